@@ -1,0 +1,41 @@
+# Helpers that give every folder of the layout the same shape: one library target built from
+# the folder's sources, and one test program built from its tests/ folder.
+
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# velmora_library(<target> [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
+#
+# Builds <target> from every .cpp below the current folder except those under tests/. Headers
+# are included by their path from the repository root ("system/runtime/MainLoop.hpp").
+# When the folder has a tests/ folder, its .cpp files become the test program <target>_tests,
+# registered with CTest.
+function(velmora_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/tests/")
+
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+  endif()
+
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(test_sources)
+    velmora_test_program(${target}_tests ${test_sources} DEPS ${target})
+  endif()
+endfunction()
+
+# velmora_test_program(<name> <sources>... DEPS <targets>...)
+function(velmora_test_program name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "VELMORA_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+endfunction()

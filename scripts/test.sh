@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what the build needs, then builds everything twice and runs every test in each:
+# once as shipped (warnings are errors), once with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Usage: scripts/test.sh [--no-sanitizers]
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+"$root/scripts/install-deps.sh"
+
+jobs=$(nproc)
+run_sanitizers=1
+[ "${1:-}" = "--no-sanitizers" ] && run_sanitizers=0
+
+build_and_test() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja -DVELMORA_WERROR=ON "$@" >/dev/null
+  cmake --build "$dir" --parallel "$jobs"
+  ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 300
+}
+
+echo "== build and test"
+build_and_test build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+if [ "$run_sanitizers" -eq 1 ]; then
+  echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    build_and_test build/sanitize -DCMAKE_BUILD_TYPE=Debug \
+      -DVELMORA_SANITIZE=address,undefined -DVELMORA_BENCHMARKS=OFF
+fi
