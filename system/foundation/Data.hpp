@@ -1,0 +1,21 @@
+// Stands for the platform's byte buffer: an owned, contiguous sequence of bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sys {
+
+using Data = std::vector<std::uint8_t>;
+
+inline Data data_from_string(std::string_view text) {
+    return Data(text.begin(), text.end());
+}
+
+inline std::string string_from_data(const Data& data) {
+    return std::string(data.begin(), data.end());
+}
+
+} // namespace sys
