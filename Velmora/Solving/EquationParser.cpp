@@ -85,8 +85,11 @@ EquationType EquationParser::parse(std::string_view text) {
     if (trigonometry.matches(text)) {
         return EquationType::trigonometry;
     }
-    if (!higherPower.matches(text) &&
-        quadratic.matches(leadingPart(text, quadraticExaminedLength))) {
+    // Every alternative of the quadratic pattern needs an equals sign; without one the search
+    // is skipped, which is where its backtracking is slowest.
+    const std::string_view examined = leadingPart(text, quadraticExaminedLength);
+    if (!higherPower.matches(text) && examined.find('=') != std::string_view::npos &&
+        quadratic.matches(examined)) {
         return EquationType::quadraticEquation;
     }
     if (!nonLinear.matches(text) && letter.matches(text)) {

@@ -56,9 +56,10 @@ public:
     static constexpr std::string_view PATTERN_LOGARITHMS = "log|lg|ln";
     static constexpr std::string_view PATTERN_ALGEBRA = "sqrt";
 
-    // The quadratic pattern backtracks in time that grows with a high power of the text's
-    // length, so it examines only the start of the text. Real problems are far shorter.
-    static constexpr std::size_t quadraticExaminedLength = 160;
+    // The quadratic pattern backtracks in time that grows with the fourth power of the text's
+    // length (about 15 ms at 100 characters, seconds at 300), so it examines only the start of
+    // the text. Real problems are far shorter.
+    static constexpr std::size_t quadraticExaminedLength = 100;
 
     static EquationType parse(std::string_view text);
 };

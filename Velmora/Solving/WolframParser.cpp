@@ -314,7 +314,7 @@ WolframParser::SplitTransition WolframParser::transition(SplitState state, std::
         }
         return SplitTransition{SplitState::none, 0, std::nullopt, leaf(current)};
     case SplitState::sum:
-        if ((c == ' ' || c == '(') && depth == 0 &&
+        if ((c == ' ' || c == '(') && depth == 0 && current.size() <= maximumSumHeadLength &&
             ParserUtilities::shared().hasMatch(PATTERN_SUM_CHECK, current)) {
             return SplitTransition{SplitState::none, c == '(' ? 1 : 0, current, nullptr};
         }

@@ -23,6 +23,11 @@ public:
     // stack or make the parse grow with the square of its length.
     static constexpr int maximumNesting = 64;
 
+    // A sum head that has not closed within this many bytes is no sum head: the check stops
+    // and the rest of the line stays plain text, so a long line cannot make the parse
+    // quadratic in its length.
+    static constexpr std::size_t maximumSumHeadLength = 256;
+
     enum class SplitState : std::int64_t {
         none = 0,
         curly = 1,
