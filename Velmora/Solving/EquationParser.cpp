@@ -68,6 +68,7 @@ EquationType EquationParser::parse(std::string_view text) {
     static const Rule differentiation(PATTERN_DIFFERENTIATION);
     static const Rule trigonometry(PATTERN_TRIGONOMETRY);
     static const Rule higherPower(PATTERN_HIGHER_POWER);
+    static const Rule squaredLetter(PATTERN_SQUARED_LETTER);
     static const Rule quadratic(PATTERN_QUADRATIC);
     static const Rule nonLinear(PATTERN_NON_LINEAR);
     static const Rule letter(PATTERN_LETTER);
@@ -85,11 +86,11 @@ EquationType EquationParser::parse(std::string_view text) {
     if (trigonometry.matches(text)) {
         return EquationType::trigonometry;
     }
-    // Every alternative of the quadratic pattern needs an equals sign; without one the search
-    // is skipped, which is where its backtracking is slowest.
+    // Every alternative of the quadratic pattern needs an equals sign and a squared letter;
+    // the search is skipped without them, which is where its backtracking is slowest.
     const std::string_view examined = leadingPart(text, quadraticExaminedLength);
     if (!higherPower.matches(text) && examined.find('=') != std::string_view::npos &&
-        quadratic.matches(examined)) {
+        squaredLetter.matches(examined) && quadratic.matches(examined)) {
         return EquationType::quadraticEquation;
     }
     if (!nonLinear.matches(text) && letter.matches(text)) {

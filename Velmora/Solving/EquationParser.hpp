@@ -48,6 +48,8 @@ public:
     static constexpr std::string_view PATTERN_QUADRATIC =
         R"(.*([a-z]) *\^ *2.*\1.*=.*|([a-z]).*\2 *\^ *2.*=.*|.*([a-z]) *\^ *2.*=.*\3.*|)"
         R"(([a-z]).*=.*\4 *\^ *2.*|.*=.*([a-z]) *\^ *2.*\5.*|.*=.*([a-z]).*\6 *\^ *2.*)";
+    // What every alternative of the quadratic pattern needs: a squared letter.
+    static constexpr std::string_view PATTERN_SQUARED_LETTER = R"([a-z] *\^ *2)";
     static constexpr std::string_view PATTERN_NON_LINEAR =
         R"([a-z]\^|log|lg|ln|lim|limit|\w[a-z]\w)";
     static constexpr std::string_view PATTERN_LETTER = "[a-z]";
