@@ -39,8 +39,6 @@ char openingOf(LatexSplitState state) {
     }
 }
 
-std::unique_ptr<Node> buildTree(std::string_view text, int nesting);
-
 void emit(Node& root, std::string value) {
     Node::attach(std::make_unique<Node>(std::move(value)), root);
 }

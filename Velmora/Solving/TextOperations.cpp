@@ -97,10 +97,6 @@ std::size_t characterLength(std::string_view text, std::size_t position) {
     return static_cast<std::size_t>(offset) - position;
 }
 
-bool isBlankCharacter(char32_t character) {
-    return u_isblank(static_cast<UChar32>(character)) != 0;
-}
-
 std::string trimmingBlanks(std::string_view text) {
     std::size_t first = text.size();
     std::size_t last = 0;

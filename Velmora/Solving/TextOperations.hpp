@@ -30,8 +30,8 @@ bool hasUnclosedBracket(std::string_view text);
 // The number of bytes of the UTF-8 character that starts at `position` (1 for a malformed byte).
 std::size_t characterLength(std::string_view text, std::size_t position);
 
-// Horizontal white space: tab and the Unicode space separators; line feeds are not blank.
-bool isBlankCharacter(char32_t character);
+// Blank characters are the horizontal white space: tab and the Unicode space separators; line
+// feeds are not blank.
 
 // The text without blank characters at either end.
 std::string trimmingBlanks(std::string_view text);
