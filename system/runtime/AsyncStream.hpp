@@ -225,6 +225,10 @@ public:
     ~BasicAsyncStream() { drop(); }
 
     struct NextAwaiter {
+        explicit NextAwaiter(const std::shared_ptr<StreamState<T>>& owner_)
+            : state(owner_.get())
+            , owner(&owner_) {}
+
         StreamState<T>* state;
         const std::shared_ptr<StreamState<T>>* owner;
         CancelState* cancel = nullptr;
@@ -272,7 +276,7 @@ public:
     /// `co_await stream.next()`: the next element, or nullopt at the end (or when the
     /// consumer's task is cancelled, which terminates the stream). The throwing form rethrows
     /// the finishing error once, after the buffered elements.
-    NextAwaiter next() { return NextAwaiter{state_.get(), &state_}; }
+    NextAwaiter next() { return NextAwaiter(state_); }
 
 private:
     explicit BasicAsyncStream(std::shared_ptr<StreamState<T>> state)

@@ -192,6 +192,10 @@ std::size_t MainLoop::advance(Duration by) {
 
 void MainLoop::run_until(const std::function<bool()>& done) {
     require_main_thread("run_until");
+    // done() may turn true without a job reaching this loop (a task ending on a pool thread),
+    // so the wait is bounded and done() asked again. This only re-checks a condition; with a
+    // manual clock, no timer fires and time does not move.
+    constexpr auto kRecheck = std::chrono::milliseconds(1);
     std::unique_lock lock(mutex_);
     for (;;) {
         drain(lock, false);
@@ -201,11 +205,11 @@ void MainLoop::run_until(const std::function<bool()>& done) {
         }
         lock.lock();
         if (ready_.empty()) {
+            auto until = Clock::now() + kRecheck;
             if (time_ == Time::real && !timers_.empty()) {
-                wake_.wait_until(lock, timers_.begin()->first.first);
-            } else {
-                wake_.wait(lock);
+                until = std::min(until, timers_.begin()->first.first);
             }
+            wake_.wait_until(lock, until);
         }
     }
 }

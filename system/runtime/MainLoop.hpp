@@ -77,9 +77,9 @@ public:
     /// (in due order, then posting order) and everything ready in between; answers how many jobs
     /// ran. With the real clock it only runs what is ready. Main thread only.
     std::size_t advance(Duration by);
-    /// Runs jobs until `done()` answers true, blocking (without a time-out) for jobs that other
-    /// threads post. `done()` is asked after each round of jobs, so what makes it true must
-    /// reach the loop as a posted job. For tests that wait for pool work; main thread only.
+    /// Runs jobs until `done()` answers true, waiting for jobs that other threads post and
+    /// asking `done()` again after each round and at least every millisecond. For tests that
+    /// wait for work on pool threads (a manual clock still does not move); main thread only.
     void run_until(const std::function<bool()>& done);
 
     /// This loop's clock: the steady clock, or the virtual time of a manual clock.
