@@ -27,7 +27,16 @@ MainLoop::MainLoop(Time time, std::thread::id main_thread)
     : time_(time)
     , main_thread_(main_thread) {}
 
-MainLoop::~MainLoop() = default;
+MainLoop::~MainLoop() {
+    // Waits for a post still inside the lock on another thread; queued jobs are dropped after.
+    std::deque<Job> ready;
+    std::map<std::pair<TimePoint, TimerId>, Job> timers;
+    {
+        std::lock_guard lock(mutex_);
+        ready.swap(ready_);
+        timers.swap(timers_);
+    }
+}
 
 MainLoop& MainLoop::current() {
     if (MainLoop* installed = g_installed.load(std::memory_order_acquire)) {
@@ -39,22 +48,18 @@ MainLoop& MainLoop::current() {
 }
 
 void MainLoop::post(Job job) {
-    {
-        std::lock_guard lock(mutex_);
-        ready_.push_back(std::move(job));
-    }
+    // Notified under the lock: once the destructor has taken the lock, no post touches the loop.
+    std::lock_guard lock(mutex_);
+    ready_.push_back(std::move(job));
     wake_.notify_one();
 }
 
 MainLoop::TimerId MainLoop::post_after(Duration delay, Job job) {
-    TimerId id;
-    {
-        std::lock_guard lock(mutex_);
-        id = next_timer_++;
-        TimePoint due = now_locked() + std::max(delay, Duration::zero());
-        timers_.emplace(std::make_pair(due, id), std::move(job));
-        timer_due_.emplace(id, due);
-    }
+    std::lock_guard lock(mutex_);
+    TimerId id = next_timer_++;
+    TimePoint due = now_locked() + std::max(delay, Duration::zero());
+    timers_.emplace(std::make_pair(due, id), std::move(job));
+    timer_due_.emplace(id, due);
     wake_.notify_one();
     return id;
 }
@@ -160,10 +165,8 @@ void MainLoop::run() {
 }
 
 void MainLoop::stop() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_requested_.store(true, std::memory_order_relaxed);
-    }
+    std::lock_guard lock(mutex_);
+    stop_requested_.store(true, std::memory_order_relaxed);
     wake_.notify_all();
 }
 

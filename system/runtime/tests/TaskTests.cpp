@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -128,7 +129,6 @@ TEST(TaskTest, CancellationIsCooperative) {
 TEST(TaskTest, ContinuationCompletedFromAPoolThreadResumesOnTheTasksOwnExecutor) {
     sys::TestMainLoop loop;
     sys::Promise<int> promise;
-    std::thread::id resolved_on;
     bool resumed_on_main = false;
     auto handle_body = [&]() -> sys::Task<int> {
         int value = co_await promise;
@@ -137,18 +137,16 @@ TEST(TaskTest, ContinuationCompletedFromAPoolThreadResumesOnTheTasksOwnExecutor)
     };
     auto handle = sys::spawn(loop, handle_body());
     loop.run_until_idle();
-    std::atomic<bool> resolve_returned{false};
+    // The main thread blocks (without pumping) while a pool thread resolves the promise.
+    std::promise<bool> done_inside_resolve;
     sys::global_queue().post([&] {
-        resolved_on = std::this_thread::get_id();
         promise.resolve(7);
-        // The task did not run inside resolve: it waits for the main loop, which is blocked.
-        EXPECT_FALSE(handle.is_done());
-        resolve_returned = true;
-        loop.post([] {});
+        done_inside_resolve.set_value(handle.is_done());
     });
-    loop.run_until([&] { return handle.is_done(); });
-    EXPECT_TRUE(resolve_returned);
-    EXPECT_NE(resolved_on, std::this_thread::get_id());
+    EXPECT_FALSE(done_inside_resolve.get_future().get()); // never resumed inside resolve()
+    EXPECT_FALSE(handle.is_done());
+    loop.run_until_idle(); // the continuation waits for its own executor
+    ASSERT_TRUE(handle.is_done());
     EXPECT_TRUE(resumed_on_main);
     EXPECT_EQ(handle.get(), 7);
 }
