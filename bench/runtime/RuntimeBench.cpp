@@ -11,7 +11,6 @@
 
 #include <asio.hpp>
 #include <benchmark/benchmark.h>
-
 #include <latch>
 
 namespace {
@@ -95,7 +94,9 @@ BENCHMARK(BM_Asio_Strand_PostAndRun)->UseRealTime();
 
 // ---- awaiting a child coroutine -------------------------------------------------------------
 
-sys::Task<int> sys_child(int i) { co_return i + 1; }
+sys::Task<int> sys_child(int i) {
+    co_return i + 1;
+}
 
 sys::Task<long> sys_await_children(int n) {
     long sum = 0;
@@ -116,7 +117,9 @@ void BM_Task_AwaitChild(benchmark::State& state) {
 }
 BENCHMARK(BM_Task_AwaitChild);
 
-asio::awaitable<int> asio_child(int i) { co_return i + 1; }
+asio::awaitable<int> asio_child(int i) {
+    co_return i + 1;
+}
 
 asio::awaitable<long> asio_await_children(int n) {
     long sum = 0;
@@ -130,7 +133,8 @@ void BM_Asio_Awaitable_AwaitChild(benchmark::State& state) {
     asio::io_context io(1);
     for (auto _ : state) {
         long result = 0;
-        asio::co_spawn(io, asio_await_children(kJobs), [&](std::exception_ptr, long r) { result = r; });
+        asio::co_spawn(io, asio_await_children(kJobs),
+                       [&](std::exception_ptr, long r) { result = r; });
         io.restart();
         io.run();
         benchmark::DoNotOptimize(result);
@@ -173,7 +177,8 @@ void BM_Asio_CoSpawnAndAwait(benchmark::State& state) {
     asio::io_context io(1);
     for (auto _ : state) {
         long result = 0;
-        asio::co_spawn(io, asio_spawn_children(kJobs), [&](std::exception_ptr, long r) { result = r; });
+        asio::co_spawn(io, asio_spawn_children(kJobs),
+                       [&](std::exception_ptr, long r) { result = r; });
         io.restart();
         io.run();
         benchmark::DoNotOptimize(result);

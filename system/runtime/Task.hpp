@@ -24,7 +24,9 @@ namespace sys {
 /// `check_cancellation`).
 class CancellationError : public std::exception {
 public:
-    const char* what() const noexcept override { return "CancellationError: the task was cancelled"; }
+    const char* what() const noexcept override {
+        return "CancellationError: the task was cancelled";
+    }
 };
 
 template <class T = void>
@@ -38,8 +40,12 @@ namespace detail {
 // spawning and awaiting tasks in a loop does not go to the general allocator each time.
 // Sanitizer builds use plain new and delete so that they see every frame.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-inline void* allocate_frame(std::size_t size) { return ::operator new(size); }
-inline void free_frame(void* frame, std::size_t) noexcept { ::operator delete(frame); }
+inline void* allocate_frame(std::size_t size) {
+    return ::operator new(size);
+}
+inline void free_frame(void* frame, std::size_t) noexcept {
+    ::operator delete(frame);
+}
 #else
 class FrameCache {
 public:
@@ -62,7 +68,8 @@ public:
             if (list.count > 0) {
                 return list.frames[--list.count];
             }
-            return ::operator new(cls * kGrain);
+            const std::size_t bytes = cls * kGrain;
+            return ::operator new(bytes);
         }
         return ::operator new(size);
     }
@@ -91,8 +98,12 @@ inline FrameCache& frame_cache() {
     thread_local FrameCache cache;
     return cache;
 }
-inline void* allocate_frame(std::size_t size) { return frame_cache().allocate(size); }
-inline void free_frame(void* frame, std::size_t size) noexcept { frame_cache().free(frame, size); }
+inline void* allocate_frame(std::size_t size) {
+    return frame_cache().allocate(size);
+}
+inline void free_frame(void* frame, std::size_t size) noexcept {
+    frame_cache().free(frame, size);
+}
 #endif
 
 /// The cancellation flag of one spawned task and the tasks it awaits, with the hook of the
@@ -151,11 +162,11 @@ public:
 };
 
 struct PromiseBase {
-    Executor* executor = nullptr;          // where this task runs now
-    CancelState* cancel = nullptr;         // the spawned task's flag
-    std::coroutine_handle<> continuation;  // the task awaiting this one
+    Executor* executor = nullptr;         // where this task runs now
+    CancelState* cancel = nullptr;        // the spawned task's flag
+    std::coroutine_handle<> continuation; // the task awaiting this one
     Executor* continuation_executor = nullptr;
-    std::shared_ptr<SpawnBase> root;       // set for a spawned task
+    std::shared_ptr<SpawnBase> root; // set for a spawned task
     std::exception_ptr error;
 
     static void* operator new(std::size_t size) { return allocate_frame(size); }
@@ -454,7 +465,8 @@ PeekAwaiter<F> peek(F f) {
 
 /// `co_await task_is_cancelled()`: true when the current task has been cancelled.
 inline auto task_is_cancelled() {
-    return detail::peek([](detail::PromiseBase& p) { return p.cancel && p.cancel->is_cancelled(); });
+    return detail::peek(
+        [](detail::PromiseBase& p) { return p.cancel && p.cancel->is_cancelled(); });
 }
 
 /// `co_await check_cancellation()`: throws `CancellationError` when the current task has been
@@ -504,10 +516,14 @@ struct YieldAwaiter {
 
 /// `co_await resume_on(executor)`: the current task continues on `executor` (posted, unless
 /// already running there). Tasks awaiting this one still resume on their own executors.
-inline detail::ResumeOnAwaiter resume_on(Executor& executor) { return {executor}; }
+inline detail::ResumeOnAwaiter resume_on(Executor& executor) {
+    return {executor};
+}
 
 /// `co_await yield_now()`: lets other jobs of the current executor run first.
-inline detail::YieldAwaiter yield_now() { return {}; }
+inline detail::YieldAwaiter yield_now() {
+    return {};
+}
 
 namespace detail {
 
@@ -578,6 +594,8 @@ private:
 /// `co_await sleep_for(delay)`: suspends the current task for `delay` on the current main
 /// loop's clock (a test advances it), then resumes it on its executor. Cancelling the task
 /// wakes it at once with `CancellationError`; so does sleeping in a task already cancelled.
-inline detail::SleepAwaiter sleep_for(MainLoop::Duration delay) { return detail::SleepAwaiter(delay); }
+inline detail::SleepAwaiter sleep_for(MainLoop::Duration delay) {
+    return detail::SleepAwaiter(delay);
+}
 
 } // namespace sys

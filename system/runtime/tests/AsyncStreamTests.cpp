@@ -4,7 +4,6 @@
 #include "system/runtime/ThreadPool.hpp"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -66,7 +65,6 @@ TEST(AsyncStreamTest, BuildCallbackReceivesTheContinuationBeforeConstructionRetu
     loop.run_until_idle();
     EXPECT_EQ(handle.get(), (std::vector<int>{7}));
 }
-
 
 TEST(AsyncStreamTest, TerminationHandlerRunsOnceWhenTheProducerFinishes) {
     sys::TestMainLoop loop;

@@ -4,9 +4,8 @@
 #include "system/runtime/Task.hpp"
 #include "system/runtime/ThreadPool.hpp"
 
-#include <gtest/gtest.h>
-
 #include <future>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -16,9 +15,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-sys::Task<int> answer() { co_return 42; }
+sys::Task<int> answer() {
+    co_return 42;
+}
 
-sys::Task<int> add_one(sys::Task<int> inner) { co_return co_await std::move(inner) + 1; }
+sys::Task<int> add_one(sys::Task<int> inner) {
+    co_return co_await std::move(inner) + 1;
+}
 
 sys::Task<int> fails() {
     throw std::runtime_error("failed");
@@ -154,11 +157,10 @@ TEST(TaskTest, ContinuationCompletedFromAPoolThreadResumesOnTheTasksOwnExecutor)
 TEST(TaskTest, TaskOnASerialQueueResumesOnThatQueueAfterAwaitingAPoolCallback) {
     sys::SerialQueue queue("test.task");
     auto handle_body = []() -> sys::Task<bool> {
-        int v = co_await sys::with_continuation<int>([](sys::Promise<int> p) {
-            sys::global_queue().post([p]() mutable { p.resolve(5); });
-        });
-        co_return v == 5 && sys::SerialQueue::current() != nullptr &&
-            sys::SerialQueue::current()->label() == "test.task";
+        int v = co_await sys::with_continuation<int>(
+            [](sys::Promise<int> p) { sys::global_queue().post([p]() mutable { p.resolve(5); }); });
+        co_return v == 5 && sys::SerialQueue::current() !=
+                                nullptr&& sys::SerialQueue::current()->label() == "test.task";
     };
     auto handle = sys::spawn(queue, handle_body());
     EXPECT_TRUE(handle.get());
