@@ -58,7 +58,9 @@ public:
             for (std::size_t i = 0; i < list.count; ++i) {
                 ::operator delete(list.frames[i]);
             }
+            list.count = 0;
         }
+        gone() = true;
     }
 
     void* allocate(std::size_t size) {
@@ -86,6 +88,12 @@ public:
         ::operator delete(frame);
     }
 
+    /// True once this thread's cache has been destroyed (frames freed during thread exit).
+    static bool& gone() noexcept {
+        thread_local bool gone = false; // trivially destructible: usable to the very end
+        return gone;
+    }
+
 private:
     struct List {
         void* frames[kKeep];
@@ -98,10 +106,20 @@ inline FrameCache& frame_cache() {
     thread_local FrameCache cache;
     return cache;
 }
+// Every frame comes from ::operator new with a size rounded up to its class, so a frame may be
+// released by plain delete whatever thread or cache frees it.
 inline void* allocate_frame(std::size_t size) {
+    if (FrameCache::gone()) { // same rounding, so that a live cache may keep it when freed
+        const std::size_t classes = (size + FrameCache::kGrain - 1) / FrameCache::kGrain;
+        return ::operator new(classes < FrameCache::kClasses ? classes * FrameCache::kGrain : size);
+    }
     return frame_cache().allocate(size);
 }
 inline void free_frame(void* frame, std::size_t size) noexcept {
+    if (FrameCache::gone()) {
+        ::operator delete(frame);
+        return;
+    }
     frame_cache().free(frame, size);
 }
 #endif
@@ -237,20 +255,21 @@ public:
     void finish(std::coroutine_handle<> frame, PromiseBase& base) noexcept override {
         auto& promise = static_cast<TaskPromise<T>&>(base);
         std::shared_ptr<SpawnBase> keep = std::move(promise.root); // the frame held us
+        // Nothing else touches the result until done_ is published below.
+        error_ = promise.error;
+        if constexpr (!std::is_void_v<T>) {
+            if (!error_) {
+                value_.emplace(std::move(*promise.value));
+            }
+        }
+        frame.destroy(); // outside the lock: the frame's parameters may do anything
         std::vector<Waiter> waiters;
         {
             std::lock_guard lock(mutex_);
-            error_ = promise.error;
-            if constexpr (!std::is_void_v<T>) {
-                if (!error_) {
-                    value_.emplace(std::move(*promise.value));
-                }
-            }
-            frame.destroy();
             done_.store(true, std::memory_order_release);
             waiters.swap(waiters_);
+            done_changed_.notify_all();
         }
-        done_changed_.notify_all();
         for (auto& w : waiters) {
             resume_later(*w.executor, w.frame);
         }
