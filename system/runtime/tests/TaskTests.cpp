@@ -231,3 +231,44 @@ TEST(TaskTest, RunBlockingAnswersTheTasksValue) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TaskTest, TaskOnASerialQueueSleepsOnTheTestLoopsClockAndWakesOnItsQueue) {
+    sys::TestMainLoop loop;
+    sys::SerialQueue queue("test.sleeper");
+    auto body = [&]() -> sys::Task<std::string> {
+        co_await sys::sleep_for(5s);
+        co_return sys::SerialQueue::current()->label();
+    };
+    auto handle = sys::spawn(queue, body());
+    // The sleep's timer is on the test loop once the task has started on the queue.
+    loop.run_until([&] { return loop.pending() == 1; });
+    loop.advance(4s);
+    EXPECT_FALSE(handle.is_done());
+    loop.advance(1s);
+    EXPECT_EQ(handle.get(), "test.sleeper");
+}
+
+TEST(TaskTest, AwaitingAPromiseTwiceIsFatal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            sys::TestMainLoop loop;
+            sys::Promise<int> promise;
+            auto body = [&]() -> sys::Task<int> { co_return co_await promise; };
+            auto first = sys::spawn(loop, body());
+            auto second = sys::spawn(loop, body());
+            loop.run_until_idle();
+        },
+        "awaited more than once");
+}
+
+TEST(MainLoopProcessTest, TheProcessLoopsMainThreadIsTheThreadThatStartedTheProgram) {
+    EXPECT_TRUE(sys::is_main_thread()); // gtest runs tests on the program's first thread
+    bool on_worker = true;
+    std::thread([&] { on_worker = sys::is_main_thread(); }).join();
+    EXPECT_FALSE(on_worker);
+}
+
+} // namespace
