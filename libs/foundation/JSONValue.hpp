@@ -43,18 +43,26 @@ public:
         std::variant<std::string, std::int64_t, double, bool, Object, Array, Date, Null>;
 
     // One constructor per case. The keyword-named cases carry a trailing underscore.
-    static JSONValue string(std::string text) { return JSONValue(Payload(std::move(text))); }
-    static JSONValue int_(std::int64_t value) { return JSONValue(Payload(value)); }
-    static JSONValue double_(double value) { return JSONValue(Payload(value)); }
-    static JSONValue bool_(bool value) { return JSONValue(Payload(value)); }
-    static JSONValue object(Object members) { return JSONValue(Payload(std::move(members))); }
+    static JSONValue string(std::string text) {
+        return JSONValue(std::in_place_type<std::string>, std::move(text));
+    }
+    static JSONValue int_(std::int64_t value) {
+        return JSONValue(std::in_place_type<std::int64_t>, value);
+    }
+    static JSONValue double_(double value) { return JSONValue(std::in_place_type<double>, value); }
+    static JSONValue bool_(bool value) { return JSONValue(std::in_place_type<bool>, value); }
+    static JSONValue object(Object members) {
+        return JSONValue(std::in_place_type<Object>, std::move(members));
+    }
     // A literal's keys must be distinct: a repeated key stops the program.
     static JSONValue object(std::initializer_list<std::pair<const std::string, JSONValue>> members);
-    static JSONValue array(Array elements) { return JSONValue(Payload(std::move(elements))); }
-    static JSONValue date(sys::Date date, DateFormat format) {
-        return JSONValue(Payload(Date{date, format}));
+    static JSONValue array(Array elements) {
+        return JSONValue(std::in_place_type<Array>, std::move(elements));
     }
-    static JSONValue null() { return JSONValue(Payload(Null{})); }
+    static JSONValue date(sys::Date date, DateFormat format) {
+        return JSONValue(std::in_place_type<Date>, Date{date, format});
+    }
+    static JSONValue null() { return JSONValue(std::in_place_type<Null>, Null{}); }
 
     // Literals: text, integers, floating-point numbers, booleans and nullptr.
     JSONValue()
@@ -102,8 +110,9 @@ public:
     std::string debugDescription() const { return description(); }
 
 private:
-    explicit JSONValue(Payload payload)
-        : payload_(std::move(payload)) {}
+    template <class Case, class... Arguments>
+    JSONValue(std::in_place_type_t<Case> kind, Arguments&&... arguments)
+        : payload_(kind, std::forward<Arguments>(arguments)...) {}
 
     Payload payload_;
 };
