@@ -1,6 +1,8 @@
 // Keeping a comparable value within an interval: closed ranges and ranges open on one side.
 #pragma once
 
+#include "libs/foundation/Ranges.hpp"
+
 #include <concepts>
 
 namespace tamblin {
@@ -9,39 +11,6 @@ namespace tamblin {
 template <class Interval>
 concept ClampingInterval = requires(const Interval& interval, typename Interval::Bound value) {
     { interval.clamp(value) } -> std::same_as<typename Interval::Bound>;
-};
-
-// lower...upper. A value that compares neither greater nor less (NaN) comes back unchanged.
-template <std::totally_ordered T>
-struct ClosedRange {
-    using Bound = T;
-    T lower;
-    T upper;
-    T clamp(T value) const {
-        if (value > upper) {
-            return upper;
-        }
-        if (value < lower) {
-            return lower;
-        }
-        return value;
-    }
-};
-
-// ...upper
-template <std::totally_ordered T>
-struct PartialRangeThrough {
-    using Bound = T;
-    T upper;
-    T clamp(T value) const { return value > upper ? upper : value; }
-};
-
-// lower...
-template <std::totally_ordered T>
-struct PartialRangeFrom {
-    using Bound = T;
-    T lower;
-    T clamp(T value) const { return value < lower ? lower : value; }
 };
 
 template <ClampingInterval Interval>
