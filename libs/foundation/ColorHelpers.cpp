@@ -1,7 +1,9 @@
 #include "libs/foundation/ColorHelpers.hpp"
 
 #include "system/foundation/Fatal.hpp"
+#include "system/foundation/RegularExpression.hpp"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -86,6 +88,25 @@ Components hexComponents(std::string_view hex) {
     }
 }
 
+const sys::RegularExpression& rgbaPattern() {
+    static const sys::RegularExpression pattern =
+        *sys::RegularExpression::compile(R"(\s*rgba\s*\(\s*(\d{1,3})\s*,\s*(\d{1,3})\s*,)"
+                                         R"(\s*(\d{1,3})\s*,\s*(1|0(\.\d{1,2})?)\s*\)\s*)");
+    return pattern;
+}
+
+// A captured decimal number; absent for digits of other scripts, which the pattern also takes.
+std::optional<double> capturedNumber(const sys::RegularExpression::Match& match,
+                                     std::size_t group) {
+    const std::string& text = match.captures[group]->text;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 std::random_device& randomSource() {
     thread_local std::random_device source;
     return source;
@@ -130,6 +151,23 @@ std::string hexString(const sys::ui::Color& color) {
     std::snprintf(text, sizeof text, "#%02llX%02llX%02llX%02llX", byte(c.red), byte(c.green),
                   byte(c.blue), byte(c.alpha));
     return text;
+}
+
+sys::ui::Color colorFromRGBA(std::string_view rgba) {
+    for (const sys::RegularExpression::Match& match : rgbaPattern().matches(rgba)) {
+        if (match.captures[0]->text != rgba) {
+            continue;
+        }
+        const auto red = capturedNumber(match, 1);
+        const auto green = capturedNumber(match, 2);
+        const auto blue = capturedNumber(match, 3);
+        const auto alpha = capturedNumber(match, 4);
+        if (!red || !green || !blue || !alpha) {
+            break;
+        }
+        return sys::ui::Color::sRGB(*red / 255, *green / 255, *blue / 255, *alpha);
+    }
+    throw RGBAInputError(RGBAInputError::unableToScanRGBAValue);
 }
 
 sys::ui::Color randomColor() {

@@ -33,6 +33,10 @@ sys::ui::Color displayP3(std::string_view hex, double alpha);
 // "#RRGGBBAA" in upper case, each component times 255 truncated toward zero.
 std::string hexString(const sys::ui::Color& color);
 
+// "rgba(r, g, b, a)": r, g and b up to three digits (not clamped), a 1, 0 or 0.d or 0.dd; white
+// space may surround every token. Lower-case "rgba" only.
+sys::ui::Color colorFromRGBA(std::string_view rgba);
+
 // Red, green and blue drawn uniformly from 0...1; opaque.
 sys::ui::Color randomColor();
 

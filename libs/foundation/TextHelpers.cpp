@@ -1,6 +1,7 @@
 #include "libs/foundation/TextHelpers.hpp"
 
 #include "system/foundation/Fatal.hpp"
+#include "system/foundation/RegularExpression.hpp"
 #include "system/foundation/Unicode.hpp"
 
 #include <random>
@@ -47,6 +48,13 @@ Result required(const std::optional<Result>& value) {
 }
 
 } // namespace
+
+bool isValidEmail(std::string_view text) {
+    // Anchored at both ends of the text, so the whole text must match.
+    static const sys::RegularExpression pattern = *sys::RegularExpression::compile(
+        R"(\A(?:[A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,64})\z)");
+    return pattern.firstMatch(text).has_value();
+}
 
 std::string random(std::int64_t count, std::string_view from) {
     if (count <= 0) {

@@ -11,6 +11,10 @@
 
 namespace tamblin {
 
+// True when the whole text is an e-mail address by the pattern
+// [A-Z0-9a-z._%+-]+@[A-Za-z0-9.-]+\.[A-Za-z]{2,64} (case-sensitive).
+bool isValidEmail(std::string_view text);
+
 // Each of the count characters drawn uniformly and independently from the alphabet's characters
 // with the system random source. A positive count needs a non-empty alphabet.
 std::string random(std::int64_t count, std::string_view from);

@@ -67,6 +67,22 @@ TEST(ColorHelpers, DisplayP3ColoursAndRandomColours) {
     EXPECT_NE(randomColor(), randomColor());
 }
 
+TEST(ColorHelpers, ReadsFunctionalRGBATexts) {
+    EXPECT_EQ(colorFromRGBA("rgba(255, 0, 0, 1)").rgba(), (Components{1, 0, 0, 1}));
+    EXPECT_EQ(colorFromRGBA(" \t rgba ( 0 ,255, 0 , 0.5 ) \n").rgba(), (Components{0, 1, 0, 0.5}));
+    EXPECT_EQ(colorFromRGBA("rgba(300,0,0,0.75)").rgba().red, 300.0 / 255);
+    for (const char* text :
+         {"RGBA(255,0,0,1)", "rgba(255,0,0,1.0)", "rgba(255,0,0,.5)", "rgba(255,0,0,0.125)",
+          "rgba(255,0,0,1)x", "rgba(1000,0,0,1)", "", "rgba(\u0661,0,0,1)"}) {
+        try {
+            colorFromRGBA(text);
+            ADD_FAILURE() << "read " << text;
+        } catch (const RGBAInputError& error) {
+            EXPECT_EQ(error.value, RGBAInputError::unableToScanRGBAValue);
+        }
+    }
+}
+
 TEST(ColorHelpersDeathTest, AnInvalidConstantColourTextStops) {
     EXPECT_DEATH(displayP3("#12", 1), "Invalid constant colour text");
 }

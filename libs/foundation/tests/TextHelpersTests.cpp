@@ -5,6 +5,18 @@
 namespace tamblin {
 namespace {
 
+TEST(TextHelpers, EmailValidityNeedsTheWholeTextToMatch) {
+    for (const char* valid : {"a@b.co", "first.last+tag@mail.example.org", "A_1%x@host-1.IO"}) {
+        EXPECT_TRUE(isValidEmail(valid)) << valid;
+    }
+    const std::string longTopLevel = "a@b." + std::string(65, 'c');
+    for (const std::string& invalid :
+         {std::string(), std::string("a@b.c"), std::string("a@bco"), std::string(" a@b.co"),
+          std::string("a@b.co "), std::string("a@b.co\n"), longTopLevel, std::string("@b.co")}) {
+        EXPECT_FALSE(isValidEmail(invalid)) << invalid;
+    }
+}
+
 TEST(TextHelpers, CharactersByOffsetCountGraphemeClusters) {
     EXPECT_EQ(character("abc", -1), "c");
     EXPECT_EQ(character("abc", 0), "a");
