@@ -11,11 +11,15 @@
 
 namespace sys::net {
 
-/// How a request may use the session's cache. The session keeps no cache, so every policy
-/// loads from the network; the policy is carried for the callers that state it.
+/// How a GET request uses the session's URL cache, when the session has one.
 enum class CachePolicy {
+    /// HTTP's rules: a fresh kept reply answers at once; a stale one with a validator is
+    /// revalidated ("If-None-Match", "If-Modified-Since"), and a 304 answers with the kept
+    /// reply; anything else loads. Replies loaded are kept when HTTP allows it.
     useProtocolCachePolicy,
+    /// Always loads; the reply is still kept.
     reloadIgnoringLocalCacheData,
+    /// A kept reply answers, however old; else loads.
     returnCacheDataElseLoad,
 };
 

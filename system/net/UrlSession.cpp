@@ -70,6 +70,20 @@ std::optional<UrlError> refusal(const UrlRequest& request) {
     return std::nullopt;
 }
 
+/// A 304 carries no body, so its length must not replace the kept reply's.
+bool isContentLength(std::string_view name) {
+    constexpr std::string_view kName = "content-length";
+    return std::equal(name.begin(), name.end(), kName.begin(), kName.end(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
+}
+
+void deliver(Executor& executor, UrlSession::Completion completion, DataTaskResult result) {
+    executor.post([completion = std::move(completion), result = std::move(result)]() mutable {
+        completion(std::move(result));
+    });
+}
+
 Clock::duration toClock(UrlSessionConfiguration::Seconds seconds) {
     return std::chrono::duration_cast<Clock::duration>(seconds);
 }
@@ -95,11 +109,63 @@ DataTask UrlSession::dataTask(UrlRequest request, Completion completion) {
 
 DataTask UrlSession::dataTask(UrlRequest request, Executor& executor, Completion completion) {
     if (auto error = refusal(request)) {
-        executor.post([completion = std::move(completion), error = std::move(*error)]() mutable {
-            completion(std::move(error));
-        });
+        deliver(executor, std::move(completion), std::move(*error));
         return DataTask();
     }
+    if (configuration_.urlCache && wireMethod(request.httpMethod) == "GET") {
+        return throughCache(std::move(request), executor, std::move(completion));
+    }
+    return startTransfer(std::move(request), executor, std::move(completion));
+}
+
+DataTask UrlSession::throughCache(UrlRequest request, Executor& executor, Completion completion) {
+    const auto cache = configuration_.urlCache;
+    const URL url = request.url;
+    std::optional<CachedResponse> cached;
+    if (request.cachePolicy != CachePolicy::reloadIgnoringLocalCacheData) {
+        cached = cache->cachedResponse(url);
+    }
+    if (cached && (request.cachePolicy == CachePolicy::returnCacheDataElseLoad ||
+                   cached->isFresh(std::chrono::system_clock::now()))) {
+        deliver(executor, std::move(completion), std::move(cached->response));
+        return DataTask();
+    }
+    const bool callerIsConditional =
+        request.headers.contains("If-None-Match") || request.headers.contains("If-Modified-Since");
+    const bool revalidating = cached && cached->hasValidator() && !callerIsConditional;
+    if (revalidating) {
+        if (auto tag = cached->response.headers.value("ETag")) {
+            request.headers.set("If-None-Match", *tag);
+        }
+        if (auto modified = cached->response.headers.value("Last-Modified")) {
+            request.headers.set("If-Modified-Since", *modified);
+        }
+    } else {
+        cached.reset();
+    }
+    return startTransfer(std::move(request), executor,
+                         [cache, url, cached = std::move(cached),
+                          completion = std::move(completion)](DataTaskResult result) mutable {
+                             if (auto* response = std::get_if<HttpResponse>(&result)) {
+                                 if (cached && response->statusCode == 304) {
+                                     // the kept reply is still good: it answers, with the headers
+                                     // renewed
+                                     HttpResponse renewed = std::move(cached->response);
+                                     for (const auto& [name, value] : response->headers.fields()) {
+                                         if (!isContentLength(name)) {
+                                             renewed.headers.set(name, value);
+                                         }
+                                     }
+                                     result = std::move(renewed);
+                                 }
+                                 cache->store(url, std::get<HttpResponse>(result),
+                                              std::chrono::system_clock::now());
+                             }
+                             completion(std::move(result));
+                         });
+}
+
+DataTask UrlSession::startTransfer(UrlRequest request, Executor& executor, Completion completion) {
     auto transfer = std::make_shared<detail::Transfer>(std::move(request));
     transfer->method = wireMethod(transfer->request.httpMethod);
     transfer->idleLimit = toClock(

@@ -50,6 +50,9 @@ public:
     DataTaskAwaiter data(UrlRequest request) { return DataTaskAwaiter(*this, std::move(request)); }
 
 private:
+    DataTask startTransfer(UrlRequest request, Executor& executor, Completion completion);
+    DataTask throughCache(UrlRequest request, Executor& executor, Completion completion);
+
     UrlSessionConfiguration configuration_;
     Executor& delegateQueue_;
     std::shared_ptr<detail::CurlTransferLoop> loop_;

@@ -1,8 +1,11 @@
 // Stands for the platform's URL session configuration: the time-outs and limits of a session.
 #pragma once
 
+#include "system/net/UrlCache.hpp"
+
 #include <chrono>
 #include <cstddef>
+#include <memory>
 
 namespace sys::net {
 
@@ -17,6 +20,8 @@ struct UrlSessionConfiguration {
     /// Replies with a larger body fail with `UrlError::Code::dataLengthExceedsMaximum`, so a
     /// server cannot make the app hold an unbounded body in memory.
     std::size_t maximumResponseBytes = 256u * 1024 * 1024;
+    /// Where GET replies are kept and looked up (see `CachePolicy`); none keeps nothing.
+    std::shared_ptr<UrlCache> urlCache;
 };
 
 } // namespace sys::net
