@@ -18,7 +18,9 @@ struct Transfer;
 class CurlTransferLoop;
 } // namespace detail
 
-/// The handle of a started data task. Dropping it does not cancel the task; copies share it.
+/// The handle of a started data task. Dropping it does not cancel the task; copies share it. A
+/// task answered without a transfer (a refused request, a reply from the cache) has an empty
+/// handle, on which `cancel` does nothing.
 class DataTask {
 public:
     DataTask() = default;
