@@ -1,4 +1,4 @@
-// Stands for the platform's URL components: a URL built or taken apart piece by piece.
+// Stands for the platform's URL components: a URL built or taken apart part by part.
 #pragma once
 
 #include "system/foundation/URL.hpp"

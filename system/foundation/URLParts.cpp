@@ -62,7 +62,7 @@ bool isValidHost(std::string_view host) {
     return isWellFormedURLPart(host, "");
 }
 
-/// Splits "user:password@host:port" into `parts`; false when a piece is malformed.
+/// Splits "user:password@host:port" into `parts`; false when one of them is malformed.
 bool parseAuthority(std::string_view authority, URLParts& parts) {
     const auto at = authority.rfind('@');
     if (at != std::string_view::npos) {
