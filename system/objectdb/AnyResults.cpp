@@ -1,0 +1,73 @@
+#include "system/objectdb/AnyResults.hpp"
+
+#include "system/objectdb/ObjectRows.hpp"
+#include "system/objectdb/TableSql.hpp"
+
+#include <stdexcept>
+
+namespace sys::objectdb {
+
+AnyResults::AnyResults(std::shared_ptr<Store> store, const ObjectSchema& schema)
+    : store_(std::move(store))
+    , schema_(&schema) {}
+
+std::size_t AnyResults::size() const {
+    refresh();
+    return rows_.size();
+}
+
+Object AnyResults::object_at(std::size_t index) const {
+    refresh();
+    if (index >= rows_.size()) {
+        throw std::out_of_range("result index " + std::to_string(index) + " of " +
+                                std::to_string(rows_.size()));
+    }
+    const auto& row = rows_[index];
+    return rows::stored_object(store_, *schema_, row.row, row.values);
+}
+
+AnyResults AnyResults::sorted(std::string_view propertyName, bool ascending) const {
+    const auto index = schema_->index_of(propertyName);
+    const auto type = schema_->properties()[index].type;
+    if (type == PropertyType::list || type == PropertyType::link) {
+        throw std::logic_error("results sort only by values, not by " + std::string(propertyName));
+    }
+    AnyResults result(store_, *schema_);
+    result.sortProperty_ = index;
+    result.ascending_ = ascending;
+    return result;
+}
+
+NotificationToken AnyResults::observe(Executor executor, std::function<void()> callback) const {
+    const auto id = store_->add_observer(schema_->name(), executor, std::move(callback));
+    NotificationToken token(store_, id);
+    // The first call, like every later one, goes through the executor; the observer's
+    // shared callback is looked up again when it runs, so an invalidated token silences it.
+    executor([store = std::weak_ptr<Store>(store_), id] {
+        if (const auto live = store.lock()) {
+            live->call_observer(id);
+        }
+    });
+    return token;
+}
+
+void AnyResults::refresh() const {
+    if (readVersion_ == store_->version()) {
+        return;
+    }
+    std::string query = sql::select_all(*schema_);
+    if (sortProperty_) {
+        query += " ORDER BY " + quoted_identifier(schema_->properties()[*sortProperty_].name) +
+                 (ascending_ ? " ASC, " : " DESC, ") + sql::rowColumn;
+    } else {
+        query += std::string(" ORDER BY ") + sql::rowColumn;
+    }
+    auto& statement = store_->statement(query);
+    rows_.clear();
+    while (statement.step()) {
+        rows_.push_back(Row{statement.column_int(0), rows::read(statement, 1, *schema_)});
+    }
+    readVersion_ = store_->version();
+}
+
+} // namespace sys::objectdb
