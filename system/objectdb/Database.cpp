@@ -26,7 +26,9 @@ std::shared_ptr<Store> open_connection(const Configuration& configuration) {
 // A damaged page would otherwise surface later, in the middle of some read.
 void check_integrity(Store& store) {
     auto& check = store.statement("PRAGMA quick_check");
-    if (!check.step() || check.column_text(0) != "ok") {
+    const bool intact = check.step() && check.column_text(0) == "ok";
+    check.reset();
+    if (!intact) {
         throw DatabaseError(DatabaseError::Code::damaged, "the integrity check failed");
     }
 }

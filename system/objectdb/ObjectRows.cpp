@@ -91,6 +91,7 @@ void load(ObjectState& state) {
                             "a " + state.schema->name() + " object was deleted");
     }
     state.values = read(statement, 0, *state.schema);
+    statement.reset(); // an unfinished statement would keep the table locked
     state.cachedVersion = store.version();
     state.cached = true;
 }
@@ -238,7 +239,9 @@ std::optional<Object> find(const std::shared_ptr<Store>& store, const ObjectSche
     if (!statement.step()) {
         return std::nullopt;
     }
-    return stored_object(store, schema, statement.column_int(0));
+    const auto row = statement.column_int(0);
+    statement.reset();
+    return stored_object(store, schema, row);
 }
 
 void add(const std::shared_ptr<Store>& store, Object& object, UpdatePolicy policy) {
