@@ -65,7 +65,8 @@ void AnyResults::refresh() const {
     auto& statement = store_->statement(query);
     rows_.clear();
     while (statement.step()) {
-        rows_.push_back(Row{statement.column_int(0), rows::read(statement, 1, *schema_)});
+        rows_.push_back(Row{statement.column_int(0), std::make_shared<const std::vector<Value>>(
+                                                         rows::read(statement, 1, *schema_))});
     }
     readVersion_ = store_->version();
 }

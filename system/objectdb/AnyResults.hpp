@@ -34,7 +34,7 @@ public:
 private:
     struct Row {
         std::int64_t row;
-        std::vector<Value> values;
+        std::shared_ptr<const std::vector<Value>> values;
     };
 
     void refresh() const;

@@ -10,10 +10,12 @@
 namespace sys::objectdb {
 namespace {
 
+// Without SQLite's own mutex: a database is used from one thread at a time.
 std::shared_ptr<Store> open_connection(const Configuration& configuration) {
     sqlite3* connection = nullptr;
-    const int result = sqlite3_open_v2(configuration.file.c_str(), &connection,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int result =
+        sqlite3_open_v2(configuration.file.c_str(), &connection,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (result != SQLITE_OK) {
         const std::string detail = connection ? sqlite3_errmsg(connection) : "out of memory";
         sqlite3_close(connection);

@@ -3,7 +3,6 @@
 #include "system/objectdb/DatabaseError.hpp"
 #include "system/objectdb/ObjectState.hpp"
 #include "system/objectdb/Store.hpp"
-#include "system/objectdb/TableSql.hpp"
 
 #include <sqlite3.h>
 
@@ -81,26 +80,25 @@ int changes(Store& store) {
 
 void load(ObjectState& state) {
     auto& store = *state.store;
-    if (state.cached && state.cachedVersion == store.version()) {
+    if (state.cachedValues && state.cachedVersion == store.version()) {
         return;
     }
-    auto& statement = store.statement(sql::select_row(*state.schema));
+    auto& statement = store.statement(store.sql(*state.schema).selectRow);
     statement.bind(1, state.row);
     if (!statement.step()) {
         throw DatabaseError(DatabaseError::Code::objectInvalidated,
                             "a " + state.schema->name() + " object was deleted");
     }
-    state.values = read(statement, 0, *state.schema);
+    state.cachedValues =
+        std::make_shared<const std::vector<Value>>(read(statement, 0, *state.schema));
     statement.reset(); // an unfinished statement would keep the table locked
     state.cachedVersion = store.version();
-    state.cached = true;
 }
 
-std::vector<Object> load_list(ObjectState& state, const PropertyInfo& list) {
+std::vector<Object> load_list(ObjectState& state, std::size_t list) {
     auto& store = *state.store;
-    const auto& target = store.schema(list.target);
-    auto& statement = store.statement("SELECT target FROM " + sql::list_table(*state.schema, list) +
-                                      " WHERE owner = ? ORDER BY position");
+    const auto& target = store.schema(state.schema->properties()[list].target);
+    auto& statement = store.statement(store.sql(*state.schema).listSelect[list]);
     statement.bind(1, state.row);
     std::vector<std::int64_t> targets;
     while (statement.step()) {
@@ -114,27 +112,26 @@ std::vector<Object> load_list(ObjectState& state, const PropertyInfo& list) {
     return objects;
 }
 
-void write_link(const std::shared_ptr<Store>& store, ObjectState& owner,
-                const PropertyInfo& property, Value target, UpdatePolicy policy) {
+void write_link(const std::shared_ptr<Store>& store, ObjectState& owner, std::size_t link,
+                Value target, UpdatePolicy policy) {
     if (auto* object = std::get_if<Object>(&target)) {
         add(store, *object, policy);
     }
-    auto& statement = store->statement(sql::update_column(*owner.schema, property));
+    auto& statement = store->statement(store->sql(*owner.schema).updateColumn[link]);
     bind_value(statement, 1, target);
     statement.bind(2, owner.row);
     statement.run();
 }
 
-void write_list(const std::shared_ptr<Store>& store, ObjectState& owner,
-                const PropertyInfo& property, std::vector<Object> targets, UpdatePolicy policy) {
-    const auto table = sql::list_table(*owner.schema, property);
-    auto& clear = store->statement("DELETE FROM " + table + " WHERE owner = ?");
+void write_list(const std::shared_ptr<Store>& store, ObjectState& owner, std::size_t list,
+                std::vector<Object> targets, UpdatePolicy policy) {
+    const auto& texts = store->sql(*owner.schema);
+    auto& clear = store->statement(texts.listClear[list]);
     clear.bind(1, owner.row);
     clear.run();
     for (std::size_t position = 0; position < targets.size(); ++position) {
         add(store, targets[position], policy);
-        auto& insert = store->statement("INSERT INTO " + table +
-                                        " (owner, position, target) VALUES (?, ?, ?)");
+        auto& insert = store->statement(texts.listInsert[list]);
         insert.bind(1, owner.row);
         insert.bind(2, static_cast<std::int64_t>(position));
         insert.bind(3, targets[position].state()->row);
@@ -146,9 +143,9 @@ void write_list(const std::shared_ptr<Store>& store, ObjectState& owner,
 template <class Fn>
 void for_each_reference_to(Store& store, const ObjectSchema& target, Fn&& each) {
     for (const auto* schema : store.schemas()) {
-        for (const auto& property : schema->properties()) {
-            if (property.target == target.name()) {
-                each(*schema, property);
+        for (std::size_t i = 0; i < schema->properties().size(); ++i) {
+            if (schema->properties()[i].target == target.name()) {
+                each(*schema, i);
             }
         }
     }
@@ -177,12 +174,11 @@ Object stored_object(const std::shared_ptr<Store>& store, const ObjectSchema& sc
 }
 
 Object stored_object(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
-                     std::int64_t row, std::vector<Value> values) {
+                     std::int64_t row, std::shared_ptr<const std::vector<Value>> values) {
     auto object = stored_object(store, schema, row);
     auto& state = *object.state();
-    state.values = std::move(values);
+    state.cachedValues = std::move(values);
     state.cachedVersion = store->version();
-    state.cached = true;
     return object;
 }
 
@@ -190,10 +186,10 @@ Value value(ObjectState& state, std::size_t property) {
     const auto& info = state.schema->properties()[property];
     if (info.type == PropertyType::list) {
         load(state); // a deleted owner reads as invalidated, not as an empty list
-        return load_list(state, info);
+        return load_list(state, property);
     }
     load(state);
-    const auto& cached = state.values[property];
+    const auto& cached = (*state.cachedValues)[property];
     if (info.type == PropertyType::link && std::holds_alternative<std::int64_t>(cached)) {
         return stored_object(state.store, state.store->schema(info.target),
                              std::get<std::int64_t>(cached));
@@ -207,12 +203,12 @@ void set_value(ObjectState& state, std::size_t property, Value newValue) {
     load(state);
     const auto& info = state.schema->properties()[property];
     if (info.type == PropertyType::list) {
-        write_list(store, state, info, std::get<std::vector<Object>>(std::move(newValue)),
+        write_list(store, state, property, std::get<std::vector<Object>>(std::move(newValue)),
                    UpdatePolicy::all);
     } else if (info.type == PropertyType::link) {
-        write_link(store, state, info, std::move(newValue), UpdatePolicy::all);
+        write_link(store, state, property, std::move(newValue), UpdatePolicy::all);
     } else {
-        auto& statement = store->statement(sql::update_column(*state.schema, info));
+        auto& statement = store->statement(store->sql(*state.schema).updateColumn[property]);
         bind_value(statement, 1, newValue);
         statement.bind(2, state.row);
         statement.run();
@@ -234,7 +230,7 @@ bool exists(ObjectState& state) {
 
 std::optional<Object> find(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
                            std::string_view primaryKey) {
-    auto& statement = store->statement(sql::find_by_primary_key(schema));
+    auto& statement = store->statement(store->sql(schema).findByKey);
     statement.bind(1, primaryKey);
     if (!statement.step()) {
         return std::nullopt;
@@ -255,40 +251,35 @@ void add(const std::shared_ptr<Store>& store, Object& object, UpdatePolicy polic
     }
     store->require_write();
     const auto& schema = *state.schema;
-    const auto& key = std::get<std::string>(state.values[schema.primary_key_index()]);
-    const auto existing = find(store, schema, key);
-    if (existing && policy == UpdatePolicy::error) {
-        throw DatabaseError(DatabaseError::Code::primaryKeyExists, schema.name() + " " + key);
-    }
-
-    auto values = std::move(state.values);
-    if (existing) {
-        auto& update = store->statement(sql::update_all(schema));
-        update.bind(bind_columns(update, schema, values), existing->state()->row);
-        update.run();
-        state.row = existing->state()->row;
-    } else {
-        auto& insert = store->statement(sql::insert(schema));
-        bind_columns(insert, schema, values);
-        insert.run();
-        state.row = sqlite3_last_insert_rowid(store->connection());
+    // A plain insert fails on the primary key's unique index; create-or-update is one
+    // upsert. Every insert takes a new row number (they are never reused), so an unchanged
+    // last row number means the upsert updated the row with this key.
+    const auto& texts = store->sql(schema);
+    auto& write = store->statement(policy == UpdatePolicy::all ? texts.upsert : texts.insert);
+    bind_columns(write, schema, state.values);
+    const auto lastRowBefore = sqlite3_last_insert_rowid(store->connection());
+    write.run();
+    state.row = sqlite3_last_insert_rowid(store->connection());
+    if (policy == UpdatePolicy::all && state.row == lastRowBefore) {
+        const auto& key = std::get<std::string>(state.values[schema.primary_key_index()]);
+        state.row = find(store, schema, key)->state()->row;
     }
     // Stored from here on, so a link back to this object finds it stored.
-    state.store = store;
+    auto values = std::move(state.values);
     state.values.clear();
-    state.cached = false;
+    state.store = store;
     store->changed(schema.name());
 
     for (std::size_t i = 0; i < schema.properties().size(); ++i) {
         const auto& property = schema.properties()[i];
         if (property.type == PropertyType::list) {
-            write_list(store, state, property, std::get<std::vector<Object>>(std::move(values[i])),
+            write_list(store, state, i, std::get<std::vector<Object>>(std::move(values[i])),
                        policy);
         } else if (property.type == PropertyType::link) {
             // Stored targets were bound with the row; new ones are stored first.
             const auto* target = std::get_if<Object>(&values[i]);
             if (target && target->state()->store != store) {
-                write_link(store, state, property, std::move(values[i]), policy);
+                write_link(store, state, i, std::move(values[i]), policy);
             }
         }
     }
@@ -302,24 +293,19 @@ void remove(Store& store, const Object& object) {
                             "a " + state.schema->name() + " object was already deleted");
     }
     const auto& schema = *state.schema;
-    auto& remove =
-        store.statement("DELETE FROM " + sql::table(schema) + " WHERE " + sql::rowColumn + " = ?");
+    const auto& texts = store.sql(schema);
+    auto& remove = store.statement(texts.removeRow);
     remove.bind(1, state.row);
     remove.run();
-    for (const auto& property : schema.properties()) {
-        if (property.type == PropertyType::list) {
-            auto& clear = store.statement("DELETE FROM " + sql::list_table(schema, property) +
-                                          " WHERE owner = ?");
+    for (std::size_t i = 0; i < schema.properties().size(); ++i) {
+        if (schema.properties()[i].type == PropertyType::list) {
+            auto& clear = store.statement(texts.listClear[i]);
             clear.bind(1, state.row);
             clear.run();
         }
     }
-    for_each_reference_to(store, schema, [&](const ObjectSchema& owner, const PropertyInfo& p) {
-        auto& unlink = store.statement(
-            p.type == PropertyType::list
-                ? "DELETE FROM " + sql::list_table(owner, p) + " WHERE target = ?"
-                : "UPDATE " + sql::table(owner) + " SET " + quoted_identifier(p.name) +
-                      " = NULL WHERE " + quoted_identifier(p.name) + " = ?");
+    for_each_reference_to(store, schema, [&](const ObjectSchema& owner, std::size_t property) {
+        auto& unlink = store.statement(store.sql(owner).unlinkTarget[property]);
         unlink.bind(1, state.row);
         unlink.run();
         if (changes(store) > 0) {
@@ -331,19 +317,15 @@ void remove(Store& store, const Object& object) {
 
 void remove_all(Store& store, const ObjectSchema& schema) {
     store.require_write();
-    store.statement("DELETE FROM " + sql::table(schema)).run();
-    for (const auto& property : schema.properties()) {
-        if (property.type == PropertyType::list) {
-            store.statement("DELETE FROM " + sql::list_table(schema, property)).run();
+    const auto& texts = store.sql(schema);
+    store.statement(texts.removeAll).run();
+    for (std::size_t i = 0; i < schema.properties().size(); ++i) {
+        if (schema.properties()[i].type == PropertyType::list) {
+            store.statement(texts.listClearAll[i]).run();
         }
     }
-    for_each_reference_to(store, schema, [&](const ObjectSchema& owner, const PropertyInfo& p) {
-        store
-            .statement(p.type == PropertyType::list
-                           ? "DELETE FROM " + sql::list_table(owner, p)
-                           : "UPDATE " + sql::table(owner) + " SET " + quoted_identifier(p.name) +
-                                 " = NULL WHERE " + quoted_identifier(p.name) + " IS NOT NULL")
-            .run();
+    for_each_reference_to(store, schema, [&](const ObjectSchema& owner, std::size_t property) {
+        store.statement(store.sql(owner).unlinkAll[property]).run();
         if (changes(store) > 0) {
             store.changed(owner.name());
         }

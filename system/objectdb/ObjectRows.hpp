@@ -25,7 +25,7 @@ std::vector<Value> read(const Statement& statement, int firstColumn, const Objec
 Object stored_object(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
                      std::int64_t row);
 Object stored_object(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
-                     std::int64_t row, std::vector<Value> values);
+                     std::int64_t row, std::shared_ptr<const std::vector<Value>> values);
 
 // The value of a stored object's property, read from the database when the cache is old.
 Value value(ObjectState& state, std::size_t property);

@@ -16,11 +16,13 @@ struct ObjectState {
     const ObjectSchema* schema = nullptr;
     std::shared_ptr<Store> store; // empty while the object is not in a database
     std::int64_t row = 0;
-    // A new object: every value. A stored object: the row as last read (links as the linked
-    // row, lists not cached), valid while cachedVersion equals the store's version.
+    // A new object: every value.
     std::vector<Value> values;
+    // A stored object: the row as last read (links as the linked row, lists not cached),
+    // valid while cachedVersion equals the store's version; shared with the results that
+    // read it.
+    std::shared_ptr<const std::vector<Value>> cachedValues;
     std::uint64_t cachedVersion = 0;
-    bool cached = false;
 };
 
 } // namespace sys::objectdb

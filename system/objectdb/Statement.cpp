@@ -12,6 +12,8 @@ void throw_sqlite_error(sqlite3* connection, int resultCode) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
         throw DatabaseError(DatabaseError::Code::damaged, detail);
+    case SQLITE_CONSTRAINT:
+        throw DatabaseError(DatabaseError::Code::primaryKeyExists, detail);
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
         throw DatabaseError(DatabaseError::Code::cannotOpen, detail);

@@ -26,6 +26,14 @@ Statement& Store::statement(const std::string& sql) {
     return it->second;
 }
 
+const ClassSql& Store::sql(const ObjectSchema& schema) {
+    auto it = classSql_.find(&schema);
+    if (it == classSql_.end()) {
+        it = classSql_.emplace(&schema, ClassSql(schema)).first;
+    }
+    return it->second;
+}
+
 const ObjectSchema& Store::schema(std::string_view className) const {
     for (const auto* schema : schemas_) {
         if (schema->name() == className) {

@@ -3,6 +3,7 @@
 // and the change observers.
 #pragma once
 
+#include "system/objectdb/ClassSql.hpp"
 #include "system/objectdb/ObjectSchema.hpp"
 #include "system/objectdb/Statement.hpp"
 
@@ -12,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace sys::objectdb {
@@ -29,6 +31,8 @@ public:
     sqlite3* connection() const { return connection_; }
     // A prepared statement for this SQL text, prepared once per store.
     Statement& statement(const std::string& sql);
+    // The class's statement texts, built on first use.
+    const ClassSql& sql(const ObjectSchema& schema);
 
     const std::vector<const ObjectSchema*>& schemas() const { return schemas_; }
     const ObjectSchema& schema(std::string_view className) const;
@@ -60,7 +64,8 @@ private:
 
     sqlite3* connection_;
     std::vector<const ObjectSchema*> schemas_;
-    std::map<std::string, Statement, std::less<>> statements_;
+    std::unordered_map<std::string, Statement> statements_;
+    std::unordered_map<const ObjectSchema*, ClassSql> classSql_;
     std::uint64_t version_ = 1;
     bool inWrite_ = false;
     std::set<std::string> changedInWrite_;

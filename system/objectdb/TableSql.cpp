@@ -113,11 +113,12 @@ std::string insert(const ObjectSchema& schema) {
            joined_stored(schema, [](const PropertyInfo&) { return std::string("?"); }) + ")";
 }
 
-std::string update_all(const ObjectSchema& schema) {
-    return "UPDATE " + table(schema) + " SET " +
-           joined_stored(schema,
-                         [](const PropertyInfo& p) { return quoted_identifier(p.name) + " = ?"; }) +
-           " WHERE " + rowColumn + " = ?";
+std::string upsert(const ObjectSchema& schema) {
+    const auto& key = schema.properties()[schema.primary_key_index()];
+    return insert(schema) + " ON CONFLICT (" + quoted_identifier(key.name) + ") DO UPDATE SET " +
+           joined_stored(schema, [](const PropertyInfo& p) {
+               return quoted_identifier(p.name) + " = excluded." + quoted_identifier(p.name);
+           });
 }
 
 std::string update_column(const ObjectSchema& schema, const PropertyInfo& property) {

@@ -28,7 +28,8 @@ std::string select_all(const ObjectSchema& schema); // row column, then the stor
 std::string select_row(const ObjectSchema& schema);
 std::string find_by_primary_key(const ObjectSchema& schema);
 std::string insert(const ObjectSchema& schema);
-std::string update_all(const ObjectSchema& schema);
+// Inserts, or updates every column of the row with the same primary key.
+std::string upsert(const ObjectSchema& schema);
 std::string update_column(const ObjectSchema& schema, const PropertyInfo& property);
 
 } // namespace sys::objectdb::sql
