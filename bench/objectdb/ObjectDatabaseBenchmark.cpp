@@ -110,7 +110,10 @@ void BM_Mapped_DeleteAll(benchmark::State& state) {
 class PlainHistory {
 public:
     explicit PlainHistory(const std::filesystem::path& file) {
-        if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) {
+        // Opened as the object database opens its file, so the ratio is the mapping alone.
+        if (sqlite3_open_v2(file.c_str(), &db_,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
             throw std::runtime_error("cannot open the benchmark file");
         }
         exec("CREATE TABLE IF NOT EXISTS history (date REAL NOT NULL, text TEXT NOT NULL, "

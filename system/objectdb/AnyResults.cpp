@@ -3,6 +3,7 @@
 #include "system/objectdb/ObjectRows.hpp"
 #include "system/objectdb/TableSql.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace sys::objectdb {
@@ -56,19 +57,34 @@ void AnyResults::refresh() const {
         return;
     }
     std::string query = sql::select_all(*schema_);
-    if (sortProperty_) {
-        query += " ORDER BY " + quoted_identifier(schema_->properties()[*sortProperty_].name) +
-                 (ascending_ ? " ASC, " : " DESC, ") + sql::rowColumn;
-    } else {
-        query += std::string(" ORDER BY ") + sql::rowColumn;
-    }
+    // One sort key only: a second key (the row) makes SQLite's sorter markedly slower, so
+    // the database's order among equal values is restored below.
+    query += " ORDER BY " + (sortProperty_
+                                 ? quoted_identifier(schema_->properties()[*sortProperty_].name) +
+                                       (ascending_ ? " ASC" : " DESC")
+                                 : std::string(sql::rowColumn));
     auto& statement = store_->statement(query);
     rows_.clear();
     while (statement.step()) {
         rows_.push_back(Row{statement.column_int(0), std::make_shared<const std::vector<Value>>(
                                                          rows::read(statement, 1, *schema_))});
     }
+    if (sortProperty_) {
+        keep_storage_order_among_equals();
+    }
     readVersion_ = store_->version();
+}
+
+void AnyResults::keep_storage_order_among_equals() const {
+    const auto key = [this](const Row& row) -> const Value& {
+        return (*row.values)[*sortProperty_];
+    };
+    for (auto first = rows_.begin(); first != rows_.end();) {
+        const auto last = std::find_if(first + 1, rows_.end(),
+                                       [&](const Row& row) { return key(row) != key(*first); });
+        std::sort(first, last, [](const Row& a, const Row& b) { return a.row < b.row; });
+        first = last;
+    }
 }
 
 } // namespace sys::objectdb

@@ -38,6 +38,7 @@ private:
     };
 
     void refresh() const;
+    void keep_storage_order_among_equals() const;
 
     std::shared_ptr<Store> store_;
     const ObjectSchema* schema_;

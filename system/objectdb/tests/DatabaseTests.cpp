@@ -57,6 +57,21 @@ TEST_F(DatabaseTest, CreateOrUpdateReplacesEveryFieldAndMovesTheEntryToTheTop) {
     EXPECT_EQ(history[0].get(Entry::query), "solve x^2");
 }
 
+TEST_F(DatabaseTest, SortingKeepsTheStorageOrderAmongEqualValues) {
+    database.write([&] {
+        for (const auto* text : {"b", "a", "d", "c"}) {
+            Entry entry(text, Date{std::string_view(text) == "d" ? 2.0 : 1.0});
+            database.add(entry);
+        }
+    });
+    const auto all = database.objects<Entry>();
+    EXPECT_EQ(entry_texts(all.sorted(Entry::date, false)),
+              (std::vector<std::string>{"d", "b", "a", "c"}));
+    EXPECT_EQ(entry_texts(all.sorted(Entry::date, true)),
+              (std::vector<std::string>{"b", "a", "c", "d"}));
+    EXPECT_EQ(entry_texts(all.sorted(Entry::text)), (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
 TEST_F(DatabaseTest, PlainAddOfAnExistingKeyFailsAndRollsBackTheTransaction) {
     database.write([&] {
         Entry entry("a", Date{1});
