@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace sys::objectdb {
@@ -32,8 +33,6 @@ public:
     // programming error of the record class and throws std::logic_error.
     std::size_t index_of(std::string_view propertyName) const;
     std::optional<std::size_t> find(std::string_view propertyName) const;
-
-    friend bool operator==(const ObjectSchema&, const ObjectSchema&) = default;
 
 private:
     std::string name_;
