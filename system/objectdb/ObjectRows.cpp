@@ -62,16 +62,15 @@ void bind_value(Statement& statement, int index, const Value& value) {
         value);
 }
 
-// Binds every stored column of the values, in order; returns the next parameter index.
-int bind_columns(Statement& statement, const ObjectSchema& schema,
-                 const std::vector<Value>& values) {
+// Binds every stored column of the values, in order, from parameter 1.
+void bind_columns(Statement& statement, const ObjectSchema& schema,
+                  const std::vector<Value>& values) {
     int index = 1;
     for (std::size_t i = 0; i < schema.properties().size(); ++i) {
         if (is_stored_column(schema.properties()[i])) {
             bind_value(statement, index++, values[i]);
         }
     }
-    return index;
 }
 
 int changes(Store& store) {
@@ -252,8 +251,9 @@ void add(const std::shared_ptr<Store>& store, Object& object, UpdatePolicy polic
     store->require_write();
     const auto& schema = *state.schema;
     // A plain insert fails on the primary key's unique index; create-or-update is one
-    // upsert. Every insert takes a new row number (they are never reused), so an unchanged
-    // last row number means the upsert updated the row with this key.
+    // upsert. An upsert that updates leaves the last inserted row number as it was, so then
+    // the row is looked up by key (also right when a new row happens to repeat the number
+    // of the previous insert into another table).
     const auto& texts = store->sql(schema);
     auto& write = store->statement(policy == UpdatePolicy::all ? texts.upsert : texts.insert);
     bind_columns(write, schema, state.values);
