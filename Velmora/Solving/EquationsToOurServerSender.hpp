@@ -1,0 +1,21 @@
+// Tells the product's server which problem text is about to go to the answer service, so that
+// the server can count queries.
+#pragma once
+
+#include "system/foundation/URL.hpp"
+
+#include <string>
+
+namespace velmora {
+
+class EquationsToOurServerSender {
+public:
+    /// "/api/stat" on the product's web host.
+    static const sys::URL& defaultEndpoint();
+
+    /// Posts {"appType": "paid", "beforeWolfram": query} through the shared session and drops
+    /// the reply, whatever it is. Reports nothing.
+    static void send(const std::string& query, const sys::URL& endpoint = defaultEndpoint());
+};
+
+} // namespace velmora
