@@ -26,12 +26,17 @@ const sys::URL& EquationsToOurServerSender::defaultEndpoint() {
     return endpoint;
 }
 
-void EquationsToOurServerSender::send(const std::string& query, const sys::URL& endpoint) {
+void EquationsToOurServerSender::send(const std::string& query) {
+    send(query, defaultEndpoint(), sys::main_loop());
+}
+
+void EquationsToOurServerSender::send(const std::string& query, const sys::URL& endpoint,
+                                      sys::Executor& replyQueue) {
     sys::net::UrlRequest request(endpoint);
     request.httpMethod = "POST";
     request.headers.set("Content-Type", "application/json");
     request.httpBody = sys::JSONEncoder().encode(StatisticsBody{query});
-    sys::net::UrlSession::shared().dataTask(std::move(request), sys::main_loop(),
+    sys::net::UrlSession::shared().dataTask(std::move(request), replyQueue,
                                             [](sys::net::DataTaskResult) {});
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "system/foundation/URL.hpp"
+#include "system/runtime/Executor.hpp"
 
 #include <string>
 
@@ -14,8 +15,10 @@ public:
     static const sys::URL& defaultEndpoint();
 
     /// Posts {"appType": "paid", "beforeWolfram": query} through the shared session and drops
-    /// the reply, whatever it is. Reports nothing.
-    static void send(const std::string& query, const sys::URL& endpoint = defaultEndpoint());
+    /// the reply, whatever it is, on the main queue. Reports nothing.
+    static void send(const std::string& query);
+    /// The same to `endpoint`, dropping the reply on `replyQueue` (which must outlive it).
+    static void send(const std::string& query, const sys::URL& endpoint, sys::Executor& replyQueue);
 };
 
 } // namespace velmora
