@@ -17,6 +17,15 @@ const sys::JSONNode* member(const sys::JSONNode& object, std::string_view key) {
     return found == object.end() ? nullptr : &*found;
 }
 
+// The number at `key` when it is a whole number in the 64-bit range.
+std::optional<std::int64_t> integer(const sys::JSONNode& configuration, std::string_view key) {
+    const auto* value = member(configuration, key);
+    if (!value) {
+        return std::nullopt;
+    }
+    return sys::Decoder(*value).readInteger();
+}
+
 } // namespace
 
 std::string_view MarlowModel::rawValue(RelatedContent content) {
@@ -69,15 +78,6 @@ sys::JSONNode MarlowModel::parseJSON(std::string_view text) {
         std::cout << error.what() << '\n';
     }
     return sys::JSONNode::object();
-}
-
-std::optional<std::int64_t> MarlowModel::integer(const sys::JSONNode& configuration,
-                                                 std::string_view key) {
-    const auto* value = member(configuration, key);
-    if (!value) {
-        return std::nullopt;
-    }
-    return sys::Decoder(*value).readInteger();
 }
 
 std::vector<MarlowModel::RelatedContent>

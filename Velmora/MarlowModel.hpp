@@ -33,10 +33,6 @@ public:
     static std::vector<RelatedContent> availableRelatedContent(const sys::JSONNode& configuration);
     static std::int64_t wikiArticlesMaxCount(const sys::JSONNode& configuration);
     static std::int64_t articlesSolutionsMaxCount(const sys::JSONNode& configuration);
-
-    /// The number at `key` when it is a whole number in the 64-bit range.
-    static std::optional<std::int64_t> integer(const sys::JSONNode& configuration,
-                                               std::string_view key);
 };
 
 } // namespace velmora

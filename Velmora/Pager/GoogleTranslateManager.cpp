@@ -7,6 +7,24 @@
 
 namespace velmora {
 
+namespace {
+
+// The list, translated for each subscriber; disposing does not cancel the request.
+template <class Item>
+sys::rx::Single<std::vector<Item>> translatedList(GoogleTranslateManager& manager,
+                                                  std::vector<Item> items) {
+    return sys::rx::Single<std::vector<Item>>::create(
+        [&manager, items = std::move(items)](sys::rx::SingleObserver<std::vector<Item>> observer) {
+            manager.translate(std::optional(items), [observer](std::vector<Item> translated) {
+                observer(sys::rx::SingleEvent<std::vector<Item>>(std::in_place_index<0>,
+                                                                 std::move(translated)));
+            });
+            return sys::rx::Disposable();
+        });
+}
+
+} // namespace
+
 GoogleTranslateManager::GoogleTranslateManager(TranslationApiClient& client,
                                                LanguageCode languageCode, sys::Executor& mainQueue)
     : client_(client)
@@ -80,19 +98,6 @@ void GoogleTranslateManager::translate(const std::string& text,
                               completion(translation);
                           });
                       });
-}
-
-template <class Item>
-static sys::rx::Single<std::vector<Item>> translatedList(GoogleTranslateManager& manager,
-                                                         std::vector<Item> items) {
-    return sys::rx::Single<std::vector<Item>>::create(
-        [&manager, items = std::move(items)](sys::rx::SingleObserver<std::vector<Item>> observer) {
-            manager.translate(std::optional(items), [observer](std::vector<Item> translated) {
-                observer(sys::rx::SingleEvent<std::vector<Item>>(std::in_place_index<0>,
-                                                                 std::move(translated)));
-            });
-            return sys::rx::Disposable();
-        });
 }
 
 sys::rx::Single<std::vector<Solution>>

@@ -33,11 +33,6 @@ public:
         }
     }
 
-    bool isDisposed() const {
-        std::lock_guard lock(state_->mutex);
-        return state_->disposed;
-    }
-
 private:
     struct State {
         std::mutex mutex;
