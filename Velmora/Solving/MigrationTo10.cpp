@@ -68,7 +68,7 @@ void MigrationTo10::migrate(sys::objectdb::Migration& migration) const {
             question.set(QuizQuestion::answersType, "list");
             question.set(QuizQuestion::question, questionPage(text));
             question.set(QuizQuestion::serverId, -1);
-            question.set(QuizQuestion::questionImage, std::nullopt);
+            question.set_value(QuizQuestion::questionImage.name, sys::objectdb::Value());
             QuizHelp help;
             help.set(QuizHelp::message, text);
             help.set(QuizHelp::type, "wolfram");
