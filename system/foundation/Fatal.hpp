@@ -1,21 +1,12 @@
-// Stands for the platform's fatal error: a programming error that stops the program.
+// Stands for the platform's fatal error: a programming error stops the program with a message.
 #pragma once
 
-#include <cstdio>
-#include <cstdlib>
-#include <source_location>
 #include <string_view>
 
 namespace sys {
 
-// Prints "<file>:<line>: Fatal error: <message>" to standard error and aborts.
-[[noreturn]] inline void fatal(std::string_view message,
-                               std::source_location where = std::source_location::current()) {
-    std::fprintf(stderr, "%s:%u: Fatal error: %.*s\n", where.file_name(),
-                 static_cast<unsigned>(where.line()), static_cast<int>(message.size()),
-                 message.data());
-    std::fflush(stderr);
-    std::abort();
-}
+// Prints "Fatal error: <message>" (with the source it is reported against, when given) to the
+// standard error and aborts.
+[[noreturn]] void fatal(std::string_view message, std::string_view source = {});
 
 } // namespace sys

@@ -54,7 +54,7 @@ bool isValidUTF8(std::string_view text) {
 std::string serviceOf(const qbundle::QBundle& bundle) {
     std::optional<std::string> identifier = bundle.bundleIdentifier();
     if (!identifier) {
-        sys::fatal("Plist should contain a bundle identifier");
+        sys::fatal("Plist should contain a bundle identifier", "Storages/SecretsStorage.cpp");
     }
     return std::move(*identifier);
 }

@@ -39,7 +39,8 @@ void IDFATransparencyManager::start(Dependencies dependencies) {
 
 const IDFATransparencyManager::Dependencies& IDFATransparencyManager::dependencies() const {
     if (!optionalDependencies_) {
-        sys::fatal("Invoke start(_:) before using the manager.");
+        sys::fatal("Invoke start(_:) before using the manager.",
+                   "TorvPortello/IDFATransparencyManager.cpp");
     }
     return *optionalDependencies_;
 }
