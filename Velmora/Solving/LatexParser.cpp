@@ -1,0 +1,200 @@
+#include "Velmora/Solving/LatexParser.hpp"
+
+#include "Velmora/Solving/LatexSplitState.hpp"
+#include "Velmora/Solving/ParserUtilities.hpp"
+#include "Velmora/Solving/TextOperations.hpp"
+
+#include <array>
+#include <vector>
+
+namespace velmora {
+
+namespace {
+
+constexpr std::string_view rowBreak = "\\\\";
+constexpr std::string_view beginArray = "\\begin{array}";
+
+bool holdsArithmeticOperator(std::string_view text) {
+    return text::contains(text, "+") || text::contains(text, "-") ||
+           text::contains(text, "\\times") || text::contains(text, "\\div");
+}
+
+} // namespace
+
+const LatexParser& LatexParser::shared() {
+    static const LatexParser instance;
+    return instance;
+}
+
+std::string LatexParser::displayLatex(std::string_view latex) const {
+    std::string text = rewriteColumnArithmetic(latex);
+    text = latexRewriteLongDivision(text);
+    text = stripArrayWrappers(text);
+    text = latexReplaceOperatorNames(text);
+    text = normaliseEquationRows(text);
+    text = latexStripLeadingBracket(text);
+    return buildExpressionTree(text)->displayText();
+}
+
+std::string LatexParser::rewriteColumnArithmetic(std::string_view text) const {
+    if (!isColumnArithmetic(text)) {
+        return std::string(text);
+    }
+    const std::string stripped = stripArrayWrappers(text);
+    std::string_view op = "+";
+    for (const std::string_view candidate : {"\\div", "\\times", "-"}) {
+        if (text::split(stripped, candidate).size() == 2) {
+            op = candidate;
+            break;
+        }
+    }
+    std::string rewritten = text::replacingAll(stripped, "\\hline", "=");
+    rewritten = text::removingAll(rewritten, "\\quad");
+    rewritten = text::removingAll(rewritten, op);
+
+    const auto rows = text::split(rewritten, rowBreak);
+    if (rows.size() == 1) {
+        return std::string(text);
+    }
+    std::string output = rows.front();
+    for (std::size_t index = 1; index < rows.size(); ++index) {
+        if (!text::contains(rows[index], "=")) {
+            output += " " + std::string(op) + " ";
+        }
+        output += rows[index];
+    }
+    return output;
+}
+
+bool LatexParser::isColumnArithmetic(std::string_view text) const {
+    if (!text::contains(text, beginArray) || latexIsMatrixCandidate(text) ||
+        latexIsEquationSystem(text)) {
+        return false;
+    }
+    const std::string stripped = stripArrayWrappers(text);
+    const std::size_t parts =
+        text::split(stripped, "+").size() + text::split(stripped, "-").size() +
+        text::split(stripped, " \\times ").size() + text::split(stripped, " \\div ").size();
+    return parts < 6;
+}
+
+std::string LatexParser::stripArrayWrappers(std::string_view text) const {
+    std::string result(text);
+    for (const auto pattern : {BEGIN_ARRAY_PATTERN, BEGIN_ARRAY_PATTERN2}) {
+        const auto matched = ParserUtilities::shared().regexMatches(pattern, result);
+        if (!matched) {
+            continue;
+        }
+        for (const auto& piece : *matched) {
+            result = text::removingAll(result, piece);
+        }
+    }
+    for (const std::string_view wrapper :
+         {"\\end{array}", "\\left.", "\\right.", "\\left\\", "\\right\\", "\\left(", "\\right)",
+          "\\left[", "\\right]"}) {
+        result = text::removingAll(result, wrapper);
+    }
+    return result;
+}
+
+std::string LatexParser::normaliseEquationRows(std::string_view text) const {
+    constexpr std::array<std::string_view, 5> separators = {"{ = }", "{= }", "{ =}", "{=}", "="};
+    std::vector<std::string> rows;
+    for (const auto& row : text::split(text, rowBreak)) {
+        std::vector<std::string> parts;
+        for (const auto separator : separators) {
+            parts = text::split(row, separator);
+            if (parts.size() == 2) {
+                break;
+            }
+        }
+        if (parts.size() != 2) {
+            rows.push_back(row);
+            continue;
+        }
+        std::string normalised = isBlankText(parts[0]) ? std::string() : parts[0];
+        if (!isBlankText(parts[1])) {
+            normalised += " = " + parts[1];
+        }
+        rows.push_back(std::move(normalised));
+    }
+    std::string output;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        if (index > 0) {
+            output += rowBreak;
+        }
+        output += rows[index];
+    }
+    return output.empty() ? std::string(text) : output;
+}
+
+bool LatexParser::isBlankText(std::string_view text) const {
+    for (const auto& piece : text::split(text, " ")) {
+        if (!piece.empty() && ParserUtilities::shared().hasMatch(PATTERN_NOT_EMPTY, piece)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string latexRewriteLongDivision(std::string_view text) {
+    const auto parts = text::split(text, "\\longdiv");
+    if (parts.size() != 2) {
+        return std::string(text);
+    }
+    const std::string& divisor = parts[0];
+    const std::string& dividend = parts[1];
+    std::string output =
+        holdsArithmeticOperator(dividend) ? "({ " + dividend + " })" : "{ " + dividend + " }";
+    output += holdsArithmeticOperator(divisor) ? " \\div ({ " + divisor + " })"
+                                               : " \\div { " + divisor + " }";
+    return output;
+}
+
+std::string latexReplaceOperatorNames(std::string_view text) {
+    const auto names =
+        ParserUtilities::shared().regexMatches(LatexParser::PATTERN_OPERATOR_NAME, text);
+    std::string result(text);
+    if (!names) {
+        return result;
+    }
+    for (const auto& name : *names) {
+        result = text::replacingAll(result, "operatorname{" + name + "}", name);
+    }
+    return result;
+}
+
+std::string latexStripLeadingBracket(std::string_view text) {
+    if (text::split(text, "=").size() <= 2 || text::split(text, rowBreak).size() <= 1 ||
+        !latexHasUnclosedBracket(text)) {
+        return std::string(text);
+    }
+    const std::string trimmed = text::trimmingBlanks(text);
+    if (!trimmed.empty() &&
+        (trimmed.front() == '{' || trimmed.front() == '(' || trimmed.front() == '[')) {
+        return trimmed.substr(1);
+    }
+    return std::string(text);
+}
+
+bool latexIsEquationSystem(std::string_view text) {
+    return text::split(text, beginArray).size() >= 2 && text::split(text, "=").size() > 1;
+}
+
+bool latexIsMatrixCandidate(std::string_view text) {
+    if (latexIsEquationSystem(text)) {
+        return false;
+    }
+    const auto found = text.find(beginArray);
+    if (found == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view before = text.substr(0, found);
+    return before.find_first_of("[{(") != std::string_view::npos;
+}
+
+bool latexHasUnclosedBracket(std::string_view text) {
+    return text::hasUnclosedBracket(text);
+}
+
+} // namespace velmora

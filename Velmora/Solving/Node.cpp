@@ -1,0 +1,409 @@
+#include "Velmora/Solving/Node.hpp"
+
+#include "Velmora/Solving/ParserUtilities.hpp"
+#include "Velmora/Solving/TextOperations.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace velmora {
+
+namespace {
+
+constexpr std::array<std::string_view, 12> trigCommands = {
+    "\\sin ",  "\\cos ",  "\\tan ",  "\\cot ",    "\\sec ",    "\\csc ",
+    "\\sinh ", "\\cosh ", "\\tanh ", "\\arcsin ", "\\arccos ", "\\arctan ",
+};
+
+// The operators that end the argument of a trigonometric function, in the order in which they
+// are tried for cutting the argument off.
+constexpr std::array<std::string_view, 8> argumentEnds = {"=", "-",     "+",     ">",
+                                                          "<", "\\geq", "\\leq", "\\neq"};
+
+bool endsArgument(std::string_view value) {
+    for (const auto command : {"\\div", "\\times", "\\leq", "\\geq", "\\neq"}) {
+        if (text::contains(value, command)) {
+            return true;
+        }
+    }
+    return value.find_first_of("+-=><") != std::string_view::npos;
+}
+
+bool holdsBracket(std::string_view text) {
+    return text.find_first_of("({[}])") != std::string_view::npos;
+}
+
+std::string leafOrInput(const Node& node) {
+    return node.children().empty() ? node.value() : node.wolframInputString();
+}
+
+// Counts the "{" and "}" nodes of a run; a run is complete when both reach a target.
+struct BraceCount {
+    int openings = 0;
+    int closings = 0;
+
+    void count(const Node& node) {
+        if (node.value() == "{") {
+            ++openings;
+        } else if (node.value() == "}") {
+            ++closings;
+        }
+    }
+};
+
+// A group too large to be rewritten safely: its nodes as they stand.
+std::string plainGroupText(const Node::Nodes& nodes) {
+    std::string out;
+    for (const Node* node : nodes) {
+        out += node->children().empty() ? node->value() : node->displayText();
+    }
+    return out;
+}
+
+bool isRewritableTrigGroup(const Node::Nodes& nodes) {
+    const auto commands = std::count_if(nodes.begin(), nodes.end(), [](const Node* node) {
+        return Node::isTrigCommand(node->value());
+    });
+    return nodes.size() <= Node::maximumTrigGroupNodes &&
+           static_cast<std::size_t>(commands) <= Node::maximumTrigCommandsInGroup;
+}
+
+// The plain-input form of a power run: "^", its exponent in parentheses.
+std::string powerInput(const Node::Nodes& nodes) {
+    std::string out;
+    BraceCount braces;
+    for (const Node* node : nodes) {
+        const std::string& value = node->value();
+        if (!node->children().empty()) {
+            out += node->wolframInputString();
+        } else if (value == "^") {
+            out += "^";
+        } else if (value == "{") {
+            braces.count(*node);
+            if (braces.openings == 1) {
+                out += "(";
+            }
+        } else if (value == "}") {
+            braces.count(*node);
+            if (braces.closings == braces.openings) {
+                out += ")";
+            }
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::optional<Node::NodeType> Node::nodeType(int rawValue) {
+    if (rawValue < 0 || rawValue > static_cast<int>(NodeType::se_equation)) {
+        return std::nullopt;
+    }
+    return static_cast<NodeType>(rawValue);
+}
+
+const std::map<std::string, std::string>& Node::converterDict() {
+    static const std::map<std::string, std::string> dict = {{"\\quad", ""}};
+    return dict;
+}
+
+Node::Node(std::string value)
+    : value_(std::move(value)) {}
+
+void Node::attach(std::unique_ptr<Node> node, Node& parent) {
+    if (!node || node->value_.empty()) {
+        return;
+    }
+    node->parent_ = &parent;
+    parent.children_.push_back(std::move(node));
+}
+
+bool Node::isTrigCommand(std::string_view text) {
+    if (!text::contains(text, "\\")) {
+        return false;
+    }
+    return std::find(trigCommands.begin(), trigCommands.end(), text) != trigCommands.end();
+}
+
+bool Node::isEquationSystem(std::string_view text) {
+    return text::split(text, "\\\\").size() >= 2 && text::split(text, "=").size() > 1;
+}
+
+std::string Node::displayText() const {
+    std::string out;
+    Nodes group;
+    for (std::size_t index = 0; index < children_.size(); ++index) {
+        const Node& child = *children_[index];
+        if (group.empty() && !isTrigCommand(child.value_)) {
+            out += child.isLeaf() ? child.value_ : child.displayText();
+            continue;
+        }
+        group.push_back(&child);
+        if (!isRewritableTrigGroup(group)) {
+            out += plainGroupText(group);
+            group.clear();
+            continue;
+        }
+        if (const auto text = trigGroupText(group, false)) {
+            out += *text;
+            group.clear();
+        } else if (index + 1 == children_.size()) {
+            out += trigGroupText(group, true).value_or("");
+        }
+    }
+    out = text::trimmingBlanks(out);
+    return parent_ ? out : rootDisplayPass(std::move(out));
+}
+
+std::optional<std::string> Node::trigGroupText(const Nodes& nodes, bool final) {
+    if (nodes.empty()) {
+        return std::nullopt;
+    }
+    std::string out;
+    std::string arg;
+    Nodes pending;
+    bool inPower = false;
+    bool ended = false;
+    for (const Node* node : nodes) {
+        const std::string& value = node->value_;
+        if (!node->isLeaf()) {
+            out += node->wolframInputString();
+        } else if (isTrigCommand(value) || !pending.empty()) {
+            if (out.empty()) {
+                out += value;
+            } else {
+                pending.push_back(node);
+                if (const auto text = trigGroupText(pending, false)) {
+                    out += *text;
+                    pending.clear();
+                }
+            }
+        } else if (value == "^" || inPower) {
+            out += value;
+            inPower = value != "}";
+        } else {
+            if (!endsArgument(value)) {
+                arg += value;
+            } else {
+                const auto cut =
+                    std::find_if(argumentEnds.begin(), argumentEnds.end(),
+                                 [&](std::string_view end) { return text::contains(value, end); });
+                if (cut != argumentEnds.end()) {
+                    for (const auto& part : text::split(value, *cut)) {
+                        if (!part.empty()) {
+                            arg += part;
+                            break;
+                        }
+                    }
+                }
+                ended = true;
+            }
+            out += value;
+        }
+    }
+    if (!final && !ended) {
+        return std::nullopt;
+    }
+    if (!holdsBracket(arg)) {
+        const std::string argument = text::trimmingBlanks(arg);
+        if (!argument.empty()) {
+            out = text::replacingAll(out, argument, "(" + argument + ")");
+        }
+    }
+    if (!pending.empty()) {
+        out += trigGroupText(pending, final).value_or("");
+    }
+    return out;
+}
+
+std::string Node::rootDisplayPass(std::string text) {
+    const auto& utilities = ParserUtilities::shared();
+    for (int pass = 0; pass < maximumRootIndexMoves && utilities.hasMatch(PATTERN_SQRT_PLUS2, text);
+         ++pass) {
+        const auto groups = utilities.regexMatches(PATTERN_SQRT_PLUS2, text);
+        if (!groups || groups->size() != 5) {
+            break;
+        }
+        const auto& g = *groups;
+        const std::string matched = g[0] + g[1] + g[2] + g[3] + g[4];
+        std::string moved = text::replacingAll(text, matched, "^{" + g[2] + "} \\sqrt" + g[4]);
+        if (moved == text) {
+            break;
+        }
+        text = std::move(moved);
+    }
+    return text;
+}
+
+std::string Node::wolframInputString() const {
+    if (isEquationSystem(value_)) {
+        std::vector<std::string> equations(1);
+        for (const auto& child : children_) {
+            if (child->isLeaf() && child->value_ == "\\\\ ") {
+                equations.emplace_back();
+            } else {
+                equations.back() += leafOrInput(*child);
+            }
+        }
+        if (equations.size() < 2) {
+            return "";
+        }
+        std::string joined;
+        for (const auto& equation : equations) {
+            joined = joined.empty() ? equation : joined + " , " + equation;
+        }
+        return joined;
+    }
+
+    enum class Mode { normal, limit, sum, power, trig, fraction };
+    Mode mode = Mode::normal;
+    std::string out;
+    Nodes parameters, body, powerRun, trigRun, fractionRun;
+    BraceCount sumBraces, powerBraces, fractionBraces;
+
+    for (const auto& owned : children_) {
+        const Node& child = *owned;
+        const std::string& value = child.value_;
+        if (mode == Mode::limit || (mode == Mode::normal && value == "\\lim ")) {
+            mode = Mode::limit;
+            if (parameters.size() <= 4) {
+                if (value == "\\lim ") {
+                    body.push_back(&child);
+                }
+                parameters.push_back(&child);
+            } else if (value == "=") {
+                if (const auto limit = convertLimitChildren(parameters, body)) {
+                    out += *limit + " =";
+                    parameters.clear();
+                    body.clear();
+                    mode = Mode::normal;
+                }
+            } else {
+                body.push_back(&child);
+            }
+        } else if (mode == Mode::sum || (mode == Mode::normal && value == "\\sum ")) {
+            out += value;
+            sumBraces.count(child);
+            const bool closed = sumBraces.openings > 1 && sumBraces.openings == sumBraces.closings;
+            if (closed) {
+                sumBraces = {};
+            }
+            mode = closed ? Mode::normal : Mode::sum;
+        } else if (mode == Mode::power || (mode == Mode::normal && value == "^")) {
+            powerRun.push_back(&child);
+            powerBraces.count(child);
+            if (powerBraces.openings > 0 && powerBraces.openings == powerBraces.closings) {
+                out += powerInput(powerRun);
+                powerRun.clear();
+                powerBraces = {};
+                mode = Mode::normal;
+            } else {
+                mode = Mode::power;
+            }
+        } else if (mode == Mode::trig || (mode == Mode::normal && isTrigCommand(value))) {
+            trigRun.push_back(&child);
+            if (!isRewritableTrigGroup(trigRun)) {
+                for (const Node* node : trigRun) {
+                    out += leafOrInput(*node);
+                }
+                trigRun.clear();
+                mode = Mode::normal;
+            } else if (const auto text = trigGroupText(trigRun, false)) {
+                out += *text;
+                trigRun.clear();
+                mode = Mode::normal;
+            } else {
+                mode = Mode::trig;
+            }
+        } else if (mode == Mode::fraction || (mode == Mode::normal && value == "\\frac ")) {
+            fractionRun.push_back(&child);
+            fractionBraces.count(child);
+            if (fractionBraces.openings == 2 && fractionBraces.closings == 2) {
+                out += joinedChildrenInput(fractionRun).value_or("");
+                fractionRun.clear();
+                fractionBraces = {};
+                mode = Mode::normal;
+            } else {
+                mode = Mode::fraction;
+            }
+        } else {
+            out += leafOrInput(child);
+        }
+    }
+
+    switch (mode) {
+    case Mode::fraction:
+        out += joinedChildrenInput(fractionRun).value_or("");
+        break;
+    case Mode::trig:
+        out += trigGroupText(trigRun, true).value_or("");
+        break;
+    case Mode::limit:
+        out += convertLimitChildren(parameters, body).value_or("");
+        break;
+    case Mode::normal:
+    case Mode::sum:
+    case Mode::power:
+        break;
+    }
+    return out;
+}
+
+std::optional<std::string> Node::joinedChildrenInput(const Nodes& nodes) {
+    if (nodes.empty()) {
+        return std::nullopt;
+    }
+    std::string out;
+    int openings = 0;
+    for (const Node* node : nodes) {
+        const std::string& value = node->value_;
+        if (!node->isLeaf()) {
+            out += node->wolframInputString();
+        } else if (value == "{") {
+            out += "(";
+            ++openings;
+        } else if (value == "}") {
+            out += ")";
+            if (openings == 1) {
+                out += " / ";
+            }
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> Node::convertLimitChildren(const Nodes& parameters, const Nodes& body) {
+    std::string tail;
+    if (parameters.size() >= 5 && parameters[3]->children_.size() >= 3) {
+        const auto& group = parameters[3]->children_;
+        tail = " as " + group[0]->value_ + (group[1]->value_ == "\\leftarrow " ? "<-" : "->");
+        for (std::size_t index = 2; index < group.size(); ++index) {
+            tail += group[index]->value_;
+        }
+    }
+
+    std::string head;
+    Nodes fraction;
+    BraceCount braces;
+    for (const Node* node : body) {
+        if (!fraction.empty() || (node->isLeaf() && node->value_ == "\\frac ")) {
+            fraction.push_back(node);
+            braces.count(*node);
+            if (braces.openings == 2 && braces.closings == 2) {
+                head += joinedChildrenInput(fraction).value_or("");
+                fraction.clear();
+                braces = {};
+            }
+        } else if (node->isLeaf() && node->value_ == "\\lim ") {
+            head += " lim ";
+        } else {
+            head += leafOrInput(*node);
+        }
+    }
+    if (head.empty() || tail.empty()) {
+        return std::nullopt;
+    }
+    return head + tail;
+}
+
+} // namespace velmora

@@ -1,0 +1,82 @@
+// A node of the token tree cut from rewritten LaTeX, and its reading back as display text.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+// Each node holds a piece of the source text; bracket groups become subtrees. Reading the tree
+// back trims the inside of every group, puts parentheses around the arguments of trigonometric
+// functions and moves the index of an n-th root in front of the root sign. A subtree inside a
+// trigonometric argument is written in the answer service's plain-input notation instead.
+class Node {
+public:
+    enum class NodeType : int {
+        general = 0,
+        trig_value = 1,
+        limit_params = 2,
+        limit_equation = 3,
+        se_equation = 4,
+    };
+    static std::optional<NodeType> nodeType(int rawValue);
+
+    static constexpr std::string_view PATTERN_DERIVATIVE =
+        R"(([^\^]?)([ ]? \^)([ ]?[\(]?[\{]?[ ]?\\prime[ \\prime]*[\)]?[\}]?[ ]?\()([^\)]*)(\)))";
+    static constexpr std::string_view PATTERN_DEGREES =
+        R"(\\[a-z]{3,6}[^\(\)]*\([^\)]*([ ]?\)\^[ ]?[\{\(]?[ ]?\\circ[ ]?[\)\}]?))";
+    static constexpr std::string_view PATTERN_INTEGRAL = R"((\\int )([^d=<>]*)(d[ ]?x))";
+    static constexpr std::string_view PATTERN_SQRT_PLUS = R"((\\sqrt[ ]*\[)([^\]]*)(\])([\s\S]*))";
+    static constexpr std::string_view PATTERN_SQRT_PLUS2 =
+        R"((\\sqrt)([ ]*\[)([^\]]*)(\])([\s\S]*))";
+
+    static const std::map<std::string, std::string>& converterDict();
+
+    // A trigonometric group is rewritten only while it stays this small; a longer one (which no
+    // real problem has) is written out as it stands, because the rewriting of a group costs
+    // time exponential in the number of its trigonometric commands.
+    static constexpr std::size_t maximumTrigGroupNodes = 64;
+    static constexpr std::size_t maximumTrigCommandsInGroup = 8;
+    // At most this many n-th root indices are moved in front of their root sign.
+    static constexpr int maximumRootIndexMoves = 64;
+
+    explicit Node(std::string value);
+
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+
+    const std::string& value() const { return value_; }
+    const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+    const Node* parent() const { return parent_; }
+    NodeType type() const { return type_; }
+
+    // Appends `node` as the last child of `parent`; a node with an empty value is dropped.
+    static void attach(std::unique_ptr<Node> node, Node& parent);
+
+    std::string displayText() const;
+    std::string wolframInputString() const;
+
+    using Nodes = std::vector<const Node*>;
+    static std::optional<std::string> trigGroupText(const Nodes& nodes, bool final);
+    static std::optional<std::string> convertLimitChildren(const Nodes& parameters,
+                                                           const Nodes& body);
+    static std::optional<std::string> joinedChildrenInput(const Nodes& nodes);
+    static std::string rootDisplayPass(std::string text);
+
+    static bool isTrigCommand(std::string_view text);
+    static bool isEquationSystem(std::string_view text);
+
+private:
+    bool isLeaf() const { return children_.empty(); }
+
+    std::string value_;
+    std::vector<std::unique_ptr<Node>> children_;
+    const Node* parent_ = nullptr;
+    NodeType type_ = NodeType::general;
+};
+
+} // namespace velmora

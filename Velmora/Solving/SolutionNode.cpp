@@ -1,0 +1,276 @@
+#include "Velmora/Solving/SolutionNode.hpp"
+
+#include "Velmora/Solving/ParserUtilities.hpp"
+#include "Velmora/Solving/TextOperations.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace velmora {
+
+namespace {
+
+std::vector<std::pair<std::string, std::string>> makeConvertDict() {
+    const std::vector<std::pair<std::string, std::string>> special = {
+        {"infinity", "\\infty"},  {"\\n", "\\\\"},
+        {"->", " \\rightarrow "}, {"<-", " \\leftarrow "},
+        {"!=", " \\neq"},         {">=", " \\geq"},
+        {"<=", " \\leq"},         {"verepsilon", "\\varepsilon"},
+        {"Sigma:", "\\Sigma"},
+    };
+    const std::vector<std::string> keys = {
+        "arcsin",  "arccos",     "arctan", "sinh",   "cosh",     "tanh",     "cot",     "sec",
+        "csc",     "sin",        "cos",    "tan",    "infinity", "\\n",      "pi",      "->",
+        "<-",      "!=",         ">=",     "<=",     "alpha",    "beta",     "gamma",   "delta",
+        "epsilon", "verepsilon", "zeta",   "eta",    "theta",    "vartheta", "kappa",   "lambda",
+        "mu",      "nu",         "xi",     "varpi",  "rho",      "varrho",   "sigma",   "varsigma",
+        "tau",     "upsilon",    "phi",    "varphi", "chi",      "psi",      "omega",   "Gamma",
+        "Delta",   "Theta",      "Lambda", "Xi",     "Pi",       "Sigma:",   "Upsilon", "Phi",
+        "Psi",     "Omega",
+    };
+    std::vector<std::pair<std::string, std::string>> dict;
+    for (const auto& key : keys) {
+        const auto found = std::find_if(special.begin(), special.end(),
+                                        [&](const auto& entry) { return entry.first == key; });
+        dict.emplace_back(key, found != special.end() ? found->second : "\\" + key);
+    }
+    return dict;
+}
+
+// The table's entries, longest key first, so that "arcsin" wins over "sin" at the same place.
+const std::vector<std::pair<std::string, std::string>>& entriesLongestFirst() {
+    static const auto entries = [] {
+        auto sorted = SolutionNode::convertDict();
+        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+            return a.first.size() > b.first.size();
+        });
+        return sorted;
+    }();
+    return entries;
+}
+
+const std::unordered_map<std::string, std::string>& convertLookup() {
+    static const std::unordered_map<std::string, std::string> lookup(
+        SolutionNode::convertDict().begin(), SolutionNode::convertDict().end());
+    return lookup;
+}
+
+bool isAsciiLetter(char character) {
+    return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z');
+}
+
+// A key that begins or ends with a letter only counts where it is not part of a longer word.
+bool isWholeWordAt(std::string_view text, std::size_t position, std::string_view key) {
+    if (isAsciiLetter(key.front()) && position > 0 && isAsciiLetter(text[position - 1])) {
+        return false;
+    }
+    const std::size_t end = position + key.size();
+    return !(isAsciiLetter(key.back()) && end < text.size() && isAsciiLetter(text[end]));
+}
+
+} // namespace
+
+const std::vector<std::pair<std::string, std::string>>& SolutionNode::convertDict() {
+    static const auto dict = makeConvertDict();
+    return dict;
+}
+
+SolutionNode::SolutionNode(std::string value, bool isExponent)
+    : value_(std::move(value))
+    , isExponent_(isExponent) {}
+
+void SolutionNode::addChild(std::unique_ptr<SolutionNode> child) {
+    if (!child || child->value_.empty()) {
+        return;
+    }
+    child->parent_ = this;
+    children_.push_back(std::move(child));
+}
+
+std::string SolutionNode::toLatex() const {
+    std::string latex;
+    for (const auto& child : children_) {
+        if (child->isExponent_) {
+            latex += " ^{" + child->toLatex() + "}";
+        } else if (!child->children_.empty()) {
+            latex += child->toLatex();
+        } else {
+            latex += leafLatex(child->value_);
+        }
+    }
+    return text::replacingAll(latex, "->", "\\rightarrow");
+}
+
+std::string SolutionNode::leafLatex(std::string_view value) const {
+    if (text::contains(value, "lim")) {
+        return limitLatex(value);
+    }
+    if (text::contains(value, "integral")) {
+        return integralLatex(value);
+    }
+    if (text::contains(value, "sum")) {
+        return sumLatex(value);
+    }
+    if (text::contains(value, "sqrt")) {
+        return sqrtLatex(value);
+    }
+    if (text::contains(value, "log")) {
+        return logLatex(value);
+    }
+    if (text::contains(value, "^")) {
+        return powerLatex(value);
+    }
+    return textLatex(value);
+}
+
+std::string SolutionNode::limitLatex(std::string_view value) const {
+    const auto& utilities = ParserUtilities::shared();
+    std::string arrow = " \\rightarrow ";
+    auto groups = utilities.regexMatches(PATTERN_LIMIT_RIGHT, value);
+    if (!groups || groups->empty()) {
+        arrow = " \\leftarrow ";
+        groups = utilities.regexMatches(PATTERN_LIMIT_LEFT, value);
+    }
+    if (!groups || groups->size() < 5) {
+        return std::string(value);
+    }
+    const auto& g = *groups;
+    std::string latex = "\\lim _ {" + converted(g[2]) + arrow + converted(g[4]) + "} ";
+    if (g.size() == 7) {
+        latex += converted(g[6]);
+    }
+    return latex;
+}
+
+std::string SolutionNode::integralLatex(std::string_view value) const {
+    if (value == "integral ") {
+        return "\\int ";
+    }
+    const auto& utilities = ParserUtilities::shared();
+    if (!utilities.hasMatch(PATTERN_INTEGRAL, value)) {
+        return std::string(value);
+    }
+    const auto groups = utilities.regexMatches(PATTERN_INTEGRAL, value);
+    if (!groups || groups->size() != 5) {
+        return std::string(value);
+    }
+    const auto& g = *groups;
+    return "\\int  _ {" + converted(g[2]) + "} ^ {" + converted(g[4]) + "} ";
+}
+
+std::string SolutionNode::sumLatex(std::string_view value) const {
+    const auto& utilities = ParserUtilities::shared();
+    if (!utilities.hasMatch(PATTERN_SUM, value)) {
+        return std::string(value);
+    }
+    const auto groups = utilities.regexMatches(PATTERN_SUM, value);
+    if (!groups || groups->size() != 7) {
+        return std::string(value);
+    }
+    const auto& g = *groups;
+    return "\\sum  _ {" + converted(g[2]) + " = " + converted(g[4]) + "} ^ {" + converted(g[6]) +
+           "} ";
+}
+
+std::string SolutionNode::sqrtLatex(std::string_view value) const {
+    const auto& utilities = ParserUtilities::shared();
+    if (!utilities.hasMatch(PATTERN_SQRT, value)) {
+        return std::string(value);
+    }
+    const auto groups = utilities.regexMatches(PATTERN_SQRT, value);
+    if (!groups || groups->size() != 2) {
+        return std::string(value);
+    }
+    return " \\sqrt {" + converted((*groups)[1]) + "}";
+}
+
+std::string SolutionNode::logLatex(std::string_view value) const {
+    const auto& utilities = ParserUtilities::shared();
+    if (!utilities.hasMatch(PATTERN_LOG, value)) {
+        return std::string(value);
+    }
+    const auto groups = utilities.regexMatches(PATTERN_LOG, value);
+    if (!groups || groups->size() != 2) {
+        return std::string(value);
+    }
+    return " \\log {" + converted((*groups)[1]) + "}";
+}
+
+std::string SolutionNode::powerLatex(std::string_view value) const {
+    const auto& utilities = ParserUtilities::shared();
+    if (!utilities.hasMatch(PATTERN_POWER, value)) {
+        return std::string(value);
+    }
+    const auto groups = utilities.regexMatches(PATTERN_POWER, value);
+    if (!groups || groups->size() != 5) {
+        return std::string(value);
+    }
+    const auto& g = *groups;
+    return " ^{" + converted(g[1]) + "}" + " " + g[2] + g[3] + g[4];
+}
+
+SolutionNode::Conversion SolutionNode::convert(std::string_view input) const {
+    // One pass from left to right: at each place the longest key that stands there as a whole
+    // word is replaced, so keys inside other keys ("sin" in "arcsin", "eta" in "theta") and
+    // inside ordinary words are left alone. A key that the text already holds as a command
+    // ("\pi") is not replaced anywhere.
+    const auto& entries = entriesLongestFirst();
+    std::vector<bool> enabled;
+    enabled.reserve(entries.size());
+    for (const auto& [key, latex] : entries) {
+        enabled.push_back(!text::contains(input, "\\" + key));
+    }
+
+    Conversion result;
+    result.text.reserve(input.size());
+    std::size_t position = 0;
+    while (position < input.size()) {
+        bool replaced = false;
+        for (std::size_t index = 0; index < entries.size() && !replaced; ++index) {
+            const auto& [key, latex] = entries[index];
+            if (enabled[index] && input.compare(position, key.size(), key) == 0 &&
+                isWholeWordAt(input, position, key)) {
+                result.text += latex;
+                position += key.size();
+                replaced = true;
+            }
+        }
+        if (replaced) {
+            result.changed = true;
+        } else {
+            result.text += input[position++];
+        }
+    }
+    return result;
+}
+
+std::string SolutionNode::textLatex(std::string_view value) const {
+    const auto& lookup = convertLookup();
+    const auto& utilities = ParserUtilities::shared();
+    std::string latex;
+    bool wasText = false;
+    for (const auto& word : text::splitAtBlanks(value)) {
+        if (word.empty()) {
+            latex += ' ';
+        }
+        if (const auto found = lookup.find(word); found != lookup.end()) {
+            if (wasText) {
+                latex += "\\ ";
+            }
+            latex += ' ' + found->second;
+            wasText = false;
+        } else if (text::isLetterWord(word, 2) || utilities.hasMatch(PATTERN_TEXT2, word)) {
+            latex += " \\text {" + word + "}";
+            wasText = true;
+        } else {
+            if (wasText && !word.empty()) {
+                latex += "\\ ";
+                wasText = false;
+            }
+            latex += ' ' + word;
+        }
+    }
+    return latex;
+}
+
+} // namespace velmora

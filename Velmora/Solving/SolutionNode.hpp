@@ -1,0 +1,77 @@
+// A node of the tree built from one plain-text answer or step, and its rendering as LaTeX.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace velmora {
+
+// Inner nodes group pieces (a line, the inside of a bracket, the text before a keyword); leaves
+// hold one construct each (a limit, integral or sum head, a root, a logarithm, a power, a
+// bracket, a comparison, an arrow, or a run of plain text). A parent owns its children.
+class SolutionNode {
+public:
+    static constexpr std::string_view PATTERN_LIMIT_RIGHT =
+        R"((lim_)(\()([^-]*)(->)([^\)]*)(\))([\s\S]*))";
+    static constexpr std::string_view PATTERN_LIMIT_LEFT =
+        R"((lim_)(\()([^<]*)(<-)([^\)]*)(\))([\s\S]*))";
+    static constexpr std::string_view PATTERN_INTEGRAL =
+        R"((integral)([_]?)([^\^]*)([\^]?)([^\)]*[\)]?))";
+    static constexpr std::string_view PATTERN_SUM =
+        R"((sum)([_]?[\(]?)([^=]*)([=]?)([^\s\^\)]*)(\)[\^]?)([^\s]*))";
+    static constexpr std::string_view PATTERN_SQRT = R"((sqrt)([\(]?[\{]?[\s\S}]*))";
+    static constexpr std::string_view PATTERN_LOG = R"((log)([\(]?[\{]?[\s\S}]*))";
+    static constexpr std::string_view PATTERN_POWER =
+        R"((\^)([^\{\(]*)([\(]?[\{]?)([^\}\)]*)([\}]?[\)]?))";
+    static constexpr std::string_view PATTERN_TEXT2 = R"(([a-zA-Z]{2,})([-]?)([a-zA-Z]{2,}))";
+
+    // The words and symbols that become LaTeX commands, in the table's own order.
+    static const std::vector<std::pair<std::string, std::string>>& convertDict();
+
+    // A node that stands for `value`; `isExponent` marks the parsed inside of a parenthesised
+    // exponent ("e^(2 x)"), which renders raised.
+    explicit SolutionNode(std::string value, bool isExponent = false);
+
+    SolutionNode(const SolutionNode&) = delete;
+    SolutionNode& operator=(const SolutionNode&) = delete;
+
+    const std::string& value() const { return value_; }
+    const std::vector<std::unique_ptr<SolutionNode>>& children() const { return children_; }
+    const SolutionNode* parent() const { return parent_; }
+    bool isExponent() const { return isExponent_; }
+
+    // Appends the child when its value is not empty; an empty one is dropped.
+    void addChild(std::unique_ptr<SolutionNode> child);
+
+    // The display LaTeX of the children; the node's own value is not part of it.
+    std::string toLatex() const;
+
+    std::string limitLatex(std::string_view value) const;
+    std::string integralLatex(std::string_view value) const;
+    std::string sumLatex(std::string_view value) const;
+    std::string sqrtLatex(std::string_view value) const;
+    std::string logLatex(std::string_view value) const;
+    std::string powerLatex(std::string_view value) const;
+    std::string textLatex(std::string_view value) const;
+
+    struct Conversion {
+        bool changed = false;
+        std::string text;
+    };
+    // Replaces the known words and symbols of `convertDict` by their LaTeX.
+    Conversion convert(std::string_view text) const;
+
+private:
+    std::string leafLatex(std::string_view value) const;
+    std::string converted(std::string_view text) const { return convert(text).text; }
+
+    std::string value_;
+    std::vector<std::unique_ptr<SolutionNode>> children_;
+    const SolutionNode* parent_ = nullptr;
+    bool isExponent_ = false;
+};
+
+} // namespace velmora

@@ -1,0 +1,136 @@
+#include "Velmora/Solving/TextOperations.hpp"
+
+#include <algorithm>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+namespace velmora::text {
+
+namespace {
+
+// Calls `visit(character, start, end)` for each code point of the text; malformed bytes come as
+// a negative character.
+template <typename Visit>
+void forEachCodePoint(std::string_view text, Visit visit) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t offset = 0;
+    while (offset < length) {
+        const int32_t start = offset;
+        UChar32 character = 0;
+        U8_NEXT(bytes, offset, length, character);
+        visit(character, static_cast<std::size_t>(start), static_cast<std::size_t>(offset));
+    }
+}
+
+} // namespace
+
+std::vector<std::string> split(std::string_view text, std::string_view separator) {
+    std::vector<std::string> parts;
+    if (separator.empty()) {
+        parts.emplace_back(text);
+        return parts;
+    }
+    std::size_t start = 0;
+    for (std::size_t found = text.find(separator); found != std::string_view::npos;
+         found = text.find(separator, start)) {
+        parts.emplace_back(text.substr(start, found - start));
+        start = found + separator.size();
+    }
+    parts.emplace_back(text.substr(start));
+    return parts;
+}
+
+std::string replacingAll(std::string_view text, std::string_view target,
+                         std::string_view replacement) {
+    if (target.empty()) {
+        return std::string(text);
+    }
+    std::string result;
+    result.reserve(text.size());
+    std::size_t start = 0;
+    for (std::size_t found = text.find(target); found != std::string_view::npos;
+         found = text.find(target, start)) {
+        result.append(text.substr(start, found - start));
+        result.append(replacement);
+        start = found + target.size();
+    }
+    result.append(text.substr(start));
+    return result;
+}
+
+bool hasUnclosedBracket(std::string_view text) {
+    long braces = 0;
+    long squares = 0;
+    long parens = 0;
+    for (const char character : text) {
+        switch (character) {
+        case '{':
+            ++braces;
+            break;
+        case '}':
+            --braces;
+            break;
+        case '[':
+            ++squares;
+            break;
+        case ']':
+            --squares;
+            break;
+        case '(':
+            ++parens;
+            break;
+        case ')':
+            --parens;
+            break;
+        default:
+            break;
+        }
+    }
+    return braces > 0 || squares > 0 || parens > 0;
+}
+
+std::size_t characterLength(std::string_view text, std::size_t position) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    auto offset = static_cast<int32_t>(position);
+    U8_FWD_1(bytes, offset, static_cast<int32_t>(text.size()));
+    return static_cast<std::size_t>(offset) - position;
+}
+
+std::string trimmingBlanks(std::string_view text) {
+    std::size_t first = text.size();
+    std::size_t last = 0;
+    forEachCodePoint(text, [&](UChar32 character, std::size_t start, std::size_t end) {
+        if (character >= 0 && u_isblank(character)) {
+            return;
+        }
+        first = std::min(first, start);
+        last = end;
+    });
+    return first < last ? std::string(text.substr(first, last - first)) : std::string();
+}
+
+std::vector<std::string> splitAtBlanks(std::string_view text) {
+    std::vector<std::string> words;
+    std::size_t wordStart = 0;
+    forEachCodePoint(text, [&](UChar32 character, std::size_t start, std::size_t end) {
+        if (character >= 0 && u_isblank(character)) {
+            words.emplace_back(text.substr(wordStart, start - wordStart));
+            wordStart = end;
+        }
+    });
+    words.emplace_back(text.substr(wordStart));
+    return words;
+}
+
+bool isLetterWord(std::string_view text, std::size_t minimumLength) {
+    std::size_t count = 0;
+    bool allLetters = true;
+    forEachCodePoint(text, [&](UChar32 character, std::size_t, std::size_t) {
+        ++count;
+        allLetters = allLetters && character >= 0 && u_isalpha(character);
+    });
+    return allLetters && count >= minimumLength;
+}
+
+} // namespace velmora::text

@@ -1,0 +1,49 @@
+#include "Velmora/Solving/EquationParser.hpp"
+#include "Velmora/Solving/LatexParser.hpp"
+#include "Velmora/Solving/TextOperations.hpp"
+#include "Velmora/Solving/WolframParser.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace velmora;
+
+std::vector<std::string> corpus(const std::string& name) {
+    const char* folder = std::getenv("VELMORA_TEST_DATA");
+    std::ifstream file(std::string(folder ? folder : "") + "/solving/" + name);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(SolvingCorpus, EveryProblemHasADisplayText) {
+    const auto problems = corpus("problems.txt");
+    ASSERT_GE(problems.size(), 100u);
+    for (const auto& problem : problems) {
+        EXPECT_FALSE(LatexParser::shared().displayLatex(problem).empty()) << problem;
+    }
+}
+
+TEST(SolvingCorpus, EveryAnswerLineBecomesALatexRow) {
+    const auto answers = corpus("answers.txt");
+    ASSERT_GE(answers.size(), 100u);
+    for (const auto& answer : answers) {
+        const std::string latex = WolframParser::shared().parse(answer)->toLatex();
+        EXPECT_EQ(text::split(latex, "\\\\").size(), text::split(answer, "\\n").size()) << answer;
+    }
+}
+
+TEST(SolvingCorpus, AnswerTextsGetTheirTypes) {
+    const auto answers = corpus("answers.txt");
+    ASSERT_GE(answers.size(), 12u);
+    EXPECT_EQ(EquationParser::parse(answers[0]), EquationParser::EquationType::quadraticEquation);
+    EXPECT_EQ(EquationParser::parse(answers[2]), EquationParser::EquationType::trigonometry);
+    EXPECT_EQ(EquationParser::parse(answers[3]), EquationParser::EquationType::integration);
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+#include "Velmora/Solving/EquationParser.hpp"
+
+#include <chrono>
+#include <gtest/gtest.h>
+
+namespace {
+
+using velmora::EquationParser;
+using Type = EquationParser::EquationType;
+
+TEST(EquationParser, ClassifiesByTheFirstRuleThatHolds) {
+    struct Case {
+        std::string text;
+        Type type;
+    };
+    const std::vector<Case> cases = {
+        {"integral x^2 dx", Type::integration},
+        {"point", Type::integration},
+        {"print 2+2", Type::integration},
+        {"d/dx x^3", Type::differentiation},
+        {"dy/dx = 3", Type::differentiation},
+        {"sin(x)=0", Type::trigonometry},
+        {"lim x->0 sin x / x", Type::trigonometry},
+        {"x^2+3x+2=0", Type::quadraticEquation},
+        {"x ^ 2 = 4x", Type::quadraticEquation},
+        {"2 = y + y^2", Type::quadraticEquation},
+        {"x^3-1=0", Type::polynomial},
+        {"x^12+x^2=0", Type::polynomial},
+        {"2x+3=7", Type::linearEquation},
+        {"2xy=4", Type::arithmetic},
+        {"Sin(x)=0", Type::arithmetic},
+        {"lim(x->0) 1/x", Type::limits},
+        {"log(x)=2", Type::logarithms},
+        {"ln(x)=2", Type::logarithms},
+        {"sqrt(x)=2", Type::algebra},
+        {"2+2", Type::arithmetic},
+        {"", Type::arithmetic},
+        {"ABC", Type::arithmetic},
+    };
+    for (const auto& [text, type] : cases) {
+        EXPECT_EQ(EquationParser::rawValue(EquationParser::parse(text)),
+                  EquationParser::rawValue(type))
+            << "text: " << text;
+    }
+}
+
+TEST(EquationParser, TypesComeFromTheirRawValues) {
+    ASSERT_EQ(EquationParser::allCases.size(), 10u);
+    for (const Type type : EquationParser::allCases) {
+        EXPECT_EQ(EquationParser::equationType(EquationParser::rawValue(type)), type);
+    }
+    EXPECT_EQ(EquationParser::rawValue(Type::quadraticEquation), "quadraticEquation");
+    EXPECT_FALSE(EquationParser::equationType("Limits"));
+    EXPECT_FALSE(EquationParser::equationType(""));
+    EXPECT_EQ(EquationParser::youtubeSearchRequestKey(Type::quadraticEquation),
+              "youtube.quadraticEquation.request");
+    EXPECT_EQ(EquationParser::wikiSearchRequestKey(Type::limits), "wiki.limits.request");
+}
+
+TEST(EquationParser, LongTextsDoNotStallTheQuadraticRule) {
+    // Without a bound the back-references of the quadratic rule backtrack for minutes here.
+    std::string text;
+    for (int index = 0; index < 2000; ++index) {
+        text += "ab^2 ";
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(EquationParser::parse(text), Type::polynomial);
+    // Only the start of the text is examined for the quadratic rule.
+    EXPECT_EQ(EquationParser::parse("x^2=" + text), Type::quadraticEquation);
+    EXPECT_EQ(EquationParser::parse(text + "=" + text), Type::polynomial);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+#include "Velmora/Solving/EquationParser.hpp"
+#include "Velmora/Solving/InputEquation.hpp"
+#include "Velmora/Solving/LatexParser.hpp"
+#include "Velmora/Solving/LatexSplitState.hpp"
+#include "Velmora/Solving/TextOperations.hpp"
+#include "Velmora/Solving/WolframParser.hpp"
+
+#include <chrono>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace velmora;
+
+std::string repeated(const std::string& unit, int count) {
+    std::string text;
+    for (int index = 0; index < count; ++index) {
+        text += unit;
+    }
+    return text;
+}
+
+template <typename NodeType>
+std::size_t treeDepth(const NodeType& node) {
+    std::size_t deepest = 0;
+    for (const auto& child : node.children()) {
+        deepest = std::max(deepest, treeDepth(*child));
+    }
+    return deepest + 1;
+}
+
+struct Malformed {
+    std::string name;
+    std::string text;
+};
+
+const std::vector<Malformed>& malformedInputs() {
+    static const std::vector<Malformed> inputs = {
+        {"empty", ""},
+        {"blanks", " \t  "},
+        {"unbalanced openings", "{{[((x"},
+        {"unbalanced closings", "x)]}}}"},
+        {"stray carets", "^^x^^^"},
+        {"stray operators", "= == != <- -> \\\\ \\n \\"},
+        {"lone keywords", "lim sum integral sqrt log limsum"},
+        {"malformed UTF-8", "\xff\xfe(\xc3 x^2=\xe2\x82"},
+        {"nested parentheses", repeated("(", 5000) + "x" + repeated(")", 5000)},
+        {"nested braces", repeated("{", 5000) + "x" + repeated("}", 5000)},
+        {"nested exponents", repeated("^(", 3000) + "x" + repeated(")", 3000)},
+        {"long line", repeated("x + 1 = theta ", 4000)},
+        {"long sum head", "sum_(k) " + repeated("k ", 20000)},
+        {"long word", repeated("a", 20000) + "1"},
+        {"many trigonometric commands", repeated("\\sin ", 200) + "x = 1"},
+        {"many root indices", repeated("\\sqrt[3]{x}", 2000)},
+        {"many rows", repeated("x=1\\\\", 2000)},
+        {"open fractions", repeated("\\frac{1}{", 2000)},
+        {"squared letters", repeated("ab^2 ", 2000) + "="},
+    };
+    return inputs;
+}
+
+TEST(MalformedInput, EveryParserReturnsPromptly) {
+    const auto start = std::chrono::steady_clock::now();
+    for (const auto& [name, text] : malformedInputs()) {
+        SCOPED_TRACE(name);
+        const auto answer = WolframParser::shared().parse(text);
+        EXPECT_LE(treeDepth(*answer), static_cast<std::size_t>(WolframParser::maximumNesting) + 4);
+        answer->toLatex();
+
+        const auto tree = buildExpressionTree(text);
+        EXPECT_LE(treeDepth(*tree), static_cast<std::size_t>(maximumLatexNesting) + 2);
+        tree->displayText();
+
+        InputEquation::fromRecognition(text, text, text);
+        EquationParser::parse(text);
+    }
+    // Generous enough for a sanitizer build; without the bounds some of these take minutes.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+TEST(MalformedInput, DeepGroupsKeepTheirTextBelowTheNestingBound) {
+    const std::string text = repeated("(", 200) + "x" + repeated(")", 200);
+    const std::string display = LatexParser::shared().displayLatex(text);
+    EXPECT_EQ(std::count(display.begin(), display.end(), '('), 200);
+    EXPECT_EQ(std::count(display.begin(), display.end(), 'x'), 1);
+}
+
+TEST(MalformedInput, LongChainsOfTrigonometricCommandsKeepEveryCommand) {
+    // Rewriting a group costs time exponential in its trigonometric commands; a long chain is
+    // written out in bounded pieces instead.
+    const std::string text = repeated("\\sin ", 40) + "x";
+    const auto start = std::chrono::steady_clock::now();
+    const std::string display = buildExpressionTree(text)->displayText();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(text::split(display, "\\sin").size(), 41u);
+    EXPECT_EQ(buildExpressionTree("\\sin \\sin x")->displayText(), "\\sin \\sin (x)");
+}
+
+} // namespace

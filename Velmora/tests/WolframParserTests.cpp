@@ -1,0 +1,123 @@
+#include "Velmora/Solving/WolframParser.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using velmora::SolutionNode;
+using velmora::WolframParser;
+using Values = std::vector<std::string>;
+
+// The values of a node's children; an inner node is written as "[value: children...]".
+std::string describe(const SolutionNode& node) {
+    if (node.children().empty()) {
+        return node.value();
+    }
+    std::string text = (node.isExponent() ? "^[" : "[") + node.value() + ":";
+    for (const auto& child : node.children()) {
+        text += " <" + describe(*child) + ">";
+    }
+    return text + "]";
+}
+
+Values lineChildren(const std::string& text) {
+    const auto root = WolframParser::shared().parse(text);
+    EXPECT_EQ(root->children().size(), 1u) << text;
+    Values values;
+    if (root->children().size() == 1) {
+        for (const auto& child : root->children().front()->children()) {
+            values.push_back(describe(*child));
+        }
+    }
+    return values;
+}
+
+struct ParseCase {
+    std::string text;
+    Values children;
+};
+
+TEST(WolframParser, CutsALineIntoConstructs) {
+    const std::vector<ParseCase> cases = {
+        {"x^2 + 3 x + 2 = 0", {"x", "^2 ", "+ 3 x + 2 ", "=", " 0"}},
+        {"2(x+1)", {"2", "(", "[x+1: <x+1>]", ")"}},
+        {"{{a} b}", {"{", "[{a: <{> <a>]", "}", " b}"}},
+        {"lim_(x->0) sin(x)/x = 1",
+         {"lim_(x->0)", " sin", "(", "[x: <x>]", ")", "/", "x ", "=", " 1"}},
+        {"integral_0^1 x^2 dx = 1/3", {"integral_0^1 ", "x", "^2 ", "dx ", "=", " 1", "/", "3"}},
+        {"sum_(k=1)^n k = 1/2 n (n + 1)",
+         {"sum_(k=1)^n", " k ", "=", " 1", "/", "2 n ", "(", "[n + 1: <n + 1>]", ")"}},
+        {"sum_(k=1)^n(k^2)", {"sum_(k=1)^n", "(k", "^2)"}},
+        {"sqrt(x + 1) = 2", {"sqrt(x + 1)", " ", "=", " 2"}},
+        {"2 sqrt(x)", {"[2 : <2 >]", "sqrt(x)"}},
+        {"x^2", {"x", "^2"}},
+        {"integral(x^2)dx", {"integral(x^2)dx"}},
+        {"x != 0", {"x ", "!=", " 0"}},
+        {"x<=2", {"x", "<=", "2"}},
+        {"x == 1", {"x ", "==", " 1"}},
+        {"f(x) -> infinity", {"f", "(", "[x: <x>]", ")", " ", "->", " infinity"}},
+        {"x-1", {"x-1"}},
+        {"a-^b", {"a-", "^b"}},
+        {"limit of f", {"limit ", "of f"}},
+        {"the integral of f", {"[the : <the >]", "integral ", "of f"}},
+        {"sum k = 10", {"sum k = 10"}},
+        {"x = (2", {"x ", "=", " ", "(", "2"}},
+        {"e^(2 x) + 1", {"e", "^[2 x: <2 x>]", " + 1"}},
+    };
+    for (const auto& [text, children] : cases) {
+        EXPECT_EQ(lineChildren(text), children) << "text: " << text;
+    }
+}
+
+TEST(WolframParser, SplitsLinesAtBackslashN) {
+    const auto root = WolframParser::shared().parse("Solve for x:\\nx = 5");
+    ASSERT_EQ(root->children().size(), 3u);
+    EXPECT_EQ(root->children()[0]->value(), "Solve for x:");
+    EXPECT_EQ(root->children()[1]->value(), "\\\\");
+    EXPECT_EQ(root->children()[2]->value(), "x = 5");
+}
+
+TEST(WolframParser, DropsALeadingUnclosedBracketAndBlankInput) {
+    const auto root = WolframParser::shared().parse("(x + 1");
+    EXPECT_EQ(root->value(), "x + 1");
+    ASSERT_EQ(root->children().size(), 1u);
+    EXPECT_EQ(describe(*root->children().front()), "[x + 1: <x + 1>]");
+
+    EXPECT_TRUE(WolframParser::shared().parse("")->children().empty());
+    EXPECT_TRUE(WolframParser::shared().parse("   ")->children().empty());
+}
+
+TEST(WolframParser, CountsUnclosedBrackets) {
+    EXPECT_FALSE(WolframParser::hasUnclosedBrackets(""));
+    EXPECT_TRUE(WolframParser::hasUnclosedBrackets("(x"));
+    EXPECT_FALSE(WolframParser::hasUnclosedBrackets(")x("));
+    EXPECT_TRUE(WolframParser::hasUnclosedBrackets("[[x] )"));
+}
+
+TEST(WolframParser, SplitStateComesOnlyFromItsRawValues) {
+    EXPECT_EQ(WolframParser::splitState(10), WolframParser::SplitState::rightarrow);
+    EXPECT_EQ(WolframParser::splitState(0), WolframParser::SplitState::none);
+    EXPECT_FALSE(WolframParser::splitState(11));
+    EXPECT_FALSE(WolframParser::splitState(-1));
+}
+
+struct LatexCase {
+    std::string text;
+    std::string latex;
+};
+
+TEST(WolframParser, RendersAnswerTextsAsLatex) {
+    const std::vector<LatexCase> cases = {
+        {"x^2 + 3 x + 2 = 0", " x ^{2 }  + 3 x + 2   =   0"},
+        {"x = 5", " x   =   5"},
+        {"Solve for x:\\nx = 5", " \\text {Solve} \\text {for}\\  x: \\\\ x   =   5"},
+        {"e^(2 x)", " e ^{ 2 x}"},
+        {"lim_(x->0) sin(x)/x = 1", "\\lim _ {x \\rightarrow 0}    \\sin ( x ) / x   =   1"},
+        {"x<=2", " x  \\leq 2"},
+    };
+    for (const auto& [text, latex] : cases) {
+        EXPECT_EQ(WolframParser::shared().parse(text)->toLatex(), latex) << "text: " << text;
+    }
+}
+
+} // namespace
