@@ -1,6 +1,6 @@
 #include "libs/storage/Storages/SecretsStorage.hpp"
 
-#include "system/foundation/Fatal.hpp"
+#include "system/runtime/Fatal.hpp"
 
 #include <algorithm>
 #include <iostream>

@@ -1,6 +1,6 @@
 #include "libs/storage/TorvPortello/IDFATransparencyManager.hpp"
 
-#include "system/foundation/Fatal.hpp"
+#include "system/runtime/Fatal.hpp"
 
 namespace torvportello {
 namespace {
