@@ -2,6 +2,7 @@
 
 #include "libs/storage/Crysmel/Encryption.hpp"
 #include "libs/storage/Crysmel/RandomData.hpp"
+#include "system/foundation/Base64.hpp"
 #include "system/security/PublicKey.hpp"
 
 #include <string_view>
@@ -23,57 +24,11 @@ void removeAll(std::string& text, std::string_view piece) {
     }
 }
 
-int base64Value(char c) {
-    if (c >= 'A' && c <= 'Z') {
-        return c - 'A';
-    }
-    if (c >= 'a' && c <= 'z') {
-        return c - 'a' + 26;
-    }
-    if (c >= '0' && c <= '9') {
-        return c - '0' + 52;
-    }
-    if (c == '+') {
-        return 62;
-    }
-    if (c == '/') {
-        return 63;
-    }
-    return -1;
-}
-
-// Strict Base64: whole groups of four, "=" padding only at the end, no other characters.
-std::optional<sys::Data> decodeStrictBase64(std::string_view text) {
-    if (text.size() % 4 != 0) {
-        return std::nullopt;
-    }
-    const std::size_t padding = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;
-    sys::Data bytes;
-    bytes.reserve(text.size() / 4 * 3);
-    std::uint32_t group = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool isPadding = i >= text.size() - padding;
-        const int value = isPadding ? 0 : base64Value(text[i]);
-        if (value < 0) {
-            return std::nullopt;
-        }
-        group = group << 6 | static_cast<std::uint32_t>(value);
-        if (i % 4 == 3) {
-            bytes.push_back(static_cast<std::uint8_t>(group >> 16));
-            bytes.push_back(static_cast<std::uint8_t>(group >> 8));
-            bytes.push_back(static_cast<std::uint8_t>(group));
-            group = 0;
-        }
-    }
-    bytes.resize(bytes.size() - padding);
-    return bytes;
-}
-
 sys::security::PublicKey parsePublicKey(std::string pem) {
     removeAll(pem, pemBegin);
     removeAll(pem, pemEnd);
     removeAll(pem, "\n");
-    const std::optional<sys::Data> info = decodeStrictBase64(pem);
+    const std::optional<sys::Data> info = sys::dataFromBase64(pem);
     if (!info || info->size() != rsa2048InfoLength) {
         throw Error::cannotParseKey();
     }

@@ -7,10 +7,12 @@
 #include "libs/storage/Storages/SecretsStorageError.hpp"
 #include "libs/storage/Storages/SecretsStorageKey.hpp"
 #include "libs/storage/Storages/SecretsStorageOption.hpp"
+#include "system/foundation/CodingError.hpp"
+#include "system/foundation/JSONDecoder.hpp"
+#include "system/foundation/JSONEncoder.hpp"
 
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -90,13 +92,13 @@ private:
 
 template <class T>
 void SecretsStorage::setEncodable(const T& value, const SecretsStorageKey<T>& key) const {
-    std::string json;
+    sys::Data json;
     try {
-        json = nlohmann::json(value).dump();
-    } catch (const nlohmann::json::exception&) {
+        json = sys::JSONEncoder().encode(value);
+    } catch (const sys::EncodingError&) {
         return;
     }
-    set(sys::data_from_string(json), key.dataKey());
+    set(json, key.dataKey());
 }
 
 template <class T>
@@ -106,8 +108,8 @@ std::optional<T> SecretsStorage::decodable(const SecretsStorageKey<T>& key) cons
         return std::nullopt;
     }
     try {
-        return nlohmann::json::parse(*bytes).template get<T>();
-    } catch (const nlohmann::json::exception&) {
+        return sys::JSONDecoder().decode<T>(*bytes);
+    } catch (const sys::DecodingError&) {
         return std::nullopt;
     }
 }

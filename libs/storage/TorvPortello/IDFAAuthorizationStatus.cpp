@@ -1,28 +1,30 @@
 #include "libs/storage/TorvPortello/IDFAAuthorizationStatus.hpp"
 
+#include "system/foundation/CodingError.hpp"
+
 #include <string>
 
 namespace torvportello {
 
-std::optional<IDFAAuthorizationStatus> idfaAuthorizationStatus(std::int64_t rawValue) {
-    if (rawValue < 0 || rawValue > 3) {
+std::optional<IDFAAuthorizationStatus>
+IDFAAuthorizationStatus::fromRawValue(std::int64_t rawValue) {
+    if (rawValue < notDetermined || rawValue > authorized) {
         return std::nullopt;
     }
-    return static_cast<IDFAAuthorizationStatus>(rawValue);
+    return IDFAAuthorizationStatus(static_cast<Case>(rawValue));
 }
 
-void to_json(nlohmann::json& json, IDFAAuthorizationStatus status) {
-    json = static_cast<std::int64_t>(status);
-}
-
-void from_json(const nlohmann::json& json, IDFAAuthorizationStatus& status) {
-    const auto decoded = idfaAuthorizationStatus(json.get<std::int64_t>());
-    if (!decoded) {
-        throw nlohmann::json::other_error::create(
-            501, "Cannot initialize IDFAAuthorizationStatus from invalid raw value " + json.dump(),
-            &json);
+IDFAAuthorizationStatus::IDFAAuthorizationStatus(const sys::Decoder& decoder)
+    : case_(notDetermined) {
+    const auto rawValue = decoder.decode<std::int64_t>();
+    const auto status = fromRawValue(rawValue);
+    if (!status) {
+        throw sys::DecodingError(
+            sys::DecodingError::Kind::dataCorrupted, decoder.codingPath(),
+            "Cannot initialize IDFAAuthorizationStatus from invalid Int value " +
+                std::to_string(rawValue));
     }
-    status = *decoded;
+    case_ = status->case_;
 }
 
 } // namespace torvportello

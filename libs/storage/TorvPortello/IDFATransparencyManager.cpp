@@ -6,7 +6,7 @@ namespace torvportello {
 namespace {
 
 IDFAAuthorizationStatus statusFromPlatform(sys::privacy::TrackingAuthorization::RawStatus raw) {
-    return idfaAuthorizationStatus(raw).value_or(IDFAAuthorizationStatus::denied);
+    return IDFAAuthorizationStatus::fromRawValue(raw).value_or(IDFAAuthorizationStatus::denied);
 }
 
 } // namespace

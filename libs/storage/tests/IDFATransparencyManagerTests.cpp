@@ -1,4 +1,6 @@
 #include "libs/storage/TorvPortello/IDFATransparencyManager.hpp"
+#include "system/foundation/JSONDecoder.hpp"
+#include "system/foundation/JSONEncoder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -74,17 +76,19 @@ TEST(IDFATransparencyManagerDeathTest, UseBeforeStartStopsTheProgram) {
 }
 
 TEST(IDFAAuthorizationStatus, CodesAsItsRawValue) {
-    for (const auto status :
+    for (const IDFAAuthorizationStatus status :
          {IDFAAuthorizationStatus::notDetermined, IDFAAuthorizationStatus::restricted,
           IDFAAuthorizationStatus::denied, IDFAAuthorizationStatus::authorized}) {
-        const nlohmann::json encoded = status;
-        EXPECT_EQ(encoded, static_cast<int>(status));
-        EXPECT_EQ(encoded.get<IDFAAuthorizationStatus>(), status);
+        const std::string encoded = sys::JSONEncoder().encodeToString(status);
+        EXPECT_EQ(encoded, std::to_string(status.rawValue()));
+        EXPECT_EQ(sys::JSONDecoder().decode<IDFAAuthorizationStatus>(encoded), status);
     }
-    EXPECT_THROW(nlohmann::json(7).get<IDFAAuthorizationStatus>(), nlohmann::json::exception);
-    EXPECT_THROW(nlohmann::json("3").get<IDFAAuthorizationStatus>(), nlohmann::json::exception);
-    EXPECT_EQ(torvportello::idfaAuthorizationStatus(4), std::nullopt);
-    EXPECT_EQ(torvportello::idfaAuthorizationStatus(-1), std::nullopt);
+    EXPECT_THROW(sys::JSONDecoder().decode<IDFAAuthorizationStatus>(std::string_view("7")),
+                 sys::DecodingError);
+    EXPECT_THROW(sys::JSONDecoder().decode<IDFAAuthorizationStatus>(std::string_view("\"3\"")),
+                 sys::DecodingError);
+    EXPECT_EQ(IDFAAuthorizationStatus::fromRawValue(4), std::nullopt);
+    EXPECT_EQ(IDFAAuthorizationStatus::fromRawValue(-1), std::nullopt);
 }
 
 } // namespace

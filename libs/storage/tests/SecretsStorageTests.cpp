@@ -147,24 +147,26 @@ TEST(SecretsStorage, TheFirstWriteAddsAndTheSecondUpdates) {
 struct Settings {
     int b = 0;
     std::string a;
+
+    Settings(int b, std::string a)
+        : b(b)
+        , a(std::move(a)) {}
+    explicit Settings(const sys::Decoder& decoder)
+        : b(decoder.decode<int>("b"))
+        , a(decoder.decode<std::string>("a")) {}
+
+    void encode(sys::Encoder& encoder) const {
+        encoder.encode("b", b);
+        encoder.encode("a", a);
+    }
 };
-
-void to_json(nlohmann::json& json, const Settings& settings) {
-    json["b"] = settings.b;
-    json["a"] = settings.a;
-}
-
-void from_json(const nlohmann::json& json, Settings& settings) {
-    settings.b = json.at("b").get<int>();
-    settings.a = json.at("a").get<std::string>();
-}
 
 TEST(SecretsStorage, EncodableValuesAreJSONWithSortedKeys) {
     RecordingKeychain keychain;
     const SecretsStorage storage(service, {}, keychain.keychain());
     const SecretsStorageKey<Settings> key("settings");
 
-    storage.setEncodable(Settings{.b = 2, .a = "x"}, key);
+    storage.setEncodable(Settings(2, "x"), key);
 
     EXPECT_EQ(keychain.item("settings", Accessibility::afterFirstUnlock), R"({"a":"x","b":2})");
     const auto decoded = storage.decodable(key);
