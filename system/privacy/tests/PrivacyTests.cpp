@@ -25,22 +25,25 @@ TEST(TrackingAuthorization, PromptsOnlyWhileUndeterminedAndRecordsEveryRequest) 
 TEST(DeviceIdentifiers, TheAdvertisingIdentifierNeedsAuthorisation) {
     TrackingAuthorization tracking;
     DeviceIdentifiers identifiers(tracking);
-    identifiers.set_advertising_identifier("6F1C2B3A-0000-4000-8000-00000000ABCD");
+    const sys::UUID configured;
+    identifiers.set_advertising_identifier(configured);
 
-    EXPECT_EQ(identifiers.advertisingIdentifier(), DeviceIdentifiers::zeroIdentifier);
+    EXPECT_EQ(identifiers.advertisingIdentifier().uuidString(),
+              "00000000-0000-0000-0000-000000000000");
     tracking.set_status(TrackingAuthorization::authorized);
-    EXPECT_EQ(identifiers.advertisingIdentifier(), "6F1C2B3A-0000-4000-8000-00000000ABCD");
+    EXPECT_EQ(identifiers.advertisingIdentifier(), configured);
     tracking.set_status(TrackingAuthorization::denied);
     tracking.set_available(false);
-    EXPECT_EQ(identifiers.advertisingIdentifier(), "6F1C2B3A-0000-4000-8000-00000000ABCD");
+    EXPECT_EQ(identifiers.advertisingIdentifier(), configured);
 }
 
 TEST(DeviceIdentifiers, TheVendorIdentifierIsAbsentUntilConfigured) {
     TrackingAuthorization tracking;
     DeviceIdentifiers identifiers(tracking);
-    EXPECT_EQ(identifiers.identifierForVendor(), std::nullopt);
-    identifiers.set_identifier_for_vendor("0A1B2C3D-0000-4000-8000-000000000001");
-    EXPECT_EQ(identifiers.identifierForVendor(), "0A1B2C3D-0000-4000-8000-000000000001");
+    EXPECT_FALSE(identifiers.identifierForVendor());
+    const sys::UUID configured;
+    identifiers.set_identifier_for_vendor(configured);
+    EXPECT_EQ(identifiers.identifierForVendor(), configured);
 }
 
 } // namespace
