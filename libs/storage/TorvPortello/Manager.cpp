@@ -1,10 +1,10 @@
 #include "libs/storage/TorvPortello/Manager.hpp"
 
+#include "libs/foundation/MainThread.hpp"
 #include "libs/storage/TorvPortello/LegacyInstallRecord.hpp"
 #include "libs/storage/TorvPortello/PortelloError.hpp"
 #include "system/foundation/UUID.hpp"
 #include "system/runtime/Fatal.hpp"
-#include "system/runtime/MainLoop.hpp"
 
 namespace torvportello::Portello {
 namespace {
@@ -109,7 +109,8 @@ void Manager::start(PortelloDependencies dependencies) {
     std::map<std::string, Id> ids = storedIds();
 
     const auto& vendorProvider = *unwrappedDependencies_->identifierForVendorProvider;
-    const auto vendor = sys::main_loop().sync([&] { return vendorProvider.identifierForVendor(); });
+    const auto vendor =
+        tamblin::performOnMainThread([&] { return vendorProvider.identifierForVendor(); });
     if (vendor) {
         const auto name = std::string(rawValue(InternalIds::idForVendor));
         const Id vendorId{Id::CreationType::notApplicable, name, vendor->uuidString(),

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -264,6 +265,31 @@ TEST(IdentifierManagerTest, PlatformIdentifiersAreReadFromTheDevice) {
                                        "00000000-0000-0000-0000-000000000000", "IDFA"}));
         EXPECT_EQ(manager->id("idfa"), std::nullopt);
     }
+}
+
+// A vendor identifier that notes whether it was read on the main thread.
+struct MainThreadVendorId : IdentifierForVendorProvider {
+    mutable std::atomic<bool> readOnMainThread{false};
+    std::optional<sys::UUID> identifierForVendor() const override {
+        readOnMainThread = sys::is_main_thread();
+        return sys::UUID();
+    }
+};
+
+TEST(IdentifierManagerTest, AStartOffTheMainThreadReadsTheVendorIdOnTheMainThread) {
+    sys::TestMainLoop loop;
+    Device device;
+    auto dependencies = device.dependencies();
+    const auto vendor = std::make_shared<MainThreadVendorId>();
+    dependencies.identifierForVendorProvider = vendor;
+    std::atomic<bool> started{false};
+    std::thread launcher([&] {
+        Portello::Manager().start(dependencies);
+        started = true;
+    });
+    loop.run_until([&] { return started.load(); });
+    launcher.join();
+    EXPECT_TRUE(vendor->readOnMainThread);
 }
 
 TEST(IdentifierManagerTest, CallerIdentifiersAndAddedFetchers) {
