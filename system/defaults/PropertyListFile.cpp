@@ -2,6 +2,8 @@
 
 #include "system/foundation/Base64.hpp"
 
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 namespace sys::PropertyListFile {
@@ -69,7 +71,9 @@ PropertyListValue valueFrom(const Json& tagged, int depth) {
     if (kind == "string" && held.is_string()) {
         return held.get<std::string>();
     }
-    if (kind == "integer" && held.is_number_integer()) {
+    if (kind == "integer" && held.is_number_integer() &&
+        !(held.is_number_unsigned() &&
+          held.get<std::uint64_t>() > std::uint64_t{std::numeric_limits<std::int64_t>::max()})) {
         return held.get<std::int64_t>();
     }
     if (kind == "real" && held.is_number()) {

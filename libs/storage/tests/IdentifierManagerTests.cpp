@@ -1,4 +1,5 @@
 #include "RecordingLogger.hpp"
+#include "TemporaryFolder.hpp"
 #include "libs/storage/TorvPortello/LiveFileManager.hpp"
 #include "libs/storage/TorvPortello/Manager.hpp"
 #include "libs/storage/TorvPortello/PortelloError.hpp"
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -35,17 +35,13 @@ struct Device {
     sys::UserDefaults defaults = sys::UserDefaults::inMemory();
     std::shared_ptr<sys::security::KeychainStore> keychain =
         std::make_shared<sys::security::KeychainStore>();
-    fs::path folder;
+    storagetests::TemporaryFolder temporary;
+    fs::path folder = temporary.path();
     sys::privacy::TrackingAuthorization tracking;
     sys::privacy::DeviceIdentifiers identifiers{tracking};
     storagetests::RecordingLogger log;
 
-    Device() {
-        char pattern[] = "/tmp/velmora-portello-XXXXXX";
-        folder = mkdtemp(pattern);
-        identifiers.set_identifier_for_vendor(sys::UUID());
-    }
-    ~Device() { fs::remove_all(folder); }
+    Device() { identifiers.set_identifier_for_vendor(sys::UUID()); }
 
     SecretsStorage secrets() const {
         return SecretsStorage("com.velmora.app", {}, storages::Keychain::live(*keychain));

@@ -1,3 +1,4 @@
+#include "TemporaryFolder.hpp"
 #include "TestState.hpp"
 #include "libs/storage/Persistence/StorageError.hpp"
 #include "libs/storage/PersistenceImplementation/CodableStorage.hpp"
@@ -7,7 +8,6 @@
 #include "libs/storage/PersistenceImplementation/UserDefaultsStorage.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -51,8 +51,8 @@ TEST(UserDefaultsStorageTest, ReadsOnlyBytesOfItsOwnEntry) {
 }
 
 TEST(FileStorageTest, AMissingFileFailsTheReadAndAWrittenFileReadsBack) {
-    char pattern[] = "/tmp/velmora-file-storage-XXXXXX";
-    const fs::path folder = mkdtemp(pattern);
+    const storagetests::TemporaryFolder temporary;
+    const fs::path& folder = temporary.path();
     for (const auto options : {WritingOptions::none, WritingOptions::atomic}) {
         const fs::path path = folder / (options == WritingOptions::atomic ? "atomic" : "plain");
         const auto storage = file(path, options);
@@ -64,7 +64,6 @@ TEST(FileStorageTest, AMissingFileFailsTheReadAndAWrittenFileReadsBack) {
     }
     EXPECT_THROW(file(folder / "missing" / "state", WritingOptions::atomic).set({1}),
                  fs::filesystem_error);
-    fs::remove_all(folder);
 }
 
 TEST(EncryptedStorageTest, AFailedEncryptionThrowsAndWritesNothing) {

@@ -77,8 +77,9 @@ TEST(UserDefaultsTest, RemovingAnEntryRemovesItFromTheFile) {
 
 TEST(UserDefaultsTest, AFileOfAnotherFormIsMovedAsideAndTheStoreStartsEmpty) {
     const fs::path folder = freshFolder("damaged");
-    for (const std::string damaged : {"not json", "[1, 2]", R"({"key": {"integer": "x"}})",
-                                      R"({"key": 1})", R"({"key": {"data": "***"}})"}) {
+    for (const std::string damaged :
+         {"not json", "[1, 2]", R"({"key": {"integer": "x"}})", R"({"key": 1})",
+          R"({"key": {"data": "***"}})", R"({"key": {"integer": 9223372036854775808}})"}) {
         const fs::path file =
             folder / (std::to_string(std::hash<std::string>{}(damaged)) + ".json");
         std::ofstream(file) << damaged;
