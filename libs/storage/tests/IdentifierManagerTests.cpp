@@ -71,11 +71,12 @@ struct Device {
         return manager;
     }
 
-    std::map<std::string, Id> launchAndReadStoredIds() {
-        const auto manager = launch();
+    std::map<std::string, Id> launchAndReadStoredIds() { return storedIds(*launch()); }
+
+    static std::map<std::string, Id> storedIds(const Portello::Manager& manager) {
         std::map<std::string, Id> ids;
         for (const auto& name : storedNames) {
-            ids.emplace(name, *manager->id(name));
+            ids.emplace(name, *manager.id(name));
         }
         return ids;
     }
@@ -93,6 +94,7 @@ struct Scenario {
     std::function<std::map<std::string, Id>(Device&)> prepare;
     std::map<std::string, Outcome> expected;
     bool keychainLocked = false;
+    bool vendorId = true;
 };
 
 std::map<std::string, Id> earlierLaunch(Device& device) {
@@ -183,6 +185,14 @@ TEST(IdentifierManagerTest, StoredIdentifiersAcrossLaunchesReinstallsAndLostCopi
           {keychainUserDefaultsId, kept},
           {notBackuppableId, kept}},
          true},
+        {"no identifier for vendor",
+         earlierLaunch,
+         {{userDefaultsId, kept},
+          {keychainId, kept},
+          {keychainUserDefaultsId, kept},
+          {notBackuppableId, kept}},
+         false,
+         false},
     };
 
     for (const auto& scenario : scenarios) {
@@ -190,7 +200,13 @@ TEST(IdentifierManagerTest, StoredIdentifiersAcrossLaunchesReinstallsAndLostCopi
         sys::TestMainLoop loop;
         Device device;
         const auto earlier = scenario.prepare(device);
-        const auto ids = device.launchAndReadStoredIds();
+        if (!scenario.vendorId) {
+            device.identifiers.set_identifier_for_vendor(std::nullopt);
+        }
+        const auto manager = device.launch();
+        const auto ids = Device::storedIds(*manager);
+        EXPECT_EQ(manager->idForVendor().has_value(), scenario.vendorId);
+        EXPECT_EQ(manager->allIDs().size(), scenario.vendorId ? 6u : 5u); // with the IDFA
 
         std::set<std::string> values;
         for (const auto& [name, outcome] : scenario.expected) {
@@ -241,26 +257,16 @@ TEST(IdentifierManagerTest, StoredIdentifiersAcrossLaunchesReinstallsAndLostCopi
 
 TEST(IdentifierManagerTest, PlatformIdentifiersAreReadFromTheDevice) {
     sys::TestMainLoop loop;
-    for (const bool hasVendorId : {true, false}) {
-        SCOPED_TRACE(hasVendorId);
-        Device device;
-        const auto vendor = sys::UUID();
-        device.identifiers.set_identifier_for_vendor(hasVendorId ? std::optional(vendor)
-                                                                 : std::nullopt);
-        const auto manager = device.launch();
+    Device device;
+    const auto vendor = sys::UUID();
+    device.identifiers.set_identifier_for_vendor(vendor);
+    const auto manager = device.launch();
 
-        EXPECT_EQ(manager->allIDs().size(), hasVendorId ? 6u : 5u);
-        if (hasVendorId) {
-            EXPECT_EQ(manager->idForVendor(), (Id{Creation::notApplicable, "identifier_for_vendor",
-                                                  vendor.uuidString(), "Identifier for Vendor"}));
-        } else {
-            EXPECT_EQ(manager->idForVendor(), std::nullopt);
-            EXPECT_EQ(manager->id("identifier_for_vendor"), std::nullopt);
-        }
-        EXPECT_EQ(manager->idfa(), (Id{Creation::notApplicable, "IDFA",
-                                       "00000000-0000-0000-0000-000000000000", "IDFA"}));
-        EXPECT_EQ(manager->id("idfa"), std::nullopt);
-    }
+    EXPECT_EQ(manager->idForVendor(), (Id{Creation::notApplicable, "identifier_for_vendor",
+                                          vendor.uuidString(), "Identifier for Vendor"}));
+    EXPECT_EQ(manager->idfa(), (Id{Creation::notApplicable, "IDFA",
+                                   "00000000-0000-0000-0000-000000000000", "IDFA"}));
+    EXPECT_EQ(manager->id("idfa"), std::nullopt);
 }
 
 // A vendor identifier that notes whether it was read on the main thread.
