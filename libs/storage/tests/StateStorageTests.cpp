@@ -3,6 +3,7 @@
 #include "libs/storage/Persistence/StorageError.hpp"
 #include "libs/storage/PersistenceImplementation/StateStorage.hpp"
 #include "libs/storage/PersistenceImplementation/UserDefaultsStorage.hpp"
+#include "libs/storage/TorvChronel/ImmediateScheduler.hpp"
 #include "libs/storage/TorvChronel/TestScheduler.hpp"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,16 @@ TEST(StateStorageTest, WithoutTheBatchedLayerA31ByteKeyThrows) {
                                                     aesEncrypt, aesDecrypt));
     EXPECT_THROW(store.set(TestState("lost", 1)), StorageError::Encryption);
     EXPECT_EQ(defaults.object("Legal"), std::nullopt);
+}
+
+TEST(StateStorageTest, APlainStateIsKeptAsJSONText) {
+    auto defaults = sys::UserDefaults::inMemory();
+    const auto store = plainStateStorage<TestState>(
+        userDefaults(defaults, "Wrapton"), std::make_shared<torvchronel::ImmediateScheduler>(),
+        tamblin::Logger::noop("test", tamblin::LogLevel::error));
+    store.set(TestState("ready", 1));
+    EXPECT_EQ(defaults.data("Wrapton"), sys::data_from_string(R"({"count":1,"name":"ready"})"));
+    EXPECT_EQ(store.get(), TestState("ready", 1));
 }
 
 } // namespace
