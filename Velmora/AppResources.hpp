@@ -1,18 +1,12 @@
-// Where the app's shipped resources are, and the bundle values read from them.
+// Where the app's shipped resources are.
 #pragma once
 
 #include <filesystem>
-#include <optional>
-#include <string>
 
 namespace velmora {
 
 /// The folder named by the setting VELMORA_BUNDLE_DIR, else the resources/ folder of the source
-/// tree the app was built from.
+/// tree the app was built from: the main bundle's folder.
 std::filesystem::path appResourcesFolder();
-
-/// The "CFBundleIdentifier" text of "Info.json" in the resources folder; nothing when the file,
-/// the value or a text there is missing.
-std::optional<std::string> appBundleIdentifier();
 
 } // namespace velmora

@@ -1,7 +1,7 @@
 #include "Velmora/Pager/TranslationApiClient.hpp"
 
-#include "Velmora/AppResources.hpp"
 #include "Velmora/ServiceReplyLimit.hpp"
+#include "system/bundle/Bundle.hpp"
 #include "system/foundation/CodingError.hpp"
 #include "system/foundation/JSONDecoder.hpp"
 #include "system/foundation/PercentEncoding.hpp"
@@ -70,7 +70,8 @@ TranslationApiClient::TranslationApiClient(sys::URL endpoint,
     , session_(std::make_unique<sys::net::UrlSession>(sessionConfiguration(), callbackQueue)) {}
 
 TranslationApiClient& TranslationApiClient::shared() {
-    static TranslationApiClient client(defaultEndpoint(), appBundleIdentifier(), sys::main_loop());
+    static TranslationApiClient client(defaultEndpoint(), sys::Bundle::main().bundleIdentifier(),
+                                       sys::main_loop());
     return client;
 }
 

@@ -47,7 +47,6 @@ SolutionsRepository::Environment SolutionsRepository::liveEnvironment() {
     environment.translateSolutions = [](std::vector<Solution> solutions) {
         return GoogleTranslateManager::shared().translatedSolutions(std::move(solutions));
     };
-    environment.now = sys::Date::now;
     environment.caches = SolutionsCache::shared();
     environment.mainQueue = &sys::main_loop();
     return environment;
@@ -90,7 +89,7 @@ sys::rx::Single<sys::JSONNode> SolutionsRepository::query(WolframAlphaService ta
 sys::rx::Single<std::vector<Solution>> SolutionsRepository::solutions(const std::string& text) {
     using Solutions = std::vector<Solution>;
     const auto& caches = environment_.caches;
-    if (auto cached = caches->solutions.fresh(text, environment_.now())) {
+    if (auto cached = caches->solutions.fresh(text, environment_.timeProvider.time())) {
         return sys::rx::Single<Solutions>::just(std::move(*cached));
     }
     environment_.sendStatistics(text);
@@ -116,8 +115,8 @@ sys::rx::Single<std::vector<Solution>> SolutionsRepository::solutions(const std:
         .flatMap([translate = environment_.translateSolutions](Solutions solutions) {
             return translate(std::move(solutions));
         })
-        .map([caches, now = environment_.now, text](Solutions solutions) {
-            caches->solutions.store(text, now(), solutions);
+        .map([caches, clock = environment_.timeProvider, text](Solutions solutions) {
+            caches->solutions.store(text, clock.time(), solutions);
             return solutions;
         });
 }
@@ -128,20 +127,21 @@ sys::rx::Single<std::vector<SolutionStep>> SolutionsRepository::steps(const std:
     using Steps = std::vector<SolutionStep>;
     const std::string key = input + " " + podId + " " + podState;
     const auto& caches = environment_.caches;
-    if (auto cached = caches->steps.fresh(key, environment_.now())) {
+    if (auto cached = caches->steps.fresh(key, environment_.timeProvider.time())) {
         return sys::rx::Single<Steps>::just(std::move(*cached));
     }
     auto target =
         WolframAlphaService::query(environment_.appId.value_or(""), input, std::string(format),
                                    std::string(output), podId, podState, environment_.endpoint);
-    return query(std::move(target)).map([caches, now = environment_.now, key](sys::JSONNode reply) {
-        auto steps = WolframReply::steps(WolframReply::stepsText(reply));
-        for (auto& step : steps) {
-            step.text = displayLatex(step.original);
-        }
-        caches->steps.store(key, now(), steps);
-        return steps;
-    });
+    return query(std::move(target))
+        .map([caches, clock = environment_.timeProvider, key](sys::JSONNode reply) {
+            auto steps = WolframReply::steps(WolframReply::stepsText(reply));
+            for (auto& step : steps) {
+                step.text = displayLatex(step.original);
+            }
+            caches->steps.store(key, clock.time(), steps);
+            return steps;
+        });
 }
 
 } // namespace velmora

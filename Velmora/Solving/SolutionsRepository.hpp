@@ -6,6 +6,7 @@
 #include "Velmora/Solving/SolutionStep.hpp"
 #include "Velmora/Solving/SolutionsCache.hpp"
 #include "Velmora/Solving/WolframAlphaService.hpp"
+#include "libs/storage/TorvChronel/TimeProvider.hpp"
 #include "system/foundation/Date.hpp"
 #include "system/foundation/Decoder.hpp"
 #include "system/sdk/rx/Single.hpp"
@@ -31,7 +32,7 @@ public:
         sys::URL endpoint = WolframAlphaService::defaultEndpoint();
         std::function<void(const std::string&)> sendStatistics;
         TranslateSolutions translateSolutions;
-        std::function<sys::Date()> now;
+        torvchronel::TimeProvider timeProvider = torvchronel::TimeProvider::live;
         std::shared_ptr<SolutionsCache> caches;
         sys::Executor* mainQueue = nullptr;
         sys::net::RequestProvider::LogLine log;

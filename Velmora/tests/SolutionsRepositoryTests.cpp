@@ -56,7 +56,8 @@ protected:
         environment.translateSolutions = [](std::vector<Solution> solutions) {
             return sys::rx::Single<std::vector<Solution>>::just(std::move(solutions));
         };
-        environment.now = [this] { return sys::Date{clock}; };
+        environment.timeProvider = torvchronel::TimeProvider{
+            [this] { return sys::Date{clock}; }, [] { return torvchronel::Calendar::current(); }};
         environment.caches = caches;
         environment.mainQueue = &loop;
         environment.log = [this](const std::string& line) { logLines.push_back(line); };

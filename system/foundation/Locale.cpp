@@ -5,8 +5,12 @@
 namespace sys {
 
 Locale Locale::current() {
-    const char* setting = std::getenv("VELMORA_LOCALE");
-    return Locale{setting ? setting : "en_US"};
+    for (const char* name : {"VELMORA_LOCALE", "VELMORA_LANGUAGE"}) {
+        if (const char* setting = std::getenv(name); setting && *setting) {
+            return Locale{setting};
+        }
+    }
+    return Locale{"en_US"};
 }
 
 std::optional<std::string> Locale::languageCode() const {

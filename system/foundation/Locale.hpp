@@ -10,7 +10,8 @@ namespace sys {
 struct Locale {
     std::string identifier;
 
-    /// The user's locale: the setting VELMORA_LOCALE ("de_DE", "fr", ...), "en_US" when unset.
+    /// The user's locale: the setting VELMORA_LOCALE ("de_DE", "fr", ...), else the app
+    /// language VELMORA_LANGUAGE, else "en_US".
     static Locale current();
 
     /// The language part of the identifier ("de" of "de_DE"); nothing when it has none.

@@ -1,8 +1,8 @@
 #include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubeManager.hpp"
 
-#include "Velmora/AppResources.hpp"
 #include "Velmora/ServiceKeys.hpp"
 #include "Velmora/ServiceReplyLimit.hpp"
+#include "system/bundle/Bundle.hpp"
 #include "system/foundation/CodingError.hpp"
 #include "system/foundation/JSONDecoder.hpp"
 #include "system/foundation/PercentEncoding.hpp"
@@ -53,8 +53,9 @@ YouTubeManager::YouTubeManager(Settings settings, sys::Executor& callbackQueue)
     , session_(std::make_unique<sys::net::UrlSession>(sessionConfiguration(), callbackQueue)) {}
 
 YouTubeManager& YouTubeManager::shared() {
-    static YouTubeManager manager(Settings{
-        defaultEndpoint(), ServiceKeys::shared().videoSearchApiKey, appBundleIdentifier()});
+    static YouTubeManager manager(Settings{defaultEndpoint(),
+                                           ServiceKeys::shared().videoSearchApiKey,
+                                           sys::Bundle::main().bundleIdentifier()});
     return manager;
 }
 
