@@ -4,6 +4,8 @@
 #include "system/nettesting/LoopbackServer.hpp"
 #include "system/runtime/MainLoop.hpp"
 
+#include <algorithm>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -237,6 +239,41 @@ TEST_F(SolutionsRepositoryTest, TheAppIdNeverReachesTheLog) {
     for (const auto& line : logLines) {
         EXPECT_EQ(line.find(appId), std::string::npos) << line;
     }
+}
+
+TEST_F(SolutionsRepositoryTest, DisposingTheSubscriptionCancelsTheRequest) {
+    std::mutex gateMutex;
+    std::condition_variable gateOpened;
+    bool open = false;
+    LoopbackServer slow{{{"GET", "/v2/query", [&](const auto&, auto& response) {
+                              std::unique_lock lock(gateMutex);
+                              gateOpened.wait_for(lock, std::chrono::seconds(5),
+                                                  [&] { return open; });
+                              response.set_content(reply({pod("Result", "x")}), "application/json");
+                          }}}};
+    auto environment = this->environment();
+    environment.endpoint = slow.url("/v2/query");
+    SolutionsRepository repository(environment);
+
+    bool delivered = false;
+    const auto subscription =
+        repository.solutions("slow").subscribe([&](auto) { delivered = true; });
+    loop.run_until([&] { return !slow.requests().empty(); });
+    subscription.dispose();
+    const auto cancelled = [&] {
+        return std::any_of(logLines.begin(), logLines.end(), [](const std::string& line) {
+            return line.find("cancelled") != std::string::npos;
+        });
+    };
+    loop.run_until(cancelled);
+    {
+        std::lock_guard lock(gateMutex);
+        open = true;
+    }
+    gateOpened.notify_all();
+    loop.run_until_idle();
+    EXPECT_FALSE(delivered);
+    EXPECT_FALSE(caches->solutions.contains("slow"));
 }
 
 TEST_F(SolutionsRepositoryTest, WithoutAnAppIdNothingIsSent) {
