@@ -1,0 +1,55 @@
+#include "Velmora/AppConfigManager.hpp"
+
+#include "Velmora/PlatformAppConfiguration.hpp"
+#include "system/foundation/Locale.hpp"
+
+namespace velmora {
+
+namespace {
+
+bool isTableOfTables(const sys::JSONNode& node) {
+    if (!node.is_object()) {
+        return false;
+    }
+    for (const auto& [type, languages] : node.items()) {
+        if (!languages.is_object()) {
+            return false;
+        }
+        for (const auto& [language, text] : languages.items()) {
+            if (!text.is_string()) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<std::string> AppConfigManager::youtubeRequest(EquationParser::EquationType type,
+                                                            const sys::JSONNode& appConfiguration,
+                                                            std::string_view languageCode) {
+    if (!appConfiguration.is_object()) {
+        return std::nullopt;
+    }
+    const auto table = appConfiguration.find("youtube_request");
+    if (table == appConfiguration.end() || !isTableOfTables(*table)) {
+        return std::nullopt;
+    }
+    const auto languages = table->find(EquationParser::rawValue(type));
+    if (languages == table->end() || languages->empty()) {
+        return std::nullopt;
+    }
+    const auto text = languages->find(languageCode);
+    if (text == languages->end()) {
+        return std::nullopt;
+    }
+    return text->get<std::string>();
+}
+
+std::optional<std::string> AppConfigManager::youtubeRequest(EquationParser::EquationType type) {
+    return youtubeRequest(type, platformAppConfiguration(),
+                          sys::Locale::current().languageCode().value_or(""));
+}
+
+} // namespace velmora

@@ -1,0 +1,20 @@
+// Numbers of the app's built-in default configuration.
+#pragma once
+
+#include "system/foundation/Decoder.hpp"
+
+#include <string_view>
+
+namespace velmora {
+
+class AppConfigStore {
+public:
+    /// The number at `key` of the built-in configuration; 0 when missing or not a number.
+    static double doubleValue(std::string_view key);
+    static double doubleValue(const sys::JSONNode& configuration, std::string_view key);
+
+    /// The recognition service's request and resource time-out, in seconds.
+    static double mathPixTimeout() { return doubleValue("MATH_PIX_TIMEOUT"); }
+};
+
+} // namespace velmora

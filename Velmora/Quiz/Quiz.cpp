@@ -1,0 +1,29 @@
+#include "Velmora/Quiz/Quiz.hpp"
+
+#include "system/foundation/UUID.hpp"
+
+namespace velmora {
+
+const sys::objectdb::ObjectSchema& Quiz::schema() {
+    static const sys::objectdb::ObjectSchema value{
+        className, id, id, date, finished, time, questions, currentQuestionPosition, categoryId};
+    return value;
+}
+
+Quiz::Quiz()
+    : Object(schema()) {
+    set(id, sys::UUID().uuidString());
+    set(date, sys::Date::now());
+}
+
+void Quiz::useHelpOnCurrentQuestion() {
+    const auto position = get(currentQuestionPosition);
+    auto list = get(questions);
+    if (position < 0 || static_cast<std::size_t>(position) >= list.size()) {
+        return;
+    }
+    auto& question = list[static_cast<std::size_t>(position)];
+    question.set(QuizQuestion::helpUseCount, question.get(QuizQuestion::helpUseCount) + 1);
+}
+
+} // namespace velmora

@@ -1,0 +1,24 @@
+// The ids and keys of the outside services the app calls, read from the platform app
+// configuration so that no build carries them in its code.
+#pragma once
+
+#include "system/foundation/Decoder.hpp"
+
+#include <optional>
+#include <string>
+
+namespace velmora {
+
+/// Each is absent when the configuration does not hold it as text. None of them may appear in
+/// a log line or an error message.
+struct ServiceKeys {
+    std::optional<std::string> answerServiceAppId; ///< "providers" → "wolframalpha" → "appID"
+    std::optional<std::string> translationApiKey;  ///< "providers" → "translation" → "apiKey"
+    std::optional<std::string> videoSearchApiKey;  ///< "providers" → "youtube" → "apiKey"
+
+    static ServiceKeys from(const sys::JSONNode& appConfiguration);
+    /// The keys of the platform app configuration, read once.
+    static const ServiceKeys& shared();
+};
+
+} // namespace velmora

@@ -1,0 +1,43 @@
+#include "Velmora/Solving/EquationsToOurServerSender.hpp"
+
+#include "Velmora/ProductServer.hpp"
+#include "system/foundation/JSONEncoder.hpp"
+#include "system/net/UrlSession.hpp"
+#include "system/runtime/MainLoop.hpp"
+
+namespace velmora {
+
+namespace {
+
+struct StatisticsBody {
+    std::string beforeWolfram;
+
+    void encode(sys::Encoder& encoder) const {
+        encoder.encode("beforeWolfram", beforeWolfram);
+        encoder.encode("appType", std::string("paid"));
+    }
+};
+
+} // namespace
+
+const sys::URL& EquationsToOurServerSender::defaultEndpoint() {
+    static const sys::URL endpoint =
+        *sys::URL::fromString(std::string(productWebHost) + "/api/stat");
+    return endpoint;
+}
+
+void EquationsToOurServerSender::send(const std::string& query) {
+    send(query, defaultEndpoint(), sys::main_loop());
+}
+
+void EquationsToOurServerSender::send(const std::string& query, const sys::URL& endpoint,
+                                      sys::Executor& replyQueue) {
+    sys::net::UrlRequest request(endpoint);
+    request.httpMethod = "POST";
+    request.headers.set("Content-Type", "application/json");
+    request.httpBody = sys::JSONEncoder().encode(StatisticsBody{query});
+    sys::net::UrlSession::shared().dataTask(std::move(request), replyQueue,
+                                            [](sys::net::DataTaskResult) {});
+}
+
+} // namespace velmora

@@ -1,0 +1,117 @@
+#include "Velmora/Solving/RealmProvider.hpp"
+
+#include "Velmora/Articles/ArticlesViewed.hpp"
+#include "Velmora/Quiz/Quiz.hpp"
+#include "Velmora/Quiz/QuizServerCategory.hpp"
+#include "Velmora/Quiz/QuizStatistic.hpp"
+#include "Velmora/Solving/Equation.hpp"
+#include "Velmora/Solving/MigrationTo10.hpp"
+#include "system/foundation/FileManager.hpp"
+#include "system/runtime/Fatal.hpp"
+
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+namespace velmora {
+
+namespace {
+
+const std::vector<std::unique_ptr<MigrationBlock>>& migrationSteps() {
+    static const auto steps = [] {
+        std::vector<std::unique_ptr<MigrationBlock>> list;
+        list.push_back(std::make_unique<MigrationTo10>());
+        return list;
+    }();
+    return steps;
+}
+
+// A name beside `file` that nothing uses yet: "default.realm.unusable-<seconds>[-n]".
+std::filesystem::path asideName(const std::filesystem::path& file) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+    const std::string stem = file.string() + ".unusable-" + std::to_string(seconds);
+    std::filesystem::path candidate = stem;
+    for (int n = 1; std::filesystem::exists(candidate); ++n) {
+        candidate = stem + "-" + std::to_string(n);
+    }
+    return candidate;
+}
+
+// Moves the file and the journal files SQLite keeps beside it.
+std::filesystem::path moveAside(const std::filesystem::path& file) {
+    const auto aside = asideName(file);
+    std::filesystem::rename(file, aside);
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const std::filesystem::path companion = file.string() + suffix;
+        if (std::filesystem::exists(companion)) {
+            std::filesystem::rename(companion, aside.string() + suffix);
+        }
+    }
+    return aside;
+}
+
+} // namespace
+
+std::filesystem::path RealmProvider::defaultFile() {
+    return sys::FileManager::defaultManager()
+               .urls(sys::SearchPathDirectory::documentDirectory)
+               .front() /
+           fileName;
+}
+
+sys::objectdb::Configuration RealmProvider::configuration(std::filesystem::path file) {
+    return sys::objectdb::Configuration{
+        std::move(file),
+        schemaVersion,
+        &RealmProvider::migrate,
+        {&Equation::schema(), &Quiz::schema(), &QuizQuestion::schema(), &QuizAnswer::schema(),
+         &QuizHelp::schema(), &QuizServerCategory::schema(), &QuizStatistic::schema(),
+         &ArticlesViewed::schema()},
+    };
+}
+
+void RealmProvider::migrate(sys::objectdb::Migration& migration, std::uint64_t oldSchemaVersion) {
+    for (const auto& step : migrationSteps()) {
+        if (step->version() >= 1 && oldSchemaVersion < step->version()) {
+            step->migrate(migration);
+        }
+    }
+}
+
+sys::objectdb::Database RealmProvider::open(const sys::objectdb::Configuration& configuration,
+                                            const Report& report) {
+    try {
+        return sys::objectdb::Database::open(configuration);
+    } catch (const sys::objectdb::DatabaseError& error) {
+        if (!std::filesystem::exists(configuration.file)) {
+            throw;
+        }
+        std::filesystem::path aside;
+        try {
+            aside = moveAside(configuration.file);
+        } catch (const std::filesystem::filesystem_error&) {
+            throw error;
+        }
+        report(std::string(error.what()) + "; the file was moved to " + aside.filename().string() +
+               " and a new database was opened");
+        return sys::objectdb::Database::open(configuration);
+    }
+}
+
+sys::objectdb::Database RealmProvider::realm() {
+    static const sys::objectdb::Database database = [] {
+        try {
+            return open(configuration(defaultFile()), [](const std::string& message) {
+                std::cerr << "Database: " << message << '\n';
+            });
+        } catch (const sys::objectdb::DatabaseError& error) {
+            sys::fatal(std::string("The app's database cannot be opened: ") + error.what());
+        }
+    }();
+    return database;
+}
+
+} // namespace velmora

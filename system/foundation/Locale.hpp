@@ -1,0 +1,21 @@
+// Stands for the platform's locale: the user's language and region.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace sys {
+
+/// A locale identifier such as "de_DE" or "en".
+struct Locale {
+    std::string identifier;
+
+    /// The user's locale: the setting VELMORA_LOCALE ("de_DE", "fr", ...), else the app
+    /// language VELMORA_LANGUAGE, else "en_US".
+    static Locale current();
+
+    /// The language part of the identifier ("de" of "de_DE"); nothing when it has none.
+    std::optional<std::string> languageCode() const;
+};
+
+} // namespace sys
