@@ -1,6 +1,6 @@
 #include "Velmora/PlatformAppConfiguration.hpp"
 
-#include "Velmora/AppResources.hpp"
+#include "system/bundle/Bundle.hpp"
 #include "system/foundation/CodingError.hpp"
 #include "system/foundation/JSONDecoder.hpp"
 
@@ -32,7 +32,7 @@ sys::JSONNode readAppConfiguration(const std::filesystem::path& file) {
 
 const sys::JSONNode& platformAppConfiguration() {
     static const sys::JSONNode configuration =
-        readAppConfiguration(appResourcesFolder() / "PlatformAppConfig.json");
+        readAppConfiguration(sys::Bundle::main().bundlePath() / "PlatformAppConfig.json");
     return configuration;
 }
 

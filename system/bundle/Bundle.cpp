@@ -1,5 +1,7 @@
 #include "system/bundle/Bundle.hpp"
 
+#include "system/foundation/Locale.hpp"
+
 #include <cstdlib>
 #include <fstream>
 
@@ -12,11 +14,6 @@ std::optional<std::filesystem::path> path_setting(const char* name) {
         return std::nullopt;
     }
     return std::filesystem::path(value);
-}
-
-std::string language_setting() {
-    const char* value = std::getenv("VELMORA_LANGUAGE");
-    return value == nullptr || *value == '\0' ? "en" : value;
 }
 
 nlohmann::json read_json_file(const std::filesystem::path& file, std::istream& input) {
@@ -54,9 +51,9 @@ Bundle::StringTables read_string_tables(const std::filesystem::path& folder) {
 } // namespace
 
 const Bundle& Bundle::main() {
-    static const Bundle bundle =
-        at(path_setting("VELMORA_BUNDLE_DIR").value_or(VELMORA_RESOURCES_DIR),
-           path_setting("VELMORA_APP_STORE_RECEIPT"), language_setting());
+    static const Bundle bundle = at(
+        path_setting("VELMORA_BUNDLE_DIR").value_or(VELMORA_RESOURCES_DIR),
+        path_setting("VELMORA_APP_STORE_RECEIPT"), Locale::current().languageCode().value_or("en"));
     return bundle;
 }
 
@@ -72,21 +69,32 @@ Bundle Bundle::at(const std::filesystem::path& folder,
     const std::filesystem::path file = folder / "Info.json";
     std::ifstream input(file, std::ios::binary);
     if (!input) {
-        return Bundle(std::nullopt, std::move(appStoreReceiptURL), std::move(stringTables));
+        return Bundle(std::nullopt, std::move(appStoreReceiptURL), std::move(stringTables), folder);
     }
     const nlohmann::json document = read_json_file(file, input);
     if (!document.is_object()) {
         throw BundleError("Info values " + file.string() + " are not a JSON object");
     }
     return Bundle(document.get<InfoDictionary>(), std::move(appStoreReceiptURL),
-                  std::move(stringTables));
+                  std::move(stringTables), folder);
 }
 
 Bundle::Bundle(std::optional<InfoDictionary> infoDictionary,
-               std::optional<std::filesystem::path> appStoreReceiptURL, StringTables stringTables)
+               std::optional<std::filesystem::path> appStoreReceiptURL, StringTables stringTables,
+               std::filesystem::path bundlePath)
     : infoDictionary_(std::move(infoDictionary))
     , appStoreReceiptURL_(std::move(appStoreReceiptURL))
-    , stringTables_(std::move(stringTables)) {}
+    , stringTables_(std::move(stringTables))
+    , bundlePath_(std::move(bundlePath)) {}
+
+std::optional<std::filesystem::path> Bundle::urlForResource(const std::string& name,
+                                                            const std::string& extension) const {
+    std::filesystem::path file = bundlePath_ / (name + "." + extension);
+    if (!std::filesystem::is_regular_file(file)) {
+        return std::nullopt;
+    }
+    return file;
+}
 
 std::string Bundle::localizedString(const std::string& key, const std::string& table) const {
     const auto foundTable = stringTables_.find(table);

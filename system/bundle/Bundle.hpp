@@ -36,9 +36,15 @@ public:
                      const std::string& language = "en");
 
     Bundle(std::optional<InfoDictionary> infoDictionary,
-           std::optional<std::filesystem::path> appStoreReceiptURL, StringTables stringTables = {});
+           std::optional<std::filesystem::path> appStoreReceiptURL, StringTables stringTables = {},
+           std::filesystem::path bundlePath = {});
 
     const std::optional<InfoDictionary>& infoDictionary() const { return infoDictionary_; }
+    // The folder the bundle was read from.
+    const std::filesystem::path& bundlePath() const { return bundlePath_; }
+    // The file "<name>.<extension>" in the bundle's folder, when it exists.
+    std::optional<std::filesystem::path> urlForResource(const std::string& name,
+                                                        const std::string& extension) const;
     const std::optional<std::filesystem::path>& appStoreReceiptURL() const {
         return appStoreReceiptURL_;
     }
@@ -52,6 +58,7 @@ private:
     std::optional<InfoDictionary> infoDictionary_;
     std::optional<std::filesystem::path> appStoreReceiptURL_;
     StringTables stringTables_;
+    std::filesystem::path bundlePath_;
 };
 
 } // namespace sys

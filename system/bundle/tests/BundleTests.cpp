@@ -34,6 +34,14 @@ TEST_F(BundleFolder, AFolderWithoutInfoValuesHasNone) {
     EXPECT_FALSE(bundle.bundleIdentifier());
 }
 
+TEST_F(BundleFolder, FindsTheResourcesItShips) {
+    std::ofstream(folder / "Config.json") << "{}";
+    const sys::Bundle bundle = sys::Bundle::at(folder, std::nullopt);
+    EXPECT_EQ(bundle.bundlePath(), folder);
+    EXPECT_EQ(bundle.urlForResource("Config", "json"), folder / "Config.json");
+    EXPECT_FALSE(bundle.urlForResource("Missing", "json"));
+}
+
 TEST_F(BundleFolder, InfoValuesThatAreNotAJSONObjectAreAnError) {
     for (const char* text : {"{ broken", "[1, 2]"}) {
         writeInfo(text);
