@@ -1,0 +1,249 @@
+#include "libs/foundation/JSONValue.hpp"
+
+#include "system/foundation/Fatal.hpp"
+#include "system/foundation/NumberDescription.hpp"
+#include "system/foundation/Unicode.hpp"
+
+#include <bit>
+
+namespace tamblin {
+namespace {
+
+// Reads a date only from texts that start with a numeric character, so ordinary texts never
+// reach the formatters.
+std::optional<JSONValue::Date> readDate(const std::string& text) {
+    if (!sys::unicode::startsWithNumericCharacter(text)) {
+        return std::nullopt;
+    }
+    for (const JSONValue::DateFormat format : JSONValue::allDateFormats) {
+        if (const auto date = JSONValue::formatter(format).date(text)) {
+            return JSONValue::Date{*date, format};
+        }
+    }
+    return std::nullopt;
+}
+
+std::uint64_t doubleBits(double value) {
+    return std::bit_cast<std::uint64_t>(value == 0.0 ? 0.0 : value);
+}
+
+// A key as the platform's debug text of a string: quoted, with the usual escapes.
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\0':
+            out += "\\0";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+                static constexpr char hex[] = "0123456789ABCDEF";
+                out += "\\u{";
+                if (c >= 0x10) {
+                    out += hex[(c >> 4) & 0xF];
+                }
+                out += hex[c & 0xF];
+                out += '}';
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out + "\"";
+}
+
+struct Describer {
+    std::string operator()(const std::string& text) const { return "\"" + text + "\""; }
+    std::string operator()(std::int64_t value) const { return std::to_string(value); }
+    std::string operator()(double value) const { return sys::description(value); }
+    std::string operator()(bool value) const { return value ? "true" : "false"; }
+    std::string operator()(const JSONValue::Object& members) const {
+        if (members.empty()) {
+            return "[:]";
+        }
+        std::string text = "[";
+        for (const auto& [key, value] : members) {
+            if (text.size() > 1) {
+                text += ", ";
+            }
+            text += quoted(key) + ": " + value.description();
+        }
+        return text + "]";
+    }
+    std::string operator()(const JSONValue::Array& elements) const {
+        std::string text = "[";
+        for (const JSONValue& element : elements) {
+            if (text.size() > 1) {
+                text += ", ";
+            }
+            text += element.description();
+        }
+        return text + "]";
+    }
+    std::string operator()(const JSONValue::Date& date) const {
+        return JSONValue::formatter(date.format).string(date.date);
+    }
+    std::string operator()(JSONValue::Null) const { return "nil"; }
+};
+
+} // namespace
+
+const sys::DateFormatter& JSONValue::formatter(DateFormat format) {
+    static const sys::DateFormatter seconds("yyyy-MM-dd'T'HH:mm:ssZ", "en_US_POSIX", "UTC");
+    static const sys::DateFormatter milliseconds("yyyy-MM-dd'T'HH:mm:ss.SSSZ", "en_US_POSIX",
+                                                 "UTC");
+    return format == DateFormat::iso8601 ? seconds : milliseconds;
+}
+
+JSONValue
+JSONValue::object(std::initializer_list<std::pair<const std::string, JSONValue>> members) {
+    JSONValue value;
+    Object& object = value.payload_.emplace<Object>();
+    for (const auto& member : members) {
+        if (!object.insert(member).second) {
+            sys::fatal("Dictionary literal contains duplicate keys");
+        }
+    }
+    return value;
+}
+
+JSONValue::JSONValue(const sys::Decoder& decoder) {
+    if (const auto integer = decoder.readInteger()) {
+        payload_ = *integer;
+    } else if (const auto number = decoder.readDouble()) {
+        payload_ = *number;
+    } else if (const auto flag = decoder.readBool()) {
+        payload_ = *flag;
+    } else if (decoder.isKeyedContainer()) {
+        Object members;
+        decoder.forEachMember([&](const std::string& key, const sys::Decoder& value) {
+            members.emplace_hint(members.end(), key, JSONValue(value));
+        });
+        payload_ = std::move(members);
+    } else if (decoder.isUnkeyedContainer()) {
+        Array elements;
+        decoder.forEachElement(
+            [&](const sys::Decoder& element) { elements.emplace_back(JSONValue(element)); });
+        payload_ = std::move(elements);
+    } else if (const std::string* text = decoder.readString()) {
+        if (const auto date = readDate(*text)) {
+            payload_ = *date;
+        } else {
+            payload_ = *text;
+        }
+    } else if (decoder.decodeNil()) {
+        payload_ = Null{};
+    } else {
+        throw decoder.typeMismatch("JSONValue", "Not a JSON");
+    }
+}
+
+void JSONValue::encode(sys::Encoder& encoder) const {
+    std::visit(
+        [&](const auto& value) {
+            using Case = std::decay_t<decltype(value)>;
+            if constexpr (std::same_as<Case, Date>) {
+                encoder.encode(formatter(value.format).string(value.date));
+            } else if constexpr (std::same_as<Case, Null>) {
+                encoder.encodeNil();
+            } else {
+                encoder.encode(value);
+            }
+        },
+        payload_);
+}
+
+bool operator==(const JSONValue& left, const JSONValue& right) {
+    if (left.payload_.index() != right.payload_.index()) {
+        return false;
+    }
+    return std::visit(
+        [&](const auto& value) {
+            using Case = std::decay_t<decltype(value)>;
+            const Case& other = std::get<Case>(right.payload_);
+            if constexpr (std::same_as<Case, std::string>) {
+                return sys::unicode::canonicallyEqual(value, other);
+            } else if constexpr (std::same_as<Case, JSONValue::Object>) {
+                if (value.size() != other.size()) {
+                    return false;
+                }
+                for (const auto& [key, member] : value) {
+                    const auto found = other.find(key);
+                    if (found == other.end() || !(found->second == member)) {
+                        return false;
+                    }
+                }
+                return true;
+            } else if constexpr (std::same_as<Case, JSONValue::Date>) {
+                return value.date == other.date && value.format == other.format;
+            } else if constexpr (std::same_as<Case, JSONValue::Null>) {
+                return true;
+            } else {
+                return value == other;
+            }
+        },
+        left.payload_);
+}
+
+void JSONValue::hash(sys::Hasher& hasher) const {
+    hasher.combine(payload_.index());
+    std::visit(
+        [&](const auto& value) {
+            using Case = std::decay_t<decltype(value)>;
+            if constexpr (std::same_as<Case, std::string>) {
+                hasher.combineBytes(sys::unicode::canonicalForm(value));
+            } else if constexpr (std::same_as<Case, std::int64_t>) {
+                hasher.combine(static_cast<std::uint64_t>(value));
+            } else if constexpr (std::same_as<Case, double>) {
+                hasher.combine(doubleBits(value));
+            } else if constexpr (std::same_as<Case, bool>) {
+                hasher.combine(value ? 1 : 0);
+            } else if constexpr (std::same_as<Case, Array>) {
+                hasher.combine(value.size());
+                for (const JSONValue& element : value) {
+                    element.hash(hasher);
+                }
+            } else if constexpr (std::same_as<Case, Object>) {
+                // Entries hash separately and combine by exclusive-or, so order does not matter.
+                std::uint64_t entries = 0;
+                for (const auto& [key, member] : value) {
+                    sys::Hasher entry(hasher.seed());
+                    entry.combineBytes(sys::unicode::canonicalForm(key));
+                    member.hash(entry);
+                    entries ^= entry.finalize();
+                }
+                hasher.combine(entries);
+            } else if constexpr (std::same_as<Case, Date>) {
+                hasher.combine(doubleBits(value.date.timeIntervalSinceReferenceDate));
+                hasher.combine(static_cast<std::uint64_t>(value.format));
+            }
+        },
+        payload_);
+}
+
+std::uint64_t JSONValue::hashValue() const {
+    sys::Hasher hasher;
+    hash(hasher);
+    return hasher.finalize();
+}
+
+std::string JSONValue::description() const {
+    return std::visit(Describer{}, payload_);
+}
+
+} // namespace tamblin

@@ -1,0 +1,38 @@
+// Rounding to a multiple and to integers, and numeric views of truth values.
+#pragma once
+
+#include "system/foundation/RoundingRule.hpp"
+
+#include <concepts>
+#include <cstdint>
+
+namespace tamblin {
+
+// (value / step) rounded with the rule, times step: 7.3 to a multiple of 0.5 gives 7.5.
+template <std::floating_point F>
+F rounded(F value, F step, sys::RoundingRule rule) {
+    return static_cast<F>(sys::rounded(static_cast<double>(value / step), rule)) * step;
+}
+
+// The rounded value must be finite and within the signed 64-bit range.
+template <std::floating_point F>
+std::int64_t roundedToInt(F value, sys::RoundingRule rule) {
+    return static_cast<std::int64_t>(sys::rounded(static_cast<double>(value), rule));
+}
+
+// An integer rounded to a multiple of a non-zero step through floating point; the result is
+// converted to an integer to nearest or away from zero.
+template <std::integral I>
+std::int64_t rounded(I value, I step, sys::RoundingRule rule) {
+    const double result = rounded(static_cast<double>(value), static_cast<double>(step), rule);
+    return roundedToInt(result, sys::RoundingRule::toNearestOrAwayFromZero);
+}
+
+inline bool negated(bool value) {
+    return !value;
+}
+inline double numericValue(bool value) {
+    return value ? 1.0 : 0.0;
+}
+
+} // namespace tamblin

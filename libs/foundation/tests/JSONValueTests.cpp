@@ -1,0 +1,170 @@
+#include "libs/foundation/JSONValue.hpp"
+
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace tamblin {
+namespace {
+
+using DateFormat = JSONValue::DateFormat;
+
+JSONValue decoded(std::string_view text) {
+    return sys::JSONDecoder().decode<JSONValue>(text);
+}
+
+std::string encoded(const JSONValue& value) {
+    return sys::JSONEncoder().encodeToString(value);
+}
+
+sys::Date utc(double unixSeconds) {
+    return sys::Date::from_unix(unixSeconds);
+}
+
+TEST(JSONValue, DecodesEachJSONKindInTheReadingOrder) {
+    const std::pair<const char*, JSONValue> cases[] = {
+        {"3", JSONValue::int_(3)},
+        {"3.5", JSONValue::double_(3.5)},
+        {"2.0", JSONValue::int_(2)},
+        {"1e3", JSONValue::int_(1000)},
+        {"-0", JSONValue::int_(0)},
+        {"1e20", JSONValue::double_(1e20)},
+        {"18446744073709551615", JSONValue::double_(18446744073709551615.0)},
+        {"true", JSONValue::bool_(true)},
+        {"null", JSONValue::null()},
+        {R"("")", JSONValue::string("")},
+        {R"("12345")", JSONValue::string("12345")},
+        {R"("2024-05-01")", JSONValue::string("2024-05-01")},
+        {R"("Wed 2024-05-01T12:30:00Z")", JSONValue::string("Wed 2024-05-01T12:30:00Z")},
+        {R"("2024-05-01T12:30:00Z")", JSONValue::date(utc(1714566600), DateFormat::iso8601)},
+        {R"("2024-05-01T12:30:00.250+0200")",
+         JSONValue::date(utc(1714559400.25), DateFormat::iso8601WithMilliseconds)},
+        {R"([1, "a", null, {"b": false}])",
+         JSONValue::array({1, "a", nullptr, JSONValue::object({{"b", false}})})},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(decoded(text), expected) << text << " gave " << decoded(text).description();
+    }
+    EXPECT_NE(decoded("true"), JSONValue::int_(1));
+}
+
+TEST(JSONValue, EncodesEveryCaseAndDatesWithTheirOwnFormat) {
+    const JSONValue value = JSONValue::object({
+        {"text", "a"},
+        {"int", 7},
+        {"double", 0.5},
+        {"flag", true},
+        {"list", JSONValue::array({nullptr, JSONValue::object({})})},
+        {"date", JSONValue::date(utc(1714566600.75), DateFormat::iso8601)},
+        {"exact", JSONValue::date(utc(1714566600.25), DateFormat::iso8601WithMilliseconds)},
+    });
+    EXPECT_EQ(encoded(value), R"({"date":"2024-05-01T12:30:00+0000",)"
+                              R"("double":0.5,"exact":"2024-05-01T12:30:00.250+0000",)"
+                              R"("flag":true,"int":7,"list":[null,{}],"text":"a"})");
+    EXPECT_THROW(encoded(JSONValue::double_(std::numeric_limits<double>::quiet_NaN())),
+                 sys::EncodingError);
+}
+
+TEST(JSONValue, RoundTripsDatesAsTheirFormatAllows) {
+    const JSONValue zulu = decoded(R"("2024-05-01T12:30:00Z")");
+    EXPECT_EQ(encoded(zulu), R"("2024-05-01T12:30:00+0000")");
+    EXPECT_EQ(decoded(encoded(zulu)), zulu);
+
+    const JSONValue fraction = JSONValue::date(utc(1714566600.5), DateFormat::iso8601);
+    EXPECT_NE(decoded(encoded(fraction)), fraction);
+    const JSONValue millis =
+        JSONValue::date(utc(1714566600.5), DateFormat::iso8601WithMilliseconds);
+    EXPECT_EQ(decoded(encoded(millis)), millis);
+}
+
+TEST(JSONValue, EqualityIsByCaseAndValue) {
+    EXPECT_NE(JSONValue::int_(1), JSONValue::double_(1.0));
+    EXPECT_NE(JSONValue::string("1"), JSONValue::int_(1));
+    EXPECT_NE(decoded(R"("2024-05-01T12:30:00Z")"), JSONValue::string("2024-05-01T12:30:00Z"));
+    EXPECT_EQ(JSONValue::double_(0.0), JSONValue::double_(-0.0));
+    EXPECT_NE(JSONValue::double_(std::nan("")), JSONValue::double_(std::nan("")));
+    EXPECT_EQ(JSONValue::string("caf\u00e9"), JSONValue::string("cafe\u0301"));
+    EXPECT_NE(JSONValue::array({1, 2}), JSONValue::array({2, 1}));
+    EXPECT_NE(JSONValue::object({{"a", 1}}), JSONValue::object({{"a", 1}, {"b", 2}}));
+    EXPECT_NE(JSONValue::date(utc(0), DateFormat::iso8601),
+              JSONValue::date(utc(0), DateFormat::iso8601WithMilliseconds));
+}
+
+TEST(JSONValue, HashIsConsistentWithEqualityAndIgnoresMemberOrder) {
+    const JSONValue left = decoded(R"({"a": 1, "b": [true, "x"], "c": {"d": null}})");
+    const JSONValue right = decoded(R"({"c": {"d": null}, "b": [true, "x"], "a": 1})");
+    EXPECT_EQ(left, right);
+    EXPECT_EQ(left.hashValue(), right.hashValue());
+    EXPECT_EQ(JSONValue::double_(0.0).hashValue(), JSONValue::double_(-0.0).hashValue());
+    EXPECT_EQ(JSONValue::string("caf\u00e9").hashValue(),
+              JSONValue::string("cafe\u0301").hashValue());
+    EXPECT_NE(JSONValue::int_(1).hashValue(), JSONValue::double_(1.0).hashValue());
+    EXPECT_NE(JSONValue::array({1, 2}).hashValue(), JSONValue::array({2, 1}).hashValue());
+}
+
+TEST(JSONValue, DescribesEachCase) {
+    const std::pair<JSONValue, const char*> cases[] = {
+        {true, "true"},
+        {"abc", "\"abc\""},
+        {"a\"b", "\"a\"b\""},
+        {nullptr, "nil"},
+        {JSONValue::object({}), "[:]"},
+        {JSONValue::array({}), "[]"},
+        {42, "42"},
+        {1.0, "1.0"},
+        {0.5, "0.5"},
+        {1e20, "1e+20"},
+        {JSONValue::object({{"k\"ey", JSONValue::array({1, "x"})}}), "[\"k\\\"ey\": [1, \"x\"]]"},
+        {JSONValue::date(utc(1714566600), DateFormat::iso8601), "2024-05-01T12:30:00+0000"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(value.description(), text);
+        EXPECT_EQ(value.debugDescription(), text);
+    }
+}
+
+struct Sample {
+    std::string name;
+    sys::Date when;
+    sys::Data bytes;
+    void encode(sys::Encoder& encoder) const {
+        encoder.encode("name", name);
+        encoder.encode("when", when);
+        encoder.encode("bytes", bytes);
+    }
+    explicit Sample(const sys::Decoder& decoder)
+        : name(decoder.decode<std::string>("name"))
+        , when(decoder.decode<sys::Date>("when"))
+        , bytes(decoder.decode<sys::Data>("bytes")) {}
+    Sample(std::string name, sys::Date when, sys::Data bytes)
+        : name(std::move(name))
+        , when(when)
+        , bytes(std::move(bytes)) {}
+};
+
+TEST(JSONValue, ConvertsEncodableValuesThroughTheDefaultCoder) {
+    const JSONValue value = JSONValue::encoding(Sample{"n", sys::Date{12.0}, {1, 2, 3}});
+    EXPECT_EQ(value, JSONValue::object({{"name", "n"}, {"when", 12}, {"bytes", "AQID"}}));
+    const auto back = value.decode<Sample>();
+    EXPECT_EQ(back.bytes, (sys::Data{1, 2, 3}));
+    EXPECT_EQ(back.when, sys::Date{12.0});
+    EXPECT_THROW(JSONValue::encoding(std::numeric_limits<double>::infinity()), sys::EncodingError);
+    EXPECT_THROW(JSONValue::object({{"name", 1}}).decode<Sample>(), sys::DecodingError);
+}
+
+TEST(JSONValue, RefusesInputNestedBeyondTheDecoderLimit) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    try {
+        decoded(deep);
+        FAIL() << "decoded a document nested 100000 deep";
+    } catch (const sys::DecodingError& error) {
+        EXPECT_EQ(error.kind(), sys::DecodingError::Kind::dataCorrupted);
+    }
+    EXPECT_NO_THROW(decoded(std::string(100, '[') + std::string(100, ']')));
+}
+
+TEST(JSONValueDeathTest, ObjectLiteralWithARepeatedKeyStops) {
+    EXPECT_DEATH(JSONValue::object({{"a", 1}, {"a", 2}}), "duplicate keys");
+}
+
+} // namespace
+} // namespace tamblin

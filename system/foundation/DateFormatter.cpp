@@ -1,0 +1,53 @@
+#include "system/foundation/DateFormatter.hpp"
+
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+namespace sys {
+namespace {
+
+constexpr double millisecondsPerSecond = 1000.0;
+
+icu::UnicodeString unicodeText(std::string_view text) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), text.size()));
+}
+
+} // namespace
+
+struct DateFormatter::Format {
+    std::unique_ptr<icu::SimpleDateFormat> icu;
+};
+
+DateFormatter::DateFormatter(std::string_view pattern, std::string_view locale,
+                             std::string_view timeZone) {
+    UErrorCode status = U_ZERO_ERROR;
+    format_ = std::make_unique<Format>();
+    format_->icu = std::make_unique<icu::SimpleDateFormat>(
+        unicodeText(pattern), icu::Locale(std::string(locale).c_str()), status);
+    format_->icu->setLenient(false);
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createTimeZone(unicodeText(timeZone)));
+    if (*zone != icu::TimeZone::getUnknown()) {
+        format_->icu->setTimeZone(*zone);
+    }
+}
+
+DateFormatter::~DateFormatter() = default;
+
+std::optional<Date> DateFormatter::date(std::string_view text) const {
+    const icu::UnicodeString input = unicodeText(text);
+    icu::ParsePosition position(0);
+    const UDate parsed = format_->icu->parse(input, position);
+    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) {
+        return std::nullopt;
+    }
+    return Date::from_unix(parsed / millisecondsPerSecond);
+}
+
+std::string DateFormatter::string(Date date) const {
+    icu::UnicodeString output;
+    format_->icu->format(date.timeIntervalSince1970() * millisecondsPerSecond, output);
+    std::string text;
+    return output.toUTF8String(text);
+}
+
+} // namespace sys

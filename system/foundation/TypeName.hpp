@@ -1,0 +1,25 @@
+// Stands for the platform's type names: the unqualified name of a type, for messages.
+#pragma once
+
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+namespace sys {
+
+// The type's name without its namespaces ("Settings" for kestrin::Settings). Template arguments
+// are kept as the compiler spells them.
+template <class T>
+std::string unqualifiedTypeName() {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 ? demangled.get() : typeid(T).name();
+    const std::size_t templateStart = name.find('<');
+    const std::size_t lastScope = name.rfind("::", templateStart);
+    return lastScope == std::string::npos ? name : name.substr(lastScope + 2);
+}
+
+} // namespace sys

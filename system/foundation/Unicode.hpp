@@ -1,0 +1,26 @@
+// Stands for the Unicode behaviour of the platform's text type: character properties, grapheme
+// clusters and canonical equivalence, over UTF-8 text.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sys::unicode {
+
+// True when the text's first character has the Unicode numeric property (decimal digits of any
+// script and other numeric characters). False for the empty text.
+bool startsWithNumericCharacter(std::string_view text);
+
+// The text in Normalization Form C; texts that are canonically equivalent give the same bytes.
+std::string canonicalForm(std::string_view text);
+
+// Equality as the platform's text type compares: canonical equivalence.
+bool canonicallyEqual(std::string_view left, std::string_view right);
+
+// Byte offsets where each character (extended grapheme cluster) starts, followed by the text's
+// length, so character i spans [offsets[i], offsets[i + 1]).
+std::vector<std::size_t> characterBoundaries(std::string_view text);
+
+} // namespace sys::unicode

@@ -1,0 +1,113 @@
+#include "system/foundation/JSONDecoder.hpp"
+#include "system/foundation/JSONEncoder.hpp"
+
+#include <gtest/gtest.h>
+
+namespace sys {
+namespace {
+
+struct Item {
+    std::string name;
+    std::int64_t count = 0;
+    std::optional<double> weight;
+
+    Item() = default;
+    explicit Item(const Decoder& decoder)
+        : name(decoder.decode<std::string>("name"))
+        , count(decoder.decode<std::int64_t>("count"))
+        , weight(decoder.decodeIfPresent<double>("weight")) {}
+    void encode(Encoder& encoder) const {
+        encoder.encode("name", name);
+        encoder.encode("count", count);
+        encoder.encodeIfPresent("weight", weight);
+    }
+};
+
+struct Catalogue {
+    std::vector<Item> items;
+    Data blob;
+    Date updated;
+
+    explicit Catalogue(const Decoder& decoder)
+        : items(decoder.decode<std::vector<Item>>("items"))
+        , blob(decoder.decode<Data>("blob"))
+        , updated(decoder.decode<Date>("updated")) {}
+};
+
+template <class T>
+DecodingError decodingError(std::string_view text) {
+    try {
+        JSONDecoder().decode<T>(text);
+    } catch (const DecodingError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "decoded " << text;
+    return DecodingError(DecodingError::Kind::dataCorrupted, {}, "");
+}
+
+TEST(JSONCoding, RoundTripsTypesWithSortedKeysAndDefaultStrategies) {
+    Item item;
+    item.name = "a/b\n\"c\"";
+    item.count = 3;
+    const std::string text = JSONEncoder().encodeToString(std::vector<Item>{item});
+    EXPECT_EQ(text, R"([{"count":3,"name":"a/b\n\"c\""}])");
+
+    const auto catalogue = JSONDecoder().decode<Catalogue>(
+        R"({"updated": 10.5, "blob": "AAE=", "items": [{"name": "x", "count": 2e0,
+            "weight": 0.25}, {"name": "y", "count": 4, "weight": null}]})");
+    ASSERT_EQ(catalogue.items.size(), 2U);
+    EXPECT_EQ(catalogue.items[0].count, 2);
+    EXPECT_EQ(catalogue.items[0].weight, 0.25);
+    EXPECT_FALSE(catalogue.items[1].weight.has_value());
+    EXPECT_EQ(catalogue.blob, (Data{0, 1}));
+    EXPECT_EQ(catalogue.updated, Date{10.5});
+    EXPECT_EQ(JSONEncoder().encodeToString(Date{10.5}), "10.5");
+    EXPECT_EQ(JSONEncoder().encodeToString(Data{0, 1}), "\"AAE=\"");
+}
+
+TEST(JSONCoding, WritesDoublesInTheirShortestForm) {
+    const std::pair<double, const char*> cases[] = {
+        {2.0, "2"},
+        {0.1, "0.1"},
+        {-1.5, "-1.5"},
+        {1e20, "1e+20"},
+        {1e-7, "1e-07"},
+        {123456.75, "123456.75"},
+        {0.30000000000000004, "0.30000000000000004"},
+    };
+    for (const auto& [value, text] : cases) {
+        EXPECT_EQ(JSONEncoder().encodeToString(value), text);
+        EXPECT_EQ(JSONDecoder().decode<double>(JSONEncoder().encodeToString(value)), value);
+    }
+    EXPECT_THROW(JSONEncoder().encodeToString(std::numeric_limits<double>::infinity()),
+                 EncodingError);
+}
+
+TEST(JSONCoding, DecodingErrorsCarryTheirKindAndPath) {
+    const auto mismatch = decodingError<Catalogue>(
+        R"({"updated": 1, "blob": "", "items": [{"name": "x", "count": "2"}]})");
+    EXPECT_EQ(mismatch.kind(), DecodingError::Kind::typeMismatch);
+    EXPECT_EQ(describe(mismatch.codingPath()), "items.Index 0.count");
+    EXPECT_EQ(mismatch.debugDescription(), "Expected to decode Int but found a string instead.");
+
+    const auto missing = decodingError<Item>(R"({"count": 1})");
+    EXPECT_EQ(missing.kind(), DecodingError::Kind::keyNotFound);
+    EXPECT_EQ(missing.key()->stringValue, "name");
+
+    EXPECT_EQ(decodingError<Item>(R"({"name": null, "count": 1})").kind(),
+              DecodingError::Kind::valueNotFound);
+    EXPECT_EQ(decodingError<std::int64_t>("1.5").kind(), DecodingError::Kind::dataCorrupted);
+    EXPECT_EQ(decodingError<std::int64_t>("1e20").kind(), DecodingError::Kind::dataCorrupted);
+    EXPECT_EQ(decodingError<Data>("\"A\"").kind(), DecodingError::Kind::dataCorrupted);
+    EXPECT_EQ(decodingError<bool>("1").kind(), DecodingError::Kind::typeMismatch);
+}
+
+TEST(JSONCoding, RefusesMalformedInput) {
+    for (const char* text : {"", "{", "[1,]", "{\"a\" 1}", "nul", "\"\xFF\""}) {
+        EXPECT_EQ(decodingError<std::vector<int>>(text).kind(), DecodingError::Kind::dataCorrupted)
+            << text;
+    }
+}
+
+} // namespace
+} // namespace sys

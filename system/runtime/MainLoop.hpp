@@ -1,0 +1,182 @@
+// Stands for the main thread's run loop and the main dispatch queue.
+#pragma once
+
+#include "system/runtime/Executor.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+
+namespace sys {
+
+/// The main thread's loop: jobs posted now or after a delay, run one at a time on the main
+/// thread. The app runs the process-wide loop with `run()`; a test makes a `TestMainLoop` (a
+/// virtual clock it pumps with `run_until_idle()` and `advance()`), which is the current main
+/// loop while it lives.
+class MainLoop : public Executor {
+public:
+    using Clock = std::chrono::steady_clock;
+    using Duration = std::chrono::nanoseconds;
+    using TimePoint = std::chrono::time_point<Clock, Duration>;
+    using TimerId = std::uint64_t;
+
+    enum class Time {
+        real,    ///< the steady clock; `run()` waits for due timers
+        manual,  ///< a virtual clock that only `advance()` moves, starting at TimePoint{}
+    };
+
+    /// A loop whose main thread is the calling thread.
+    explicit MainLoop(Time time = Time::real);
+    /// Jobs still queued are destroyed without running.
+    ~MainLoop() override;
+    MainLoop(const MainLoop&) = delete;
+    MainLoop& operator=(const MainLoop&) = delete;
+
+    /// The current main loop: the innermost living `TestMainLoop`, else the process-wide loop,
+    /// whose main thread is the thread that started the program.
+    static MainLoop& current();
+
+    /// Queues the job to run on the main thread; callable from any thread.
+    void post(Job job) override;
+    /// Queues the job to run once `delay` has passed on this loop's clock; the answer cancels it.
+    TimerId post_after(Duration delay, Job job);
+    /// Removes a job queued by `post_after` that has not started; true when it was removed.
+    bool cancel(TimerId id);
+
+    /// True on this loop's main thread.
+    bool is_main_thread() const noexcept { return std::this_thread::get_id() == main_thread_; }
+    bool running_in_this_thread() const override { return is_main_thread(); }
+
+    /// Runs `f` on the main thread and answers its result (or rethrows its exception); runs it
+    /// inline when already there, else posts it and blocks the caller until it has run. The main
+    /// thread must be running the loop meanwhile and must not wait for the caller.
+    template <class F>
+    std::invoke_result_t<F&> sync(F&& f);
+
+    /// Runs jobs and timers until `stop()`; main thread only. With a manual clock, only posted
+    /// jobs wake it: time stands still.
+    void run();
+    /// Makes `run()` return after its current job; callable from any thread.
+    void stop();
+
+    /// Runs every job that is ready now, including jobs those jobs post and timers due at the
+    /// current time, until none is left; answers how many ran. Main thread only; never waits.
+    std::size_t run_until_idle();
+    /// Manual clock: moves time forward by `by`, running each timer when its due time is reached
+    /// (in due order, then posting order) and everything ready in between; answers how many jobs
+    /// ran. With the real clock it only runs what is ready. Main thread only.
+    std::size_t advance(Duration by);
+    /// Runs jobs until `done()` answers true, waiting for jobs that other threads post and
+    /// asking `done()` again after each round and at least every millisecond. For tests that
+    /// wait for work on pool threads (a manual clock still does not move); main thread only.
+    void run_until(const std::function<bool()>& done);
+
+    /// This loop's clock: the steady clock, or the virtual time of a manual clock.
+    TimePoint now() const;
+    Time time() const noexcept { return time_; }
+    /// Number of jobs ready to run plus timers waiting.
+    std::size_t pending() const;
+
+protected:
+    MainLoop(Time time, std::thread::id main_thread);
+
+private:
+    TimePoint now_locked() const;
+    void promote_due_timers_locked();
+    void require_main_thread(const char* operation) const;
+    std::size_t drain(std::unique_lock<std::mutex>& lock, bool honour_stop);
+
+    const Time time_;
+    const std::thread::id main_thread_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> ready_;
+    std::map<std::pair<TimePoint, TimerId>, Job> timers_;
+    std::unordered_map<TimerId, TimePoint> timer_due_;
+    TimerId next_timer_ = 1;
+    TimePoint virtual_now_{};
+    std::atomic<bool> stop_requested_{false};
+};
+
+/// A main loop with a manual clock for tests. While it lives it is `MainLoop::current()`; the
+/// loop it replaced comes back when it is destroyed. Make it on the test's thread, which becomes
+/// its main thread.
+class TestMainLoop final : public MainLoop {
+public:
+    TestMainLoop();
+    ~TestMainLoop() override;
+
+private:
+    MainLoop* previous_;
+};
+
+/// The current main loop (`MainLoop::current()`).
+inline MainLoop& main_loop() { return MainLoop::current(); }
+/// True on the current main loop's main thread.
+inline bool is_main_thread() { return MainLoop::current().is_main_thread(); }
+
+namespace detail {
+
+template <class R>
+class SyncSlot {
+public:
+    template <class F>
+    void run(F& f) noexcept {
+        try {
+            if constexpr (std::is_void_v<R>) {
+                f();
+            } else {
+                value_.emplace(f());
+            }
+        } catch (...) {
+            error_ = std::current_exception();
+        }
+        std::lock_guard lock(mutex_);
+        done_ = true;
+        done_changed_.notify_one();
+    }
+
+    R wait() {
+        std::unique_lock lock(mutex_);
+        done_changed_.wait(lock, [this] { return done_; });
+        if (error_) {
+            std::rethrow_exception(error_);
+        }
+        if constexpr (!std::is_void_v<R>) {
+            return std::move(*value_);
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_changed_;
+    bool done_ = false;
+    std::exception_ptr error_;
+    std::conditional_t<std::is_void_v<R>, bool, std::optional<R>> value_{};
+};
+
+} // namespace detail
+
+template <class F>
+std::invoke_result_t<F&> MainLoop::sync(F&& f) {
+    using R = std::invoke_result_t<F&>;
+    if (is_main_thread()) {
+        return f();
+    }
+    detail::SyncSlot<R> slot;
+    post([&slot, &f] { slot.run(f); });
+    return slot.wait();
+}
+
+} // namespace sys

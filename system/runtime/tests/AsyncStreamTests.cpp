@@ -1,0 +1,160 @@
+#include "system/runtime/AsyncStream.hpp"
+#include "system/runtime/MainLoop.hpp"
+#include "system/runtime/Promise.hpp"
+#include "system/runtime/ThreadPool.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+template <class Stream>
+sys::Task<std::vector<int>> collect(Stream& stream) {
+    std::vector<int> all;
+    while (auto v = co_await stream.next()) {
+        all.push_back(*v);
+    }
+    co_return all;
+}
+
+TEST(AsyncStreamTest, BuffersElementsYieldedBeforeTheConsumerStarts) {
+    sys::TestMainLoop loop;
+    auto [stream, continuation] = sys::AsyncStream<int>::make();
+    EXPECT_EQ(continuation.yield(1), sys::YieldResult::enqueued);
+    EXPECT_EQ(continuation.yield(2), sys::YieldResult::enqueued);
+    EXPECT_EQ(continuation.yield(3), sys::YieldResult::enqueued);
+    continuation.finish();
+    EXPECT_EQ(continuation.yield(4), sys::YieldResult::terminated);
+    auto handle = sys::spawn(loop, collect(stream));
+    loop.run_until_idle();
+    EXPECT_EQ(handle.get(), (std::vector<int>{1, 2, 3}));
+}
+
+TEST(AsyncStreamTest, ConsumerWaitsForElementsYieldedLaterFromAnotherThread) {
+    sys::TestMainLoop loop;
+    auto [stream, continuation] = sys::AsyncStream<int>::make();
+    auto handle = sys::spawn(loop, collect(stream));
+    loop.run_until_idle();
+    EXPECT_FALSE(handle.is_done());
+    sys::global_queue().post([c = continuation] {
+        for (int i = 0; i < 100; ++i) {
+            c.yield(i);
+        }
+        c.finish();
+    });
+    loop.run_until([&] { return handle.is_done(); });
+    auto all = handle.get();
+    ASSERT_EQ(all.size(), 100u);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(all[i], i);
+    }
+}
+
+TEST(AsyncStreamTest, BuildCallbackReceivesTheContinuationBeforeConstructionReturns) {
+    sys::TestMainLoop loop;
+    std::optional<sys::AsyncStream<int>::Continuation> kept;
+    sys::AsyncStream<int> stream([&](sys::AsyncStream<int>::Continuation c) {
+        c.yield(7);
+        kept = c;
+    });
+    ASSERT_TRUE(kept.has_value());
+    kept->finish();
+    auto handle = sys::spawn(loop, collect(stream));
+    loop.run_until_idle();
+    EXPECT_EQ(handle.get(), (std::vector<int>{7}));
+}
+
+
+TEST(AsyncStreamTest, TerminationHandlerRunsOnceWhenTheProducerFinishes) {
+    sys::TestMainLoop loop;
+    auto [stream, continuation] = sys::AsyncStream<int>::make();
+    std::vector<sys::Termination> calls;
+    continuation.on_termination([&](sys::Termination t) { calls.push_back(t); });
+    auto handle = sys::spawn(loop, collect(stream));
+    loop.run_until_idle();
+    continuation.yield(1);
+    continuation.finish();
+    continuation.finish();
+    EXPECT_EQ(calls, (std::vector<sys::Termination>{sys::Termination::finished}));
+    loop.run_until_idle();
+    EXPECT_EQ(handle.get(), (std::vector<int>{1})); // buffered elements still delivered
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST(AsyncStreamTest, TerminationHandlerRunsOnceWhenTheConsumersTaskIsCancelled) {
+    sys::TestMainLoop loop;
+    auto [stream, continuation] = sys::AsyncStream<int>::make();
+    std::vector<sys::Termination> calls;
+    continuation.on_termination([&](sys::Termination t) { calls.push_back(t); });
+    auto handle = sys::spawn(loop, collect(stream));
+    loop.run_until_idle();
+    continuation.yield(1);
+    loop.run_until_idle(); // consumer takes 1 and waits again
+    handle.cancel();
+    EXPECT_EQ(calls, (std::vector<sys::Termination>{sys::Termination::cancelled}));
+    EXPECT_EQ(continuation.yield(2), sys::YieldResult::terminated);
+    loop.run_until_idle();
+    EXPECT_EQ(handle.get(), (std::vector<int>{1})); // next() answered the end
+    continuation.finish();
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST(AsyncStreamTest, TerminationHandlerRunsOnceWhenTheConsumerDropsTheStream) {
+    std::vector<sys::Termination> calls;
+    std::optional<sys::AsyncStream<int>::Continuation> continuation;
+    {
+        auto made = sys::AsyncStream<int>::make();
+        continuation = made.second;
+        continuation->on_termination([&](sys::Termination t) { calls.push_back(t); });
+        continuation->yield(1);
+    } // the stream is dropped here
+    EXPECT_EQ(calls, (std::vector<sys::Termination>{sys::Termination::cancelled}));
+    EXPECT_EQ(continuation->yield(2), sys::YieldResult::terminated);
+    continuation->finish();
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST(AsyncStreamTest, HandlerSetAfterTerminationRunsAtOnce) {
+    auto [stream, continuation] = sys::AsyncStream<int>::make();
+    continuation.finish();
+    std::vector<sys::Termination> calls;
+    continuation.on_termination([&](sys::Termination t) { calls.push_back(t); });
+    EXPECT_EQ(calls, (std::vector<sys::Termination>{sys::Termination::finished}));
+}
+
+TEST(AsyncThrowingStreamTest, DeliversBufferedElementsThenTheError) {
+    sys::TestMainLoop loop;
+    auto [stream, continuation] = sys::AsyncThrowingStream<int>::make();
+    continuation.yield(1);
+    continuation.finish(std::make_exception_ptr(std::runtime_error("upstream failed")));
+    std::vector<int> seen;
+    auto body = [&]() -> sys::Task<std::string> {
+        try {
+            while (auto v = co_await stream.next()) {
+                seen.push_back(*v);
+            }
+        } catch (const std::runtime_error& e) {
+            co_return e.what();
+        }
+        co_return "ended without error";
+    };
+    auto handle = sys::spawn(loop, body());
+    loop.run_until_idle();
+    EXPECT_EQ(handle.get(), "upstream failed");
+    EXPECT_EQ(seen, (std::vector<int>{1}));
+}
+
+TEST(AsyncThrowingStreamTest, FinishWithoutErrorEndsNormally) {
+    sys::TestMainLoop loop;
+    auto [stream, continuation] = sys::AsyncThrowingStream<int>::make();
+    continuation.yield(5);
+    continuation.finish();
+    auto handle = sys::spawn(loop, collect(stream));
+    loop.run_until_idle();
+    EXPECT_EQ(handle.get(), (std::vector<int>{5}));
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+#include "system/runtime/MainLoop.hpp"
+#include "system/runtime/ThreadPool.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+TEST(MainLoopTest, TestMainLoopIsCurrentWhileItLives) {
+    sys::MainLoop& process = sys::MainLoop::current();
+    {
+        sys::TestMainLoop loop;
+        EXPECT_EQ(&sys::main_loop(), &loop);
+        {
+            sys::TestMainLoop inner;
+            EXPECT_EQ(&sys::main_loop(), &inner);
+        }
+        EXPECT_EQ(&sys::main_loop(), &loop);
+    }
+    EXPECT_EQ(&sys::main_loop(), &process);
+}
+
+TEST(MainLoopTest, RunUntilIdleRunsPostedJobsInOrderIncludingJobsTheyPost) {
+    sys::TestMainLoop loop;
+    std::vector<std::string> ran;
+    loop.post([&] {
+        ran.push_back("a");
+        loop.post([&] { ran.push_back("c"); });
+    });
+    loop.post([&] { ran.push_back("b"); });
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(loop.run_until_idle(), 3u);
+    EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(loop.run_until_idle(), 0u);
+}
+
+TEST(MainLoopTest, AdvanceRunsTimersInDueThenPostingOrder) {
+    sys::TestMainLoop loop;
+    std::vector<std::string> ran;
+    loop.post_after(2s, [&] { ran.push_back("first at 2s"); });
+    loop.post_after(1s, [&] { ran.push_back("second at 1s"); });
+    loop.post_after(1s, [&] { ran.push_back("third at 1s"); });
+    loop.run_until_idle();
+    EXPECT_TRUE(ran.empty());
+    loop.advance(999ms);
+    EXPECT_TRUE(ran.empty());
+    loop.advance(2001ms);
+    EXPECT_EQ(ran, (std::vector<std::string>{"second at 1s", "third at 1s", "first at 2s"}));
+    EXPECT_EQ(loop.now(), sys::MainLoop::TimePoint{} + 3s);
+}
+
+TEST(MainLoopTest, ATimerPostedByATimerRunsWithinTheSameAdvanceWhenDue) {
+    sys::TestMainLoop loop;
+    std::vector<sys::MainLoop::TimePoint> at;
+    loop.post_after(1s, [&] {
+        at.push_back(loop.now());
+        loop.post_after(1s, [&] { at.push_back(loop.now()); });
+    });
+    loop.advance(5s);
+    ASSERT_EQ(at.size(), 2u);
+    EXPECT_EQ(at[0], sys::MainLoop::TimePoint{} + 1s);
+    EXPECT_EQ(at[1], sys::MainLoop::TimePoint{} + 2s);
+}
+
+TEST(MainLoopTest, CancelledTimerNeverRuns) {
+    sys::TestMainLoop loop;
+    bool ran = false;
+    auto id = loop.post_after(1s, [&] { ran = true; });
+    EXPECT_TRUE(loop.cancel(id));
+    EXPECT_FALSE(loop.cancel(id));
+    loop.advance(2s);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(loop.pending(), 0u);
+}
+
+TEST(MainLoopTest, SyncFromMainRunsInline) {
+    sys::TestMainLoop loop;
+    EXPECT_TRUE(loop.is_main_thread());
+    EXPECT_EQ(loop.sync([] { return 7; }), 7);
+    EXPECT_EQ(loop.pending(), 0u);
+}
+
+TEST(MainLoopTest, SyncFromAWorkerRunsOnTheMainThreadAndWaits) {
+    sys::TestMainLoop loop;
+    std::atomic<bool> done{false};
+    int answer = 0;
+    std::thread::id ran_on;
+    std::thread worker([&] {
+        EXPECT_FALSE(loop.is_main_thread());
+        answer = loop.sync([&] {
+            ran_on = std::this_thread::get_id();
+            return 42;
+        });
+        loop.post([&] { done = true; });
+    });
+    loop.run_until([&] { return done.load(); });
+    worker.join();
+    EXPECT_EQ(answer, 42);
+    EXPECT_EQ(ran_on, std::this_thread::get_id());
+}
+
+TEST(MainLoopTest, SyncRethrowsTheJobsException) {
+    sys::TestMainLoop loop;
+    std::atomic<bool> done{false};
+    bool caught = false;
+    std::thread worker([&] {
+        try {
+            loop.sync([]() -> int { throw std::runtime_error("boom"); });
+        } catch (const std::runtime_error&) {
+            caught = true;
+        }
+        loop.post([&] { done = true; });
+    });
+    loop.run_until([&] { return done.load(); });
+    worker.join();
+    EXPECT_TRUE(caught);
+}
+
+TEST(MainLoopTest, RunReturnsAfterStop) {
+    sys::MainLoop loop; // real clock, main thread = this thread
+    int ran = 0;
+    loop.post([&] { ++ran; });
+    loop.post([&] {
+        ++ran;
+        loop.stop();
+    });
+    loop.post([&] { ++ran; });
+    loop.run();
+    EXPECT_EQ(ran, 2);
+    EXPECT_EQ(loop.pending(), 1u);
+}
+
+TEST(MainLoopTest, RunUntilIdleOffTheMainThreadIsFatal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            sys::TestMainLoop loop;
+            std::thread([&] { loop.run_until_idle(); }).join();
+        },
+        "off the loop's main thread");
+}
+
+} // namespace
