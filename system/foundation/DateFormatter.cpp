@@ -1,5 +1,7 @@
 #include "system/foundation/DateFormatter.hpp"
 
+#include "system/foundation/IsoDateShape.hpp"
+
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
@@ -16,6 +18,8 @@ icu::UnicodeString unicodeText(std::string_view text) {
 
 struct DateFormatter::Format {
     std::unique_ptr<icu::SimpleDateFormat> icu;
+    // Set for the two ISO 8601 patterns in UTC, which take the fast road first.
+    std::optional<iso_date::Shape> isoShape;
 };
 
 DateFormatter::DateFormatter(std::string_view pattern, std::string_view locale,
@@ -29,11 +33,23 @@ DateFormatter::DateFormatter(std::string_view pattern, std::string_view locale,
     if (*zone != icu::TimeZone::getUnknown()) {
         format_->icu->setTimeZone(*zone);
     }
+    if (locale == "en_US_POSIX" && timeZone == "UTC") {
+        format_->isoShape = iso_date::shapeOf(pattern);
+    }
 }
 
 DateFormatter::~DateFormatter() = default;
 
 std::optional<Date> DateFormatter::date(std::string_view text) const {
+    if (format_->isoShape) {
+        const iso_date::Parse fast = iso_date::parse(text, *format_->isoShape);
+        if (fast.outcome == iso_date::Parse::Outcome::parsed) {
+            return fast.date;
+        }
+        if (fast.outcome == iso_date::Parse::Outcome::rejected) {
+            return std::nullopt;
+        }
+    }
     const icu::UnicodeString input = unicodeText(text);
     icu::ParsePosition position(0);
     const UDate parsed = format_->icu->parse(input, position);
@@ -44,6 +60,11 @@ std::optional<Date> DateFormatter::date(std::string_view text) const {
 }
 
 std::string DateFormatter::string(Date date) const {
+    if (format_->isoShape) {
+        if (auto fast = iso_date::format(date, *format_->isoShape)) {
+            return std::move(*fast);
+        }
+    }
     icu::UnicodeString output;
     format_->icu->format(date.timeIntervalSince1970() * millisecondsPerSecond, output);
     std::string text;

@@ -28,7 +28,8 @@ public:
         }
     }
 
-    Job(Job&& other) noexcept : ops_(other.ops_) {
+    Job(Job&& other) noexcept
+        : ops_(other.ops_) {
         if (ops_) {
             ops_->move(buffer_, other.buffer_);
             other.ops_ = nullptr;

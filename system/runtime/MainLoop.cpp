@@ -221,6 +221,8 @@ TestMainLoop::TestMainLoop()
     : MainLoop(Time::manual)
     , previous_(g_installed.exchange(this, std::memory_order_acq_rel)) {}
 
-TestMainLoop::~TestMainLoop() { g_installed.store(previous_, std::memory_order_release); }
+TestMainLoop::~TestMainLoop() {
+    g_installed.store(previous_, std::memory_order_release);
+}
 
 } // namespace sys

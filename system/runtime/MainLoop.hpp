@@ -32,8 +32,8 @@ public:
     using TimerId = std::uint64_t;
 
     enum class Time {
-        real,    ///< the steady clock; `run()` waits for due timers
-        manual,  ///< a virtual clock that only `advance()` moves, starting at TimePoint{}
+        real,   ///< the steady clock; `run()` waits for due timers
+        manual, ///< a virtual clock that only `advance()` moves, starting at TimePoint{}
     };
 
     /// A loop whose main thread is the calling thread.
@@ -122,9 +122,13 @@ private:
 };
 
 /// The current main loop (`MainLoop::current()`).
-inline MainLoop& main_loop() { return MainLoop::current(); }
+inline MainLoop& main_loop() {
+    return MainLoop::current();
+}
 /// True on the current main loop's main thread.
-inline bool is_main_thread() { return MainLoop::current().is_main_thread(); }
+inline bool is_main_thread() {
+    return MainLoop::current().is_main_thread();
+}
 
 namespace detail {
 

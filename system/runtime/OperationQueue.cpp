@@ -75,7 +75,9 @@ void Operation::did_change_value(std::string_view key) {
     }
 }
 
-BlockOperation::BlockOperation(std::function<void()> block) { blocks_.push_back(std::move(block)); }
+BlockOperation::BlockOperation(std::function<void()> block) {
+    blocks_.push_back(std::move(block));
+}
 
 void BlockOperation::add_execution_block(std::function<void()> block) {
     std::lock_guard lock(blocks_mutex_);

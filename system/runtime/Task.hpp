@@ -24,7 +24,9 @@ namespace sys {
 /// `check_cancellation`).
 class CancellationError : public std::exception {
 public:
-    const char* what() const noexcept override { return "CancellationError: the task was cancelled"; }
+    const char* what() const noexcept override {
+        return "CancellationError: the task was cancelled";
+    }
 };
 
 template <class T = void>
@@ -38,8 +40,12 @@ namespace detail {
 // spawning and awaiting tasks in a loop does not go to the general allocator each time.
 // Sanitizer builds use plain new and delete so that they see every frame.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-inline void* allocate_frame(std::size_t size) { return ::operator new(size); }
-inline void free_frame(void* frame, std::size_t) noexcept { ::operator delete(frame); }
+inline void* allocate_frame(std::size_t size) {
+    return ::operator new(size);
+}
+inline void free_frame(void* frame, std::size_t) noexcept {
+    ::operator delete(frame);
+}
 #else
 class FrameCache {
 public:
@@ -52,7 +58,9 @@ public:
             for (std::size_t i = 0; i < list.count; ++i) {
                 ::operator delete(list.frames[i]);
             }
+            list.count = 0;
         }
+        gone() = true;
     }
 
     void* allocate(std::size_t size) {
@@ -62,7 +70,8 @@ public:
             if (list.count > 0) {
                 return list.frames[--list.count];
             }
-            return ::operator new(cls * kGrain);
+            const std::size_t bytes = cls * kGrain;
+            return ::operator new(bytes);
         }
         return ::operator new(size);
     }
@@ -79,6 +88,12 @@ public:
         ::operator delete(frame);
     }
 
+    /// True once this thread's cache has been destroyed (frames freed during thread exit).
+    static bool& gone() noexcept {
+        thread_local bool gone = false; // trivially destructible: usable to the very end
+        return gone;
+    }
+
 private:
     struct List {
         void* frames[kKeep];
@@ -91,8 +106,22 @@ inline FrameCache& frame_cache() {
     thread_local FrameCache cache;
     return cache;
 }
-inline void* allocate_frame(std::size_t size) { return frame_cache().allocate(size); }
-inline void free_frame(void* frame, std::size_t size) noexcept { frame_cache().free(frame, size); }
+// Every frame comes from ::operator new with a size rounded up to its class, so a frame may be
+// released by plain delete whatever thread or cache frees it.
+inline void* allocate_frame(std::size_t size) {
+    if (FrameCache::gone()) { // same rounding, so that a live cache may keep it when freed
+        const std::size_t classes = (size + FrameCache::kGrain - 1) / FrameCache::kGrain;
+        return ::operator new(classes < FrameCache::kClasses ? classes * FrameCache::kGrain : size);
+    }
+    return frame_cache().allocate(size);
+}
+inline void free_frame(void* frame, std::size_t size) noexcept {
+    if (FrameCache::gone()) {
+        ::operator delete(frame);
+        return;
+    }
+    frame_cache().free(frame, size);
+}
 #endif
 
 /// The cancellation flag of one spawned task and the tasks it awaits, with the hook of the
@@ -151,11 +180,11 @@ public:
 };
 
 struct PromiseBase {
-    Executor* executor = nullptr;          // where this task runs now
-    CancelState* cancel = nullptr;         // the spawned task's flag
-    std::coroutine_handle<> continuation;  // the task awaiting this one
+    Executor* executor = nullptr;         // where this task runs now
+    CancelState* cancel = nullptr;        // the spawned task's flag
+    std::coroutine_handle<> continuation; // the task awaiting this one
     Executor* continuation_executor = nullptr;
-    std::shared_ptr<SpawnBase> root;       // set for a spawned task
+    std::shared_ptr<SpawnBase> root; // set for a spawned task
     std::exception_ptr error;
 
     static void* operator new(std::size_t size) { return allocate_frame(size); }
@@ -226,20 +255,21 @@ public:
     void finish(std::coroutine_handle<> frame, PromiseBase& base) noexcept override {
         auto& promise = static_cast<TaskPromise<T>&>(base);
         std::shared_ptr<SpawnBase> keep = std::move(promise.root); // the frame held us
+        // Nothing else touches the result until done_ is published below.
+        error_ = promise.error;
+        if constexpr (!std::is_void_v<T>) {
+            if (!error_) {
+                value_.emplace(std::move(*promise.value));
+            }
+        }
+        frame.destroy(); // outside the lock: the frame's parameters may do anything
         std::vector<Waiter> waiters;
         {
             std::lock_guard lock(mutex_);
-            error_ = promise.error;
-            if constexpr (!std::is_void_v<T>) {
-                if (!error_) {
-                    value_.emplace(std::move(*promise.value));
-                }
-            }
-            frame.destroy();
             done_.store(true, std::memory_order_release);
             waiters.swap(waiters_);
+            done_changed_.notify_all();
         }
-        done_changed_.notify_all();
         for (auto& w : waiters) {
             resume_later(*w.executor, w.frame);
         }
@@ -454,7 +484,8 @@ PeekAwaiter<F> peek(F f) {
 
 /// `co_await task_is_cancelled()`: true when the current task has been cancelled.
 inline auto task_is_cancelled() {
-    return detail::peek([](detail::PromiseBase& p) { return p.cancel && p.cancel->is_cancelled(); });
+    return detail::peek(
+        [](detail::PromiseBase& p) { return p.cancel && p.cancel->is_cancelled(); });
 }
 
 /// `co_await check_cancellation()`: throws `CancellationError` when the current task has been
@@ -504,10 +535,14 @@ struct YieldAwaiter {
 
 /// `co_await resume_on(executor)`: the current task continues on `executor` (posted, unless
 /// already running there). Tasks awaiting this one still resume on their own executors.
-inline detail::ResumeOnAwaiter resume_on(Executor& executor) { return {executor}; }
+inline detail::ResumeOnAwaiter resume_on(Executor& executor) {
+    return {executor};
+}
 
 /// `co_await yield_now()`: lets other jobs of the current executor run first.
-inline detail::YieldAwaiter yield_now() { return {}; }
+inline detail::YieldAwaiter yield_now() {
+    return {};
+}
 
 namespace detail {
 
@@ -578,6 +613,8 @@ private:
 /// `co_await sleep_for(delay)`: suspends the current task for `delay` on the current main
 /// loop's clock (a test advances it), then resumes it on its executor. Cancelling the task
 /// wakes it at once with `CancellationError`; so does sleeping in a task already cancelled.
-inline detail::SleepAwaiter sleep_for(MainLoop::Duration delay) { return detail::SleepAwaiter(delay); }
+inline detail::SleepAwaiter sleep_for(MainLoop::Duration delay) {
+    return detail::SleepAwaiter(delay);
+}
 
 } // namespace sys

@@ -10,7 +10,9 @@ thread_local const ThreadPool* t_worker_of = nullptr;
 
 } // namespace
 
-Executor* current_executor() noexcept { return t_current_executor; }
+Executor* current_executor() noexcept {
+    return t_current_executor;
+}
 
 namespace detail {
 
@@ -19,7 +21,9 @@ CurrentExecutorScope::CurrentExecutorScope(Executor* executor) noexcept
     t_current_executor = executor;
 }
 
-CurrentExecutorScope::~CurrentExecutorScope() { t_current_executor = previous_; }
+CurrentExecutorScope::~CurrentExecutorScope() {
+    t_current_executor = previous_;
+}
 
 } // namespace detail
 
@@ -54,7 +58,9 @@ void ThreadPool::post(Job job) {
     }
 }
 
-bool ThreadPool::running_in_this_thread() const { return t_worker_of == this; }
+bool ThreadPool::running_in_this_thread() const {
+    return t_worker_of == this;
+}
 
 void ThreadPool::work() {
     t_worker_of = this;

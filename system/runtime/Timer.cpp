@@ -57,8 +57,7 @@ void arm(const std::shared_ptr<Timer::State>& state, MainLoop::Duration delay) {
 
 } // namespace
 
-Timer Timer::once(Duration delay, Executor& executor, std::function<void()> job,
-                  MainLoop& clock) {
+Timer Timer::once(Duration delay, Executor& executor, std::function<void()> job, MainLoop& clock) {
     auto state = std::make_shared<State>(clock, executor, std::move(job));
     std::lock_guard lock(state->mutex);
     state->due = clock.now() + delay;

@@ -1,16 +1,17 @@
+#include "system/foundation/RegularExpression.hpp"
 #include "system/foundation/UUID.hpp"
 
 #include <gtest/gtest.h>
-#include <regex>
 
 namespace sys {
 namespace {
 
 TEST(UUID, WritesUpperCaseGroupsOfVersionFourIdentifiers) {
-    const std::regex form("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
+    const auto form = RegularExpression::compile(
+        R"(\A[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\z)");
     const UUID first;
     const UUID second;
-    EXPECT_TRUE(std::regex_match(first.uuidString(), form)) << first.uuidString();
+    EXPECT_TRUE(form->firstMatch(first.uuidString()).has_value()) << first.uuidString();
     EXPECT_NE(first, second);
 }
 

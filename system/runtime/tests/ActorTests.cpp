@@ -4,7 +4,6 @@
 #include "system/runtime/ThreadPool.hpp"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 

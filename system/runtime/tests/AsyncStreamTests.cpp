@@ -3,8 +3,8 @@
 #include "system/runtime/Promise.hpp"
 #include "system/runtime/ThreadPool.hpp"
 
+#include <future>
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -66,7 +66,6 @@ TEST(AsyncStreamTest, BuildCallbackReceivesTheContinuationBeforeConstructionRetu
     loop.run_until_idle();
     EXPECT_EQ(handle.get(), (std::vector<int>{7}));
 }
-
 
 TEST(AsyncStreamTest, TerminationHandlerRunsOnceWhenTheProducerFinishes) {
     sys::TestMainLoop loop;
@@ -155,6 +154,32 @@ TEST(AsyncThrowingStreamTest, FinishWithoutErrorEndsNormally) {
     auto handle = sys::spawn(loop, collect(stream));
     loop.run_until_idle();
     EXPECT_EQ(handle.get(), (std::vector<int>{5}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(AsyncStreamTest, ConsumerOnThePoolCancelledWhileWaitingEndsAndTerminatesOnce) {
+    auto [stream, continuation] = sys::AsyncStream<int>::make();
+    std::promise<sys::Termination> terminated;
+    continuation.on_termination([&](sys::Termination t) { terminated.set_value(t); });
+    std::promise<void> first_taken;
+    auto body = [&]() -> sys::Task<int> {
+        int count = 0;
+        while (auto v = co_await stream.next()) {
+            if (++count == 1) {
+                first_taken.set_value();
+            }
+        }
+        co_return count;
+    };
+    auto handle = sys::spawn(sys::global_queue(), body());
+    continuation.yield(1);
+    first_taken.get_future().wait();
+    handle.cancel();
+    EXPECT_EQ(terminated.get_future().get(), sys::Termination::cancelled);
+    EXPECT_EQ(handle.get(), 1);
 }
 
 } // namespace

@@ -1,10 +1,9 @@
 #include "system/runtime/OperationQueue.hpp"
 #include "system/runtime/SerialQueue.hpp"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <future>
+#include <gtest/gtest.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,9 +56,9 @@ TEST(OperationTest, AnnouncesExecutingThenFinished) {
     op->start();
     EXPECT_TRUE(op->is_finished());
     EXPECT_FALSE(op->is_executing());
-    EXPECT_EQ(seen, (std::vector<std::string>{"will isExecuting", "did isExecuting",
-                                              "will isExecuting", "will isFinished",
-                                              "did isExecuting", "did isFinished"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"will isExecuting", "did isExecuting", "will isExecuting",
+                                        "will isFinished", "did isExecuting", "did isFinished"}));
 }
 
 TEST(OperationTest, CancelledBeforeStartFinishesWithoutRunningAndCallsItsCompletion) {

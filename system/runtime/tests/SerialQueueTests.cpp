@@ -2,10 +2,9 @@
 #include "system/runtime/SerialQueue.hpp"
 #include "system/runtime/Timer.hpp"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <future>
+#include <gtest/gtest.h>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -69,8 +68,8 @@ TEST(SerialQueueTest, GlobalQueueRunsJobsConcurrently) {
             released.wait();
         });
         done.push_back(job.get_future());
-        sys::global_queue().post([job = std::make_shared<std::packaged_task<void()>>(
-                                      std::move(job))] { (*job)(); });
+        sys::global_queue().post(
+            [job = std::make_shared<std::packaged_task<void()>>(std::move(job))] { (*job)(); });
     }
     both_started.get_future().wait(); // only returns when two jobs run at once
     release.set_value();
@@ -129,7 +128,8 @@ TEST(TimerTest, PostsItsJobToTheGivenExecutor) {
     sys::TestMainLoop loop;
     sys::SerialQueue queue("test.timer");
     std::promise<sys::SerialQueue*> ran_on;
-    auto timer = sys::Timer::once(1s, queue, [&] { ran_on.set_value(sys::SerialQueue::current()); });
+    auto timer =
+        sys::Timer::once(1s, queue, [&] { ran_on.set_value(sys::SerialQueue::current()); });
     loop.advance(1s);
     EXPECT_EQ(ran_on.get_future().get(), &queue);
 }

@@ -4,9 +4,8 @@
 #include "system/runtime/Task.hpp"
 #include "system/runtime/ThreadPool.hpp"
 
-#include <gtest/gtest.h>
-
 #include <future>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -16,9 +15,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-sys::Task<int> answer() { co_return 42; }
+sys::Task<int> answer() {
+    co_return 42;
+}
 
-sys::Task<int> add_one(sys::Task<int> inner) { co_return co_await std::move(inner) + 1; }
+sys::Task<int> add_one(sys::Task<int> inner) {
+    co_return co_await std::move(inner) + 1;
+}
 
 sys::Task<int> fails() {
     throw std::runtime_error("failed");
@@ -154,11 +157,10 @@ TEST(TaskTest, ContinuationCompletedFromAPoolThreadResumesOnTheTasksOwnExecutor)
 TEST(TaskTest, TaskOnASerialQueueResumesOnThatQueueAfterAwaitingAPoolCallback) {
     sys::SerialQueue queue("test.task");
     auto handle_body = []() -> sys::Task<bool> {
-        int v = co_await sys::with_continuation<int>([](sys::Promise<int> p) {
-            sys::global_queue().post([p]() mutable { p.resolve(5); });
-        });
-        co_return v == 5 && sys::SerialQueue::current() != nullptr &&
-            sys::SerialQueue::current()->label() == "test.task";
+        int v = co_await sys::with_continuation<int>(
+            [](sys::Promise<int> p) { sys::global_queue().post([p]() mutable { p.resolve(5); }); });
+        co_return v == 5 && sys::SerialQueue::current() !=
+                                nullptr&& sys::SerialQueue::current()->label() == "test.task";
     };
     auto handle = sys::spawn(queue, handle_body());
     EXPECT_TRUE(handle.get());
@@ -226,6 +228,47 @@ TEST(TaskTest, ManyTasksOnThePoolAllComplete) {
 
 TEST(TaskTest, RunBlockingAnswersTheTasksValue) {
     EXPECT_EQ(sys::run_blocking(sys::global_queue(), add_one(answer())), 43);
+}
+
+} // namespace
+
+namespace {
+
+TEST(TaskTest, TaskOnASerialQueueSleepsOnTheTestLoopsClockAndWakesOnItsQueue) {
+    sys::TestMainLoop loop;
+    sys::SerialQueue queue("test.sleeper");
+    auto body = [&]() -> sys::Task<std::string> {
+        co_await sys::sleep_for(5s);
+        co_return sys::SerialQueue::current()->label();
+    };
+    auto handle = sys::spawn(queue, body());
+    // The sleep's timer is on the test loop once the task has started on the queue.
+    loop.run_until([&] { return loop.pending() == 1; });
+    loop.advance(4s);
+    EXPECT_FALSE(handle.is_done());
+    loop.advance(1s);
+    EXPECT_EQ(handle.get(), "test.sleeper");
+}
+
+TEST(TaskTest, AwaitingAPromiseTwiceIsFatal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            sys::TestMainLoop loop;
+            sys::Promise<int> promise;
+            auto body = [&]() -> sys::Task<int> { co_return co_await promise; };
+            auto first = sys::spawn(loop, body());
+            auto second = sys::spawn(loop, body());
+            loop.run_until_idle();
+        },
+        "awaited more than once");
+}
+
+TEST(MainLoopProcessTest, TheProcessLoopsMainThreadIsTheThreadThatStartedTheProgram) {
+    EXPECT_TRUE(sys::is_main_thread()); // gtest runs tests on the program's first thread
+    bool on_worker = true;
+    std::thread([&] { on_worker = sys::is_main_thread(); }).join();
+    EXPECT_FALSE(on_worker);
 }
 
 } // namespace

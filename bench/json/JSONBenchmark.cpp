@@ -1,0 +1,79 @@
+// Decoding and encoding a settings-like document of about 1 MB as a JSONValue, beside the same
+// document read and written by nlohmann-json alone.
+#include "libs/foundation/JSONValue.hpp"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace {
+
+// Remote settings as the backend sends them: feature sections with flags, counts, ratios,
+// texts, dates, version texts and lists, repeated until the text passes one megabyte.
+const std::string& settingsDocument() {
+    static const std::string text = [] {
+        nlohmann::json settings = nlohmann::json::object();
+        for (int section = 0; settings.dump().size() < 1'000'000; ++section) {
+            nlohmann::json feature = {
+                {"enabled", section % 3 != 0},
+                {"rollout_percentage", section % 101},
+                {"sampling_ratio", 0.125 * (section % 8)},
+                {"title", "Feature number " + std::to_string(section)},
+                {"min_app_version", "3." + std::to_string(section % 20) + ".1"},
+                {"starts_at", "2024-05-01T12:30:00Z"},
+                {"ends_at", "2025-01-31T23:59:59.500+0000"},
+                {"segments", {"new_users", "returning", "country_" + std::to_string(section)}},
+                {"limits", {{"daily", 5}, {"weekly", 20}, {"cooldown_seconds", 3600.0}}},
+                {"variants",
+                 {{{"name", "control"}, {"weight", 50}}, {{"name", "treatment"}, {"weight", 50}}}},
+                {"note", nullptr},
+            };
+            settings["feature_" + std::to_string(section)] = std::move(feature);
+        }
+        return settings.dump();
+    }();
+    return text;
+}
+
+void JSONValueDecode(benchmark::State& state) {
+    const std::string& text = settingsDocument();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sys::JSONDecoder().decode<tamblin::JSONValue>(text));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void NlohmannParse(benchmark::State& state) {
+    const std::string& text = settingsDocument();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(nlohmann::json::parse(text));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void JSONValueEncode(benchmark::State& state) {
+    const std::string& text = settingsDocument();
+    const auto value = sys::JSONDecoder().decode<tamblin::JSONValue>(text);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sys::JSONEncoder().encodeToString(value));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void NlohmannDump(benchmark::State& state) {
+    const std::string& text = settingsDocument();
+    const auto document = nlohmann::json::parse(text);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(document.dump());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+} // namespace
+
+BENCHMARK(JSONValueDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(NlohmannParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(JSONValueEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(NlohmannDump)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
