@@ -5,15 +5,25 @@
 namespace kestrin {
 namespace {
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
 
 std::string decodingErrorText(const sys::DecodingError& error) {
     std::string kind;
     switch (error.kind()) {
-    case sys::DecodingError::Kind::typeMismatch: kind = "typeMismatch"; break;
-    case sys::DecodingError::Kind::valueNotFound: kind = "valueNotFound"; break;
-    case sys::DecodingError::Kind::keyNotFound: kind = "keyNotFound"; break;
-    case sys::DecodingError::Kind::dataCorrupted: kind = "dataCorrupted"; break;
+    case sys::DecodingError::Kind::typeMismatch:
+        kind = "typeMismatch";
+        break;
+    case sys::DecodingError::Kind::valueNotFound:
+        kind = "valueNotFound";
+        break;
+    case sys::DecodingError::Kind::keyNotFound:
+        kind = "keyNotFound";
+        break;
+    case sys::DecodingError::Kind::dataCorrupted:
+        kind = "dataCorrupted";
+        break;
     }
     return kind + "(codingPath: [" + sys::describe(error.codingPath()) +
            "], debugDescription: " + quoted(error.debugDescription()) + ")";

@@ -117,8 +117,8 @@ private:
 
 // Shorthands for the common nestings.
 inline KestrinError invalidResponseType(const SetupResponseError::Case& inner) {
-    return KestrinError(KestrinError::InvalidResponseType{
-        std::make_exception_ptr(SetupResponseError(inner))});
+    return KestrinError(
+        KestrinError::InvalidResponseType{std::make_exception_ptr(SetupResponseError(inner))});
 }
 
 } // namespace kestrin
