@@ -1,6 +1,6 @@
 #include "libs/foundation/ColorHelpers.hpp"
 
-#include "system/foundation/Fatal.hpp"
+#include "system/runtime/Fatal.hpp"
 #include "system/foundation/RegularExpression.hpp"
 
 #include <charconv>

@@ -1,7 +1,7 @@
 #include "libs/foundation/DurationHelpers.hpp"
 
 #include "system/foundation/DurationFormatter.hpp"
-#include "system/foundation/Fatal.hpp"
+#include "system/runtime/Fatal.hpp"
 
 #include <array>
 #include <charconv>

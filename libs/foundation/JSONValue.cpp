@@ -1,6 +1,6 @@
 #include "libs/foundation/JSONValue.hpp"
 
-#include "system/foundation/Fatal.hpp"
+#include "system/runtime/Fatal.hpp"
 #include "system/foundation/NumberDescription.hpp"
 #include "system/foundation/Unicode.hpp"
 

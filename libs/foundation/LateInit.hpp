@@ -5,7 +5,7 @@
 #include "system/foundation/CodingTraits.hpp"
 #include "system/foundation/Decoder.hpp"
 #include "system/foundation/Encoder.hpp"
-#include "system/foundation/Fatal.hpp"
+#include "system/runtime/Fatal.hpp"
 
 #include <concepts>
 #include <optional>

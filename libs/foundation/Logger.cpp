@@ -1,6 +1,6 @@
 #include "libs/foundation/Logger.hpp"
 
-#include "system/foundation/Fatal.hpp"
+#include "system/runtime/Fatal.hpp"
 
 #include <atomic>
 #include <memory>

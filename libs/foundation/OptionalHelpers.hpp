@@ -1,7 +1,7 @@
 // Conveniences on optional values.
 #pragma once
 
-#include "system/foundation/Fatal.hpp"
+#include "system/runtime/Fatal.hpp"
 
 #include <optional>
 #include <utility>
