@@ -1,6 +1,6 @@
 #include "libs/diagnostics/Lurkwell.hpp"
 
-#include "system/foundation/Fatal.hpp"
+#include "system/runtime/Fatal.hpp"
 
 #include <cstdlib>
 

@@ -6,7 +6,7 @@
 
 #include "libs/backend/Interface/SetupResponse.hpp"
 #include "libs/foundation/DictionaryHelpers.hpp"
-#include "system/foundation/Fatal.hpp"
+#include "system/runtime/Fatal.hpp"
 
 namespace kestrin {
 
