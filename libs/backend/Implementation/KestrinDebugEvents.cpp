@@ -1,5 +1,6 @@
 #include "libs/backend/Implementation/KestrinDebugEvents.hpp"
 
+#include "libs/backend/Implementation/Support/UTF8.hpp"
 #include "libs/backend/Interface/KestrinError.hpp"
 #include "libs/diagnostics/ErrorCode.hpp"
 #include "system/foundation/CodingError.hpp"
@@ -15,37 +16,21 @@ constexpr std::array<std::string_view, 5> extractionTypeNames{
     "cache", "setup_response_only", "default_and_overrides_urls", "default_url_only",
     "overrides_url_only"};
 
-bool isValidUTF8(const sys::Data& bytes) {
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const std::uint8_t lead = bytes[i];
-        std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                                         : (lead >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || i + length > bytes.size()) {
-            return false;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((bytes[i + k] & 0xC0) != 0x80) {
-                return false;
-            }
-        }
-        i += length;
-    }
-    return true;
-}
-
 std::optional<std::string> decodingErrorDescription(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const sys::DecodingError& decoding) {
         const std::string path = sys::describe(decoding.codingPath());
         switch (decoding.kind()) {
-        case sys::DecodingError::Kind::typeMismatch: return "typeMismatch - context: " + path;
-        case sys::DecodingError::Kind::valueNotFound: return "valueNotFound - context: " + path;
+        case sys::DecodingError::Kind::typeMismatch:
+            return "typeMismatch - context: " + path;
+        case sys::DecodingError::Kind::valueNotFound:
+            return "valueNotFound - context: " + path;
         case sys::DecodingError::Kind::keyNotFound:
-            return "keyNotFound - codingKey: " + (decoding.key() ? decoding.key()->stringValue : "") +
-                   ", context: " + path;
-        case sys::DecodingError::Kind::dataCorrupted: return "dataCorrupted - context: " + path;
+            return "keyNotFound - codingKey: " +
+                   (decoding.key() ? decoding.key()->stringValue : "") + ", context: " + path;
+        case sys::DecodingError::Kind::dataCorrupted:
+            return "dataCorrupted - context: " + path;
         }
         return "unknown";
     } catch (...) {
@@ -66,15 +51,18 @@ void describeInvalidResponse(const std::exception_ptr& inner, JSONValue::Object&
                 decoding = c.error;
                 return "invalid_json_object";
             }
-            std::string operator()(const SetupResponseError::InvalidAppSettingsDictionary& c) const {
+            std::string
+            operator()(const SetupResponseError::InvalidAppSettingsDictionary& c) const {
                 decoding = c.error;
                 return "invalid_app_settings_dictionary";
             }
-            std::string operator()(const SetupResponseError::CachedSetupResponseNotComplete&) const {
+            std::string
+            operator()(const SetupResponseError::CachedSetupResponseNotComplete&) const {
                 decoding = nullptr;
                 return "cached_setup_response_not_complete";
             }
-            std::string operator()(const SetupResponseError::MissingDefaultsWithOverridesURL&) const {
+            std::string
+            operator()(const SetupResponseError::MissingDefaultsWithOverridesURL&) const {
                 decoding = nullptr;
                 return "missing_defaults_with_overrides_url";
             }
@@ -130,7 +118,8 @@ void describeNetworkFailure(const std::exception_ptr& inner, JSONValue::Object& 
 }
 
 // Adds the error keys; answers false when the error is not a backend client error.
-bool describeError(const std::exception_ptr& error, bool withResponseBody, JSONValue::Object& info) {
+bool describeError(const std::exception_ptr& error, bool withResponseBody,
+                   JSONValue::Object& info) {
     try {
         std::rethrow_exception(error);
     } catch (const KestrinError& kestrinError) {
@@ -183,9 +172,12 @@ std::optional<AppSettingsExtractionType> extractionTypeFromRawValue(std::string_
 
 std::string_view rawValue(SetupResponseChange change) {
     switch (change) {
-    case SetupResponseChange::changed: return "changed";
-    case SetupResponseChange::same: return "same";
-    case SetupResponseChange::notPresent: return "not_present";
+    case SetupResponseChange::changed:
+        return "changed";
+    case SetupResponseChange::same:
+        return "same";
+    case SetupResponseChange::notPresent:
+        return "not_present";
     }
     return "not_present";
 }
@@ -200,7 +192,8 @@ lurkwell::DebugEvent apiRequest(const std::string& path, bool setupResponseIsCac
         {"setup_response_change", std::string(rawValue(setupResponseChange))},
     };
     if (appSettingsExtractionType) {
-        info.emplace("app_settings_extraction_type", std::string(rawValue(*appSettingsExtractionType)));
+        info.emplace("app_settings_extraction_type",
+                     std::string(rawValue(*appSettingsExtractionType)));
     }
     if (error) {
         describeError(error, true, info);
@@ -216,14 +209,16 @@ lurkwell::DebugEvent appSettingsExtraction(std::optional<AppSettingsExtractionTy
         info.emplace("app_settings_extraction_type", std::string(rawValue(*type)));
     }
     if (!error) {
-        return lurkwell::DebugEvent(lurkwell::DebugEvent::Severity::info, {"app_settings_extraction"},
-                                    std::nullopt, std::nullopt, std::move(info));
+        return lurkwell::DebugEvent(lurkwell::DebugEvent::Severity::info,
+                                    {"app_settings_extraction"}, std::nullopt, std::nullopt,
+                                    std::move(info));
     }
     if (!describeError(error, false, info)) {
         info.emplace("unexpected_error", lurkwell::errorDescription(error));
     }
     return lurkwell::DebugEvent(lurkwell::DebugEvent::Severity::error, {"app_settings_extraction"},
-                                "Failed to extract the app settings", std::nullopt, std::move(info));
+                                "Failed to extract the app settings", std::nullopt,
+                                std::move(info));
 }
 
 } // namespace kestrin
