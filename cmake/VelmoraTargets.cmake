@@ -4,14 +4,14 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-# velmora_library(<target> [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
+# velmora_library(<target> [DEPS <targets>...] [PRIVATE_DEPS <targets>...] [TEST_DEPS <targets>...])
 #
 # Builds <target> from every .cpp below the current folder except those under tests/. Headers
 # are included by their path from the repository root ("system/runtime/MainLoop.hpp").
 # When the folder has a tests/ folder, its .cpp files become the test program <target>_tests,
-# registered with CTest.
+# registered with CTest; TEST_DEPS are linked to the test program only (test servers, fakes).
 function(velmora_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "/tests/")
 
@@ -27,7 +27,7 @@ function(velmora_library target)
 
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(test_sources)
-    velmora_test_program(${target}_tests ${test_sources} DEPS ${target})
+    velmora_test_program(${target}_tests ${test_sources} DEPS ${target} ${ARG_TEST_DEPS})
   endif()
 endfunction()
 

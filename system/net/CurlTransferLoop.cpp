@@ -1,0 +1,325 @@
+#include "system/net/CurlTransferLoop.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+namespace sys::net::detail {
+namespace {
+
+using Clock = Transfer::Clock;
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
+                             text.back() == '\n')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const std::size_t bytes = size * count;
+    transfer.lastActivity = Clock::now();
+    if (transfer.response.body.size() + bytes > transfer.maximumBytes) {
+        transfer.bodyTooLarge = true;
+        return 0; // makes libcurl abort the transfer with a write error
+    }
+    transfer.response.body.insert(transfer.response.body.end(), data, data + bytes);
+    return bytes;
+}
+
+std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const std::size_t bytes = size * count;
+    transfer.lastActivity = Clock::now();
+    const std::string_view line(data, bytes);
+    if (line.starts_with("HTTP/")) {
+        transfer.response.headers = {}; // a new reply begins (after a redirect or a 100)
+        return bytes;
+    }
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos || colon == 0 || line.front() == ' ' ||
+        line.front() == '\t') {
+        return bytes; // the blank end line, or a malformed or folded line: skipped
+    }
+    transfer.response.headers.add(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+    return bytes;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    if (downloaded != transfer.lastDownloaded || uploaded != transfer.lastUploaded) {
+        transfer.lastDownloaded = downloaded;
+        transfer.lastUploaded = uploaded;
+        transfer.lastActivity = Clock::now();
+    }
+    return 0;
+}
+
+UrlError::Code codeOf(CURLcode result) {
+    switch (result) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return UrlError::Code::timedOut;
+    case CURLE_COULDNT_CONNECT:
+        return UrlError::Code::cannotConnectToHost;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return UrlError::Code::cannotFindHost;
+    case CURLE_URL_MALFORMAT:
+        return UrlError::Code::badURL;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return UrlError::Code::unsupportedURL;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+        return UrlError::Code::secureConnectionFailed;
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+        return UrlError::Code::networkConnectionLost;
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_TOO_MANY_REDIRECTS:
+        return UrlError::Code::badServerResponse;
+    default:
+        return UrlError::Code::unknown;
+    }
+}
+
+curl_slist* headerListOf(const Transfer& transfer) {
+    curl_slist* list = nullptr;
+    for (const auto& [name, value] : transfer.request.headers.fields()) {
+        // "Name;" is libcurl's way to send a header whose value is empty.
+        const std::string line = value.empty() ? name + ";" : name + ": " + value;
+        list = curl_slist_append(list, line.c_str());
+    }
+    if (transfer.request.httpBody && !transfer.request.headers.contains("Content-Type")) {
+        list = curl_slist_append(list, "Content-Type:"); // no form type of libcurl's own
+    }
+    list = curl_slist_append(list, "Expect:");
+    return list;
+}
+
+/// Sets up the easy handle of `transfer`; false when libcurl refuses.
+bool prepare(Transfer& transfer) {
+    CURL* easy = curl_easy_init();
+    if (!easy) {
+        return false;
+    }
+    transfer.easy = easy;
+    transfer.headerList = headerListOf(transfer);
+    const std::string& method = transfer.method;
+    bool ok = curl_easy_setopt(easy, CURLOPT_URL, transfer.request.url.absoluteString().c_str()) ==
+              CURLE_OK;
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
+    ok = ok && curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    ok = ok && curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeaderLine);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headerList);
+
+    const bool sendsBody = method != "GET" && method != "HEAD";
+    if (method == "GET") {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    } else if (method == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    } else {
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    }
+    if (sendsBody && transfer.request.httpBody) {
+        const Data& body = *transfer.request.httpBody;
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, reinterpret_cast<const char*>(body.data()));
+    } else if (method == "POST") {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
+        curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, "");
+    }
+    return ok;
+}
+
+void release(Transfer& transfer) {
+    if (transfer.easy) {
+        curl_easy_cleanup(transfer.easy);
+        transfer.easy = nullptr;
+    }
+    if (transfer.headerList) {
+        curl_slist_free_all(transfer.headerList);
+        transfer.headerList = nullptr;
+    }
+}
+
+std::once_flag curlInitialised;
+
+} // namespace
+
+CurlTransferLoop::CurlTransferLoop() {
+    std::call_once(curlInitialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    multi_ = curl_multi_init();
+    thread_ = std::thread([this] { run(); });
+}
+
+CurlTransferLoop::~CurlTransferLoop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    curl_multi_wakeup(multi_);
+    thread_.join();
+    curl_multi_cleanup(multi_);
+}
+
+void CurlTransferLoop::start(std::shared_ptr<Transfer> transfer) {
+    {
+        std::lock_guard lock(mutex_);
+        incoming_.push_back(std::move(transfer));
+    }
+    curl_multi_wakeup(multi_);
+}
+
+void CurlTransferLoop::wake() {
+    curl_multi_wakeup(multi_);
+}
+
+void CurlTransferLoop::run() {
+    while (true) {
+        std::vector<std::shared_ptr<Transfer>> arrived;
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) {
+                arrived.swap(incoming_);
+                break;
+            }
+            arrived.swap(incoming_);
+        }
+        for (const auto& transfer : arrived) {
+            admit(transfer);
+        }
+        int running = 0;
+        curl_multi_perform(multi_, &running);
+        collectFinished();
+        enforceCancellationAndTimeouts();
+        curl_multi_poll(multi_, nullptr, 0, millisecondsToNextDeadline(), nullptr);
+    }
+    std::vector<std::shared_ptr<Transfer>> left;
+    {
+        std::lock_guard lock(mutex_);
+        left.swap(incoming_);
+    }
+    for (auto& [easy, transfer] : active_) {
+        left.push_back(transfer);
+    }
+    for (const auto& transfer : left) {
+        finish(*transfer,
+               UrlError(UrlError::Code::cancelled, transfer->request.url.redactedString()));
+    }
+}
+
+void CurlTransferLoop::admit(const std::shared_ptr<Transfer>& transfer) {
+    transfer->started = Clock::now();
+    transfer->lastActivity = transfer->started;
+    if (!prepare(*transfer)) {
+        finish(*transfer, UrlError(UrlError::Code::unknown, transfer->request.url.redactedString(),
+                                   "the transfer could not be set up"));
+        return;
+    }
+    curl_multi_add_handle(multi_, transfer->easy);
+    active_.emplace(transfer->easy, transfer);
+}
+
+void CurlTransferLoop::collectFinished() {
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+        if (message->msg != CURLMSG_DONE) {
+            continue;
+        }
+        const auto it = active_.find(message->easy_handle);
+        if (it == active_.end()) {
+            continue;
+        }
+        Transfer& transfer = *it->second;
+        const CURLcode result = message->data.result;
+        if (transfer.bodyTooLarge) {
+            finish(transfer, UrlError(UrlError::Code::dataLengthExceedsMaximum,
+                                      transfer.request.url.redactedString()));
+        } else if (result != CURLE_OK) {
+            finish(transfer, UrlError(codeOf(result), transfer.request.url.redactedString(),
+                                      curl_easy_strerror(result)));
+        } else {
+            long status = 0;
+            curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+            char* effective = nullptr;
+            curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &effective);
+            HttpResponse response = std::move(transfer.response);
+            response.statusCode = static_cast<int>(status);
+            response.url = (effective ? URL::fromString(effective) : std::nullopt)
+                               .value_or(transfer.request.url);
+            finish(transfer, std::move(response));
+        }
+    }
+}
+
+void CurlTransferLoop::enforceCancellationAndTimeouts() {
+    const auto now = Clock::now();
+    std::vector<std::pair<Transfer*, UrlError::Code>> ended;
+    for (const auto& [easy, transfer] : active_) {
+        if (transfer->cancelRequested.load()) {
+            ended.emplace_back(transfer.get(), UrlError::Code::cancelled);
+        } else if (now - transfer->lastActivity >= transfer->idleLimit ||
+                   now - transfer->started >= transfer->totalLimit) {
+            ended.emplace_back(transfer.get(), UrlError::Code::timedOut);
+        }
+    }
+    for (auto [transfer, code] : ended) {
+        finish(*transfer, UrlError(code, transfer->request.url.redactedString()));
+    }
+}
+
+int CurlTransferLoop::millisecondsToNextDeadline() const {
+    constexpr int kIdleWait = 1000;
+    auto next = Clock::time_point::max();
+    for (const auto& [easy, transfer] : active_) {
+        next = std::min({next, transfer->lastActivity + transfer->idleLimit,
+                         transfer->started + transfer->totalLimit});
+    }
+    if (next == Clock::time_point::max()) {
+        return kIdleWait;
+    }
+    const auto wait =
+        std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count() + 1;
+    return static_cast<int>(std::clamp<long long>(wait, 1, kIdleWait));
+}
+
+void CurlTransferLoop::finish(Transfer& transfer, DataTaskResult result) {
+    std::shared_ptr<Transfer> keep; // the transfer outlives its removal from active_
+    if (transfer.easy) {
+        curl_multi_remove_handle(multi_, transfer.easy);
+        const auto it = active_.find(transfer.easy);
+        if (it != active_.end()) {
+            keep = std::move(it->second);
+            active_.erase(it);
+        }
+    }
+    release(transfer);
+    transfer.executor->post(
+        [completion = std::move(transfer.completion), result = std::move(result)]() mutable {
+            completion(std::move(result));
+        });
+}
+
+} // namespace sys::net::detail

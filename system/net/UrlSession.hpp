@@ -1,0 +1,61 @@
+// Stands for the platform's URL session: HTTP data tasks with time-outs and cancel, over libcurl.
+#pragma once
+
+#include "system/net/DataTask.hpp"
+#include "system/net/DataTaskAwaiter.hpp"
+#include "system/net/UrlRequest.hpp"
+#include "system/net/UrlSessionConfiguration.hpp"
+#include "system/runtime/Executor.hpp"
+#include "system/runtime/ThreadPool.hpp"
+
+#include <functional>
+#include <memory>
+
+namespace sys::net {
+
+namespace detail {
+class CurlTransferLoop;
+}
+
+/// Sends HTTP requests on a transfer thread of its own. Every data task starts at once and
+/// ends exactly once: with the server's response, whatever its status, or with a `UrlError`
+/// (time-out, cancel, no connection, bad URL ...). Completions are posted to an executor, never
+/// run inside the call that started the task. Only "http" and "https" URLs are loaded, also
+/// across redirects.
+class UrlSession {
+public:
+    using Completion = std::function<void(DataTaskResult)>;
+
+    /// A session whose completions run on `delegateQueue` unless a task names another
+    /// executor. The executors must outlive the session's tasks.
+    explicit UrlSession(UrlSessionConfiguration configuration = {},
+                        Executor& delegateQueue = global_queue());
+    /// Cancels the tasks still under way; their completions get `UrlError::Code::cancelled`.
+    ~UrlSession();
+    UrlSession(const UrlSession&) = delete;
+    UrlSession& operator=(const UrlSession&) = delete;
+
+    /// The process-wide session with the default configuration; lives until the process ends.
+    static UrlSession& shared();
+
+    const UrlSessionConfiguration& configuration() const noexcept { return configuration_; }
+
+    /// Starts `request`; `completion` runs on the session's delegate queue.
+    DataTask dataTask(UrlRequest request, Completion completion);
+    /// Starts `request`; `completion` runs on `executor`.
+    DataTask dataTask(UrlRequest request, Executor& executor, Completion completion);
+
+    /// `co_await session.data(request)` in a task: the response, or the `UrlError` thrown. The
+    /// task resumes on its own executor; cancelling the task cancels the transfer.
+    DataTaskAwaiter data(UrlRequest request) { return DataTaskAwaiter(*this, std::move(request)); }
+
+private:
+    DataTask startTransfer(UrlRequest request, Executor& executor, Completion completion);
+    DataTask throughCache(UrlRequest request, Executor& executor, Completion completion);
+
+    UrlSessionConfiguration configuration_;
+    Executor& delegateQueue_;
+    std::shared_ptr<detail::CurlTransferLoop> loop_;
+};
+
+} // namespace sys::net

@@ -1,0 +1,27 @@
+// Stands for the platform's URL session configuration: the time-outs and limits of a session.
+#pragma once
+
+#include "system/net/UrlCache.hpp"
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+
+namespace sys::net {
+
+struct UrlSessionConfiguration {
+    using Seconds = std::chrono::duration<double>;
+
+    /// The longest wait for the next bytes of a reply (connecting, the server thinking, a
+    /// stalled body), unless a request gives its own.
+    Seconds timeoutIntervalForRequest{60};
+    /// The longest a whole transfer may take, redirects included.
+    Seconds timeoutIntervalForResource{7 * 24 * 3600};
+    /// Replies with a larger body fail with `UrlError::Code::dataLengthExceedsMaximum`, so a
+    /// server cannot make the app hold an unbounded body in memory.
+    std::size_t maximumResponseBytes = 256u * 1024 * 1024;
+    /// Where GET replies are kept and looked up (see `CachePolicy`); none keeps nothing.
+    std::shared_ptr<UrlCache> urlCache;
+};
+
+} // namespace sys::net
