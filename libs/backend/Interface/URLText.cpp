@@ -1,18 +1,9 @@
 #include "libs/backend/Interface/URLText.hpp"
 
-#include <cctype>
-#include <string>
+#include "system/foundation/URL.hpp"
 
 namespace kestrin {
 namespace {
-
-bool isURLCharacter(unsigned char c) {
-    if (std::isalnum(c)) {
-        return true;
-    }
-    static constexpr std::string_view allowed = "-._~:/?#[]@!$&'()*+,;=";
-    return allowed.find(static_cast<char>(c)) != std::string_view::npos;
-}
 
 std::string checked(const sys::Decoder& decoder, std::string_view key, std::string text) {
     if (!formsURL(text)) {
@@ -24,22 +15,7 @@ std::string checked(const sys::Decoder& decoder, std::string_view key, std::stri
 } // namespace
 
 bool formsURL(std::string_view text) {
-    if (text.empty()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '%') {
-            if (i + 2 >= text.size() || !std::isxdigit(static_cast<unsigned char>(text[i + 1])) ||
-                !std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-                return false;
-            }
-            i += 2;
-        } else if (!isURLCharacter(c)) {
-            return false;
-        }
-    }
-    return true;
+    return !text.empty() && sys::URL::fromString(text).has_value();
 }
 
 std::string decodeURL(const sys::Decoder& decoder, std::string_view key) {

@@ -10,8 +10,7 @@
 
 namespace kestrin {
 
-// True for a non-empty text made only of the characters a URL may hold, with every "%"
-// followed by two hexadecimal digits.
+// True for a non-empty, well-formed URL reference.
 bool formsURL(std::string_view text);
 
 // The text under the key; dataCorrupted when it does not form a URL.

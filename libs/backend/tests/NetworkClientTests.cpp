@@ -80,7 +80,7 @@ TEST(BackendRequestHeaders, AllTwentyFourInTheirFixedOrder) {
     };
     EXPECT_EQ(sent.request.headers, expected);
     EXPECT_EQ(sent.request.url, "https://api.example.com/v2/users/setup");
-    EXPECT_EQ(sent.request.method, "GET");
+    EXPECT_EQ(sent.request.method, "get");
     EXPECT_EQ(sent.request.timeout, std::chrono::seconds(60));
     EXPECT_FALSE(sent.request.body.has_value());
 }
@@ -118,7 +118,7 @@ TEST(BackendRequestBody, JSONBodyCarriesAContentTypeUnlessOneIsGiven) {
     const Sent plain = send(testEnvironment(), reply(200, ""), HTTPRequest::Method::post, {}, body);
     EXPECT_EQ(sys::string_from_data(*plain.request.body), R"({"accepted":true})");
     EXPECT_EQ(plain.request.value("Content-Type"), "application/json");
-    EXPECT_EQ(plain.request.method, "POST");
+    EXPECT_EQ(plain.request.method, "post");
 
     const Sent custom = send(testEnvironment(), reply(200, ""), HTTPRequest::Method::post, {}, body,
                              {{"Content-Type", "text/plain"}});

@@ -17,7 +17,7 @@ namespace kestrin {
 
 struct URLRequest {
     std::string url;                                          // absolute URL text
-    std::string method = "GET";                               // the token on the request line
+    std::string method = "get";                               // the URL session upper-cases it
     std::vector<std::pair<std::string, std::string>> headers; // in the order they were added
     std::optional<sys::Data> body;
     std::chrono::seconds timeout{60};

@@ -41,13 +41,6 @@ std::string appendingPathComponent(const std::string& base, const std::string& p
     return head + "/" + encoded + tail;
 }
 
-// The method token on the request line: the upper-case name, which servers match exactly.
-std::string requestLineMethod(HTTPRequest::Method method) {
-    std::string token(rawValue(method));
-    std::ranges::transform(token, token.begin(), [](unsigned char c) { return std::toupper(c); });
-    return token;
-}
-
 } // namespace
 
 sys::Task<sys::Data> sendBackendRequest(std::string path, HTTPRequest::Method method,
@@ -62,7 +55,7 @@ sys::Task<sys::Data> sendBackendRequest(std::string path, HTTPRequest::Method me
     }
     URLRequest request;
     request.url = appendingPathComponent(baseURL, path);
-    request.method = requestLineMethod(method);
+    request.method = std::string(rawValue(method));
     request.timeout = std::chrono::seconds(60);
     for (RequestHeader header : allRequestHeaders()) {
         if (auto pair = co_await headerValue(header, environment)) {
