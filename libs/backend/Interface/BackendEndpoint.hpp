@@ -31,7 +31,8 @@ struct BackendEndpointOverride {
         , url(std::move(url)) {}
     explicit BackendEndpointOverride(const sys::Decoder& decoder);
     void encode(sys::Encoder& encoder) const;
-    friend bool operator==(const BackendEndpointOverride&, const BackendEndpointOverride&) = default;
+    friend bool operator==(const BackendEndpointOverride&,
+                           const BackendEndpointOverride&) = default;
 };
 
 } // namespace kestrin

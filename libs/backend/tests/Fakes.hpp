@@ -32,16 +32,7 @@ public:
     }
 
     HTTPTransport transport() const {
-        return [state = state_](URLRequest request) -> sys::Task<HTTPResponse> {
-            HTTPResponse response;
-            {
-                std::lock_guard lock(state->mutex);
-                state->requests.push_back(request);
-                state->times.push_back(sys::main_loop().now());
-                response = state->handler(request);
-            }
-            co_return response;
-        };
+        return [state = state_](URLRequest request) { return answer(state, std::move(request)); };
     }
 
     std::vector<URLRequest> requests() const {
@@ -60,6 +51,13 @@ private:
         std::vector<URLRequest> requests;
         std::vector<sys::MainLoop::TimePoint> times;
     };
+
+    static sys::Task<HTTPResponse> answer(std::shared_ptr<State> state, URLRequest request) {
+        std::lock_guard lock(state->mutex);
+        state->requests.push_back(request);
+        state->times.push_back(sys::main_loop().now());
+        co_return state->handler(request);
+    }
     std::shared_ptr<State> state_;
 };
 
