@@ -1,0 +1,57 @@
+#include "libs/storage/TorvPortello/LiveFileManager.hpp"
+
+#include <fstream>
+
+namespace torvportello {
+namespace fs = std::filesystem;
+
+LiveFileManager::LiveFileManager(sys::FileManager& fileManager)
+    : fileManager_(fileManager) {}
+
+bool LiveFileManager::fileExists(const fs::path& path) const {
+    std::error_code ignored;
+    return fs::exists(path, ignored);
+}
+
+void LiveFileManager::removeItem(const fs::path& path) {
+    fs::remove_all(path);
+}
+
+// The app's folders are made on first use, so `create` has nothing left to do.
+fs::path LiveFileManager::url(sys::SearchPathDirectory directory, bool /*create*/) {
+    return fileManager_.urls(directory).front();
+}
+
+void LiveFileManager::createDirectory(const fs::path& path, bool withIntermediateDirectories) {
+    if (withIntermediateDirectories) {
+        fs::create_directories(path);
+        return;
+    }
+    if (!fs::create_directory(path)) {
+        throw fs::filesystem_error("cannot create directory", path,
+                                   std::make_error_code(std::errc::file_exists));
+    }
+}
+
+bool LiveFileManager::createFile(const fs::path& path, const std::optional<sys::Data>& contents) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (contents) {
+        file.write(reinterpret_cast<const char*>(contents->data()),
+                   static_cast<std::streamsize>(contents->size()));
+    }
+    file.close();
+    return static_cast<bool>(file);
+}
+
+fs::path LiveFileManager::containerURL(const std::string& /*securityApplicationGroupIdentifier*/) {
+    throw FacadeError::cannotRetrieveContainerURL();
+}
+
+void LiveFileManager::excludeFromBackup(const fs::path& path) {
+    if (!fs::exists(path)) {
+        throw fs::filesystem_error("cannot exclude from backup", path,
+                                   std::make_error_code(std::errc::no_such_file_or_directory));
+    }
+}
+
+} // namespace torvportello

@@ -1,0 +1,54 @@
+#include "system/bundle/Bundle.hpp"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+class BundleFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/bundle-test-XXXXXX";
+        folder = mkdtemp(pattern);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    void writeInfo(const std::string& text) { std::ofstream(folder / "Info.json") << text; }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(BundleFolder, ReadsInfoValuesAndKeepsTheReceiptSetting) {
+    writeInfo(R"({"CFBundleIdentifier": "com.example.app", "CFBundleVersion": 7})");
+    const sys::Bundle bundle = sys::Bundle::at(folder, "/receipts/sandboxReceipt");
+    ASSERT_TRUE(bundle.infoDictionary());
+    EXPECT_EQ(bundle.infoDictionary()->at("CFBundleVersion"), 7);
+    EXPECT_EQ(bundle.bundleIdentifier(), "com.example.app");
+    EXPECT_EQ(bundle.appStoreReceiptURL(), std::filesystem::path("/receipts/sandboxReceipt"));
+}
+
+TEST_F(BundleFolder, AFolderWithoutInfoValuesHasNone) {
+    const sys::Bundle bundle = sys::Bundle::at(folder, std::nullopt);
+    EXPECT_FALSE(bundle.infoDictionary());
+    EXPECT_FALSE(bundle.bundleIdentifier());
+}
+
+TEST_F(BundleFolder, InfoValuesThatAreNotAJSONObjectAreAnError) {
+    for (const char* text : {"{ broken", "[1, 2]"}) {
+        writeInfo(text);
+        EXPECT_THROW(sys::Bundle::at(folder, std::nullopt), sys::BundleError) << text;
+    }
+}
+
+TEST(Bundle, TheAppsBundleShipsItsIdentity) {
+    const sys::Bundle& bundle = sys::Bundle::main();
+    EXPECT_EQ(bundle.bundleIdentifier(), "com.velmora.app");
+    ASSERT_TRUE(bundle.infoDictionary());
+    for (const char* key :
+         {"CFBundleShortVersionString", "CFBundleVersion", "CFBundleDisplayName"}) {
+        EXPECT_TRUE(bundle.infoDictionary()->at(key).is_string()) << key;
+    }
+}
+
+} // namespace

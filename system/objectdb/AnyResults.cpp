@@ -1,0 +1,90 @@
+#include "system/objectdb/AnyResults.hpp"
+
+#include "system/objectdb/ObjectRows.hpp"
+#include "system/objectdb/TableSql.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace sys::objectdb {
+
+AnyResults::AnyResults(std::shared_ptr<Store> store, const ObjectSchema& schema)
+    : store_(std::move(store))
+    , schema_(&schema) {}
+
+std::size_t AnyResults::size() const {
+    refresh();
+    return rows_.size();
+}
+
+Object AnyResults::object_at(std::size_t index) const {
+    refresh();
+    if (index >= rows_.size()) {
+        throw std::out_of_range("result index " + std::to_string(index) + " of " +
+                                std::to_string(rows_.size()));
+    }
+    const auto& row = rows_[index];
+    return rows::stored_object(store_, *schema_, row.row, row.values);
+}
+
+AnyResults AnyResults::sorted(std::string_view propertyName, bool ascending) const {
+    const auto index = schema_->index_of(propertyName);
+    const auto type = schema_->properties()[index].type;
+    if (type == PropertyType::list || type == PropertyType::link) {
+        throw std::logic_error("results sort only by values, not by " + std::string(propertyName));
+    }
+    AnyResults result(store_, *schema_);
+    result.sortProperty_ = index;
+    result.ascending_ = ascending;
+    return result;
+}
+
+NotificationToken AnyResults::observe(Executor executor, std::function<void()> callback) const {
+    const auto id = store_->add_observer(schema_->name(), executor, std::move(callback));
+    NotificationToken token(store_, id);
+    // The first call, like every later one, goes through the executor; the observer's
+    // shared callback is looked up again when it runs, so an invalidated token silences it.
+    executor([store = std::weak_ptr<Store>(store_), id] {
+        if (const auto live = store.lock()) {
+            live->call_observer(id);
+        }
+    });
+    return token;
+}
+
+void AnyResults::refresh() const {
+    if (readVersion_ == store_->version()) {
+        return;
+    }
+    std::string query = sql::select_all(*schema_);
+    // One sort key only: a second key (the row) makes SQLite's sorter markedly slower, so
+    // the database's order among equal values is restored below.
+    query += " ORDER BY " + (sortProperty_
+                                 ? quoted_identifier(schema_->properties()[*sortProperty_].name) +
+                                       (ascending_ ? " ASC" : " DESC")
+                                 : std::string(sql::rowColumn));
+    auto& statement = store_->statement(query);
+    rows_.clear();
+    while (statement.step()) {
+        rows_.push_back(Row{statement.column_int(0), std::make_shared<const std::vector<Value>>(
+                                                         rows::read(statement, 1, *schema_))});
+    }
+    if (sortProperty_) {
+        keep_storage_order_among_equals();
+    }
+    readVersion_ = store_->version();
+}
+
+void AnyResults::keep_storage_order_among_equals() const {
+    const auto key = [this](const Row& row) -> const Value& {
+        return (*row.values)[*sortProperty_];
+    };
+    for (auto first = rows_.begin(); first != rows_.end();) {
+        const auto last = std::find_if(first + 1, rows_.end(),
+                                       [&](const Row& row) { return key(row) != key(*first); });
+        std::sort(first, last, [](const Row& a, const Row& b) { return a.row < b.row; });
+        first = last;
+    }
+}
+
+} // namespace sys::objectdb

@@ -1,0 +1,51 @@
+// The untyped core of Results: every object of one class, optionally sorted by one
+// property, read again from the database whenever it has changed since the last read.
+#pragma once
+
+#include "system/objectdb/NotificationToken.hpp"
+#include "system/objectdb/Object.hpp"
+#include "system/objectdb/Store.hpp"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sys::objectdb {
+
+class AnyResults {
+public:
+    AnyResults(std::shared_ptr<Store> store, const ObjectSchema& schema);
+
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+    Object object_at(std::size_t index) const;
+
+    // Sorting keeps the database's order among equal values.
+    AnyResults sorted(std::string_view propertyName, bool ascending) const;
+
+    // Calls the callback through the executor once at the start and after every committed
+    // write transaction that changed objects of this class, until the token goes.
+    NotificationToken observe(Executor executor, std::function<void()> callback) const;
+
+    const ObjectSchema& schema() const { return *schema_; }
+
+private:
+    struct Row {
+        std::int64_t row;
+        std::shared_ptr<const std::vector<Value>> values;
+    };
+
+    void refresh() const;
+    void keep_storage_order_among_equals() const;
+
+    std::shared_ptr<Store> store_;
+    const ObjectSchema* schema_;
+    std::optional<std::size_t> sortProperty_;
+    bool ascending_ = true;
+    mutable std::vector<Row> rows_;
+    mutable std::uint64_t readVersion_ = 0;
+};
+
+} // namespace sys::objectdb

@@ -1,0 +1,42 @@
+#include "system/objectdb/ClassSql.hpp"
+
+#include "system/objectdb/Statement.hpp"
+#include "system/objectdb/TableSql.hpp"
+
+namespace sys::objectdb {
+
+ClassSql::ClassSql(const ObjectSchema& schema)
+    : selectRow(sql::select_row(schema))
+    , findByKey(sql::find_by_primary_key(schema))
+    , insert(sql::insert(schema))
+    , upsert(sql::upsert(schema))
+    , removeRow("DELETE FROM " + sql::table(schema) + " WHERE " + sql::rowColumn + " = ?")
+    , removeAll("DELETE FROM " + sql::table(schema)) {
+    const auto count = schema.properties().size();
+    for (auto* texts : {&updateColumn, &listSelect, &listClear, &listClearAll, &listInsert,
+                        &unlinkTarget, &unlinkAll}) {
+        texts->resize(count);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& property = schema.properties()[i];
+        const auto column = quoted_identifier(property.name);
+        if (property.type == PropertyType::list) {
+            const auto list = sql::list_table(schema, property);
+            listSelect[i] = "SELECT target FROM " + list + " WHERE owner = ? ORDER BY position";
+            listClear[i] = "DELETE FROM " + list + " WHERE owner = ?";
+            listClearAll[i] = "DELETE FROM " + list;
+            listInsert[i] = "INSERT INTO " + list + " (owner, position, target) VALUES (?, ?, ?)";
+            unlinkTarget[i] = "DELETE FROM " + list + " WHERE target = ?";
+            unlinkAll[i] = listClearAll[i];
+            continue;
+        }
+        updateColumn[i] = sql::update_column(schema, property);
+        if (property.type == PropertyType::link) {
+            const auto set = "UPDATE " + sql::table(schema) + " SET " + column + " = NULL WHERE ";
+            unlinkTarget[i] = set + column + " = ?";
+            unlinkAll[i] = set + column + " IS NOT NULL";
+        }
+    }
+}
+
+} // namespace sys::objectdb

@@ -1,0 +1,32 @@
+// The statements of one object class that objects use at every read and write, built once
+// per class and database.
+#pragma once
+
+#include "system/objectdb/ObjectSchema.hpp"
+
+#include <string>
+#include <vector>
+
+namespace sys::objectdb {
+
+struct ClassSql {
+    explicit ClassSql(const ObjectSchema& schema);
+
+    std::string selectRow; // stored columns of one row
+    std::string findByKey; // the row with a primary key
+    std::string insert;    // a new row
+    std::string upsert;    // a new row, or every column of the row with the same key
+    std::string removeRow;
+    std::string removeAll;
+    // By property index; empty where they do not apply.
+    std::vector<std::string> updateColumn; // stored columns
+    std::vector<std::string> listSelect;   // lists: targets of one owner, in order
+    std::vector<std::string> listClear;    // lists: every entry of one owner
+    std::vector<std::string> listClearAll; // lists: every entry
+    std::vector<std::string> listInsert;   // lists: one entry
+    // By property index, for links and lists to another class: forget one target, or all.
+    std::vector<std::string> unlinkTarget;
+    std::vector<std::string> unlinkAll;
+};
+
+} // namespace sys::objectdb

@@ -1,0 +1,60 @@
+// Typed failure of the object database: opening, migrating, and misuse of write transactions.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace sys::objectdb {
+
+class DatabaseError : public std::runtime_error {
+public:
+    enum class Code {
+        cannotOpen,         // the file cannot be created or opened
+        damaged,            // the file is not a database of this layer, or is corrupt
+        newerSchemaVersion, // the file was written with a higher schema version
+        migrationRequired,  // the schema changed without a higher schema version
+        migrationFailed,    // the migration threw or left the data inconsistent
+        storageFailed,      // a statement failed while the database was open
+        primaryKeyExists,   // a plain add found an object with the same primary key
+        notInWriteTransaction,
+        alreadyInWriteTransaction,
+        objectInvalidated, // the object was deleted from the database
+    };
+
+    DatabaseError(Code code, const std::string& detail)
+        : std::runtime_error(describe(code) + ": " + detail)
+        , code_(code) {}
+
+    Code code() const { return code_; }
+
+    static std::string describe(Code code) {
+        switch (code) {
+        case Code::cannotOpen:
+            return "The database file cannot be opened";
+        case Code::damaged:
+            return "The database file is damaged";
+        case Code::newerSchemaVersion:
+            return "The database file has a newer schema version";
+        case Code::migrationRequired:
+            return "The schema changed without a new schema version";
+        case Code::migrationFailed:
+            return "The database migration failed";
+        case Code::storageFailed:
+            return "A database operation failed";
+        case Code::primaryKeyExists:
+            return "An object with this primary key exists";
+        case Code::notInWriteTransaction:
+            return "Changes need a write transaction";
+        case Code::alreadyInWriteTransaction:
+            return "A write transaction is already open";
+        case Code::objectInvalidated:
+            return "The object was deleted from the database";
+        }
+        return "Unknown database error";
+    }
+
+private:
+    Code code_;
+};
+
+} // namespace sys::objectdb

@@ -1,0 +1,120 @@
+#include "system/objectdb/Object.hpp"
+
+#include "system/objectdb/ObjectRows.hpp"
+#include "system/objectdb/ObjectState.hpp"
+#include "system/objectdb/Store.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace sys::objectdb {
+namespace {
+
+Value zero_value(const PropertyInfo& property) {
+    if (property.optional) {
+        return Value();
+    }
+    switch (property.type) {
+    case PropertyType::text:
+        return std::string();
+    case PropertyType::integer:
+        return std::int64_t{0};
+    case PropertyType::real:
+        return 0.0;
+    case PropertyType::boolean:
+        return false;
+    case PropertyType::date:
+        return sys::Date{};
+    case PropertyType::list:
+        return std::vector<Object>();
+    case PropertyType::link:
+        break;
+    }
+    return Value();
+}
+
+bool fits(const PropertyInfo& property, const Value& value) {
+    if (std::holds_alternative<std::monostate>(value)) {
+        return property.optional;
+    }
+    switch (property.type) {
+    case PropertyType::text:
+        return std::holds_alternative<std::string>(value);
+    case PropertyType::integer:
+        return std::holds_alternative<std::int64_t>(value);
+    case PropertyType::real:
+        return std::holds_alternative<double>(value);
+    case PropertyType::boolean:
+        return std::holds_alternative<bool>(value);
+    case PropertyType::date:
+        return std::holds_alternative<sys::Date>(value);
+    case PropertyType::link:
+        return std::holds_alternative<Object>(value) &&
+               std::get<Object>(value).schema().name() == property.target;
+    case PropertyType::list: {
+        const auto* list = std::get_if<std::vector<Object>>(&value);
+        return list && std::all_of(list->begin(), list->end(), [&](const Object& o) {
+                   return o.schema().name() == property.target;
+               });
+    }
+    }
+    return false;
+}
+
+} // namespace
+
+Object::Object(const ObjectSchema& schema)
+    : state_(std::make_shared<ObjectState>()) {
+    state_->schema = &schema;
+    state_->values.reserve(schema.properties().size());
+    for (const auto& property : schema.properties()) {
+        state_->values.push_back(zero_value(property));
+    }
+}
+
+Object::Object(std::shared_ptr<ObjectState> state)
+    : state_(std::move(state)) {}
+
+const ObjectSchema& Object::schema() const {
+    return *state_->schema;
+}
+
+bool Object::is_managed() const {
+    return state_->store != nullptr;
+}
+
+bool Object::is_invalidated() const {
+    return is_managed() && !rows::exists(*state_);
+}
+
+Value Object::value(std::string_view propertyName) const {
+    const auto index = state_->schema->index_of(propertyName);
+    if (!is_managed()) {
+        return state_->values[index];
+    }
+    return rows::value(*state_, index);
+}
+
+void Object::set_value(std::string_view propertyName, Value newValue) {
+    const auto index = state_->schema->index_of(propertyName);
+    if (!fits(state_->schema->properties()[index], newValue)) {
+        throw std::logic_error("value of the wrong type for " + state_->schema->name() + "." +
+                               std::string(propertyName));
+    }
+    if (!is_managed()) {
+        state_->values[index] = std::move(newValue);
+        return;
+    }
+    rows::set_value(*state_, index, std::move(newValue));
+}
+
+bool operator==(const Object& lhs, const Object& rhs) {
+    if (lhs.state_ == rhs.state_) {
+        return true;
+    }
+    return lhs.state_->store && lhs.state_->store == rhs.state_->store &&
+           lhs.state_->schema->name() == rhs.state_->schema->name() &&
+           lhs.state_->row == rhs.state_->row;
+}
+
+} // namespace sys::objectdb

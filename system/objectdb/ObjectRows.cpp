@@ -1,0 +1,336 @@
+#include "system/objectdb/ObjectRows.hpp"
+
+#include "system/objectdb/DatabaseError.hpp"
+#include "system/objectdb/ObjectState.hpp"
+#include "system/objectdb/Store.hpp"
+
+#include <sqlite3.h>
+
+namespace sys::objectdb::rows {
+
+Value read_value(const Statement& statement, int column, const PropertyInfo& property) {
+    if (statement.column_is_null(column)) {
+        return Value();
+    }
+    switch (property.type) {
+    case PropertyType::text:
+        return statement.column_text(column);
+    case PropertyType::integer:
+    case PropertyType::link:
+        return statement.column_int(column);
+    case PropertyType::real:
+        return statement.column_double(column);
+    case PropertyType::boolean:
+        return statement.column_int(column) != 0;
+    case PropertyType::date:
+        return sys::Date{statement.column_double(column)};
+    case PropertyType::list:
+        break;
+    }
+    return Value();
+}
+
+namespace {
+
+bool is_stored_column(const PropertyInfo& property) {
+    return property.type != PropertyType::list;
+}
+
+// Binds a stored column; links bind the row of the linked object, or NULL when it is not
+// stored yet (add fills it in once the linked object is stored).
+void bind_value(Statement& statement, int index, const Value& value) {
+    std::visit(
+        [&](const auto& v) {
+            using V = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<V, std::int64_t> || std::is_same_v<V, double> ||
+                          std::is_same_v<V, std::string>) {
+                statement.bind(index, v);
+            } else if constexpr (std::is_same_v<V, bool>) {
+                statement.bind(index, std::int64_t{v ? 1 : 0});
+            } else if constexpr (std::is_same_v<V, sys::Date>) {
+                statement.bind(index, v.timeIntervalSinceReferenceDate);
+            } else if constexpr (std::is_same_v<V, Object>) {
+                if (v.state()->store) {
+                    statement.bind(index, v.state()->row);
+                } else {
+                    statement.bind_null(index);
+                }
+            } else {
+                statement.bind_null(index);
+            }
+        },
+        value);
+}
+
+// Binds every stored column of the values, in order, from parameter 1.
+void bind_columns(Statement& statement, const ObjectSchema& schema,
+                  const std::vector<Value>& values) {
+    int index = 1;
+    for (std::size_t i = 0; i < schema.properties().size(); ++i) {
+        if (is_stored_column(schema.properties()[i])) {
+            bind_value(statement, index++, values[i]);
+        }
+    }
+}
+
+int changes(Store& store) {
+    return sqlite3_changes(store.connection());
+}
+
+void load(ObjectState& state) {
+    auto& store = *state.store;
+    if (state.cachedValues && state.cachedVersion == store.version()) {
+        return;
+    }
+    auto& statement = store.statement(store.sql(*state.schema).selectRow);
+    statement.bind(1, state.row);
+    if (!statement.step()) {
+        throw DatabaseError(DatabaseError::Code::objectInvalidated,
+                            "a " + state.schema->name() + " object was deleted");
+    }
+    state.cachedValues =
+        std::make_shared<const std::vector<Value>>(read(statement, 0, *state.schema));
+    statement.reset(); // an unfinished statement would keep the table locked
+    state.cachedVersion = store.version();
+}
+
+std::vector<Object> load_list(ObjectState& state, std::size_t list) {
+    auto& store = *state.store;
+    const auto& target = store.schema(state.schema->properties()[list].target);
+    auto& statement = store.statement(store.sql(*state.schema).listSelect[list]);
+    statement.bind(1, state.row);
+    std::vector<std::int64_t> targets;
+    while (statement.step()) {
+        targets.push_back(statement.column_int(0));
+    }
+    std::vector<Object> objects;
+    objects.reserve(targets.size());
+    for (const auto row : targets) {
+        objects.push_back(stored_object(state.store, target, row));
+    }
+    return objects;
+}
+
+void write_link(const std::shared_ptr<Store>& store, ObjectState& owner, std::size_t link,
+                Value target, UpdatePolicy policy) {
+    if (auto* object = std::get_if<Object>(&target)) {
+        add(store, *object, policy);
+    }
+    auto& statement = store->statement(store->sql(*owner.schema).updateColumn[link]);
+    bind_value(statement, 1, target);
+    statement.bind(2, owner.row);
+    statement.run();
+}
+
+void write_list(const std::shared_ptr<Store>& store, ObjectState& owner, std::size_t list,
+                std::vector<Object> targets, UpdatePolicy policy) {
+    const auto& texts = store->sql(*owner.schema);
+    auto& clear = store->statement(texts.listClear[list]);
+    clear.bind(1, owner.row);
+    clear.run();
+    for (std::size_t position = 0; position < targets.size(); ++position) {
+        add(store, targets[position], policy);
+        auto& insert = store->statement(texts.listInsert[list]);
+        insert.bind(1, owner.row);
+        insert.bind(2, static_cast<std::int64_t>(position));
+        insert.bind(3, targets[position].state()->row);
+        insert.run();
+    }
+}
+
+// Links and lists that point at objects of this class: they are emptied when those go.
+template <class Fn>
+void for_each_reference_to(Store& store, const ObjectSchema& target, Fn&& each) {
+    for (const auto* schema : store.schemas()) {
+        for (std::size_t i = 0; i < schema->properties().size(); ++i) {
+            if (schema->properties()[i].target == target.name()) {
+                each(*schema, i);
+            }
+        }
+    }
+}
+
+} // namespace
+
+std::vector<Value> read(const Statement& statement, int firstColumn, const ObjectSchema& schema) {
+    std::vector<Value> values;
+    values.reserve(schema.properties().size());
+    int column = firstColumn;
+    for (const auto& property : schema.properties()) {
+        values.push_back(is_stored_column(property) ? read_value(statement, column++, property)
+                                                    : Value());
+    }
+    return values;
+}
+
+Object stored_object(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
+                     std::int64_t row) {
+    auto state = std::make_shared<ObjectState>();
+    state->schema = &schema;
+    state->store = store;
+    state->row = row;
+    return Object(std::move(state));
+}
+
+Object stored_object(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
+                     std::int64_t row, std::shared_ptr<const std::vector<Value>> values) {
+    auto object = stored_object(store, schema, row);
+    auto& state = *object.state();
+    state.cachedValues = std::move(values);
+    state.cachedVersion = store->version();
+    return object;
+}
+
+Value value(ObjectState& state, std::size_t property) {
+    const auto& info = state.schema->properties()[property];
+    if (info.type == PropertyType::list) {
+        load(state); // a deleted owner reads as invalidated, not as an empty list
+        return load_list(state, property);
+    }
+    load(state);
+    const auto& cached = (*state.cachedValues)[property];
+    if (info.type == PropertyType::link && std::holds_alternative<std::int64_t>(cached)) {
+        return stored_object(state.store, state.store->schema(info.target),
+                             std::get<std::int64_t>(cached));
+    }
+    return cached;
+}
+
+void set_value(ObjectState& state, std::size_t property, Value newValue) {
+    const auto store = state.store;
+    store->require_write();
+    load(state);
+    const auto& info = state.schema->properties()[property];
+    if (info.type == PropertyType::list) {
+        write_list(store, state, property, std::get<std::vector<Object>>(std::move(newValue)),
+                   UpdatePolicy::all);
+    } else if (info.type == PropertyType::link) {
+        write_link(store, state, property, std::move(newValue), UpdatePolicy::all);
+    } else {
+        auto& statement = store->statement(store->sql(*state.schema).updateColumn[property]);
+        bind_value(statement, 1, newValue);
+        statement.bind(2, state.row);
+        statement.run();
+    }
+    store->changed(state.schema->name());
+}
+
+bool exists(ObjectState& state) {
+    try {
+        load(state);
+        return true;
+    } catch (const DatabaseError& error) {
+        if (error.code() == DatabaseError::Code::objectInvalidated) {
+            return false;
+        }
+        throw;
+    }
+}
+
+std::optional<Object> find(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
+                           std::string_view primaryKey) {
+    auto& statement = store->statement(store->sql(schema).findByKey);
+    statement.bind(1, primaryKey);
+    if (!statement.step()) {
+        return std::nullopt;
+    }
+    const auto row = statement.column_int(0);
+    statement.reset();
+    return stored_object(store, schema, row);
+}
+
+void add(const std::shared_ptr<Store>& store, Object& object, UpdatePolicy policy) {
+    auto& state = *object.state();
+    if (state.store) {
+        if (state.store != store) {
+            throw DatabaseError(DatabaseError::Code::storageFailed,
+                                "the object is stored in another database");
+        }
+        return;
+    }
+    store->require_write();
+    const auto& schema = *state.schema;
+    // A plain insert fails on the primary key's unique index; create-or-update is one
+    // upsert. An upsert that updates leaves the last inserted row number as it was, so then
+    // the row is looked up by key (also right when a new row happens to repeat the number
+    // of the previous insert into another table).
+    const auto& texts = store->sql(schema);
+    auto& write = store->statement(policy == UpdatePolicy::all ? texts.upsert : texts.insert);
+    bind_columns(write, schema, state.values);
+    const auto lastRowBefore = sqlite3_last_insert_rowid(store->connection());
+    write.run();
+    state.row = sqlite3_last_insert_rowid(store->connection());
+    if (policy == UpdatePolicy::all && state.row == lastRowBefore) {
+        const auto& key = std::get<std::string>(state.values[schema.primary_key_index()]);
+        state.row = find(store, schema, key)->state()->row;
+    }
+    // Stored from here on, so a link back to this object finds it stored.
+    auto values = std::move(state.values);
+    state.values.clear();
+    state.store = store;
+    store->changed(schema.name());
+
+    for (std::size_t i = 0; i < schema.properties().size(); ++i) {
+        const auto& property = schema.properties()[i];
+        if (property.type == PropertyType::list) {
+            write_list(store, state, i, std::get<std::vector<Object>>(std::move(values[i])),
+                       policy);
+        } else if (property.type == PropertyType::link) {
+            // Stored targets were bound with the row; new ones are stored first.
+            const auto* target = std::get_if<Object>(&values[i]);
+            if (target && target->state()->store != store) {
+                write_link(store, state, i, std::move(values[i]), policy);
+            }
+        }
+    }
+}
+
+void remove(Store& store, const Object& object) {
+    store.require_write();
+    auto& state = *object.state();
+    if (!exists(state)) {
+        throw DatabaseError(DatabaseError::Code::objectInvalidated,
+                            "a " + state.schema->name() + " object was already deleted");
+    }
+    const auto& schema = *state.schema;
+    const auto& texts = store.sql(schema);
+    auto& remove = store.statement(texts.removeRow);
+    remove.bind(1, state.row);
+    remove.run();
+    for (std::size_t i = 0; i < schema.properties().size(); ++i) {
+        if (schema.properties()[i].type == PropertyType::list) {
+            auto& clear = store.statement(texts.listClear[i]);
+            clear.bind(1, state.row);
+            clear.run();
+        }
+    }
+    for_each_reference_to(store, schema, [&](const ObjectSchema& owner, std::size_t property) {
+        auto& unlink = store.statement(store.sql(owner).unlinkTarget[property]);
+        unlink.bind(1, state.row);
+        unlink.run();
+        if (changes(store) > 0) {
+            store.changed(owner.name());
+        }
+    });
+    store.changed(schema.name());
+}
+
+void remove_all(Store& store, const ObjectSchema& schema) {
+    store.require_write();
+    const auto& texts = store.sql(schema);
+    store.statement(texts.removeAll).run();
+    for (std::size_t i = 0; i < schema.properties().size(); ++i) {
+        if (schema.properties()[i].type == PropertyType::list) {
+            store.statement(texts.listClearAll[i]).run();
+        }
+    }
+    for_each_reference_to(store, schema, [&](const ObjectSchema& owner, std::size_t property) {
+        store.statement(store.sql(owner).unlinkAll[property]).run();
+        if (changes(store) > 0) {
+            store.changed(owner.name());
+        }
+    });
+    store.changed(schema.name());
+}
+
+} // namespace sys::objectdb::rows

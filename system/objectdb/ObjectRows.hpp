@@ -1,0 +1,44 @@
+// Reading and writing the rows of stored objects: the object-to-table mapping itself.
+#pragma once
+
+#include "system/objectdb/Object.hpp"
+#include "system/objectdb/UpdatePolicy.hpp"
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace sys::objectdb {
+
+class Statement;
+class Store;
+
+namespace rows {
+
+// One column read by its property's type (links as the linked row number).
+Value read_value(const Statement& statement, int column, const PropertyInfo& property);
+
+// Values of the stored columns of a statement row, starting at firstColumn, in the layout of
+// ObjectState::values (links as the linked row, lists empty).
+std::vector<Value> read(const Statement& statement, int firstColumn, const ObjectSchema& schema);
+
+Object stored_object(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
+                     std::int64_t row);
+Object stored_object(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
+                     std::int64_t row, std::shared_ptr<const std::vector<Value>> values);
+
+// The value of a stored object's property, read from the database when the cache is old.
+Value value(ObjectState& state, std::size_t property);
+void set_value(ObjectState& state, std::size_t property, Value newValue);
+bool exists(ObjectState& state);
+
+std::optional<Object> find(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
+                           std::string_view primaryKey);
+
+// Stores a new object and, through its links and lists, the new objects it reaches.
+void add(const std::shared_ptr<Store>& store, Object& object, UpdatePolicy policy);
+void remove(Store& store, const Object& object);
+void remove_all(Store& store, const ObjectSchema& schema);
+
+} // namespace rows
+} // namespace sys::objectdb

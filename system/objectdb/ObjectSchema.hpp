@@ -1,0 +1,43 @@
+// The stored shape of one object class: its name, primary key and ordered properties.
+#pragma once
+
+#include "system/objectdb/Property.hpp"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace sys::objectdb {
+
+class ObjectSchema {
+public:
+    // The primary key must name one of the properties, of type text.
+    template <class Key, class... Properties>
+    ObjectSchema(std::string_view className, const Property<Key>& primaryKey,
+                 const Properties&... properties)
+        : ObjectSchema(className, primaryKey.name, {describe(properties)...}) {
+        static_assert(std::is_same_v<Key, std::string>, "primary keys are text");
+    }
+
+    ObjectSchema(std::string_view className, std::string_view primaryKey,
+                 std::vector<PropertyInfo> properties);
+
+    const std::string& name() const { return name_; }
+    const std::vector<PropertyInfo>& properties() const { return properties_; }
+    std::size_t primary_key_index() const { return primaryKeyIndex_; }
+
+    // Index of the property with this name; a name the class does not declare is a
+    // programming error of the record class and throws std::logic_error.
+    std::size_t index_of(std::string_view propertyName) const;
+    std::optional<std::size_t> find(std::string_view propertyName) const;
+
+private:
+    std::string name_;
+    std::vector<PropertyInfo> properties_;
+    std::size_t primaryKeyIndex_ = 0;
+};
+
+} // namespace sys::objectdb

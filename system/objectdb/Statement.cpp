@@ -1,0 +1,125 @@
+#include "system/objectdb/Statement.hpp"
+
+#include "system/objectdb/DatabaseError.hpp"
+
+#include <sqlite3.h>
+
+namespace sys::objectdb {
+
+void throw_sqlite_error(sqlite3* connection, int resultCode) {
+    const std::string detail = connection ? sqlite3_errmsg(connection) : sqlite3_errstr(resultCode);
+    switch (resultCode & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        throw DatabaseError(DatabaseError::Code::damaged, detail);
+    case SQLITE_CONSTRAINT:
+        throw DatabaseError(DatabaseError::Code::primaryKeyExists, detail);
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        throw DatabaseError(DatabaseError::Code::cannotOpen, detail);
+    default:
+        throw DatabaseError(DatabaseError::Code::storageFailed, detail);
+    }
+}
+
+Statement::Statement(sqlite3* connection, std::string_view sql)
+    : connection_(connection) {
+    const int result = sqlite3_prepare_v3(connection, sql.data(), static_cast<int>(sql.size()),
+                                          SQLITE_PREPARE_PERSISTENT, &statement_, nullptr);
+    if (result != SQLITE_OK) {
+        sqlite3_finalize(statement_);
+        throw_sqlite_error(connection, result);
+    }
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : connection_(other.connection_)
+    , statement_(other.statement_) {
+    other.statement_ = nullptr;
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(statement_);
+}
+
+void Statement::bind_null(int index) {
+    sqlite3_bind_null(statement_, index);
+}
+
+void Statement::bind(int index, std::int64_t value) {
+    sqlite3_bind_int64(statement_, index, value);
+}
+
+void Statement::bind(int index, double value) {
+    sqlite3_bind_double(statement_, index, value);
+}
+
+void Statement::bind(int index, std::string_view value) {
+    sqlite3_bind_text64(statement_, index, value.data(), value.size(), SQLITE_TRANSIENT,
+                        SQLITE_UTF8);
+}
+
+bool Statement::step() {
+    const int result = sqlite3_step(statement_);
+    if (result == SQLITE_ROW) {
+        return true;
+    }
+    if (result == SQLITE_DONE) {
+        return false;
+    }
+    sqlite3_reset(statement_);
+    throw_sqlite_error(connection_, result);
+}
+
+void Statement::run() {
+    while (step()) {
+    }
+}
+
+void Statement::reset() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+}
+
+int Statement::column_count() const {
+    return sqlite3_column_count(statement_);
+}
+
+std::string Statement::column_name(int column) const {
+    return sqlite3_column_name(statement_, column);
+}
+
+bool Statement::column_is_null(int column) const {
+    return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
+
+std::int64_t Statement::column_int(int column) const {
+    return sqlite3_column_int64(statement_, column);
+}
+
+double Statement::column_double(int column) const {
+    return sqlite3_column_double(statement_, column);
+}
+
+std::string Statement::column_text(int column) const {
+    const auto* text = sqlite3_column_text(statement_, column);
+    const int size = sqlite3_column_bytes(statement_, column);
+    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size))
+                : std::string();
+}
+
+void execute(sqlite3* connection, std::string_view sql) {
+    char* message = nullptr;
+    const int result =
+        sqlite3_exec(connection, std::string(sql).c_str(), nullptr, nullptr, &message);
+    sqlite3_free(message);
+    if (result != SQLITE_OK) {
+        throw_sqlite_error(connection, result);
+    }
+}
+
+std::string quoted_identifier(std::string_view identifier) {
+    return "\"" + std::string(identifier) + "\"";
+}
+
+} // namespace sys::objectdb

@@ -1,0 +1,55 @@
+// A prepared SQLite statement with bound parameters; failures become DatabaseError.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace sys::objectdb {
+
+class Statement {
+public:
+    Statement(sqlite3* connection, std::string_view sql);
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&&) = delete;
+    Statement(const Statement&) = delete;
+    ~Statement();
+
+    // Parameters are numbered from 1, as in SQLite.
+    void bind_null(int index);
+    void bind(int index, std::int64_t value);
+    void bind(int index, double value);
+    void bind(int index, std::string_view value);
+
+    // Runs to the next row; false when the statement is done.
+    bool step();
+    // Runs a statement that returns no rows.
+    void run();
+    // Ready for new bindings and a new run.
+    void reset();
+
+    int column_count() const;
+    std::string column_name(int column) const;
+    bool column_is_null(int column) const;
+    std::int64_t column_int(int column) const;
+    double column_double(int column) const;
+    std::string column_text(int column) const;
+
+private:
+    sqlite3* connection_;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+// Runs SQL text without parameters (schema statements, transaction control).
+void execute(sqlite3* connection, std::string_view sql);
+
+// Throws the DatabaseError that matches an SQLite result code.
+[[noreturn]] void throw_sqlite_error(sqlite3* connection, int resultCode);
+
+// The identifier in double quotes; names come only from compiled-in schemas.
+std::string quoted_identifier(std::string_view identifier);
+
+} // namespace sys::objectdb

@@ -1,0 +1,133 @@
+#include "system/objectdb/Store.hpp"
+
+#include "system/objectdb/DatabaseError.hpp"
+
+#include <sqlite3.h>
+#include <stdexcept>
+#include <utility>
+
+namespace sys::objectdb {
+
+Store::Store(sqlite3* connection, std::vector<const ObjectSchema*> schemas)
+    : connection_(connection)
+    , schemas_(std::move(schemas)) {}
+
+Store::~Store() {
+    statements_.clear();
+    sqlite3_close(connection_);
+}
+
+Statement& Store::statement(const std::string& sql) {
+    auto it = statements_.find(sql);
+    if (it == statements_.end()) {
+        it = statements_.emplace(sql, Statement(connection_, sql)).first;
+    }
+    it->second.reset();
+    return it->second;
+}
+
+const ClassSql& Store::sql(const ObjectSchema& schema) {
+    auto it = classSql_.find(&schema);
+    if (it == classSql_.end()) {
+        it = classSql_.emplace(&schema, ClassSql(schema)).first;
+    }
+    return it->second;
+}
+
+const ObjectSchema& Store::schema(std::string_view className) const {
+    for (const auto* schema : schemas_) {
+        if (schema->name() == className) {
+            return *schema;
+        }
+    }
+    throw std::logic_error("object class not in the database configuration: " +
+                           std::string(className));
+}
+
+void Store::changed(const std::string& className) {
+    ++version_;
+    if (inWrite_) {
+        changedInWrite_.insert(className);
+    }
+}
+
+void Store::require_write() const {
+    if (!inWrite_) {
+        throw DatabaseError(DatabaseError::Code::notInWriteTransaction,
+                            "open a write transaction before changing stored objects");
+    }
+}
+
+void Store::begin_write() {
+    if (inWrite_) {
+        throw DatabaseError(DatabaseError::Code::alreadyInWriteTransaction,
+                            "write transactions do not nest");
+    }
+    execute(connection_, "BEGIN IMMEDIATE");
+    inWrite_ = true;
+    changedInWrite_.clear();
+}
+
+void Store::commit_write() {
+    execute(connection_, "COMMIT");
+    inWrite_ = false;
+    ++version_;
+    notify(std::exchange(changedInWrite_, {}));
+}
+
+void Store::cancel_write() {
+    if (sqlite3_get_autocommit(connection_) == 0) {
+        execute(connection_, "ROLLBACK");
+    }
+    inWrite_ = false;
+    changedInWrite_.clear();
+    ++version_;
+}
+
+std::uint64_t Store::add_observer(std::string className, Executor executor,
+                                  std::function<void()> callback) {
+    const auto id = nextObserverId_++;
+    observers_.emplace(id, Observer{std::move(className), std::move(executor),
+                                    std::make_shared<std::function<void()>>(std::move(callback))});
+    return id;
+}
+
+void Store::remove_observer(std::uint64_t id) {
+    const auto it = observers_.find(id);
+    if (it == observers_.end()) {
+        return;
+    }
+    // A job already handed to the executor finds the callback gone and does nothing.
+    *it->second.callback = nullptr;
+    observers_.erase(it);
+}
+
+void Store::call_observer(std::uint64_t id) {
+    const auto it = observers_.find(id);
+    if (it == observers_.end()) {
+        return;
+    }
+    const auto callback = it->second.callback; // the callback may remove its own observer
+    if (*callback) {
+        (*callback)();
+    }
+}
+
+void Store::notify(const std::set<std::string>& changedClasses) {
+    // Collected first: an executor that runs the job at once may add or remove observers.
+    std::vector<Observer> due;
+    for (const auto& [id, observer] : observers_) {
+        if (changedClasses.contains(observer.className)) {
+            due.push_back(observer);
+        }
+    }
+    for (const auto& observer : due) {
+        observer.executor([callback = observer.callback] {
+            if (*callback) {
+                (*callback)();
+            }
+        });
+    }
+}
+
+} // namespace sys::objectdb

@@ -1,0 +1,76 @@
+// One open database file shared by every Database handle, object and result of that file:
+// the SQLite connection, its prepared statements, the write transaction, the change version
+// and the change observers.
+#pragma once
+
+#include "system/objectdb/ClassSql.hpp"
+#include "system/objectdb/ObjectSchema.hpp"
+#include "system/objectdb/Statement.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace sys::objectdb {
+
+// Runs a job where the observer wants its callbacks (for example posts it to the main loop).
+using Executor = std::function<void(std::function<void()>)>;
+
+class Store {
+public:
+    Store(sqlite3* connection, std::vector<const ObjectSchema*> schemas);
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    sqlite3* connection() const { return connection_; }
+    // A prepared statement for this SQL text, prepared once per store.
+    Statement& statement(const std::string& sql);
+    // The class's statement texts, built on first use.
+    const ClassSql& sql(const ObjectSchema& schema);
+
+    const std::vector<const ObjectSchema*>& schemas() const { return schemas_; }
+    const ObjectSchema& schema(std::string_view className) const;
+
+    // Moves on at every change, so cached rows and results know to read again.
+    std::uint64_t version() const { return version_; }
+    void changed(const std::string& className);
+
+    bool in_write() const { return inWrite_; }
+    void require_write() const;
+    void begin_write();
+    void commit_write();
+    void cancel_write();
+
+    std::uint64_t add_observer(std::string className, Executor executor,
+                               std::function<void()> callback);
+    void remove_observer(std::uint64_t id);
+    // Runs an observer's callback now, when it is still registered.
+    void call_observer(std::uint64_t id);
+
+private:
+    struct Observer {
+        std::string className;
+        Executor executor;
+        std::shared_ptr<std::function<void()>> callback; // reset when the observer is removed
+    };
+
+    void notify(const std::set<std::string>& changedClasses);
+
+    sqlite3* connection_;
+    std::vector<const ObjectSchema*> schemas_;
+    std::unordered_map<std::string, Statement> statements_;
+    std::unordered_map<const ObjectSchema*, ClassSql> classSql_;
+    std::uint64_t version_ = 1;
+    bool inWrite_ = false;
+    std::set<std::string> changedInWrite_;
+    std::map<std::uint64_t, Observer> observers_;
+    std::uint64_t nextObserverId_ = 1;
+};
+
+} // namespace sys::objectdb

@@ -1,0 +1,35 @@
+// SQL text for the tables of object classes. Every name in it comes from a compiled-in
+// ObjectSchema (plain identifiers, quoted); every value is a bound parameter.
+#pragma once
+
+#include "system/objectdb/ObjectSchema.hpp"
+
+#include <string>
+#include <vector>
+
+namespace sys::objectdb::sql {
+
+// Each class is one table: the row number column, then one column per property that is not
+// a list, in declaration order. A list is a table of (owner, position, target) rows.
+inline constexpr const char* rowColumn = "objectdb_row";
+
+std::string table(const ObjectSchema& schema);
+std::string old_table(const ObjectSchema& schema); // the table's name during a migration
+std::string list_table(const ObjectSchema& schema, const PropertyInfo& list);
+std::string old_list_table(const ObjectSchema& schema, const PropertyInfo& list);
+
+// CREATE statements of the class table, its primary-key index and its list tables.
+std::vector<std::string> create(const ObjectSchema& schema);
+
+// The stored (non-list) columns, quoted and comma-separated, in declaration order.
+std::string columns(const ObjectSchema& schema);
+
+std::string select_all(const ObjectSchema& schema); // row column, then the stored columns
+std::string select_row(const ObjectSchema& schema);
+std::string find_by_primary_key(const ObjectSchema& schema);
+std::string insert(const ObjectSchema& schema);
+// Inserts, or updates every column of the row with the same primary key.
+std::string upsert(const ObjectSchema& schema);
+std::string update_column(const ObjectSchema& schema, const PropertyInfo& property);
+
+} // namespace sys::objectdb::sql

@@ -1,0 +1,210 @@
+#include "system/objectdb/tests/TestRecords.hpp"
+
+#include <gtest/gtest.h>
+
+namespace sys::objectdb::testing {
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    TemporaryFolder folder;
+    std::filesystem::path file = folder.path() / "default.db";
+    Database database = Database::open(configuration(file));
+
+    std::vector<std::string> entry_texts(const Results<Entry>& results) {
+        std::vector<std::string> texts;
+        for (const auto entry : results) {
+            texts.push_back(entry.get(Entry::text));
+        }
+        return texts;
+    }
+};
+
+TEST_F(DatabaseTest, NewObjectKeepsDefaultsAndOptionalStaysAbsentWhenStored) {
+    Entry entry("x+1", Date{10});
+    EXPECT_FALSE(entry.is_managed());
+    EXPECT_EQ(entry.get(Entry::query), "");
+    database.write([&] { database.add(entry); });
+
+    EXPECT_TRUE(entry.is_managed());
+    const auto stored = database.object<Entry>("x+1");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->get(Entry::date), Date{10});
+    EXPECT_EQ(stored->get(Entry::display), std::nullopt);
+    EXPECT_EQ(stored->get(Entry::query), "");
+    EXPECT_EQ(*stored, entry);
+}
+
+TEST_F(DatabaseTest, CreateOrUpdateReplacesEveryFieldAndMovesTheEntryToTheTop) {
+    const auto history = database.objects<Entry>().sorted(Entry::date, false);
+    database.write([&] {
+        Entry first("x^2", Date{100});
+        first.set(Entry::display, "x²");
+        database.add(first, UpdatePolicy::all);
+        Entry second("y", Date{200});
+        database.add(second, UpdatePolicy::all);
+    });
+    EXPECT_EQ(entry_texts(history), (std::vector<std::string>{"y", "x^2"}));
+
+    Entry again("x^2", Date{300});
+    again.set(Entry::query, "solve x^2");
+    database.write([&] { database.add(again, UpdatePolicy::all); });
+
+    EXPECT_EQ(entry_texts(history), (std::vector<std::string>{"x^2", "y"}));
+    EXPECT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[0].get(Entry::date), Date{300});
+    EXPECT_EQ(history[0].get(Entry::display), std::nullopt);
+    EXPECT_EQ(history[0].get(Entry::query), "solve x^2");
+}
+
+TEST_F(DatabaseTest, SortingKeepsTheStorageOrderAmongEqualValues) {
+    database.write([&] {
+        for (const auto* text : {"b", "a", "d", "c"}) {
+            Entry entry(text, Date{std::string_view(text) == "d" ? 2.0 : 1.0});
+            database.add(entry);
+        }
+    });
+    const auto all = database.objects<Entry>();
+    EXPECT_EQ(entry_texts(all.sorted(Entry::date, false)),
+              (std::vector<std::string>{"d", "b", "a", "c"}));
+    EXPECT_EQ(entry_texts(all.sorted(Entry::date, true)),
+              (std::vector<std::string>{"b", "a", "c", "d"}));
+    EXPECT_EQ(entry_texts(all.sorted(Entry::text)), (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+TEST_F(DatabaseTest, PlainAddOfAnExistingKeyFailsAndRollsBackTheTransaction) {
+    database.write([&] {
+        Entry entry("a", Date{1});
+        database.add(entry);
+    });
+    const auto all = database.objects<Entry>();
+    try {
+        database.write([&] {
+            Entry other("b", Date{2});
+            database.add(other);
+            Entry duplicate("a", Date{3});
+            database.add(duplicate);
+        });
+        FAIL() << "a plain add of an existing key must throw";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.code(), DatabaseError::Code::primaryKeyExists);
+    }
+    EXPECT_EQ(entry_texts(all), (std::vector<std::string>{"a"}));
+    EXPECT_FALSE(database.is_in_write_transaction());
+}
+
+TEST_F(DatabaseTest, ChangesOutsideAWriteTransactionAreRefused) {
+    Entry entry("a", Date{1});
+    database.write([&] { database.add(entry); });
+    const auto code_of = [](auto&& change) {
+        try {
+            change();
+        } catch (const DatabaseError& error) {
+            return error.code();
+        }
+        return DatabaseError::Code::storageFailed;
+    };
+    EXPECT_EQ(code_of([&] { entry.set(Entry::query, "q"); }),
+              DatabaseError::Code::notInWriteTransaction);
+    EXPECT_EQ(code_of([&] { database.remove(entry); }), DatabaseError::Code::notInWriteTransaction);
+    EXPECT_EQ(code_of([&] { database.write([&] { database.write([] {}); }); }),
+              DatabaseError::Code::alreadyInWriteTransaction);
+    EXPECT_EQ(entry.get(Entry::query), "");
+}
+
+TEST_F(DatabaseTest, DeletingOneOrAllInvalidatesStoredObjectsAndEmptiesLiveResults) {
+    database.write([&] {
+        for (int i = 0; i < 3; ++i) {
+            Entry entry("e" + std::to_string(i), Date{double(i)});
+            database.add(entry);
+        }
+    });
+    const auto history = database.objects<Entry>().sorted(Entry::date, false);
+    const auto middle = history[1];
+    database.write([&] { database.remove(middle); });
+    EXPECT_TRUE(middle.is_invalidated());
+    EXPECT_EQ(entry_texts(history), (std::vector<std::string>{"e2", "e0"}));
+    EXPECT_THROW(middle.get(Entry::text), DatabaseError);
+
+    const auto kept = history[0];
+    database.write([&] { database.remove(history); });
+    EXPECT_TRUE(history.empty());
+    EXPECT_TRUE(kept.is_invalidated());
+    EXPECT_FALSE(database.object<Entry>("e2"));
+}
+
+TEST_F(DatabaseTest, AddingAQuizStoresTheWholeGraphAndStoredObjectsWriteThrough) {
+    Exam exam("quiz-1");
+    std::vector<Question> questions;
+    for (int q = 0; q < 3; ++q) {
+        Question question("q" + std::to_string(q));
+        question.set(Question::answers, {Choice("q" + std::to_string(q) + "-a", "1", true),
+                                         Choice("q" + std::to_string(q) + "-b", "2", false)});
+        question.set(Question::help, Hint("h" + std::to_string(q)));
+        questions.push_back(question);
+    }
+    exam.set(Exam::questions, questions);
+    database.write([&] { database.add(exam); });
+    database.write([&] { database.add(exam); }); // a second add of a stored object adds nothing
+
+    EXPECT_EQ(database.objects<Question>().size(), 3u);
+    EXPECT_EQ(database.objects<Choice>().size(), 6u);
+    EXPECT_TRUE(questions[1].is_managed()) << "objects reached by the add become stored";
+
+    // Play writes through the stored quiz, as answering a question does.
+    database.write([&] {
+        auto current = exam.get(Exam::questions)[1];
+        current.set(Question::usersAnswer, current.get(Question::answers)[1]);
+        current.set(Question::stateId, 1);
+    });
+    const auto reread = database.object<Exam>("quiz-1")->get(Exam::questions);
+    ASSERT_EQ(reread.size(), 3u);
+    EXPECT_EQ(reread[1].get(Question::id), "q1");
+    EXPECT_EQ(reread[1].get(Question::stateId), 1);
+    EXPECT_EQ(reread[1].get(Question::usersAnswer)->get(Choice::id), "q1-b");
+    EXPECT_EQ(reread[2].get(Question::help)->get(Hint::id), "h2");
+    EXPECT_EQ(reread[2].get(Question::usersAnswer), std::nullopt);
+}
+
+TEST_F(DatabaseTest, DeletingLinkedObjectsEmptiesTheirLinksAndLists) {
+    Question question("q");
+    question.set(Question::answers, {Choice("a", "1", true), Choice("b", "2", false)});
+    database.write([&] { database.add(question); });
+    database.write([&] {
+        question.set(Question::usersAnswer, database.object<Choice>("a"));
+        database.remove(*database.object<Choice>("a"));
+    });
+    EXPECT_EQ(question.get(Question::usersAnswer), std::nullopt);
+    const auto answers = question.get(Question::answers);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].get(Choice::id), "b");
+
+    database.write([&] { database.remove(database.objects<Choice>()); });
+    EXPECT_TRUE(question.get(Question::answers).empty());
+}
+
+TEST_F(DatabaseTest, StoredValuesSurviveReopeningTheFile) {
+    Exam exam("e");
+    exam.set(Exam::time, 12.5);
+    exam.set(Exam::finished, true);
+    exam.set(Exam::date, Date{-3.25});
+    database.write([&] { database.add(exam); });
+
+    const auto reopened = Database::open(configuration(file));
+    const auto stored = reopened.object<Exam>("e");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->get(Exam::time), 12.5);
+    EXPECT_TRUE(stored->get(Exam::finished));
+    EXPECT_EQ(stored->get(Exam::date), Date{-3.25});
+}
+
+TEST_F(DatabaseTest, TextWithQuotesAndSqlIsStoredAsData) {
+    const std::string key = "x'); DROP TABLE \"Entry\"; --";
+    Entry entry(key, Date{1});
+    database.write([&] { database.add(entry); });
+    EXPECT_EQ(database.object<Entry>(key)->get(Entry::text), key);
+    EXPECT_EQ(database.objects<Entry>().size(), 1u);
+}
+
+} // namespace
+} // namespace sys::objectdb::testing

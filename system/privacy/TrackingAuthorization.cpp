@@ -1,0 +1,59 @@
+#include "system/privacy/TrackingAuthorization.hpp"
+
+namespace sys::privacy {
+
+TrackingAuthorization& TrackingAuthorization::shared() {
+    static TrackingAuthorization service;
+    return service;
+}
+
+bool TrackingAuthorization::is_available() const {
+    const std::lock_guard lock(mutex_);
+    return available_;
+}
+
+TrackingAuthorization::RawStatus TrackingAuthorization::status() const {
+    const std::lock_guard lock(mutex_);
+    return status_;
+}
+
+void TrackingAuthorization::request(const std::function<void(RawStatus)>& completion) {
+    RawStatus answered;
+    {
+        const std::lock_guard lock(mutex_);
+        ++requests_;
+        if (status_ == notDetermined) {
+            ++prompts_;
+            status_ = answer_;
+        }
+        answered = status_;
+    }
+    completion(answered);
+}
+
+void TrackingAuthorization::set_available(bool available) {
+    const std::lock_guard lock(mutex_);
+    available_ = available;
+}
+
+void TrackingAuthorization::set_status(RawStatus status) {
+    const std::lock_guard lock(mutex_);
+    status_ = status;
+}
+
+void TrackingAuthorization::set_answer(RawStatus answer) {
+    const std::lock_guard lock(mutex_);
+    answer_ = answer;
+}
+
+int TrackingAuthorization::request_count() const {
+    const std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+int TrackingAuthorization::prompt_count() const {
+    const std::lock_guard lock(mutex_);
+    return prompts_;
+}
+
+} // namespace sys::privacy

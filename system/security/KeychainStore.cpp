@@ -1,0 +1,306 @@
+#include "system/security/KeychainStore.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sys::security {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+constexpr int file_version = 1;
+
+// Lower-case hex keeps the item data readable in the file and free of JSON escaping.
+std::string hex_from(const Data& data) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(data.size() * 2);
+    for (const std::uint8_t byte : data) {
+        text.push_back(digits[byte >> 4]);
+        text.push_back(digits[byte & 0x0f]);
+    }
+    return text;
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    throw std::invalid_argument("item data is not lower-case hex");
+}
+
+Data data_from_hex(std::string_view text) {
+    if (text.size() % 2 != 0) {
+        throw std::invalid_argument("item data has an odd number of hex digits");
+    }
+    Data data;
+    data.reserve(text.size() / 2);
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        data.push_back(static_cast<std::uint8_t>(hex_digit(text[i]) << 4 | hex_digit(text[i + 1])));
+    }
+    return data;
+}
+
+constexpr std::pair<Accessibility, std::string_view> accessibility_names[] = {
+    {Accessibility::whenUnlocked, "whenUnlocked"},
+    {Accessibility::afterFirstUnlock, "afterFirstUnlock"},
+    {Accessibility::whenUnlockedThisDeviceOnly, "whenUnlockedThisDeviceOnly"},
+    {Accessibility::afterFirstUnlockThisDeviceOnly, "afterFirstUnlockThisDeviceOnly"},
+};
+
+std::string_view name_of(Accessibility accessibility) {
+    for (const auto& [value, name] : accessibility_names) {
+        if (value == accessibility) {
+            return name;
+        }
+    }
+    return "whenUnlocked";
+}
+
+Accessibility accessibility_named(std::string_view name) {
+    for (const auto& [value, known] : accessibility_names) {
+        if (known == name) {
+            return value;
+        }
+    }
+    throw std::invalid_argument("unknown accessibility \"" + std::string(name) + "\"");
+}
+
+Data reference_bytes(std::uint64_t reference) {
+    Data bytes(8);
+    for (int i = 7; i >= 0; --i) {
+        bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(reference & 0xff);
+        reference >>= 8;
+    }
+    return bytes;
+}
+
+// Writes `text` to a new file of mode 0600 beside `file`, then renames it over `file`, so that a
+// crash leaves either the old or the new content.
+bool write_private_file(const fs::path& file, const std::string& text) {
+    std::error_code error;
+    fs::create_directories(file.parent_path(), error);
+    fs::permissions(file.parent_path(), fs::perms::owner_all, fs::perm_options::replace, error);
+
+    const fs::path temporary = file.string() + ".new";
+    const int descriptor =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        return false;
+    }
+    bool written = ::fchmod(descriptor, 0600) == 0;
+    for (std::size_t offset = 0; written && offset < text.size();) {
+        const ssize_t count = ::write(descriptor, text.data() + offset, text.size() - offset);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        written = count > 0;
+        offset += written ? static_cast<std::size_t>(count) : 0;
+    }
+    written = written && ::fsync(descriptor) == 0;
+    written = ::close(descriptor) == 0 && written;
+    if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+KeychainStore& KeychainStore::shared() {
+    static KeychainStore store(default_folder() / "keychain.json");
+    return store;
+}
+
+fs::path KeychainStore::default_folder() {
+    if (const char* folder = std::getenv("VELMORA_KEYCHAIN_DIR"); folder && *folder) {
+        return folder;
+    }
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state) {
+        return fs::path(state) / "velmora-keychain";
+    }
+    const char* home = std::getenv("HOME");
+    return fs::path(home && *home ? home : ".") / ".local" / "state" / "velmora-keychain";
+}
+
+KeychainStore::KeychainStore(fs::path file)
+    : file_(std::move(file)) {
+    load();
+}
+
+void KeychainStore::load() {
+    std::ifstream input(*file_, std::ios::binary);
+    if (!input) {
+        return;
+    }
+    try {
+        const json document = json::parse(input);
+        if (document.at("version").get<int>() != file_version) {
+            throw std::invalid_argument("unknown file version");
+        }
+        std::vector<Item> items;
+        for (const json& entry : document.at("items")) {
+            Item item;
+            item.service = entry.at("service").get<std::string>();
+            item.account = entry.at("account").get<std::string>();
+            item.accessGroup = entry.at("accessGroup").get<std::string>();
+            item.accessible = accessibility_named(entry.at("accessible").get<std::string>());
+            item.valueData = data_from_hex(entry.at("data").get<std::string>());
+            item.reference = entry.at("reference").get<std::uint64_t>();
+            items.push_back(std::move(item));
+        }
+        items_ = std::move(items);
+        next_reference_ = document.at("nextReference").get<std::uint64_t>();
+    } catch (const std::exception& error) {
+        const fs::path aside = file_->string() + ".unreadable";
+        std::error_code ignored;
+        fs::rename(*file_, aside, ignored);
+        std::cerr << "Keychain file " << *file_ << " cannot be read (" << error.what()
+                  << "); it was moved to " << aside << " and the keychain starts empty\n";
+    }
+}
+
+Status KeychainStore::commit(std::vector<Item> items, std::uint64_t next_reference) {
+    if (file_) {
+        json entries = json::array();
+        for (const Item& item : items) {
+            entries.push_back({{"class", "genericPassword"},
+                               {"service", item.service},
+                               {"account", item.account},
+                               {"accessGroup", item.accessGroup},
+                               {"accessible", name_of(item.accessible)},
+                               {"data", hex_from(item.valueData)},
+                               {"reference", item.reference}});
+        }
+        const json document = {
+            {"version", file_version}, {"nextReference", next_reference}, {"items", entries}};
+        if (!write_private_file(*file_, document.dump(2))) {
+            return status::ioError;
+        }
+    }
+    items_ = std::move(items);
+    next_reference_ = next_reference;
+    return status::success;
+}
+
+bool KeychainStore::matches(const Item& item, const KeychainAttributes& query) {
+    return (!query.itemClass || *query.itemClass == item.itemClass) &&
+           (!query.service || *query.service == item.service) &&
+           (!query.account || *query.account == item.account) &&
+           (!query.accessGroup || *query.accessGroup == item.accessGroup) &&
+           (!query.accessible || *query.accessible == item.accessible);
+}
+
+bool KeychainStore::same_identity(const Item& left, const Item& right) {
+    return left.itemClass == right.itemClass && left.service == right.service &&
+           left.account == right.account && left.accessGroup == right.accessGroup;
+}
+
+Status KeychainStore::copy_matching(const KeychainAttributes& query,
+                                    std::optional<Data>& result) const {
+    if (query.returnData && query.returnPersistentRef) {
+        return status::param;
+    }
+    const std::lock_guard lock(mutex_);
+    const auto found = std::find_if(items_.begin(), items_.end(),
+                                    [&](const Item& item) { return matches(item, query); });
+    if (found == items_.end()) {
+        return status::itemNotFound;
+    }
+    if (!query.returnData && !query.returnPersistentRef) {
+        return status::success;
+    }
+    if (device_locked_) {
+        return status::interactionNotAllowed;
+    }
+    result = query.returnData ? found->valueData : reference_bytes(found->reference);
+    return status::success;
+}
+
+Status KeychainStore::add(const KeychainAttributes& attributes) {
+    if (!attributes.itemClass) {
+        return status::param;
+    }
+    Item item;
+    item.itemClass = *attributes.itemClass;
+    item.service = attributes.service.value_or("");
+    item.account = attributes.account.value_or("");
+    item.accessGroup = attributes.accessGroup.value_or(default_access_group);
+    item.accessible = attributes.accessible.value_or(Accessibility::whenUnlocked);
+    item.valueData = attributes.valueData.value_or(Data{});
+
+    const std::lock_guard lock(mutex_);
+    if (std::any_of(items_.begin(), items_.end(),
+                    [&](const Item& other) { return same_identity(item, other); })) {
+        return status::duplicateItem;
+    }
+    item.reference = next_reference_;
+    std::vector<Item> items = items_;
+    items.push_back(std::move(item));
+    return commit(std::move(items), next_reference_ + 1);
+}
+
+Status KeychainStore::update(const KeychainAttributes& query, const KeychainAttributes& changes) {
+    if (changes.itemClass && query.itemClass && *changes.itemClass != *query.itemClass) {
+        return status::param;
+    }
+    const std::lock_guard lock(mutex_);
+    std::vector<Item> items = items_;
+    std::vector<bool> changed(items.size(), false);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!matches(items[i], query)) {
+            continue;
+        }
+        Item& item = items[i];
+        item.service = changes.service.value_or(item.service);
+        item.account = changes.account.value_or(item.account);
+        item.accessGroup = changes.accessGroup.value_or(item.accessGroup);
+        item.accessible = changes.accessible.value_or(item.accessible);
+        item.valueData = changes.valueData.value_or(item.valueData);
+        changed[i] = true;
+    }
+    if (std::find(changed.begin(), changed.end(), true) == changed.end()) {
+        return status::itemNotFound;
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        for (std::size_t j = i + 1; j < items.size(); ++j) {
+            if ((changed[i] || changed[j]) && same_identity(items[i], items[j])) {
+                return status::duplicateItem;
+            }
+        }
+    }
+    return commit(std::move(items), next_reference_);
+}
+
+Status KeychainStore::remove(const KeychainAttributes& query) {
+    const std::lock_guard lock(mutex_);
+    std::vector<Item> kept;
+    std::copy_if(items_.begin(), items_.end(), std::back_inserter(kept),
+                 [&](const Item& item) { return !matches(item, query); });
+    if (kept.size() == items_.size()) {
+        return status::itemNotFound;
+    }
+    return commit(std::move(kept), next_reference_);
+}
+
+void KeychainStore::set_device_locked(bool locked) {
+    const std::lock_guard lock(mutex_);
+    device_locked_ = locked;
+}
+
+} // namespace sys::security

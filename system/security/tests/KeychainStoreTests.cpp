@@ -1,0 +1,181 @@
+#include "system/security/KeychainStore.hpp"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace status = sys::security::status;
+using sys::security::Accessibility;
+using sys::security::ItemClass;
+using sys::security::KeychainAttributes;
+using sys::security::KeychainStore;
+
+KeychainAttributes item(std::string service, std::string account, std::string value,
+                        std::optional<Accessibility> accessible = std::nullopt,
+                        std::optional<std::string> group = std::nullopt) {
+    return KeychainAttributes{.itemClass = ItemClass::genericPassword,
+                              .service = std::move(service),
+                              .account = std::move(account),
+                              .accessGroup = std::move(group),
+                              .accessible = accessible,
+                              .valueData = sys::data_from_string(value)};
+}
+
+KeychainAttributes query(KeychainAttributes attributes) {
+    attributes.valueData.reset();
+    attributes.returnData = true;
+    return attributes;
+}
+
+std::optional<std::string> read(const KeychainStore& store, const KeychainAttributes& query,
+                                sys::security::Status expected = status::success) {
+    std::optional<sys::Data> result;
+    EXPECT_EQ(store.copy_matching(query, result), expected);
+    return result ? std::optional(sys::string_from_data(*result)) : std::nullopt;
+}
+
+TEST(KeychainStore, EveryAttributeOfAQueryFilters) {
+    KeychainStore store;
+    ASSERT_EQ(store.add(item("app", "x", "after", Accessibility::afterFirstUnlock)),
+              status::success);
+    ASSERT_EQ(store.add(item("app", "y", "when")), status::success);
+    ASSERT_EQ(store.add(item("other", "x", "device", Accessibility::afterFirstUnlockThisDeviceOnly,
+                             "shared")),
+              status::success);
+
+    const struct {
+        const char* what;
+        KeychainAttributes query;
+        std::optional<std::string> found;
+    } cases[] = {
+        {"service and account", query(item("app", "x", "")), "after"},
+        {"account alone, first added wins", KeychainAttributes{.account = "x", .returnData = true},
+         "after"},
+        {"default accessibility is when unlocked",
+         query(item("app", "y", "", Accessibility::whenUnlocked)), "when"},
+        {"another accessibility", query(item("app", "y", "", Accessibility::afterFirstUnlock)),
+         std::nullopt},
+        {"default access group",
+         query(item("app", "x", "", std::nullopt, KeychainStore::default_access_group)), "after"},
+        {"named access group", query(item("other", "x", "", std::nullopt, "shared")), "device"},
+        {"wrong access group", query(item("other", "x", "", std::nullopt, "elsewhere")),
+         std::nullopt},
+        {"unknown service", query(item("none", "x", "")), std::nullopt},
+    };
+    for (const auto& lookup : cases) {
+        EXPECT_EQ(read(store, lookup.query, lookup.found ? status::success : status::itemNotFound),
+                  lookup.found)
+            << lookup.what;
+    }
+}
+
+TEST(KeychainStore, IdentityIsClassServiceAccountAndGroup) {
+    KeychainStore store;
+    ASSERT_EQ(store.add(item("app", "x", "one")), status::success);
+    EXPECT_EQ(store.add(item("app", "x", "two", Accessibility::afterFirstUnlock)),
+              status::duplicateItem);
+    EXPECT_EQ(store.add(item("app", "x", "three", std::nullopt, "shared")), status::success);
+    EXPECT_EQ(store.add(KeychainAttributes{.account = "no class"}), status::param);
+}
+
+TEST(KeychainStore, UpdateChangesEveryMatchAndFailsWhenNoneMatches) {
+    KeychainStore store;
+    ASSERT_EQ(store.add(item("app", "x", "old")), status::success);
+    ASSERT_EQ(store.add(item("app", "y", "other")), status::success);
+
+    EXPECT_EQ(store.update(item("app", "x", "", Accessibility::afterFirstUnlock),
+                           {.valueData = sys::Data{1}}),
+              status::itemNotFound);
+    EXPECT_EQ(
+        store.update(query(item("app", "x", "")), {.accessible = Accessibility::afterFirstUnlock}),
+        status::success);
+    EXPECT_EQ(read(store, query(item("app", "x", "", Accessibility::afterFirstUnlock))), "old");
+    EXPECT_EQ(store.update(query(item("app", "y", "")), {.account = "x"}), status::duplicateItem);
+    EXPECT_EQ(read(store, query(item("app", "y", ""))), "other");
+}
+
+TEST(KeychainStore, RemoveDeletesEveryMatch) {
+    KeychainStore store;
+    ASSERT_EQ(store.add(item("app", "x", "1")), status::success);
+    ASSERT_EQ(store.add(item("app", "x", "2", std::nullopt, "shared")), status::success);
+    ASSERT_EQ(store.add(item("app", "y", "3")), status::success);
+
+    EXPECT_EQ(store.remove(KeychainAttributes{.service = "app", .account = "x"}), status::success);
+    EXPECT_EQ(store.remove(KeychainAttributes{.service = "app", .account = "x"}),
+              status::itemNotFound);
+    EXPECT_EQ(read(store, query(item("app", "y", ""))), "3");
+}
+
+TEST(KeychainStore, ALockedDeviceRefusesReads) {
+    KeychainStore store;
+    ASSERT_EQ(store.add(item("app", "x", "secret", Accessibility::afterFirstUnlock)),
+              status::success);
+    store.set_device_locked(true);
+    EXPECT_EQ(read(store, query(item("app", "x", "")), status::interactionNotAllowed),
+              std::nullopt);
+    EXPECT_EQ(read(store, query(item("app", "missing", "")), status::itemNotFound), std::nullopt);
+    store.set_device_locked(false);
+    EXPECT_EQ(read(store, query(item("app", "x", ""))), "secret");
+}
+
+TEST(KeychainStore, PersistentReferencesAreStablePerItem) {
+    KeychainStore store;
+    ASSERT_EQ(store.add(item("app", "x", "1")), status::success);
+    ASSERT_EQ(store.add(item("app", "y", "2")), status::success);
+    auto reference = [&](const char* account) {
+        std::optional<sys::Data> result;
+        store.copy_matching({.account = account, .returnPersistentRef = true}, result);
+        return result;
+    };
+    ASSERT_TRUE(reference("x"));
+    EXPECT_EQ(reference("x"), reference("x"));
+    EXPECT_NE(reference("x"), reference("y"));
+}
+
+class KeychainFile : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/keychain-test-XXXXXX";
+        folder = mkdtemp(pattern);
+        file = folder / "nested" / "keychain.json";
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::filesystem::path folder;
+    std::filesystem::path file;
+};
+
+TEST_F(KeychainFile, ItemsOutliveTheStoreInAPrivateFile) {
+    {
+        KeychainStore store(file);
+        ASSERT_EQ(store.add(item("app", "x", std::string("\0\xff binary", 9),
+                                 Accessibility::afterFirstUnlock)),
+                  status::success);
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    KeychainStore reopened(file);
+    EXPECT_EQ(read(reopened, query(item("app", "x", "", Accessibility::afterFirstUnlock))),
+              std::string("\0\xff binary", 9));
+}
+
+TEST_F(KeychainFile, AnUnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << "{ not json";
+    testing::internal::CaptureStderr();
+    KeychainStore store(file);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be read"), std::string::npos);
+
+    EXPECT_EQ(read(store, query(item("app", "x", "")), status::itemNotFound), std::nullopt);
+    std::ifstream aside(file.string() + ".unreadable");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), "{ not json");
+    EXPECT_EQ(store.add(item("app", "x", "new")), status::success);
+    EXPECT_EQ(read(KeychainStore(file), query(item("app", "x", ""))), "new");
+}
+
+} // namespace
