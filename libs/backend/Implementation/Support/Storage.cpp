@@ -1,5 +1,7 @@
 #include "libs/backend/Implementation/Support/Storage.hpp"
 
+#include "libs/storage/Crysmel/Encryption.hpp"
+
 #include <fstream>
 #include <iterator>
 
@@ -41,9 +43,23 @@ Storage<sys::Data> encryptedStorage(Storage<sys::Data> base, sys::Data key, sys:
             if (!bytes) {
                 return std::nullopt;
             }
-            return aes256Decrypt(key, iv, *bytes);
+            auto plain =
+                crysmel::Encryption::decrypt(crysmel::Encryption::Algorithm::AES256, key, iv,
+                                             crysmel::Encryption::Options::PKCS7, *bytes);
+            if (!plain) {
+                throw CryptoError("The stored bytes do not decrypt");
+            }
+            return std::move(*plain);
         },
-        [base, key, iv](const sys::Data& plain) { base.set(aes256Encrypt(key, iv, plain)); },
+        [base, key, iv](const sys::Data& plain) {
+            auto encrypted =
+                crysmel::Encryption::encrypt(crysmel::Encryption::Algorithm::AES256, key, iv,
+                                             crysmel::Encryption::Options::PKCS7, plain);
+            if (!encrypted) {
+                throw CryptoError("The state could not be encrypted");
+            }
+            base.set(*encrypted);
+        },
     };
 }
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "libs/backend/Implementation/KestrinLogger.hpp"
-#include "libs/backend/Implementation/Support/AesCbc.hpp"
 #include "system/foundation/JSONDecoder.hpp"
 #include "system/foundation/JSONEncoder.hpp"
 #include "system/runtime/SerialQueue.hpp"
@@ -17,6 +16,13 @@
 
 namespace kestrin {
 
+// The stored bytes could not be encrypted or decrypted (a key that is not 32 bytes long, an
+// initialisation vector that is not 16, a wrong key, damaged bytes).
+class CryptoError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 template <class T>
 struct Storage {
     // The stored value, or none when nothing is stored; throws on a read or decoding failure.
@@ -28,7 +34,7 @@ struct Storage {
 // Bytes in one file, read whole and written atomically (a temporary file renamed over it).
 Storage<sys::Data> fileStorage(std::filesystem::path path);
 
-// Encrypts on write and decrypts on read with AES-256-CBC.
+// Encrypts on write and decrypts on read with AES-256-CBC and PKCS #7 padding.
 Storage<sys::Data> encryptedStorage(Storage<sys::Data> base, sys::Data key, sys::Data iv);
 
 // A JSON-coded value over stored bytes.
