@@ -33,8 +33,9 @@ namespace detail {
 
 template <class AppSettings>
 sys::Task<sys::Data> sendCall(const BackendCall<AppSettings>& call) {
-    co_return co_await call.networkClient._request(call.path, call.method, call.queryParameters,
-                                                   call.bodyParameters, call.additionalHeaders);
+    auto sending = call.networkClient._request(call.path, call.method, call.queryParameters,
+                                               call.bodyParameters, call.additionalHeaders);
+    co_return co_await std::move(sending);
 }
 
 template <class AppSettings>
@@ -84,9 +85,10 @@ sys::Task<std::any> attemptRequest(HTTPRequest::ResponseType responseType,
     // A reply that also is a setup response refreshes the cache; its failures go unreported.
     std::optional<ExtractedSetupResponse<AppSettings>> extracted;
     try {
-        extracted.emplace(co_await extractAndCacheSetupResponse<AppSettings>(
+        auto extracting = extractAndCacheSetupResponse<AppSettings>(
             body, call.cachedSetupResponse, call.cacheSetupResponse, call.networkClient,
-            lurkwell::Lurkwell::noop()));
+            lurkwell::Lurkwell::noop());
+        extracted.emplace(co_await std::move(extracting));
     } catch (...) {
     }
     const std::optional<SetupResponse<AppSettings>> fresh =
@@ -109,9 +111,10 @@ sys::Task<SetupResponse<AppSettings>> attemptSetupRequest(BackendCall<AppSetting
     std::optional<ExtractedSetupResponse<AppSettings>> extracted;
     try {
         sys::Data body = co_await sendCall(call);
-        extracted.emplace(co_await extractAndCacheSetupResponse<AppSettings>(
+        auto extracting = extractAndCacheSetupResponse<AppSettings>(
             std::move(body), call.cachedSetupResponse, call.cacheSetupResponse, call.networkClient,
-            call.lurkwell));
+            call.lurkwell);
+        extracted.emplace(co_await std::move(extracting));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -137,8 +140,9 @@ template <class AppSettings>
 sys::Task<std::any> requestWithBackOff(HTTPRequest::ResponseType responseType,
                                        BackendCall<AppSettings> call) {
     auto backoff = call.backoffManager;
-    co_return co_await backoff->run(
-        [&] { return detail::attemptRequest<AppSettings>(responseType, call); });
+    auto running =
+        backoff->run([&] { return detail::attemptRequest<AppSettings>(responseType, call); });
+    co_return co_await std::move(running);
 }
 
 // The setup response of the reply, extracted and cached; extraction failures are failures of
@@ -147,7 +151,8 @@ template <class AppSettings>
 sys::Task<SetupResponse<AppSettings>>
 requestSetupResponseWithBackOff(BackendCall<AppSettings> call) {
     auto backoff = call.backoffManager;
-    co_return co_await backoff->run([&] { return detail::attemptSetupRequest<AppSettings>(call); });
+    auto running = backoff->run([&] { return detail::attemptSetupRequest<AppSettings>(call); });
+    co_return co_await std::move(running);
 }
 
 } // namespace kestrin

@@ -27,20 +27,28 @@ struct State {
     State() = default;
     State(std::optional<CachedWithoutAppSettings> withoutAppSettings,
           std::optional<CachedAppSettings> appSettings,
-          std::optional<BackendEndpointOverride> endpointOverride,
-          std::set<std::string> favourites)
+          std::optional<BackendEndpointOverride> endpointOverride, std::set<std::string> favourites)
         : backendEndpointOverride(std::move(endpointOverride))
-        , appSettingsWithAsJSONValue(appSettings.value_or(CachedAppSettings()))
-        , setupResponseWithoutAppSettings(withoutAppSettings.value_or(CachedWithoutAppSettings()))
-        , secretMenuFavouriteExperiments(std::move(favourites)) {}
+        , secretMenuFavouriteExperiments(std::move(favourites)) {
+        if (appSettings) {
+            appSettingsWithAsJSONValue = std::move(*appSettings);
+        }
+        if (withoutAppSettings) {
+            setupResponseWithoutAppSettings = std::move(*withoutAppSettings);
+        }
+    }
 
     explicit State(const sys::Decoder& decoder)
-        : backendEndpointOverride(decoder.decodeIfPresent<BackendEndpointOverride>("backendEndpointOverride"))
-        , appSettingsWithAsJSONValue(decoder.decode<CachedAppSettings>("appSettingsWithAsJSONValue"))
+        : backendEndpointOverride(
+              decoder.decodeIfPresent<BackendEndpointOverride>("backendEndpointOverride"))
+        , appSettingsWithAsJSONValue(
+              decoder.decode<CachedAppSettings>("appSettingsWithAsJSONValue"))
         , setupResponseWithoutAppSettings(
               decoder.decode<CachedWithoutAppSettings>("setupResponseWithoutAppSettings")) {
-        const auto favourites = decoder.decode<std::vector<std::string>>("secretMenuFavouriteExperiments");
-        secretMenuFavouriteExperiments = std::set<std::string>(favourites.begin(), favourites.end());
+        const auto favourites =
+            decoder.decode<std::vector<std::string>>("secretMenuFavouriteExperiments");
+        secretMenuFavouriteExperiments =
+            std::set<std::string>(favourites.begin(), favourites.end());
     }
 
     void encode(sys::Encoder& encoder) const {
@@ -64,7 +72,8 @@ struct State {
         if (!appSettings) {
             return std::nullopt;
         }
-        return withoutAppSettings->makeSetupResponse(appSettings->appSettings, appSettings->asJSONValue);
+        return withoutAppSettings->makeSetupResponse(appSettings->appSettings,
+                                                     appSettings->asJSONValue);
     }
 
     State with(CachedWithoutAppSettings withoutAppSettings) const {

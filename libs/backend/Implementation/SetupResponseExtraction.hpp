@@ -75,7 +75,8 @@ decodeMerged(const sys::JSONNode& object) {
 }
 
 inline sys::Task<sys::JSONNode> download(NetworkClient client, std::string url) {
-    co_return co_await client._downloadSettings(url);
+    auto downloading = client._downloadSettings(url);
+    co_return co_await std::move(downloading);
 }
 
 // Both documents at once; the default one is waited for first. When it fails, the overrides

@@ -36,9 +36,15 @@ struct Kestrin {
                          tamblin::JSONValue::Object bodyParameters = {},
                          std::map<std::string, std::string> additionalHeaders = {}) const {
         auto send = _request;
-        std::any value = co_await send(HTTPRequest{
-            std::move(path), method, std::move(queryParameters), std::move(bodyParameters),
-            std::move(additionalHeaders), HTTPRequest::ResponseType::of<T>()});
+        HTTPRequest request{std::move(path),
+                            method,
+                            std::move(queryParameters),
+                            std::move(bodyParameters),
+                            std::move(additionalHeaders),
+                            HTTPRequest::ResponseType::of<T>()};
+        // Temporaries are kept out of awaited expressions: the task is made first.
+        auto sending = send(std::move(request));
+        std::any value = co_await std::move(sending);
         if (T* typed = std::any_cast<T>(&value)) {
             co_return std::move(*typed);
         }

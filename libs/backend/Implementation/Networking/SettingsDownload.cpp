@@ -24,7 +24,8 @@ sys::Task<sys::Data> fetchSettingsData(std::string url, HTTPTransport transport)
     request.url = url;
     HTTPResponse response;
     try {
-        response = co_await transport(std::move(request));
+        auto sending = transport(std::move(request));
+        response = co_await std::move(sending);
     } catch (const TransferError& transfer) {
         throw downloadFailure(
             SettingsDownloadError::RequestFailed{transfer.code(), transfer.what(), url});
@@ -50,7 +51,8 @@ sys::Task<sys::JSONNode> downloadSettingsDocument(std::string url, int maxRetrie
     for (int attempt = 0;; ++attempt) {
         std::exception_ptr failure;
         try {
-            body = co_await backoff.run([&] { return fetchSettingsData(url, transport); });
+            auto fetching = backoff.run([&] { return fetchSettingsData(url, transport); });
+            body = co_await std::move(fetching);
             break;
         } catch (...) {
             failure = std::current_exception();
