@@ -1,5 +1,6 @@
 #include "Velmora/Solving/EquationParser.hpp"
 
+#include "system/bundle/Bundle.hpp"
 #include "system/foundation/RegularExpression.hpp"
 
 #include <algorithm>
@@ -55,12 +56,13 @@ std::optional<EquationType> EquationParser::equationType(std::string_view rawVal
     return allCases[static_cast<std::size_t>(found - rawValues.begin())];
 }
 
-std::string EquationParser::youtubeSearchRequestKey(EquationType type) {
-    return "youtube." + std::string(rawValue(type)) + ".request";
+std::string EquationParser::youtubeSearchRequest(EquationType type) {
+    return sys::Bundle::main().localizedString("youtube." + std::string(rawValue(type)) +
+                                               ".request");
 }
 
-std::string EquationParser::wikiSearchRequestKey(EquationType type) {
-    return "wiki." + std::string(rawValue(type)) + ".request";
+std::string EquationParser::wikiSearchRequest(EquationType type) {
+    return sys::Bundle::main().localizedString("wiki." + std::string(rawValue(type)) + ".request");
 }
 
 EquationType EquationParser::parse(std::string_view text) {

@@ -34,10 +34,11 @@ public:
     static std::string_view rawValue(EquationType type);
     static std::optional<EquationType> equationType(std::string_view rawValue);
 
-    // The keys of the localised search phrases of a type: "youtube.<type>.request" for the
-    // related videos and "wiki.<type>.request" for the encyclopedia.
-    static std::string youtubeSearchRequestKey(EquationType type);
-    static std::string wikiSearchRequestKey(EquationType type);
+    // The localised search phrases of a type, from the app's main text table: the key
+    // "youtube.<type>.request" for the related videos and "wiki.<type>.request" for the
+    // encyclopedia.
+    static std::string youtubeSearchRequest(EquationType type);
+    static std::string wikiSearchRequest(EquationType type);
 
     static constexpr std::string_view PATTERN_INTEGRATION = "intergral|int";
     static constexpr std::string_view PATTERN_DIFFERENTIATION = "d/d[a-z]|d[a-z]/d";

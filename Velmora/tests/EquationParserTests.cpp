@@ -52,9 +52,17 @@ TEST(EquationParser, TypesComeFromTheirRawValues) {
     EXPECT_EQ(EquationParser::rawValue(Type::quadraticEquation), "quadraticEquation");
     EXPECT_FALSE(EquationParser::equationType("Limits"));
     EXPECT_FALSE(EquationParser::equationType(""));
-    EXPECT_EQ(EquationParser::youtubeSearchRequestKey(Type::quadraticEquation),
-              "youtube.quadraticEquation.request");
-    EXPECT_EQ(EquationParser::wikiSearchRequestKey(Type::limits), "wiki.limits.request");
+}
+
+TEST(EquationParser, EveryTypeHasLocalisedSearchPhrases) {
+    EXPECT_EQ(EquationParser::youtubeSearchRequest(Type::quadraticEquation),
+              "how to solve quadratic equations");
+    EXPECT_EQ(EquationParser::wikiSearchRequest(Type::limits), "Limit of a function");
+    for (const Type type : EquationParser::allCases) {
+        const std::string raw(EquationParser::rawValue(type));
+        EXPECT_NE(EquationParser::youtubeSearchRequest(type), "youtube." + raw + ".request");
+        EXPECT_NE(EquationParser::wikiSearchRequest(type), "wiki." + raw + ".request");
+    }
 }
 
 TEST(EquationParser, LongTextsDoNotStallTheQuadraticRule) {

@@ -1,7 +1,8 @@
 #include "libs/foundation/ColorHelpers.hpp"
 
-#include "system/runtime/Fatal.hpp"
+#include "system/foundation/Hex.hpp"
 #include "system/foundation/RegularExpression.hpp"
+#include "system/runtime/Fatal.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -12,19 +13,6 @@
 
 namespace tamblin {
 namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // The whole text as a base-16 number of the given width: an optional "+", or a "-" before a
 // zero value, then at least one digit.
@@ -39,7 +27,7 @@ std::optional<std::uint64_t> scanHex(std::string_view text, int bits) {
     }
     std::uint64_t value = 0;
     for (const char c : text) {
-        const int digit = hexDigit(c);
+        const int digit = sys::hexDigitValue(c);
         if (digit < 0) {
             return std::nullopt;
         }

@@ -1,5 +1,6 @@
 #include "libs/foundation/GeometryHelpers.hpp"
 
+#include "libs/foundation/MainThread.hpp"
 #include "system/foundation/NumberDescription.hpp"
 #include "system/ui/Screen.hpp"
 
@@ -7,9 +8,20 @@
 
 namespace tamblin {
 
-double pixelRounded(double length, sys::RoundingRule rule) {
-    const double scale = sys::ui::Screen::main().scale();
+namespace {
+
+double mainScreenScale() {
+    return performOnMainThread([] { return sys::ui::Screen::main().scale(); });
+}
+
+double roundedToGrid(double length, double scale, sys::RoundingRule rule) {
     return sys::rounded(length * scale, rule) / scale;
+}
+
+} // namespace
+
+double pixelRounded(double length, sys::RoundingRule rule) {
+    return roundedToGrid(length, mainScreenScale(), rule);
 }
 
 void pixelRound(double& length, sys::RoundingRule rule) {
@@ -17,9 +29,10 @@ void pixelRound(double& length, sys::RoundingRule rule) {
 }
 
 sys::ui::Rect pixelRounded(const sys::ui::Rect& rect, sys::RoundingRule rule) {
+    const double scale = mainScreenScale();
     return sys::ui::Rect{
-        {pixelRounded(rect.origin.x, rule), pixelRounded(rect.origin.y, rule)},
-        {pixelRounded(rect.size.width, rule), pixelRounded(rect.size.height, rule)},
+        {roundedToGrid(rect.origin.x, scale, rule), roundedToGrid(rect.origin.y, scale, rule)},
+        {roundedToGrid(rect.size.width, scale, rule), roundedToGrid(rect.size.height, scale, rule)},
     };
 }
 

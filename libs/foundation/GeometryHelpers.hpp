@@ -12,7 +12,9 @@
 
 namespace tamblin {
 
-// The length times the main screen's scale, rounded with the rule, divided by the scale.
+// The length times the main screen's scale, rounded with the rule, divided by the scale. The
+// scale is read on the main thread: from another thread these block until the main thread has
+// answered, so they must not be called from a thread the main thread is waiting for.
 double pixelRounded(double length, sys::RoundingRule rule);
 void pixelRound(double& length, sys::RoundingRule rule);
 // Origin x, origin y, width and height each rounded to the pixel grid.

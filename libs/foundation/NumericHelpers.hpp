@@ -28,6 +28,22 @@ std::int64_t rounded(I value, I step, sys::RoundingRule rule) {
     return roundedToInt(result, sys::RoundingRule::toNearestOrAwayFromZero);
 }
 
+// Comparisons with a tolerance, over the difference value − other: within the tolerance
+// (inclusive; a negative tolerance is never met), below it, above it.
+template <class Number>
+bool isApproximatelyEqual(Number value, Number other, Number tolerance) {
+    const Number difference = value - other;
+    return (difference < Number(0) ? -difference : difference) <= tolerance;
+}
+template <class Number>
+bool isLess(Number value, Number other, Number tolerance) {
+    return value - other < -tolerance;
+}
+template <class Number>
+bool isGreater(Number value, Number other, Number tolerance) {
+    return value - other > tolerance;
+}
+
 inline bool negated(bool value) {
     return !value;
 }

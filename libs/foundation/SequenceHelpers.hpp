@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <ranges>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -31,6 +32,17 @@ auto set(const Sequence& sequence) {
 
 // Ascending by key; elements with equal keys keep their order. The key is computed at every
 // comparison.
+// The set of the converted elements (equal results collapse); the first conversion that throws
+// ends it with that exception.
+template <class Element, class Convert>
+auto mapToSet(const std::unordered_set<Element>& elements, Convert convert) {
+    std::unordered_set<std::decay_t<std::invoke_result_t<Convert&, const Element&>>> converted;
+    for (const Element& element : elements) {
+        converted.insert(convert(element));
+    }
+    return converted;
+}
+
 template <std::ranges::input_range Sequence, class Key>
 auto sortedByKey(const Sequence& sequence, Key key) {
     auto elements = array(sequence);

@@ -14,38 +14,88 @@ std::optional<std::filesystem::path> path_setting(const char* name) {
     return std::filesystem::path(value);
 }
 
+std::string language_setting() {
+    const char* value = std::getenv("VELMORA_LANGUAGE");
+    return value == nullptr || *value == '\0' ? "en" : value;
+}
+
+nlohmann::json read_json_file(const std::filesystem::path& file, std::istream& input) {
+    try {
+        return nlohmann::json::parse(input);
+    } catch (const nlohmann::json::exception& error) {
+        throw BundleError(file.string() + " is not valid JSON: " + error.what());
+    }
+}
+
+Bundle::StringTables read_string_tables(const std::filesystem::path& folder) {
+    Bundle::StringTables tables;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() != ".json") {
+            continue;
+        }
+        std::ifstream input(entry.path(), std::ios::binary);
+        const nlohmann::json document = read_json_file(entry.path(), input);
+        auto& table = tables[entry.path().stem().string()];
+        if (!document.is_object()) {
+            throw BundleError("Text table " + entry.path().string() + " is not a JSON object");
+        }
+        for (const auto& [key, text] : document.items()) {
+            if (!text.is_string()) {
+                throw BundleError("Text \"" + key + "\" of " + entry.path().string() +
+                                  " is not text");
+            }
+            table.emplace(key, text.get<std::string>());
+        }
+    }
+    return tables;
+}
+
 } // namespace
 
 const Bundle& Bundle::main() {
     static const Bundle bundle =
         at(path_setting("VELMORA_BUNDLE_DIR").value_or(VELMORA_RESOURCES_DIR),
-           path_setting("VELMORA_APP_STORE_RECEIPT"));
+           path_setting("VELMORA_APP_STORE_RECEIPT"), language_setting());
     return bundle;
 }
 
 Bundle Bundle::at(const std::filesystem::path& folder,
-                  std::optional<std::filesystem::path> appStoreReceiptURL) {
+                  std::optional<std::filesystem::path> appStoreReceiptURL,
+                  const std::string& language) {
+    std::filesystem::path tables = folder / (language + ".lproj");
+    if (!std::filesystem::is_directory(tables)) {
+        tables = folder / "en.lproj";
+    }
+    StringTables stringTables = read_string_tables(tables);
+
     const std::filesystem::path file = folder / "Info.json";
     std::ifstream input(file, std::ios::binary);
     if (!input) {
-        return Bundle(std::nullopt, std::move(appStoreReceiptURL));
+        return Bundle(std::nullopt, std::move(appStoreReceiptURL), std::move(stringTables));
     }
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(input);
-    } catch (const nlohmann::json::exception& error) {
-        throw BundleError("Info values " + file.string() + " are not valid JSON: " + error.what());
-    }
+    const nlohmann::json document = read_json_file(file, input);
     if (!document.is_object()) {
         throw BundleError("Info values " + file.string() + " are not a JSON object");
     }
-    return Bundle(document.get<InfoDictionary>(), std::move(appStoreReceiptURL));
+    return Bundle(document.get<InfoDictionary>(), std::move(appStoreReceiptURL),
+                  std::move(stringTables));
 }
 
 Bundle::Bundle(std::optional<InfoDictionary> infoDictionary,
-               std::optional<std::filesystem::path> appStoreReceiptURL)
+               std::optional<std::filesystem::path> appStoreReceiptURL, StringTables stringTables)
     : infoDictionary_(std::move(infoDictionary))
-    , appStoreReceiptURL_(std::move(appStoreReceiptURL)) {}
+    , appStoreReceiptURL_(std::move(appStoreReceiptURL))
+    , stringTables_(std::move(stringTables)) {}
+
+std::string Bundle::localizedString(const std::string& key, const std::string& table) const {
+    const auto foundTable = stringTables_.find(table);
+    if (foundTable == stringTables_.end()) {
+        return key;
+    }
+    const auto found = foundTable->second.find(key);
+    return found == foundTable->second.end() ? key : found->second;
+}
 
 std::optional<std::string> Bundle::bundleIdentifier() const {
     if (!infoDictionary_) {

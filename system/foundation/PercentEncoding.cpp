@@ -1,5 +1,7 @@
 #include "system/foundation/PercentEncoding.hpp"
 
+#include "system/foundation/Hex.hpp"
+
 #include <cstdint>
 
 namespace sys {
@@ -12,19 +14,6 @@ bool isUnreserved(char c) {
 
 bool isOneOf(char c, std::string_view chars) {
     return chars.find(c) != std::string_view::npos;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
 }
 
 bool isValidUTF8(std::string_view bytes) {
@@ -119,8 +108,8 @@ std::optional<std::string> removingPercentEncoding(std::string_view text) {
         if (i + 2 >= text.size()) {
             return std::nullopt;
         }
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
+        const int high = hexDigitValue(text[i + 1]);
+        const int low = hexDigitValue(text[i + 2]);
         if (high < 0 || low < 0) {
             return std::nullopt;
         }

@@ -1,5 +1,7 @@
 #include "system/foundation/UUID.hpp"
 
+#include "system/foundation/Hex.hpp"
+
 #include <random>
 
 namespace sys {
@@ -7,19 +9,6 @@ namespace {
 
 constexpr bool isHyphenPosition(std::size_t i) {
     return i == 8 || i == 13 || i == 18 || i == 23;
-}
-
-int hexDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 } // namespace

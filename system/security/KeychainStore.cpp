@@ -1,5 +1,7 @@
 #include "system/security/KeychainStore.hpp"
 
+#include "system/foundation/Hex.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -21,38 +23,13 @@ using nlohmann::json;
 
 constexpr int file_version = 1;
 
-// Lower-case hex keeps the item data readable in the file and free of JSON escaping.
-std::string hex_from(const Data& data) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(data.size() * 2);
-    for (const std::uint8_t byte : data) {
-        text.push_back(digits[byte >> 4]);
-        text.push_back(digits[byte & 0x0f]);
-    }
-    return text;
-}
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    throw std::invalid_argument("item data is not lower-case hex");
-}
-
+// Item data is kept as lower-case hex: readable in the file and free of JSON escaping.
 Data data_from_hex(std::string_view text) {
-    if (text.size() % 2 != 0) {
-        throw std::invalid_argument("item data has an odd number of hex digits");
+    auto data = dataFromHexString(text);
+    if (!data) {
+        throw std::invalid_argument("item data is not hexadecimal");
     }
-    Data data;
-    data.reserve(text.size() / 2);
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-        data.push_back(static_cast<std::uint8_t>(hex_digit(text[i]) << 4 | hex_digit(text[i + 1])));
-    }
-    return data;
+    return *std::move(data);
 }
 
 constexpr std::pair<Accessibility, std::string_view> accessibility_names[] = {
@@ -184,7 +161,7 @@ Status KeychainStore::commit(std::vector<Item> items, std::uint64_t next_referen
                                {"account", item.account},
                                {"accessGroup", item.accessGroup},
                                {"accessible", name_of(item.accessible)},
-                               {"data", hex_from(item.valueData)},
+                               {"data", hexString(item.valueData)},
                                {"reference", item.reference}});
         }
         const json document = {

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <list>
+#include <stdexcept>
 #include <string>
+#include <unordered_set>
 
 namespace tamblin {
 namespace {
@@ -53,6 +55,28 @@ TEST(NumericHelpers, RoundsToMultiplesWithEachRule) {
     }
     EXPECT_EQ(numericValue(true), 1.0);
     EXPECT_TRUE(negated(false));
+}
+
+TEST(NumericHelpers, ToleranceComparisonsUseTheDifferenceOnce) {
+    EXPECT_TRUE(isApproximatelyEqual(1.0, 1.5, 0.5)); // a difference of exactly the tolerance
+    EXPECT_FALSE(isApproximatelyEqual(1.0, 1.0, -0.1));
+    EXPECT_FALSE(isGreater(2.0, 1.5, 0.5));
+    EXPECT_TRUE(isGreater(2.0, 1.5, 0.4));
+    EXPECT_TRUE(isLess(1, 3, 1));
+    EXPECT_FALSE(isLess(2, 3, 1));
+}
+
+TEST(SequenceHelpers, MapToSetCollapsesEqualResultsAndStopsAtTheFirstFailure) {
+    const std::unordered_set<int> numbers{1, 2, 3, 4};
+    EXPECT_EQ(mapToSet(numbers, [](int n) { return n % 2; }), (std::unordered_set<int>{0, 1}));
+    EXPECT_THROW(mapToSet(numbers,
+                          [](int n) {
+                              if (n == 3) {
+                                  throw std::invalid_argument("three");
+                              }
+                              return n;
+                          }),
+                 std::invalid_argument);
 }
 
 TEST(SequenceHelpers, OrderSumAndAverageByTheStatedRules) {

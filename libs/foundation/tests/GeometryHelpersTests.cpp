@@ -1,7 +1,10 @@
 #include "libs/foundation/GeometryHelpers.hpp"
 #include "libs/foundation/TwoDimensionalElement.hpp"
+#include "system/runtime/MainLoop.hpp"
 #include "system/ui/Screen.hpp"
 
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 
 namespace tamblin {
@@ -30,6 +33,16 @@ TEST_F(GeometryHelpers, RoundsToThePixelGridOfTheMainScreen) {
     EXPECT_EQ(rect, (Rect{{0, 0.5}, {10.5, 4.5}}));
     EXPECT_EQ(scaled(Size{2, 3}), (Size{4, 6}));
     EXPECT_EQ(scaled(Size{2, 3}, 0.5), (Size{1, 1.5}));
+}
+
+TEST_F(GeometryHelpers, PixelRoundingOffTheMainThreadReadsTheScaleOnTheMainThread) {
+    sys::TestMainLoop loop;
+    sys::ui::Screen::main().setScale(2);
+    auto rounded =
+        std::async(std::launch::async, [] { return pixelRounded(0.25, RoundingRule::up); });
+    loop.run_until(
+        [&] { return rounded.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    EXPECT_EQ(rounded.get(), 0.5);
 }
 
 TEST_F(GeometryHelpers, RectangleEdgesCentresAndRelativeInsets) {

@@ -41,6 +41,27 @@ TEST_F(BundleFolder, InfoValuesThatAreNotAJSONObjectAreAnError) {
     }
 }
 
+TEST_F(BundleFolder, LooksUpTextsOfTheChosenLanguageFallingBackToEnglishAndToTheKey) {
+    std::filesystem::create_directories(folder / "en.lproj");
+    std::filesystem::create_directories(folder / "de.lproj");
+    std::ofstream(folder / "en.lproj" / "Localizable.json") << R"({"greeting": "Hello"})";
+    std::ofstream(folder / "de.lproj" / "Localizable.json") << R"({"greeting": "Hallo"})";
+
+    EXPECT_EQ(sys::Bundle::at(folder, std::nullopt, "de").localizedString("greeting"), "Hallo");
+    EXPECT_EQ(sys::Bundle::at(folder, std::nullopt, "fr").localizedString("greeting"), "Hello");
+    const sys::Bundle english = sys::Bundle::at(folder, std::nullopt);
+    EXPECT_EQ(english.localizedString("missing.key"), "missing.key");
+    EXPECT_EQ(english.localizedString("greeting", "OtherTable"), "greeting");
+}
+
+TEST_F(BundleFolder, TextTablesOfTheWrongShapeAreAnError) {
+    std::filesystem::create_directories(folder / "en.lproj");
+    for (const char* text : {"{ broken", "[\"a\"]", R"({"key": 3})"}) {
+        std::ofstream(folder / "en.lproj" / "Localizable.json") << text;
+        EXPECT_THROW(sys::Bundle::at(folder, std::nullopt), sys::BundleError) << text;
+    }
+}
+
 TEST(Bundle, TheAppsBundleShipsItsIdentity) {
     const sys::Bundle& bundle = sys::Bundle::main();
     EXPECT_EQ(bundle.bundleIdentifier(), "com.velmora.app");

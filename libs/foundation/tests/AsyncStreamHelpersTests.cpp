@@ -1,0 +1,96 @@
+#include "libs/foundation/AsyncStreamHelpers.hpp"
+#include "system/runtime/MainLoop.hpp"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tamblin {
+namespace {
+
+template <class Element>
+sys::Task<std::vector<Element>> collect(sys::AsyncStream<Element> stream) {
+    std::vector<Element> all;
+    while (auto element = co_await stream.next()) {
+        all.push_back(*element);
+    }
+    co_return all;
+}
+
+TEST(AsyncStreamHelpers, MapAndCompactMapKeepOrderAndEndWithTheSource) {
+    sys::TestMainLoop loop;
+    auto [numbers, numbersIn] = makeStreamAndContinuation<int>();
+    auto [silent, silentIn] = makeStreamAndContinuation<int>();
+    auto texts = sys::spawn(
+        loop, collect(mapToStream(
+                  std::move(numbers), [](int n) { return std::to_string(n * 10); }, loop)));
+    auto none =
+        sys::spawn(loop, collect(compactMapToStream(
+                             std::move(silent), [](int) { return std::optional<int>(); }, loop)));
+    for (int n : {1, 2, 3}) {
+        numbersIn.yield(n);
+        silentIn.yield(n);
+    }
+    loop.run_until_idle();
+    EXPECT_FALSE(texts.is_done());
+    numbersIn.finish();
+    silentIn.finish();
+    loop.run_until_idle();
+    EXPECT_EQ(texts.get(), (std::vector<std::string>{"10", "20", "30"}));
+    EXPECT_TRUE(none.get().empty());
+}
+
+TEST(AsyncStreamHelpers, CompactMapDropsAbsentResults) {
+    sys::TestMainLoop loop;
+    auto [numbers, numbersIn] = makeStreamAndContinuation<int>();
+    auto evens =
+        sys::spawn(loop, collect(compactMapToStream(
+                             std::move(numbers),
+                             [](int n) { return n % 2 ? std::nullopt : std::optional(n); }, loop)));
+    for (int n : {1, 2, 3, 4}) {
+        numbersIn.yield(n);
+    }
+    numbersIn.finish();
+    loop.run_until_idle();
+    EXPECT_EQ(evens.get(), (std::vector<int>{2, 4}));
+}
+
+TEST(AsyncStreamHelpers, MergeEndsOnlyAfterBothSourcesEnded) {
+    sys::TestMainLoop loop;
+    auto [ended, endedIn] = makeStreamAndContinuation<int>();
+    auto [open, openIn] = makeStreamAndContinuation<int>();
+    endedIn.finish();
+    auto merged = sys::spawn(loop, collect(merge(std::move(ended), std::move(open), loop)));
+    openIn.yield(1);
+    openIn.yield(2);
+    loop.run_until_idle();
+    EXPECT_FALSE(merged.is_done());
+    openIn.finish();
+    loop.run_until_idle();
+    EXPECT_EQ(merged.get(), (std::vector<int>{1, 2}));
+}
+
+TEST(AsyncStreamHelpers, SourceIsDrainedAfterTheDerivedStreamsConsumerLeft) {
+    sys::TestMainLoop loop;
+    auto [numbers, numbersIn] = makeStreamAndContinuation<int>();
+    int transformed = 0;
+    {
+        auto derived = mapToStream(
+            std::move(numbers),
+            [&transformed](int n) {
+                ++transformed;
+                return n;
+            },
+            loop);
+    } // the consumer drops its stream before anything arrives
+    for (int n : {1, 2, 3}) {
+        EXPECT_EQ(numbersIn.yield(n), sys::YieldResult::enqueued);
+    }
+    numbersIn.finish();
+    loop.run_until_idle();
+    EXPECT_EQ(transformed, 3);
+}
+
+} // namespace
+} // namespace tamblin

@@ -1,0 +1,180 @@
+#include "libs/foundation/AsyncStreamMulticast.hpp"
+#include "system/runtime/MainLoop.hpp"
+
+#include <gtest/gtest.h>
+#include <numeric>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tamblin {
+namespace {
+
+using Multicast = AsyncStreamMulticast<sys::AsyncStream<int>>;
+
+struct Received {
+    std::vector<int> elements;
+    std::string failure;
+    bool ended = false;
+};
+
+template <class Stream>
+sys::Task<> consume(Stream stream, Received& received) {
+    try {
+        while (auto element = co_await stream.next()) {
+            received.elements.push_back(*element);
+        }
+    } catch (const std::exception& error) {
+        received.failure = error.what();
+    }
+    received.ended = true;
+}
+
+class MulticastTest : public ::testing::Test {
+protected:
+    sys::TestMainLoop loop;
+    std::pair<sys::AsyncStream<int>, sys::AsyncStream<int>::Continuation> upstream =
+        sys::AsyncStream<int>::make();
+};
+
+TEST_F(MulticastTest, NothingIsPulledBeforeTheFirstSubscriberWhoGetsTheBufferedElements) {
+    upstream.second.yield(1);
+    upstream.second.yield(2);
+    auto multicast = Multicast::make(std::move(upstream.first), loop);
+    loop.run_until_idle();
+    Received first, second;
+    sys::spawn(loop, consume(multicast->subscribe(), first));
+    sys::spawn(loop, consume(multicast->subscribe(), second));
+    upstream.second.yield(3);
+    upstream.second.finish();
+    loop.run_until_idle();
+    EXPECT_EQ(first.elements, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(second.elements, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(first.ended && second.ended);
+    EXPECT_EQ(multicast->subscriberCount(), 0u);
+}
+
+TEST_F(MulticastTest, LateJoinerIsServedFromTheElementAfterItsSubscribeReturned) {
+    auto multicast = Multicast::make(std::move(upstream.first), loop);
+    Received early, late;
+    sys::spawn(loop, consume(multicast->subscribe(), early));
+    upstream.second.yield(1);
+    loop.run_until_idle();
+    // No pumping between subscribe() and the next yield: registration is already done.
+    sys::spawn(loop, consume(multicast->subscribe(), late));
+    upstream.second.yield(2);
+    upstream.second.yield(3);
+    upstream.second.finish();
+    loop.run_until_idle();
+    EXPECT_EQ(early.elements, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(late.elements, (std::vector<int>{2, 3}));
+}
+
+TEST_F(MulticastTest, SubscriberArrivingAfterTheUpstreamEndedIsFinishedAtOnce) {
+    auto multicast = Multicast::make(std::move(upstream.first), loop);
+    Received first, afterEnd;
+    sys::spawn(loop, consume(multicast->subscribe(), first));
+    upstream.second.finish();
+    loop.run_until_idle();
+    ASSERT_TRUE(first.ended);
+    sys::spawn(loop, consume(multicast->subscribe(), afterEnd));
+    loop.run_until_idle();
+    EXPECT_TRUE(afterEnd.ended);
+    EXPECT_TRUE(afterEnd.elements.empty());
+}
+
+TEST_F(MulticastTest, CancelledSubscriberLeavesAndTheUpstreamIsStillPulledWithoutSubscribers) {
+    auto multicast = Multicast::make(std::move(upstream.first), loop);
+    Received leaving, staying, newcomer;
+    auto leavingTask = sys::spawn(loop, consume(multicast->subscribe(), leaving));
+    auto stayingTask = sys::spawn(loop, consume(multicast->subscribe(), staying));
+    upstream.second.yield(1);
+    loop.run_until_idle();
+    leavingTask.cancel();
+    loop.run_until_idle();
+    EXPECT_EQ(multicast->subscriberCount(), 1u);
+    upstream.second.yield(2);
+    loop.run_until_idle();
+    EXPECT_EQ(leaving.elements, (std::vector<int>{1}));
+    EXPECT_EQ(staying.elements, (std::vector<int>{1, 2}));
+
+    stayingTask.cancel();
+    loop.run_until_idle();
+    EXPECT_EQ(multicast->subscriberCount(), 0u);
+    upstream.second.yield(3); // pulled and handed to nobody
+    loop.run_until_idle();
+    sys::spawn(loop, consume(multicast->subscribe(), newcomer));
+    upstream.second.yield(4);
+    upstream.second.finish();
+    loop.run_until_idle();
+    EXPECT_EQ(newcomer.elements, (std::vector<int>{4}));
+}
+
+TEST_F(MulticastTest, DestroyedBeforeItsTaskStartedTheTaskEndsUntouched) {
+    auto multicast = Multicast::make(std::move(upstream.first), loop);
+    {
+        auto dropped = multicast->subscribe(); // spawns the task, then leaves at once
+    }
+    multicast.reset();
+    loop.run_until_idle();
+    EXPECT_EQ(upstream.second.yield(1), sys::YieldResult::terminated); // the upstream went too
+}
+
+TEST_F(MulticastTest, EverySubscriberSeesTheUpstreamOrderWhenPulledOnThePool) {
+    auto multicast = Multicast::make(std::move(upstream.first));
+    Received first, second;
+    auto firstTask = sys::spawn(loop, consume(multicast->subscribe(), first));
+    auto secondTask = sys::spawn(loop, consume(multicast->subscribe(), second));
+    sys::global_queue().post([producer = upstream.second] {
+        for (int i = 0; i < 1000; ++i) {
+            producer.yield(i);
+        }
+        producer.finish();
+    });
+    loop.run_until([&] { return firstTask.is_done() && secondTask.is_done(); });
+    std::vector<int> expected(1000);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(first.elements, expected);
+    EXPECT_EQ(second.elements, expected);
+}
+
+TEST(ThrowingMulticast, UpstreamFailureReachesEverySubscriberAfterItsElements) {
+    sys::TestMainLoop loop;
+    auto [upstream, producer] = sys::AsyncThrowingStream<int>::make();
+    auto multicast = AsyncThrowingStreamMulticast<sys::AsyncThrowingStream<int>>::make(
+        std::move(upstream), loop);
+    Received first, second, afterFailure;
+    sys::spawn(loop, consume(multicast->subscribe(), first));
+    sys::spawn(loop, consume(multicast->subscribe(), second));
+    producer.yield(1);
+    producer.finish(std::make_exception_ptr(std::runtime_error("E")));
+    loop.run_until_idle();
+    for (const Received* received : {&first, &second}) {
+        EXPECT_EQ(received->elements, (std::vector<int>{1}));
+        EXPECT_EQ(received->failure, "E");
+    }
+    sys::spawn(loop, consume(multicast->subscribe(), afterFailure));
+    loop.run_until_idle();
+    EXPECT_EQ(afterFailure.failure, "E");
+}
+
+void feedAFailingUpstreamToANonThrowingMulticast() {
+    sys::TestMainLoop loop;
+    auto [upstream, producer] = sys::AsyncThrowingStream<int>::make();
+    auto multicast =
+        AsyncStreamMulticast<sys::AsyncThrowingStream<int>>::make(std::move(upstream), loop);
+    Received received;
+    sys::spawn(loop, consume(multicast->subscribe(), received));
+    producer.finish(std::make_exception_ptr(std::runtime_error("broken pipe")));
+    loop.run_until_idle();
+}
+
+TEST(MulticastDeathTest, FailingUpstreamOfANonThrowingMulticastStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(feedAFailingUpstreamToANonThrowingMulticast(),
+                 "The base sequence has thrown an error but the multicast is not throwing: "
+                 "broken pipe");
+}
+
+} // namespace
+} // namespace tamblin
