@@ -9,9 +9,9 @@
 #include "libs/backend/Implementation/Networking/UrlSessionTransport.hpp"
 #include "libs/backend/Implementation/StateManager.hpp"
 #include "libs/backend/Implementation/StorageKestrin.hpp"
-#include "libs/backend/Implementation/Support/Future.hpp"
 #include "libs/backend/Interface/BackendEndpoint.hpp"
 #include "libs/backend/Interface/Kestrin.hpp"
+#include "libs/foundation/Future.hpp"
 #include "libs/storage/QBundle/QBundle.hpp"
 
 #include <chrono>
@@ -66,8 +66,8 @@ template <class AppSettings>
 struct LiveClient {
     std::shared_ptr<StateManager<AppSettings>> stateManager;
     NetworkClient networkClient;
-    std::shared_ptr<BackoffManager> backoffManager;
-    std::shared_ptr<Future> setupCompleted;
+    std::shared_ptr<tamblin::BackoffManager> backoffManager;
+    tamblin::Future<> setupCompleted;
     lurkwell::Lurkwell lurkwell;
 
     std::optional<SetupResponse<AppSettings>> cachedSetupResponse() const {
@@ -105,8 +105,8 @@ sys::Task<SetupResponse<AppSettings>> liveSetup(std::shared_ptr<LiveClient<AppSe
         requestSetupResponseWithBackOff(client->call(setup, client->cachedSetupResponse()));
     SetupResponse<AppSettings> response = co_await std::move(calling);
     try {
-        client->setupCompleted->complete();
-    } catch (const Future::MultipleCompleteCalls&) {
+        client->setupCompleted.complete();
+    } catch (const tamblin::Future<>::Error&) {
     }
     co_return response;
 }
@@ -116,7 +116,7 @@ sys::Task<std::any> liveRequest(std::shared_ptr<LiveClient<AppSettings>> client,
                                 HTTPRequest request) {
     auto cached = client->cachedSetupResponse();
     if (!cached) {
-        co_await client->setupCompleted->value();
+        co_await client->setupCompleted.wait();
         cached = client->cachedSetupResponse();
     }
     if (request.responseType.template is<SetupResponse<AppSettings>>()) {
@@ -185,7 +185,7 @@ Kestrin<AppSettings> live(KestrinLiveArguments arguments) {
         arguments.lurkwell.pullback(std::vector<std::string>{"kestrin"});
     auto stateManager = std::make_shared<StateManager<AppSettings>>(
         kestrinStorage<AppSettings>(arguments.persistence), lurkwell, arguments.vesko);
-    auto backoffManager = std::make_shared<BackoffManager>(1.0, 10.0, 2.0);
+    auto backoffManager = std::make_shared<tamblin::BackoffManager>(1.0, 10.0, 2.0);
     const HTTPTransport transport = arguments.transport
                                         ? arguments.transport
                                         : urlSessionTransport(sys::net::UrlSession::shared());
@@ -233,9 +233,8 @@ Kestrin<AppSettings> live(KestrinLiveArguments arguments) {
         return sendBackendRequest(path, method, query, body, headers, environment, transport);
     };
 
-    auto client = std::make_shared<detail::LiveClient<AppSettings>>(
-        detail::LiveClient<AppSettings>{stateManager, std::move(networkClient), backoffManager,
-                                        std::make_shared<Future>(), lurkwell});
+    auto client = std::make_shared<detail::LiveClient<AppSettings>>(detail::LiveClient<AppSettings>{
+        stateManager, std::move(networkClient), backoffManager, tamblin::Future<>(), lurkwell});
     return Kestrin<AppSettings>{
         [client](HTTPRequest request) { return detail::liveRequest(client, std::move(request)); },
         [client] { return detail::liveSetup(client); },

@@ -5,7 +5,7 @@
 
 #include "libs/backend/Implementation/KestrinLogger.hpp"
 #include "libs/backend/Implementation/SetupResponseExtraction.hpp"
-#include "libs/backend/Implementation/Support/BackoffManager.hpp"
+#include "libs/foundation/BackoffManager.hpp"
 #include "system/foundation/UUID.hpp"
 
 #include <any>
@@ -26,7 +26,7 @@ struct BackendCall {
     std::optional<SetupResponse<AppSettings>> cachedSetupResponse;
     CacheSetupResponse<AppSettings> cacheSetupResponse;
     lurkwell::Lurkwell lurkwell;
-    std::shared_ptr<BackoffManager> backoffManager;
+    std::shared_ptr<tamblin::BackoffManager> backoffManager;
 };
 
 namespace detail {
@@ -140,8 +140,8 @@ template <class AppSettings>
 sys::Task<std::any> requestWithBackOff(HTTPRequest::ResponseType responseType,
                                        BackendCall<AppSettings> call) {
     auto backoff = call.backoffManager;
-    auto running =
-        backoff->run([&] { return detail::attemptRequest<AppSettings>(responseType, call); });
+    auto attempt = [&] { return detail::attemptRequest<AppSettings>(responseType, call); };
+    auto running = backoff->run(std::move(attempt));
     co_return co_await std::move(running);
 }
 
@@ -151,7 +151,8 @@ template <class AppSettings>
 sys::Task<SetupResponse<AppSettings>>
 requestSetupResponseWithBackOff(BackendCall<AppSettings> call) {
     auto backoff = call.backoffManager;
-    auto running = backoff->run([&] { return detail::attemptSetupRequest<AppSettings>(call); });
+    auto attempt = [&] { return detail::attemptSetupRequest<AppSettings>(call); };
+    auto running = backoff->run(std::move(attempt));
     co_return co_await std::move(running);
 }
 

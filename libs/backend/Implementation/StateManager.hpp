@@ -6,8 +6,8 @@
 #include "libs/analytics/VeskoWitness.hpp"
 #include "libs/backend/Implementation/KestrinLogger.hpp"
 #include "libs/backend/Implementation/KestrinState.hpp"
-#include "libs/backend/Implementation/Support/AsyncStreamMulticast.hpp"
 #include "libs/backend/Implementation/Support/Storage.hpp"
+#include "libs/backend/Implementation/Support/StreamFanOut.hpp"
 #include "libs/backend/Interface/KestrinError.hpp"
 #include "libs/backend/Interface/SetupResponseStream.hpp"
 #include "libs/diagnostics/ErrorCode.hpp"
@@ -163,7 +163,7 @@ private:
     Storage<StateType> storage_;
     lurkwell::Lurkwell lurkwell_;
     vesko::VeskoWitness vesko_;
-    AsyncStreamMulticast<Response> multicast_;
+    StreamFanOut<Response> multicast_;
     mutable std::mutex mutex_;
     StateType state_;
 };

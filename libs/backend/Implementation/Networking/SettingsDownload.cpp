@@ -1,8 +1,8 @@
 #include "libs/backend/Implementation/Networking/SettingsDownload.hpp"
 
-#include "libs/backend/Implementation/Support/BackoffManager.hpp"
 #include "libs/backend/Implementation/Support/UTF8.hpp"
 #include "libs/backend/Interface/KestrinError.hpp"
+#include "libs/foundation/BackoffManager.hpp"
 #include "system/foundation/JSONDecoder.hpp"
 
 namespace kestrin {
@@ -46,21 +46,13 @@ sys::Task<sys::Data> fetchSettingsData(std::string url, HTTPTransport transport)
 
 sys::Task<sys::JSONNode> downloadSettingsDocument(std::string url, int maxRetries,
                                                   HTTPTransport transport) {
-    BackoffManager backoff(0.3, 1.0, 2.0);
-    sys::Data body;
-    for (int attempt = 0;; ++attempt) {
-        std::exception_ptr failure;
-        try {
-            auto fetching = backoff.run([&] { return fetchSettingsData(url, transport); });
-            body = co_await std::move(fetching);
-            break;
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (attempt >= maxRetries || co_await sys::task_is_cancelled()) {
-            std::rethrow_exception(failure);
-        }
-    }
+    auto backoff = std::make_shared<tamblin::BackoffManager>(0.3, 1.0, 2.0);
+    auto fetch = [url, transport] { return fetchSettingsData(url, transport); };
+    auto retryEveryFailure = [](const std::exception_ptr&) { return true; };
+    sys::Executor& executor = co_await sys::this_executor();
+    auto fetching = tamblin::BackoffManager::retryingTask(backoff, maxRetries, retryEveryFailure,
+                                                         std::move(fetch), executor);
+    sys::Data body = co_await fetching;
     sys::JSONNode document;
     try {
         document = sys::JSONDecoder::parse(sys::string_from_data(body));

@@ -1,5 +1,6 @@
-// Fans one sequence of values out to any number of subscribers: each subscriber's stream gets
-// the values yielded after it subscribed. Streams whose consumer left are dropped.
+// Hands every value it is given to each subscriber's own stream at once, on the caller's
+// thread: each subscriber gets the values given after it subscribed. Streams whose consumer left
+// are dropped.
 #pragma once
 
 #include "system/runtime/AsyncStream.hpp"
@@ -10,7 +11,7 @@
 namespace kestrin {
 
 template <class T>
-class AsyncStreamMulticast {
+class StreamFanOut {
 public:
     sys::AsyncStream<T> subscribe() {
         auto [stream, continuation] = sys::AsyncStream<T>::make();
@@ -26,7 +27,7 @@ public:
         });
     }
 
-    ~AsyncStreamMulticast() {
+    ~StreamFanOut() {
         for (const auto& subscriber : subscribers_) {
             subscriber.finish();
         }
