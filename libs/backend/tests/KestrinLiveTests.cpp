@@ -1,3 +1,4 @@
+#include "libs/backend/Implementation/KestrinCachedOnly.hpp"
 #include "libs/backend/Implementation/KestrinLive.hpp"
 #include "libs/backend/tests/LiveFakes.hpp"
 
@@ -148,6 +149,25 @@ TEST(KestrinLive, ANonEmptyStaffSecretIsSentAndReportedFiveSecondsLater) {
     EXPECT_FALSE(empty.transport.requests()[0].value("Vorbin-Secret").has_value());
     EXPECT_EQ(empty.transport.requests()[0].value("IDFA"), "00000000-0000-0000-0000-000000000000");
     EXPECT_FALSE(empty.transport.requests()[0].value("Is-App-Running-In-Background").has_value());
+}
+
+TEST(KestrinCachedOnly, AnswersFromTheStoredResponseOrIsNotBuiltWithoutOne) {
+    LiveFixture fixture;
+    const KestrinPersistence persistence =
+        liveArguments(fixture.entry, fixture.lurkwell, {}, "").persistence;
+    EXPECT_FALSE(cachedOnly<TestAppSettings>(persistence).has_value());
+    {
+        const auto client = fixture.client();
+        runOnLoop(fixture.loop, client.setup());
+        ASSERT_TRUE(fixture.entry.waitForWrites(1));
+    }
+    const auto cached = cachedOnly<TestAppSettings>(persistence);
+    ASSERT_TRUE(cached.has_value());
+    EXPECT_EQ(
+        runOnLoop(fixture.loop, cached->request<Response>("/anything", HTTPRequest::Method::get))
+            .settingsHash,
+        "h1");
+    EXPECT_EQ(fixture.transport.requests().size(), 1u);
 }
 
 TEST(KestrinMock, AnswersThePlaceholderForTheSetupTypeAndStopsForAnyOther) {
