@@ -2,6 +2,7 @@
 // names, most general first), a free text, an optional error code and extra values.
 #pragma once
 
+#include "libs/diagnostics/DebugEventCategory.hpp"
 #include "libs/foundation/JSONValue.hpp"
 
 #include <optional>
@@ -20,6 +21,15 @@ struct DebugEvent {
                std::optional<std::string> description = std::nullopt,
                std::optional<std::string> errorCode = std::nullopt,
                tamblin::JSONValue::Object info = {});
+
+    // The same with a typed category path.
+    template <DebugEventCategory Category>
+    DebugEvent(Severity severity, const CategoriesPathUpTo<Category>& path,
+               std::optional<std::string> description = std::nullopt,
+               std::optional<std::string> errorCode = std::nullopt,
+               tamblin::JSONValue::Object info = {})
+        : DebugEvent(severity, path.categories(), std::move(description), std::move(errorCode),
+                     std::move(info)) {}
 
     // Keys "severity", "categories", "description" and "errorCode" (left out when absent),
     // "info". Decoding does not check the categories.

@@ -49,6 +49,14 @@ struct Lurkwell {
     // A client whose events (and failable operations) carry the categories in front of their
     // own; nested pullbacks add their prefixes in the order they were applied.
     Lurkwell pullback(const std::vector<std::string>& categories) const;
+    template <DebugEventCategory Category>
+    Lurkwell pullback(const CategoriesPathUpTo<Category>& path) const {
+        return pullback(path.categories());
+    }
+    template <DebugEventCategory Category>
+    Lurkwell pullback(const Category& category) const {
+        return pullback(std::vector<std::string>{category.category});
+    }
     // A client that adds the providers' values where an event lacks the key.
     Lurkwell pullback(const ValueProviders& additionalInfoProviders) const;
     Lurkwell pullback(const tamblin::JSONValue::Object& additionalInfo) const;
