@@ -1,0 +1,23 @@
+// The base layer over one file of bytes.
+#pragma once
+
+#include "libs/storage/Persistence/Storage.hpp"
+#include "system/foundation/Data.hpp"
+
+#include <filesystem>
+
+namespace persistenceimplementation {
+
+enum class WritingOptions {
+    none,
+    // Writes a sibling file and renames it over the old one, so that a reader running beside a
+    // write sees either the old or the new bytes.
+    atomic,
+};
+
+// Reads the whole file; a missing or unreadable file fails the read with the file system's
+// error (std::filesystem::filesystem_error), it does not read as nothing. A write that fails
+// throws the same error.
+persistence::Storage<sys::Data> file(std::filesystem::path url, WritingOptions options);
+
+} // namespace persistenceimplementation

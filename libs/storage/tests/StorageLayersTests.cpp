@@ -1,0 +1,176 @@
+#include "TemporaryFolder.hpp"
+#include "TestState.hpp"
+#include "libs/storage/Persistence/StorageError.hpp"
+#include "libs/storage/PersistenceImplementation/CodableStorage.hpp"
+#include "libs/storage/PersistenceImplementation/EncryptedStorage.hpp"
+#include "libs/storage/PersistenceImplementation/FileStorage.hpp"
+#include "libs/storage/PersistenceImplementation/StorageLayers.hpp"
+#include "libs/storage/PersistenceImplementation/UserDefaultsStorage.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace persistenceimplementation;
+using persistence::Storage;
+using persistence::StorageError;
+using storagetests::TestState;
+
+// A byte storage in memory that counts its writes.
+struct MemoryBytes {
+    std::shared_ptr<std::optional<sys::Data>> bytes = std::make_shared<std::optional<sys::Data>>();
+    std::shared_ptr<int> writes = std::make_shared<int>(0);
+
+    Storage<sys::Data> storage() const {
+        return Storage<sys::Data>([bytes = bytes] { return *bytes; },
+                                  [bytes = bytes, writes = writes](const sys::Data& value) {
+                                      *bytes = value;
+                                      ++*writes;
+                                  });
+    }
+};
+
+Storage<sys::Data> failingReads() {
+    return Storage<sys::Data>(
+        []() -> std::optional<sys::Data> { throw std::runtime_error("cannot read"); },
+        [](const sys::Data&) {});
+}
+
+TEST(UserDefaultsStorageTest, ReadsOnlyBytesOfItsOwnEntry) {
+    auto defaults = sys::UserDefaults::inMemory();
+    const auto storage = userDefaults(defaults, "Legal");
+    EXPECT_EQ(storage.get(), std::nullopt);
+
+    defaults.set("text", "Legal");
+    EXPECT_EQ(storage.get(), std::nullopt);
+
+    storage.set(sys::Data{1, 2});
+    EXPECT_EQ(storage.get(), (sys::Data{1, 2}));
+    EXPECT_EQ(defaults.data("Legal"), (sys::Data{1, 2}));
+}
+
+TEST(FileStorageTest, AMissingFileFailsTheReadAndAWrittenFileReadsBack) {
+    const storagetests::TemporaryFolder temporary;
+    const fs::path& folder = temporary.path();
+    for (const auto options : {WritingOptions::none, WritingOptions::atomic}) {
+        const fs::path path = folder / (options == WritingOptions::atomic ? "atomic" : "plain");
+        const auto storage = file(path, options);
+        EXPECT_THROW(storage.get(), fs::filesystem_error);
+
+        storage.set(sys::data_from_string("state"));
+        EXPECT_EQ(storage.get(), sys::data_from_string("state"));
+        EXPECT_FALSE(fs::exists(path.string() + ".partial"));
+    }
+    EXPECT_THROW(file(folder / "missing" / "state", WritingOptions::atomic).set({1}),
+                 fs::filesystem_error);
+}
+
+TEST(EncryptedStorageTest, AFailedEncryptionThrowsAndWritesNothing) {
+    MemoryBytes inner;
+    const Cipher refuse = [](auto&&...) -> std::optional<sys::Data> { return std::nullopt; };
+    const auto storage =
+        encrypted(inner.storage(), sys::Data(32, 1), sys::Data(16, 2), refuse, refuse);
+
+    EXPECT_THROW(storage.set({1}), StorageError::Encryption);
+    EXPECT_EQ(*inner.writes, 0);
+
+    *inner.bytes = sys::Data{9};
+    EXPECT_EQ(storage.get(), std::nullopt); // bytes that do not decrypt read as nothing
+}
+
+TEST(EncryptedStorageTest, PassesAES256AndTheKeyAndVectorUnchanged) {
+    MemoryBytes inner;
+    std::vector<crysmel::Encryption::Algorithm> algorithms;
+    const Cipher reverse = [&](const sys::Data& data, const sys::Data& key, const sys::Data& iv,
+                               crysmel::Encryption::Algorithm algorithm) {
+        EXPECT_EQ(key, sys::Data(3, 7));
+        EXPECT_EQ(iv, sys::Data(5, 8));
+        algorithms.push_back(algorithm);
+        return std::optional<sys::Data>(sys::Data(data.rbegin(), data.rend()));
+    };
+    const auto storage =
+        encrypted(inner.storage(), sys::Data(3, 7), sys::Data(5, 8), reverse, reverse);
+    storage.set({1, 2, 3});
+    EXPECT_EQ(*inner.bytes, (sys::Data{3, 2, 1}));
+    EXPECT_EQ(storage.get(), (sys::Data{1, 2, 3}));
+    EXPECT_EQ(algorithms, std::vector(2, crysmel::Encryption::Algorithm::AES256));
+}
+
+TEST(CodableStorageTest, BytesThatDoNotDecodeReadAsNothingUntilTheNextWrite) {
+    MemoryBytes inner;
+    const auto storage = codable<TestState>(inner.storage());
+    EXPECT_EQ(storage.get(), std::nullopt);
+
+    for (const std::string stored :
+         {"not json", R"({"name": "old"})", R"({"name": 1, "count": 2})"}) {
+        *inner.bytes = sys::data_from_string(stored);
+        EXPECT_EQ(storage.get(), std::nullopt) << stored;
+    }
+    storage.set(TestState("new", 2));
+    EXPECT_EQ(storage.get(), TestState("new", 2));
+}
+
+TEST(CodableStorageTest, AnAbsentOptionalIsStoredAsJSONNull) {
+    MemoryBytes inner;
+    const auto storage = codable<std::optional<int>>(inner.storage());
+    storage.set(std::nullopt);
+    EXPECT_EQ(*inner.bytes, sys::data_from_string("null"));
+    EXPECT_EQ(storage.get(), std::optional<std::optional<int>>(std::optional<int>()));
+}
+
+TEST(CodableStorageTest, AnEncodingErrorFailsTheWriteAndWritesNothing) {
+    MemoryBytes inner;
+    const auto storage = codable<double>(inner.storage());
+    EXPECT_THROW(storage.set(std::numeric_limits<double>::quiet_NaN()), sys::EncodingError);
+    EXPECT_EQ(*inner.writes, 0);
+}
+
+TEST(StorageLayersTest, DefaultReadOnlyAndNoop) {
+    MemoryBytes inner;
+    const auto bytes = inner.storage();
+    EXPECT_EQ(withDefault(bytes, sys::Data{7}).get(), sys::Data{7});
+
+    readOnly(bytes, true).set({1});
+    EXPECT_EQ(*inner.writes, 0);
+    readOnly(bytes, false).set({1});
+    EXPECT_EQ(bytes.get(), sys::Data{1});
+    EXPECT_EQ(withDefault(bytes, sys::Data{7}).get(), sys::Data{1});
+
+    const auto nothing = noop<TestState>();
+    nothing.set(TestState("lost", 1));
+    EXPECT_EQ(nothing.get(), std::nullopt);
+}
+
+TEST(StorageLayersTest, GetOrFailHandsAFailingReadToTheHandler) {
+    std::string message;
+    int line = 0;
+    const auto value =
+        failingReads().getOrFail([&](std::string_view text, std::string_view, int at) {
+            message = text;
+            line = at;
+            return sys::Data{5};
+        });
+    EXPECT_EQ(value, sys::Data{5});
+    EXPECT_EQ(message, "This storage does not contain any value.");
+    EXPECT_EQ(line, __LINE__ - 7);
+}
+
+TEST(StorageLayersTest, TheConsoleLoggerWritesOneLinePerSuccessfulCall) {
+    MemoryBytes inner;
+    const auto storage =
+        logged(codable<TestState>(inner.storage()), Logger<TestState>::console("read", "wrote"));
+    testing::internal::CaptureStdout();
+    storage.get();
+    storage.set(TestState("state", 3));
+    storage.get();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "read: nothing read\nwrote: state #3\nread: state #3\n");
+
+    const auto failing = logged(failingReads(), Logger<sys::Data>::console("read", "wrote"));
+    testing::internal::CaptureStdout();
+    EXPECT_THROW(failing.get(), std::runtime_error);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+} // namespace
