@@ -13,6 +13,7 @@
 #include "libs/backend/Interface/Kestrin.hpp"
 #include "libs/foundation/Future.hpp"
 #include "libs/storage/QBundle/QBundle.hpp"
+#include "libs/storage/TorvPortello/PortelloManager.hpp"
 
 #include <chrono>
 #include <memory>
@@ -25,6 +26,13 @@ struct KestrinIdentifiers {
     std::string keychainID;
     std::string keychainUserDefaultsID;
     std::string notBackuppableKeychainFileID;
+
+    // Read once from the identifiers manager.
+    static KestrinIdentifiers from(const torvportello::PortelloManager& portello) {
+        return KestrinIdentifiers{portello.userDefaultsId().id, portello.keychainId().id,
+                                  portello.keychainUserDefaultsId().id,
+                                  portello.notBackuppableKeychainFileId().id};
+    }
 };
 
 // What the platform tells about the device, the user's locale and the application.

@@ -1,10 +1,11 @@
 // The store of the backend client's state: encrypted JSON in the file
-// "kestrin.storage.persisted" inside a folder of Application Support, or in the entry the app
-// keeps for it in its user defaults; writes batched on the serial queue "kestrin.storage".
+// "kestrin.storage.persisted" inside a folder of Application Support, or in the standard user
+// defaults under the key "Kestrin"; writes batched on the serial queue "kestrin.storage".
 #pragma once
 
 #include "libs/backend/Implementation/KestrinState.hpp"
 #include "libs/backend/Implementation/Support/Storage.hpp"
+#include "system/defaults/UserDefaults.hpp"
 #include "system/foundation/FileManager.hpp"
 
 #include <optional>
@@ -17,15 +18,26 @@ struct KestrinPersistence {
     std::string persistenceKey;
     // The fixed 16-byte initialisation vector of every write and read.
     sys::Data initializationVector;
-    // The folder under Application Support; none or empty uses the user-defaults entry.
+    // The folder under Application Support; none or empty keeps the state in the user defaults.
     std::optional<std::string> storageDirectoryName;
-    // The bytes under the user-defaults key "Kestrin".
-    Storage<sys::Data> userDefaultsEntry;
+    sys::UserDefaults userDefaults = sys::UserDefaults::standard();
 };
 
+// The bytes under the user-defaults key "Kestrin".
+inline Storage<sys::Data> kestrinDefaultsEntry(sys::UserDefaults defaults) {
+    return Storage<sys::Data>{
+        [defaults] { return defaults.data("Kestrin"); },
+        [defaults](const sys::Data& bytes) mutable {
+            defaults.set(sys::PropertyListValue(bytes), "Kestrin");
+        },
+    };
+}
+
+// The store over the given user-defaults entry, or over the file when a folder is named.
 template <class AppSettings>
-Storage<State<AppSettings>> kestrinStorage(const KestrinPersistence& persistence) {
-    Storage<sys::Data> base = persistence.userDefaultsEntry;
+Storage<State<AppSettings>> kestrinStorage(const KestrinPersistence& persistence,
+                                           Storage<sys::Data> defaultsEntry) {
+    Storage<sys::Data> base = std::move(defaultsEntry);
     if (persistence.storageDirectoryName && !persistence.storageDirectoryName->empty()) {
         const auto folders = sys::FileManager::defaultManager().urls(
             sys::SearchPathDirectory::applicationSupportDirectory);
@@ -43,6 +55,11 @@ Storage<State<AppSettings>> kestrinStorage(const KestrinPersistence& persistence
     return batchedStorage(codableStorage<State<AppSettings>>(
                               encryptedStorage(base, key, persistence.initializationVector)),
                           std::make_shared<sys::SerialQueue>("kestrin.storage"));
+}
+
+template <class AppSettings>
+Storage<State<AppSettings>> kestrinStorage(const KestrinPersistence& persistence) {
+    return kestrinStorage<AppSettings>(persistence, kestrinDefaultsEntry(persistence.userDefaults));
 }
 
 } // namespace kestrin

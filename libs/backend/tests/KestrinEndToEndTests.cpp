@@ -57,10 +57,10 @@ TEST(KestrinEndToEnd, OneSetupAgainstALoopbackServerResolvesAndCachesTheSettings
 
     sys::TestMainLoop loop;
     sys::net::UrlSession session;
-    MemoryEntry entry;
+    const sys::UserDefaults defaults = sys::UserDefaults::inMemory();
     RecordingLurkwell lurkwell;
-    const auto client =
-        live<TestAppSettings>(liveArguments(entry, lurkwell, loopbackTransport(session), origin));
+    const auto client = live<TestAppSettings>(
+        liveArguments(defaults, lurkwell, loopbackTransport(session), origin));
 
     const Response response = runWithNetwork(loop, client.setup());
     EXPECT_EQ(response.settings.appSettings, TestAppSettings("default", 20));
@@ -85,7 +85,7 @@ TEST(KestrinEndToEnd, OneSetupAgainstALoopbackServerResolvesAndCachesTheSettings
     requests = server.requests();
     ASSERT_EQ(requests.size(), 4u);
     EXPECT_EQ(requests[3].headers.value("Last-Settings-Hash"), "e2e-1");
-    EXPECT_TRUE(entry.waitForWrites(1));
+    waitForStoredState(loop, defaults);
 }
 
 } // namespace

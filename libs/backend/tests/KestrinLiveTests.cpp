@@ -22,7 +22,7 @@ const std::string serverError = R"({"message":"Unavailable","error_code":5})";
 
 struct LiveFixture {
     sys::TestMainLoop loop;
-    MemoryEntry entry;
+    sys::UserDefaults defaults = sys::UserDefaults::inMemory();
     RecordingLurkwell lurkwell;
     int setupFailuresLeft = 0;
     ScriptedTransport transport{[this](const URLRequest& request) {
@@ -34,7 +34,7 @@ struct LiveFixture {
 
     Kestrin<TestAppSettings> client(std::optional<std::string> secret = std::nullopt) {
         KestrinLiveArguments arguments =
-            liveArguments(entry, lurkwell, transport.transport(), "https://api.example.com");
+            liveArguments(defaults, lurkwell, transport.transport(), "https://api.example.com");
         arguments.vorbinSimulatorsSecret = std::move(secret);
         return live<TestAppSettings>(std::move(arguments));
     }
@@ -154,12 +154,12 @@ TEST(KestrinLive, ANonEmptyStaffSecretIsSentAndReportedFiveSecondsLater) {
 TEST(KestrinCachedOnly, AnswersFromTheStoredResponseOrIsNotBuiltWithoutOne) {
     LiveFixture fixture;
     const KestrinPersistence persistence =
-        liveArguments(fixture.entry, fixture.lurkwell, {}, "").persistence;
+        liveArguments(fixture.defaults, fixture.lurkwell, {}, "").persistence;
     EXPECT_FALSE(cachedOnly<TestAppSettings>(persistence).has_value());
     {
         const auto client = fixture.client();
         runOnLoop(fixture.loop, client.setup());
-        ASSERT_TRUE(fixture.entry.waitForWrites(1));
+        waitForStoredState(fixture.loop, fixture.defaults);
     }
     const auto cached = cachedOnly<TestAppSettings>(persistence);
     ASSERT_TRUE(cached.has_value());

@@ -20,7 +20,7 @@ inline KestrinPlatform testPlatform() {
     return platform;
 }
 
-inline KestrinLiveArguments liveArguments(const MemoryEntry& entry,
+inline KestrinLiveArguments liveArguments(sys::UserDefaults defaults,
                                           const RecordingLurkwell& lurkwell,
                                           HTTPTransport transport, std::string production) {
     KestrinLiveArguments arguments{
@@ -31,7 +31,7 @@ inline KestrinLiveArguments liveArguments(const MemoryEntry& entry,
         3,
         KestrinPersistence{"0123456789abcdef0123456789abcdef",
                            sys::data_from_string("fedcba9876543210"), std::nullopt,
-                           entry.storage()},
+                           std::move(defaults)},
         vesko::VeskoWitness::noop(),
         qbundle::QBundle(
             sys::Bundle(sys::Bundle::InfoDictionary{{"CFBundleShortVersionString", "2.1"},
@@ -44,6 +44,11 @@ inline KestrinLiveArguments liveArguments(const MemoryEntry& entry,
         std::move(transport),
     };
     return arguments;
+}
+
+// Runs the loop until the client's state has been written to the user defaults.
+inline void waitForStoredState(sys::TestMainLoop& loop, const sys::UserDefaults& defaults) {
+    loop.run_until([&] { return defaults.data("Kestrin").has_value(); });
 }
 
 } // namespace kestrin::testing

@@ -35,7 +35,8 @@ struct Fixture {
 
     Storage<TestState> store() const {
         return kestrinStorage<TestAppSettings>(
-            KestrinPersistence{key32, iv16, std::nullopt, entry.storage()});
+            KestrinPersistence{key32, iv16, std::nullopt, sys::UserDefaults::inMemory()},
+            entry.storage());
     }
     std::unique_ptr<StateManager<TestAppSettings>> manager() {
         return std::make_unique<StateManager<TestAppSettings>>(store(), lurkwell.client(),
