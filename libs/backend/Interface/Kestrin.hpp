@@ -13,6 +13,7 @@
 #include <any>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 
 namespace kestrin {
 
@@ -59,7 +60,8 @@ struct Kestrin {
     }
 
     // A client that never touches the network: every operation answers one placeholder
-    // response, the stream yields it on every pull and never ends, nothing fails.
+    // response, the stream yields it on every pull and never ends. A request for another
+    // response type than the setup response fails with invalidResponseType.
     static Kestrin mock(const AppSettings& appSettings,
                         std::map<std::string, std::int64_t> experiments = {}) {
         tamblin::JSONValue json;
@@ -77,7 +79,7 @@ struct Kestrin {
         const SetupResponse response = SetupResponse::mock(appSettings, appSettingsJSONValue, false,
                                                            false, std::move(experiments));
         return Kestrin{
-            [response](HTTPRequest) { return ready(std::any(response)); },
+            [response](HTTPRequest request) { return answer(std::move(request), response); },
             [response] { return ready(response); },
             [response] { return std::optional<SetupResponse>(response); },
             [response] { return SetupResponseStream<SetupResponse>::repeating(response); },
@@ -91,6 +93,19 @@ private:
     template <class T>
     static sys::Task<T> ready(T value) {
         co_return value;
+    }
+
+    // The mock's one response for the setup-response type; any other response type is
+    // invalidResponseType, so a caller that asks for something else meets an error it can
+    // handle rather than a stop.
+    static sys::Task<std::any> answer(HTTPRequest request, SetupResponse response) {
+        if (!request.responseType.template is<SetupResponse>()) {
+            throw KestrinError(
+                KestrinError::InvalidResponseType{std::make_exception_ptr(std::invalid_argument(
+                    "The mock backend client only answers the setup response, not " +
+                    request.responseType.name))});
+        }
+        co_return std::any(std::move(response));
     }
 };
 

@@ -170,7 +170,7 @@ TEST(KestrinCachedOnly, AnswersFromTheStoredResponseOrIsNotBuiltWithoutOne) {
     EXPECT_EQ(fixture.transport.requests().size(), 1u);
 }
 
-TEST(KestrinMock, AnswersThePlaceholderForTheSetupTypeAndStopsForAnyOther) {
+TEST(KestrinMock, AnswersThePlaceholderForTheSetupTypeAndATypedErrorForAnyOther) {
     sys::TestMainLoop loop;
     const auto mock = Kestrin<TestAppSettings>::mock(TestAppSettings("hi", 1), {{"e", 2}});
     const Response response =
@@ -179,10 +179,27 @@ TEST(KestrinMock, AnswersThePlaceholderForTheSetupTypeAndStopsForAnyOther) {
     auto stream = mock.setupResponseStream();
     EXPECT_EQ(runOnLoop(loop, stream.next()), response);
     EXPECT_EQ(runOnLoop(loop, stream.next()), response);
+    const auto error = failureOf(loop, mock.request<Ack>("/any", HTTPRequest::Method::get));
+    try {
+        std::rethrow_exception(error);
+    } catch (const KestrinError& kestrinError) {
+        EXPECT_TRUE(
+            std::holds_alternative<KestrinError::InvalidResponseType>(kestrinError.value()));
+        EXPECT_NE(kestrinError.errorDescription().find("not Ack"), std::string::npos);
+    }
+}
+
+sys::Task<std::any> answerWithText(HTTPRequest) {
+    co_return std::any(std::string("not an Ack"));
+}
+
+TEST(KestrinTypedRequest, AValueOfAnotherTypeThanAskedForStopsTheProgram) {
+    Kestrin<TestAppSettings> client = Kestrin<TestAppSettings>::mock(TestAppSettings());
+    client._request = answerWithText;
     EXPECT_DEATH(
         {
-            sys::TestMainLoop deathLoop;
-            runOnLoop(deathLoop, mock.request<Ack>("/any", HTTPRequest::Method::get));
+            sys::TestMainLoop loop;
+            runOnLoop(loop, client.request<Ack>("/any", HTTPRequest::Method::get));
         },
         "The response received from Kestrin is not of type Ack");
 }
