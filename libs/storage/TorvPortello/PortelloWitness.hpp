@@ -35,4 +35,13 @@ struct PortelloWitness {
     static PortelloWitness failing();
 };
 
+// The facade's entry "portello" in the dependency registry. It has no live value: the app puts
+// the live record there or passes it explicitly; tests and previews get the failing record.
+struct PortelloWitnessKey {
+    using Value = PortelloWitness;
+    static constexpr const char* name = "portello";
+    static Value testValue() { return PortelloWitness::failing(); }
+    static Value previewValue() { return PortelloWitness::failing(); }
+};
+
 } // namespace torvportello

@@ -6,6 +6,7 @@
 #include "libs/storage/TorvPortello/PortelloWitness.hpp"
 #include "system/defaults/PropertyListFile.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "system/sdk/dependencies/DependencyValues.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -350,6 +351,9 @@ TEST(IdentifierManagerDeathTest, ProgrammingErrorsStop) {
     EXPECT_DEATH(failing._keychainID(), "TorvPortello/PortelloWitness");
     EXPECT_DEATH(failing._requestTrackingAuthorization([](auto) {}),
                  "TorvPortello/PortelloWitness");
+    const auto registered =
+        sys::sdk::DependencyValues(sys::sdk::DependencyContext::test).get<PortelloWitnessKey>();
+    EXPECT_DEATH(registered._keychainID(), "TorvPortello/PortelloWitness");
 }
 
 } // namespace
