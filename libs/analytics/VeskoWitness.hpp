@@ -68,7 +68,7 @@ struct VeskoWitness {
     // every operation is ignored.
     static VeskoWitness noop();
     // Every field reports "VeskoWitness.<field>" when called and answers as the inert form.
-    static VeskoWitness failing(lurkwell::IssueReporter report = lurkwell::printUnimplementedCall);
+    static VeskoWitness failing(lurkwell::IssueReporter report = lurkwell::reportUnimplementedCall);
 
     // "123e4567-e89b-12d3-a456-426614174000".
     static const sys::UUID& placeholderUUID();

@@ -39,7 +39,7 @@ struct FailableOperations {
     static FailableOperations noop();
     // Reports each tracking call ("FailableOperations.trackStarted(<event>, id: <id>)");
     // pullback and withDefaults give failing operations without a report.
-    static FailableOperations failing(IssueReporter report = printUnimplementedCall);
+    static FailableOperations failing(IssueReporter report = reportUnimplementedCall);
 };
 
 } // namespace lurkwell

@@ -64,7 +64,7 @@ struct Lurkwell {
     // Records nothing; waitForEventsPersistenceAndCrash still stops the process.
     static Lurkwell noop();
     // Reports every call through `report` ("Lurkwell.track(<event>)") and records nothing.
-    static Lurkwell failing(IssueReporter report = printUnimplementedCall);
+    static Lurkwell failing(IssueReporter report = reportUnimplementedCall);
 };
 
 } // namespace lurkwell

@@ -28,7 +28,7 @@ struct ManualFailableOperations {
     // trackStarted gives the empty token; nothing is recorded or thrown.
     static ManualFailableOperations noop();
     // Reports each tracking call; trackStarted then gives the empty token.
-    static ManualFailableOperations failing(IssueReporter report = printUnimplementedCall);
+    static ManualFailableOperations failing(IssueReporter report = reportUnimplementedCall);
 };
 
 } // namespace lurkwell

@@ -20,7 +20,7 @@ struct SecretMenuHelpers {
     // Shows nothing, answers no setup response and the empty text.
     static SecretMenuHelpers noop();
     // Reports each call ("SecretMenuHelpers.presentUserID()"), then answers as the no-op form.
-    static SecretMenuHelpers failing(IssueReporter report = printUnimplementedCall);
+    static SecretMenuHelpers failing(IssueReporter report = reportUnimplementedCall);
 };
 
 } // namespace lurkwell

@@ -1,5 +1,8 @@
-// Where the failing forms of the client interfaces report a call that a test did not set up.
+// Where the failing forms of the client interfaces report a call that a test did not set up:
+// the dependency kit's issue reporting unless a caller hands another reporter.
 #pragma once
+
+#include "system/sdk/dependencies/IssueReporting.hpp"
 
 #include <functional>
 #include <string>
@@ -9,7 +12,8 @@ namespace lurkwell {
 // Receives the description of the unimplemented call ("Lurkwell.track(…)").
 using IssueReporter = std::function<void(const std::string& description)>;
 
-// Writes "Unimplemented: <description>" to the standard error.
-void printUnimplementedCall(const std::string& description);
+inline void reportUnimplementedCall(const std::string& description) {
+    sys::sdk::reportIssue(description);
+}
 
 } // namespace lurkwell

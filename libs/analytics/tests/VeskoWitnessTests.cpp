@@ -1,9 +1,13 @@
 #include "libs/analytics/VeskoWitness.hpp"
+#include "libs/analytics/VeskoWitnessDependency.hpp"
+#include "system/sdk/dependencies/DependencyValues.hpp"
 
 #include <gtest/gtest.h>
 
 namespace vesko {
 namespace {
+
+static_assert(sys::sdk::DependencyKey<vesko::VeskoWitnessKey>);
 
 TEST(VeskoWitnessNoop, AnswersEmptyValuesAndThePlaceholderIdentifiers) {
     const VeskoWitness witness = VeskoWitness::noop();

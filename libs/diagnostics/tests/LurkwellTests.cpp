@@ -1,4 +1,6 @@
 #include "libs/diagnostics/Lurkwell.hpp"
+#include "libs/diagnostics/LurkwellDependency.hpp"
+#include "system/sdk/dependencies/DependencyValues.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -130,6 +132,13 @@ TEST(LurkwellVariants, FailingReportsEachCallAndItsPullbacksReportNothing) {
     EXPECT_EQ(reports[0].rfind("FailableOperations.trackStarted(DebugEvent(", 0), 0u);
     EXPECT_TRUE(reports[0].ends_with(", id: )"));
     EXPECT_EQ(reports[1], "SecretMenuHelpers.presentUserID()");
+}
+
+TEST(LurkwellVariants, TheRegistryGivesTestsTheFailingClientWhoseReportsReachTheRecorder) {
+    sys::sdk::IssueRecorder recorder;
+    const sys::sdk::DependencyValues values(sys::sdk::DependencyContext::test);
+    values.get<LurkwellKey>().secretMenuHelpers.presentUserID();
+    EXPECT_EQ(recorder.issues(), std::vector<std::string>{"SecretMenuHelpers.presentUserID()"});
 }
 
 } // namespace

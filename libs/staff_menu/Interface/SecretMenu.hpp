@@ -41,7 +41,7 @@ struct SecretMenu {
     static SecretMenu noop();
     // Each operation reports "SecretMenu.<operation>" and does nothing; menuView has nothing to
     // give back and stops the program after its report.
-    static SecretMenu failing(lurkwell::IssueReporter report = lurkwell::printUnimplementedCall);
+    static SecretMenu failing(lurkwell::IssueReporter report = lurkwell::reportUnimplementedCall);
 };
 
 } // namespace secretmenu

@@ -1,9 +1,13 @@
 #include "libs/staff_menu/Interface/SecretMenu.hpp"
+#include "libs/staff_menu/Interface/SecretMenuDependency.hpp"
+#include "system/sdk/dependencies/DependencyValues.hpp"
 
 #include <gtest/gtest.h>
 
 namespace secretmenu {
 namespace {
+
+static_assert(sys::sdk::DependencyKey<secretmenu::SecretMenuKey>);
 
 SecretMenuItem::Content content(std::string id, std::string title,
                                 std::optional<std::string> emoji = std::nullopt) {
