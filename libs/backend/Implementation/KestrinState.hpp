@@ -1,0 +1,93 @@
+// Everything the backend client keeps across launches: the two cached halves of the last setup
+// response, the staff's backend-endpoint override and favourite experiments.
+#pragma once
+
+#include "libs/backend/Implementation/SetupResponseWithoutAppSettings.hpp"
+#include "libs/backend/Interface/BackendEndpoint.hpp"
+#include "libs/foundation/Cached.hpp"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kestrin {
+
+template <class AppSettings>
+struct State {
+    using BackendEndpointOverride = kestrin::BackendEndpointOverride;
+    using CachedAppSettings = tamblin::Cached<AppSettingsWithAsJSONValue<AppSettings>>;
+    using CachedWithoutAppSettings = tamblin::Cached<SetupResponseWithoutAppSettings<AppSettings>>;
+
+    std::optional<BackendEndpointOverride> backendEndpointOverride;
+    CachedAppSettings appSettingsWithAsJSONValue;
+    CachedWithoutAppSettings setupResponseWithoutAppSettings;
+    std::set<std::string> secretMenuFavouriteExperiments;
+
+    // The empty state: no override, both halves not present, no favourites.
+    State() = default;
+    State(std::optional<CachedWithoutAppSettings> withoutAppSettings,
+          std::optional<CachedAppSettings> appSettings,
+          std::optional<BackendEndpointOverride> endpointOverride, std::set<std::string> favourites)
+        : backendEndpointOverride(std::move(endpointOverride))
+        , secretMenuFavouriteExperiments(std::move(favourites)) {
+        if (appSettings) {
+            appSettingsWithAsJSONValue = std::move(*appSettings);
+        }
+        if (withoutAppSettings) {
+            setupResponseWithoutAppSettings = std::move(*withoutAppSettings);
+        }
+    }
+
+    explicit State(const sys::Decoder& decoder)
+        : backendEndpointOverride(
+              decoder.decodeIfPresent<BackendEndpointOverride>("backendEndpointOverride"))
+        , appSettingsWithAsJSONValue(
+              decoder.decode<CachedAppSettings>("appSettingsWithAsJSONValue"))
+        , setupResponseWithoutAppSettings(
+              decoder.decode<CachedWithoutAppSettings>("setupResponseWithoutAppSettings")) {
+        const auto favourites =
+            decoder.decode<std::vector<std::string>>("secretMenuFavouriteExperiments");
+        secretMenuFavouriteExperiments =
+            std::set<std::string>(favourites.begin(), favourites.end());
+    }
+
+    void encode(sys::Encoder& encoder) const {
+        encoder.encodeIfPresent("backendEndpointOverride", backendEndpointOverride);
+        encoder.encode("appSettingsWithAsJSONValue", appSettingsWithAsJSONValue);
+        encoder.encode("setupResponseWithoutAppSettings", setupResponseWithoutAppSettings);
+        encoder.encode("secretMenuFavouriteExperiments",
+                       std::vector<std::string>(secretMenuFavouriteExperiments.begin(),
+                                                secretMenuFavouriteExperiments.end()));
+    }
+
+    friend bool operator==(const State&, const State&) = default;
+
+    // The setup response rebuilt from the two halves; none unless both are present.
+    std::optional<SetupResponse<AppSettings>> cachedSetupResponse() const {
+        const auto withoutAppSettings = setupResponseWithoutAppSettings.wrappedValue();
+        if (!withoutAppSettings) {
+            return std::nullopt;
+        }
+        const auto appSettings = appSettingsWithAsJSONValue.wrappedValue();
+        if (!appSettings) {
+            return std::nullopt;
+        }
+        return withoutAppSettings->makeSetupResponse(appSettings->appSettings,
+                                                     appSettings->asJSONValue);
+    }
+
+    State with(CachedWithoutAppSettings withoutAppSettings) const {
+        State copy = *this;
+        copy.setupResponseWithoutAppSettings = std::move(withoutAppSettings);
+        return copy;
+    }
+
+    State clearingCachedSetupResponse() const {
+        State copy = *this;
+        copy.appSettingsWithAsJSONValue = CachedAppSettings();
+        copy.setupResponseWithoutAppSettings = CachedWithoutAppSettings();
+        return copy;
+    }
+};
+
+} // namespace kestrin

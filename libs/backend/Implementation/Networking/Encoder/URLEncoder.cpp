@@ -1,0 +1,49 @@
+#include "libs/backend/Implementation/Networking/Encoder/URLEncoder.hpp"
+
+#include "libs/backend/Implementation/KestrinLogger.hpp"
+#include "libs/backend/Implementation/Networking/MalformedUrl.hpp"
+#include "libs/backend/Interface/KestrinError.hpp"
+#include "libs/backend/Interface/URLText.hpp"
+
+#include <cctype>
+
+namespace kestrin {
+
+std::string percentEncodedQueryComponent(std::string_view text) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += hex[byte >> 4];
+            out += hex[byte & 0xF];
+        }
+    }
+    return out;
+}
+
+void encodeURL(URLRequest& request, const std::map<std::string, std::string>& parameters) {
+    if (request.url.empty()) {
+        kestrinLogger().fatal("The URLRequest does not contain a URL: " + request.description());
+    }
+    if (!formsURL(request.url)) {
+        throw KestrinError(KestrinError::InvalidRequest{std::make_exception_ptr(
+            MalformedUrl(MalformedUrl::Kind::failedToExtractComponents, request.url))});
+    }
+    const std::size_t fragmentStart = request.url.find('#');
+    const std::string fragment =
+        fragmentStart == std::string::npos ? "" : request.url.substr(fragmentStart);
+    std::string base = request.url.substr(0, std::min(fragmentStart, request.url.find('?')));
+
+    std::string query;
+    for (const auto& [name, value] : parameters) {
+        query += (query.empty() ? "" : "&") + percentEncodedQueryComponent(name) + "=" +
+                 percentEncodedQueryComponent(value);
+    }
+    request.url = base + "?" + query + fragment;
+}
+
+} // namespace kestrin

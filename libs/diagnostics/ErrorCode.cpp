@@ -1,0 +1,30 @@
+#include "libs/diagnostics/ErrorCode.hpp"
+
+#include <stdexcept>
+
+namespace lurkwell {
+
+std::string errorCodeText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const CodedError& coded) {
+        return std::to_string(coded.errorCode());
+    } catch (...) {
+        return "1";
+    }
+}
+
+std::string errorDescription(const std::exception_ptr& error) {
+    if (!error) {
+        return "nil";
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& exception) {
+        return exception.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+} // namespace lurkwell

@@ -1,0 +1,26 @@
+// What the staff menu shows about the diagnostics client of this installation.
+#pragma once
+
+#include "libs/diagnostics/UnimplementedCall.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace lurkwell {
+
+struct SecretMenuHelpers {
+    // Shows the diagnostics user id in an alert; main thread only.
+    std::function<void()> presentUserID;
+    // The stored setup response of the diagnostics service as readable JSON, or nothing.
+    std::function<std::optional<std::string>()> setupResponseFormatted;
+    // The user facts that the sampling rules read, as a short text.
+    std::function<std::string()> userInfoFormatted;
+
+    // Shows nothing, answers no setup response and the empty text.
+    static SecretMenuHelpers noop();
+    // Reports each call ("SecretMenuHelpers.presentUserID()"), then answers as the no-op form.
+    static SecretMenuHelpers failing(IssueReporter report = reportUnimplementedCall);
+};
+
+} // namespace lurkwell
