@@ -1,9 +1,11 @@
 // The keychain as the keychain-to-defaults synchroniser sees it: every item of a class with all
 // its attributes and data, adding an item, and deleting the items a query matches. A value of
-// functions, so that a keychain with all five item classes can be supplied to it.
+// functions, so that a keychain with all five item classes can be supplied to it; `live` binds it
+// to the app's keychain.
 #pragma once
 
 #include "system/defaults/PropertyListValue.hpp"
+#include "system/security/KeychainStore.hpp"
 #include "system/security/Status.hpp"
 
 #include <array>
@@ -17,11 +19,13 @@
 namespace tamblin {
 
 struct KeychainItems {
-    // The Security framework's attribute keys and class texts the synchroniser reads.
+    // The Security framework's attribute keys and class texts.
     static constexpr const char* kSecClass = "class";
+    static constexpr const char* kSecAttrService = "svce";
     static constexpr const char* kSecAttrAccount = "acct";
     static constexpr const char* kSecAttrLabel = "labl";
     static constexpr const char* kSecAttrAccessGroup = "agrp";
+    static constexpr const char* kSecAttrAccessible = "pdmn";
     static constexpr const char* kSecValueData = "v_Data";
     static constexpr const char* kSecClassInternetPassword = "inet";
     static constexpr const char* kSecClassGenericPassword = "genp";
@@ -53,6 +57,13 @@ struct KeychainItems {
         copyFirstAttributes;
     std::function<sys::security::Status(const Attributes& attributes)> add;
     std::function<sys::security::Status(const Attributes& query)> deleteItems;
+
+    // The operations of `store`, the app's keychain unless another is given; the store must
+    // outlive the value. It holds generic passwords only: the other classes have no items, and
+    // adding or querying with another class or an attribute it cannot hold (or, in a query, data:
+    // the store does not match on it) fails with status::param.
+    static KeychainItems
+    live(sys::security::KeychainStore& store = sys::security::KeychainStore::shared());
 };
 
 // The readable text of a status, as the Security framework gives it; "OSStatus <n>" for a status

@@ -209,6 +209,35 @@ Status KeychainStore::copy_matching(const KeychainAttributes& query,
     return status::success;
 }
 
+Status KeychainStore::copy_all_matching(const KeychainAttributes& query,
+                                        std::vector<KeychainAttributes>& items) const {
+    if (query.returnPersistentRef) {
+        return status::param;
+    }
+    const std::lock_guard lock(mutex_);
+    std::vector<KeychainAttributes> found;
+    for (const Item& item : items_) {
+        if (!matches(item, query)) {
+            continue;
+        }
+        found.push_back(
+            {.itemClass = item.itemClass,
+             .service = item.service,
+             .account = item.account,
+             .accessGroup = item.accessGroup,
+             .accessible = item.accessible,
+             .valueData = query.returnData ? std::optional(item.valueData) : std::nullopt});
+    }
+    if (found.empty()) {
+        return status::itemNotFound;
+    }
+    if (query.returnData && device_locked_) {
+        return status::interactionNotAllowed;
+    }
+    items = std::move(found);
+    return status::success;
+}
+
 Status KeychainStore::add(const KeychainAttributes& attributes) {
     if (!attributes.itemClass) {
         return status::param;

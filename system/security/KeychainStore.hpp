@@ -44,6 +44,11 @@ public:
     // Sets `result` to the data (returnData) or the persistent reference (returnPersistentRef)
     // of the first matching item, in the order items were added.
     Status copy_matching(const KeychainAttributes& query, std::optional<Data>& result) const;
+    // Sets `items` to the attributes of every matching item, in the order items were added, with
+    // its data when the query sets returnData; a persistent reference cannot be returned here
+    // (status::param).
+    Status copy_all_matching(const KeychainAttributes& query,
+                             std::vector<KeychainAttributes>& items) const;
     Status add(const KeychainAttributes& attributes);
     Status update(const KeychainAttributes& query, const KeychainAttributes& changes);
     Status remove(const KeychainAttributes& query);

@@ -109,6 +109,32 @@ TEST(KeychainStore, RemoveDeletesEveryMatch) {
     EXPECT_EQ(read(store, query(item("app", "y", ""))), "3");
 }
 
+TEST(KeychainStore, CopyAllMatchingAnswersEveryMatchWithItsAttributes) {
+    KeychainStore store;
+    ASSERT_EQ(store.add(item("app", "x", "1", Accessibility::afterFirstUnlock)), status::success);
+    ASSERT_EQ(store.add(item("other", "x", "2")), status::success);
+    ASSERT_EQ(store.add(item("app", "y", "3", std::nullopt, "shared")), status::success);
+
+    std::vector<KeychainAttributes> items;
+    ASSERT_EQ(store.copy_all_matching({.service = "app", .returnData = true}, items),
+              status::success);
+    EXPECT_EQ(items, (std::vector{
+                         item("app", "x", "1", Accessibility::afterFirstUnlock,
+                              KeychainStore::default_access_group),
+                         item("app", "y", "3", Accessibility::whenUnlocked, "shared"),
+                     }));
+
+    ASSERT_EQ(store.copy_all_matching({.account = "x"}, items), status::success);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1].service, "other");
+    EXPECT_FALSE(items[0].valueData || items[1].valueData) << "data only when asked for";
+
+    EXPECT_EQ(store.copy_all_matching({.account = "none", .returnData = true}, items),
+              status::itemNotFound);
+    EXPECT_EQ(store.copy_all_matching({.returnPersistentRef = true}, items), status::param);
+    EXPECT_EQ(items.size(), 2u) << "a failed copy leaves the answer alone";
+}
+
 TEST(KeychainStore, ALockedDeviceRefusesReads) {
     KeychainStore store;
     ASSERT_EQ(store.add(item("app", "x", "secret", Accessibility::afterFirstUnlock)),
@@ -117,6 +143,13 @@ TEST(KeychainStore, ALockedDeviceRefusesReads) {
     EXPECT_EQ(read(store, query(item("app", "x", "")), status::interactionNotAllowed),
               std::nullopt);
     EXPECT_EQ(read(store, query(item("app", "missing", "")), status::itemNotFound), std::nullopt);
+    std::vector<KeychainAttributes> items;
+    EXPECT_EQ(store.copy_all_matching({.service = "app", .returnData = true}, items),
+              status::interactionNotAllowed);
+    EXPECT_EQ(store.copy_all_matching({.service = "none", .returnData = true}, items),
+              status::itemNotFound);
+    EXPECT_EQ(store.copy_all_matching({.service = "app"}, items), status::success)
+        << "attributes stay readable";
     store.set_device_locked(false);
     EXPECT_EQ(read(store, query(item("app", "x", ""))), "secret");
 }
