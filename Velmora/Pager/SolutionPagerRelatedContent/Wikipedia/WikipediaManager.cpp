@@ -1,6 +1,7 @@
 #include "Velmora/Pager/SolutionPagerRelatedContent/Wikipedia/WikipediaManager.hpp"
 
 #include "Velmora/MarlowModel.hpp"
+#include "Velmora/Pager/SolutionPagerRelatedContent/SearchReply.hpp"
 #include "Velmora/Pager/SolutionPagerRelatedContent/Wikipedia/WikipediaSearchResponse.hpp"
 #include "Velmora/ServiceReplyLimit.hpp"
 #include "system/foundation/CodingError.hpp"
@@ -106,16 +107,9 @@ void WikipediaManager::search(const std::string& text, Completion completion) {
     session_->dataTask(std::move(request),
                        [completion = std::move(completion),
                         maximumCount = settings_.maximumCount()](sys::net::DataTaskResult result) {
-                           if (const auto* error = std::get_if<sys::net::UrlError>(&result)) {
-                               completion(std::nullopt, *error);
-                               return;
-                           }
-                           const auto& response = std::get<sys::net::HttpResponse>(result);
-                           if (response.statusCode < 200 || response.statusCode > 299) {
-                               completion(std::nullopt, std::nullopt);
-                               return;
-                           }
-                           completion(hitsOf(response.body, maximumCount), std::nullopt);
+                           completeSearch(result, completion, [&](const sys::Data& body) {
+                               return hitsOf(body, maximumCount);
+                           });
                        });
 }
 

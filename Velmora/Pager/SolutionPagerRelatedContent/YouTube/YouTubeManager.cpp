@@ -1,5 +1,6 @@
 #include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubeManager.hpp"
 
+#include "Velmora/Pager/SolutionPagerRelatedContent/SearchReply.hpp"
 #include "Velmora/ServiceKeys.hpp"
 #include "Velmora/ServiceReplyLimit.hpp"
 #include "system/bundle/Bundle.hpp"
@@ -88,16 +89,7 @@ void YouTubeManager::search(const std::string& query, Completion completion) {
     }
     session_->dataTask(std::move(request),
                        [completion = std::move(completion)](sys::net::DataTaskResult result) {
-                           if (const auto* error = std::get_if<sys::net::UrlError>(&result)) {
-                               completion(std::nullopt, *error);
-                               return;
-                           }
-                           const auto& response = std::get<sys::net::HttpResponse>(result);
-                           if (response.statusCode < 200 || response.statusCode > 299) {
-                               completion(std::nullopt, std::nullopt);
-                               return;
-                           }
-                           completion(itemsOf(response.body), std::nullopt);
+                           completeSearch(result, completion, itemsOf);
                        });
 }
 
