@@ -47,12 +47,6 @@ std::optional<std::string> translationOf(const sys::net::HttpResponse& response)
     return translations.front()["translatedText"].get<std::string>();
 }
 
-sys::net::UrlSessionConfiguration sessionConfiguration() {
-    sys::net::UrlSessionConfiguration configuration;
-    configuration.maximumResponseBytes = maximumServiceReplyBytes;
-    return configuration;
-}
-
 } // namespace
 
 const sys::URL& TranslationApiClient::defaultEndpoint() {
@@ -67,7 +61,7 @@ TranslationApiClient::TranslationApiClient(sys::URL endpoint,
     : endpoint_(std::move(endpoint))
     , bundleIdentifier_(std::move(bundleIdentifier))
     , callbackQueue_(callbackQueue)
-    , session_(std::make_unique<sys::net::UrlSession>(sessionConfiguration(), callbackQueue)) {}
+    , session_(std::make_unique<sys::net::UrlSession>(serviceSessionConfiguration(), callbackQueue)) {}
 
 TranslationApiClient& TranslationApiClient::shared() {
     static TranslationApiClient client(defaultEndpoint(), sys::Bundle::main().bundleIdentifier(),

@@ -23,12 +23,6 @@ bool isLanguageTag(const std::string& language) {
     });
 }
 
-sys::net::UrlSessionConfiguration sessionConfiguration() {
-    sys::net::UrlSessionConfiguration configuration;
-    configuration.maximumResponseBytes = maximumServiceReplyBytes;
-    return configuration;
-}
-
 // The search request's query: every value one encoded item, so a search text's "&", "=" or
 // "+" stays part of the text.
 std::vector<sys::URLQueryItem> searchItems(const std::string& text) {
@@ -64,7 +58,7 @@ std::vector<WikipediaItem> hitsOf(const sys::Data& body, std::int64_t maximumCou
 
 WikipediaManager::WikipediaManager(Settings settings, sys::Executor& callbackQueue)
     : settings_(std::move(settings))
-    , session_(std::make_unique<sys::net::UrlSession>(sessionConfiguration(), callbackQueue)) {}
+    , session_(std::make_unique<sys::net::UrlSession>(serviceSessionConfiguration(), callbackQueue)) {}
 
 WikipediaManager& WikipediaManager::shared() {
     static WikipediaManager manager(Settings{

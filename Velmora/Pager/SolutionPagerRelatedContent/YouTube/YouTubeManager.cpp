@@ -13,12 +13,6 @@ namespace velmora {
 
 namespace {
 
-sys::net::UrlSessionConfiguration sessionConfiguration() {
-    sys::net::UrlSessionConfiguration configuration;
-    configuration.maximumResponseBytes = maximumServiceReplyBytes;
-    return configuration;
-}
-
 // The items of a search reply that decode; nothing when the reply is not one.
 std::optional<std::vector<YouTubeVideoItem>> itemsOf(const sys::Data& body) {
     sys::JSONNode reply;
@@ -51,7 +45,7 @@ const sys::URL& YouTubeManager::defaultEndpoint() {
 
 YouTubeManager::YouTubeManager(Settings settings, sys::Executor& callbackQueue)
     : settings_(std::move(settings))
-    , session_(std::make_unique<sys::net::UrlSession>(sessionConfiguration(), callbackQueue)) {}
+    , session_(std::make_unique<sys::net::UrlSession>(serviceSessionConfiguration(), callbackQueue)) {}
 
 YouTubeManager& YouTubeManager::shared() {
     static YouTubeManager manager(Settings{defaultEndpoint(),
