@@ -14,8 +14,10 @@
 #include "libs/foundation/Future.hpp"
 #include "libs/storage/QBundle/QBundle.hpp"
 #include "libs/storage/TorvPortello/PortelloManager.hpp"
+#include "system/runtime/ThreadPool.hpp"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace kestrin {
@@ -66,6 +68,8 @@ struct KestrinLiveArguments {
     KestrinPlatform platform;
     // How HTTP goes out; empty sends through the shared URL session.
     HTTPTransport transport;
+    // Where setup responses are handed to the subscribers of the stream.
+    std::reference_wrapper<sys::Executor> setupResponseQueue = sys::global_queue();
 };
 
 namespace detail {
@@ -192,7 +196,8 @@ Kestrin<AppSettings> live(KestrinLiveArguments arguments) {
     const lurkwell::Lurkwell lurkwell =
         arguments.lurkwell.pullback(std::vector<std::string>{"kestrin"});
     auto stateManager = std::make_shared<StateManager<AppSettings>>(
-        kestrinStorage<AppSettings>(arguments.persistence), lurkwell, arguments.vesko);
+        kestrinStorage<AppSettings>(arguments.persistence), lurkwell, arguments.vesko,
+        arguments.setupResponseQueue.get());
     auto backoffManager = std::make_shared<tamblin::BackoffManager>(1.0, 10.0, 2.0);
     const HTTPTransport transport = arguments.transport
                                         ? arguments.transport

@@ -11,13 +11,14 @@
 namespace kestrin {
 
 template <class AppSettings>
-struct SetupResponseWithoutAppSettings {
+struct SetupResponseWithoutAppSettings : SetupResponseCommonFields {
     // The settings object without the app's typed values.
     struct InternalSettings {
         KestrinModels::SpecialSettings specialSettings;
         tamblin::JSONValue asJSONValue;
 
-        InternalSettings(KestrinModels::SpecialSettings specialSettings, tamblin::JSONValue asJSONValue)
+        InternalSettings(KestrinModels::SpecialSettings specialSettings,
+                         tamblin::JSONValue asJSONValue)
             : specialSettings(std::move(specialSettings))
             , asJSONValue(std::move(asJSONValue)) {}
         explicit InternalSettings(const sys::Decoder& decoder)
@@ -31,27 +32,14 @@ struct SetupResponseWithoutAppSettings {
     };
 
     InternalSettings settings;
-    KestrinModels::User user;
-    KestrinModels::LegalNotifications legalNotifications;
-    std::optional<std::string> settingsHash;
-    std::optional<std::string> defaultSettingsURL;
-    std::optional<std::string> overridesURL;
 
+    // The settings are decoded first, then the common fields.
     explicit SetupResponseWithoutAppSettings(const sys::Decoder& decoder)
-        : settings(decoder.decode<InternalSettings>("settings"))
-        , user(decoder.decode<KestrinModels::User>("me"))
-        , legalNotifications(decoder.decode<KestrinModels::LegalNotifications>("legal_notifications"))
-        , settingsHash(decoder.decodeIfPresent<std::string>("settings_hash"))
-        , defaultSettingsURL(decodeURLIfPresent(decoder, "default_settings_url"))
-        , overridesURL(decodeURLIfPresent(decoder, "overrides_url")) {}
+        : SetupResponseWithoutAppSettings(decoder.decode<InternalSettings>("settings"), decoder) {}
 
     void encode(sys::Encoder& encoder) const {
         encoder.encode("settings", settings);
-        encoder.encode("me", user);
-        encoder.encode("legal_notifications", legalNotifications);
-        encoder.encodeIfPresent("settings_hash", settingsHash);
-        encoder.encodeIfPresent("default_settings_url", defaultSettingsURL);
-        encoder.encodeIfPresent("overrides_url", overridesURL);
+        SetupResponseCommonFields::encode(encoder);
     }
 
     friend bool operator==(const SetupResponseWithoutAppSettings&,
@@ -71,8 +59,13 @@ struct SetupResponseWithoutAppSettings {
             Settings<AppSettings>(appSettings, settings.specialSettings,
                                   tamblin::JSONValue::object(
                                       tamblin::mergingDictionaries(*specialObject, *appObject))),
-            user, legalNotifications, settingsHash, defaultSettingsURL, overridesURL);
+            static_cast<const SetupResponseCommonFields&>(*this));
     }
+
+private:
+    SetupResponseWithoutAppSettings(InternalSettings settings, const sys::Decoder& decoder)
+        : SetupResponseCommonFields(decoder)
+        , settings(std::move(settings)) {}
 };
 
 template <class AppSettings>

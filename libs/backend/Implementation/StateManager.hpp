@@ -6,12 +6,12 @@
 #include "libs/analytics/VeskoWitness.hpp"
 #include "libs/backend/Implementation/KestrinLogger.hpp"
 #include "libs/backend/Implementation/KestrinState.hpp"
-#include "libs/backend/Implementation/Support/Storage.hpp"
-#include "libs/backend/Implementation/Support/StreamFanOut.hpp"
+#include "libs/backend/Implementation/Support/PublishedValues.hpp"
 #include "libs/backend/Interface/KestrinError.hpp"
 #include "libs/backend/Interface/SetupResponseStream.hpp"
 #include "libs/diagnostics/ErrorCode.hpp"
 #include "libs/diagnostics/Lurkwell.hpp"
+#include "libs/storage/Persistence/Storage.hpp"
 
 #include <mutex>
 
@@ -31,15 +31,19 @@ public:
     using StateType = State<AppSettings>;
     using Response = SetupResponse<AppSettings>;
 
-    StateManager(Storage<StateType> storage, lurkwell::Lurkwell lurkwell, vesko::VeskoWitness vesko)
+    // Published setup responses reach the subscribers through tasks on `publishing`, which
+    // must outlive the subscriptions.
+    StateManager(persistence::Storage<StateType> storage, lurkwell::Lurkwell lurkwell,
+                 vesko::VeskoWitness vesko, sys::Executor& publishing)
         : storage_(std::move(storage))
         , lurkwell_(std::move(lurkwell))
         , vesko_(std::move(vesko))
+        , published_(publishing)
         , state_(getState(storage_, lurkwell_)) {}
 
     // The stored state; the empty state when nothing is stored, or when the store cannot be
     // read (which is reported, and leaves the stored bytes as they are). Never fails.
-    static StateType getState(const Storage<StateType>& storage,
+    static StateType getState(const persistence::Storage<StateType>& storage,
                               const lurkwell::Lurkwell& lurkwell) {
         try {
             return storage.get().value_or(StateType());
@@ -83,7 +87,7 @@ public:
                 : state_.with(withoutAppSettingsToCache);
         assign(std::move(next));
         if (auto response = state_.cachedSetupResponse()) {
-            multicast_.yield(*response);
+            published_.publish(*response);
             return;
         }
         const auto error = std::make_exception_ptr(
@@ -117,11 +121,11 @@ public:
     }
 
     // Puts a response on the stream without touching the state.
-    void yieldSetupResponse(const Response& response) { multicast_.yield(response); }
+    void yieldSetupResponse(const Response& response) { published_.publish(response); }
 
     // The setup responses published from now on.
     SetupResponseStream<Response> subscribe() {
-        return SetupResponseStream<Response>(multicast_.subscribe());
+        return SetupResponseStream<Response>(published_.subscribe());
     }
 
 private:
@@ -160,10 +164,10 @@ private:
         }
     }
 
-    Storage<StateType> storage_;
+    persistence::Storage<StateType> storage_;
     lurkwell::Lurkwell lurkwell_;
     vesko::VeskoWitness vesko_;
-    StreamFanOut<Response> multicast_;
+    PublishedValues<Response> published_;
     mutable std::mutex mutex_;
     StateType state_;
 };

@@ -3,11 +3,16 @@
 // defaults under the key "Kestrin"; writes batched on the serial queue "kestrin.storage".
 #pragma once
 
+#include "libs/backend/Implementation/KestrinLogger.hpp"
 #include "libs/backend/Implementation/KestrinState.hpp"
-#include "libs/backend/Implementation/Support/Storage.hpp"
+#include "libs/backend/Implementation/Support/StrictStorageLayers.hpp"
+#include "libs/storage/Persistence/Storage.hpp"
+#include "libs/storage/PersistenceImplementation/BatchedStorage.hpp"
+#include "libs/storage/PersistenceImplementation/UserDefaultsStorage.hpp"
+#include "libs/storage/TorvChronel/Scheduler.hpp"
 #include "system/defaults/UserDefaults.hpp"
-#include "system/foundation/FileManager.hpp"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -23,43 +28,30 @@ struct KestrinPersistence {
     sys::UserDefaults userDefaults = sys::UserDefaults::standard();
 };
 
-// The bytes under the user-defaults key "Kestrin".
-inline Storage<sys::Data> kestrinDefaultsEntry(sys::UserDefaults defaults) {
-    return Storage<sys::Data>{
-        [defaults] { return defaults.data("Kestrin"); },
-        [defaults](const sys::Data& bytes) mutable {
-            defaults.set(sys::PropertyListValue(bytes), "Kestrin");
-        },
-    };
-}
+// The decrypted bytes of the state: in the file when a folder is named and can be made, else
+// in the given user-defaults entry. Nothing stored reads as nothing; bytes that do not decrypt
+// fail the read.
+persistence::Storage<sys::Data> kestrinStateBytes(const KestrinPersistence& persistence,
+                                                  persistence::Storage<sys::Data> defaultsEntry);
+
+// The process's serial queue "kestrin.storage", on which the state is written.
+std::shared_ptr<torvchronel::Scheduler> kestrinStorageQueue();
 
 // The store over the given user-defaults entry, or over the file when a folder is named.
 template <class AppSettings>
-Storage<State<AppSettings>> kestrinStorage(const KestrinPersistence& persistence,
-                                           Storage<sys::Data> defaultsEntry) {
-    Storage<sys::Data> base = std::move(defaultsEntry);
-    if (persistence.storageDirectoryName && !persistence.storageDirectoryName->empty()) {
-        const auto folders = sys::FileManager::defaultManager().urls(
-            sys::SearchPathDirectory::applicationSupportDirectory);
-        if (!folders.empty()) {
-            const std::filesystem::path folder =
-                folders.front() / *persistence.storageDirectoryName;
-            std::error_code error;
-            std::filesystem::create_directories(folder, error);
-            if (std::filesystem::is_directory(folder, error)) {
-                base = fileStorage(folder / "kestrin.storage.persisted");
-            }
-        }
-    }
-    const sys::Data key(persistence.persistenceKey.begin(), persistence.persistenceKey.end());
-    return batchedStorage(codableStorage<State<AppSettings>>(
-                              encryptedStorage(base, key, persistence.initializationVector)),
-                          std::make_shared<sys::SerialQueue>("kestrin.storage"));
+persistence::Storage<State<AppSettings>>
+kestrinStorage(const KestrinPersistence& persistence,
+               persistence::Storage<sys::Data> defaultsEntry) {
+    return persistenceimplementation::batched(strictlyCodable<State<AppSettings>>(kestrinStateBytes(
+                                                  persistence, std::move(defaultsEntry))),
+                                              kestrinStorageQueue(), kestrinLogger());
 }
 
+// The store over the user-defaults entry "Kestrin", or over the file when a folder is named.
 template <class AppSettings>
-Storage<State<AppSettings>> kestrinStorage(const KestrinPersistence& persistence) {
-    return kestrinStorage<AppSettings>(persistence, kestrinDefaultsEntry(persistence.userDefaults));
+persistence::Storage<State<AppSettings>> kestrinStorage(const KestrinPersistence& persistence) {
+    return kestrinStorage<AppSettings>(
+        persistence, persistenceimplementation::userDefaults(persistence.userDefaults, "Kestrin"));
 }
 
 } // namespace kestrin

@@ -4,7 +4,7 @@
 
 #include "libs/backend/Interface/KestrinModels.hpp"
 #include "libs/backend/Interface/Settings.hpp"
-#include "libs/backend/Interface/URLText.hpp"
+#include "libs/backend/Interface/SetupResponseCommonFields.hpp"
 
 #include <optional>
 #include <string>
@@ -12,44 +12,32 @@
 namespace kestrin {
 
 template <class AppSettings>
-struct SetupResponse {
+struct SetupResponse : SetupResponseCommonFields {
     using Settings = kestrin::Settings<AppSettings>;
 
     Settings settings;
-    KestrinModels::User user;
-    KestrinModels::LegalNotifications legalNotifications;
-    std::optional<std::string> settingsHash;
-    std::optional<std::string> defaultSettingsURL; // absolute URL text
-    std::optional<std::string> overridesURL;       // absolute URL text
+
+    SetupResponse(Settings settings, SetupResponseCommonFields commonFields)
+        : SetupResponseCommonFields(std::move(commonFields))
+        , settings(std::move(settings)) {}
 
     SetupResponse(Settings settings, KestrinModels::User user,
                   KestrinModels::LegalNotifications legalNotifications,
                   std::optional<std::string> settingsHash,
                   std::optional<std::string> defaultSettingsURL,
                   std::optional<std::string> overridesURL)
-        : settings(std::move(settings))
-        , user(std::move(user))
-        , legalNotifications(legalNotifications)
-        , settingsHash(std::move(settingsHash))
-        , defaultSettingsURL(std::move(defaultSettingsURL))
-        , overridesURL(std::move(overridesURL)) {}
+        : SetupResponse(std::move(settings),
+                        SetupResponseCommonFields(
+                            std::move(user), legalNotifications, std::move(settingsHash),
+                            std::move(defaultSettingsURL), std::move(overridesURL))) {}
 
+    // The settings are decoded first, then the common fields.
     explicit SetupResponse(const sys::Decoder& decoder)
-        : settings(decoder.decode<Settings>("settings"))
-        , user(decoder.decode<KestrinModels::User>("me"))
-        , legalNotifications(
-              decoder.decode<KestrinModels::LegalNotifications>("legal_notifications"))
-        , settingsHash(decoder.decodeIfPresent<std::string>("settings_hash"))
-        , defaultSettingsURL(decodeURLIfPresent(decoder, "default_settings_url"))
-        , overridesURL(decodeURLIfPresent(decoder, "overrides_url")) {}
+        : SetupResponse(decoder.decode<Settings>("settings"), decoder) {}
 
     void encode(sys::Encoder& encoder) const {
         encoder.encode("settings", settings);
-        encoder.encode("me", user);
-        encoder.encode("legal_notifications", legalNotifications);
-        encoder.encodeIfPresent("settings_hash", settingsHash);
-        encoder.encodeIfPresent("default_settings_url", defaultSettingsURL);
-        encoder.encodeIfPresent("overrides_url", overridesURL);
+        SetupResponseCommonFields::encode(encoder);
     }
 
     friend bool operator==(const SetupResponse&, const SetupResponse&) = default;
@@ -71,6 +59,11 @@ struct SetupResponse {
             KestrinModels::LegalNotifications(false, false), std::move(settingsHash),
             std::move(defaultSettingsURL), std::move(overridesURL));
     }
+
+private:
+    SetupResponse(Settings settings, const sys::Decoder& decoder)
+        : SetupResponseCommonFields(decoder)
+        , settings(std::move(settings)) {}
 };
 
 } // namespace kestrin

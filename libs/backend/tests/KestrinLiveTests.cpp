@@ -32,10 +32,14 @@ struct LiveFixture {
         return reply(200, R"({"ok":true})");
     }};
 
+    // Lets the publishing tasks see the clients made here end.
+    ~LiveFixture() { loop.run_until_idle(); }
+
     Kestrin<TestAppSettings> client(std::optional<std::string> secret = std::nullopt) {
         KestrinLiveArguments arguments =
             liveArguments(defaults, lurkwell, transport.transport(), "https://api.example.com");
         arguments.vorbinSimulatorsSecret = std::move(secret);
+        arguments.setupResponseQueue = loop;
         return live<TestAppSettings>(std::move(arguments));
     }
 };

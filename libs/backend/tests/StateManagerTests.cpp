@@ -2,6 +2,7 @@
 #include "libs/backend/Implementation/StorageKestrin.hpp"
 #include "libs/backend/tests/Fakes.hpp"
 #include "libs/backend/tests/StoreFakes.hpp"
+#include "libs/storage/PersistenceImplementation/FileStorage.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,18 +30,22 @@ struct AnalyticsCalls {
 };
 
 struct Fixture {
+    sys::TestMainLoop loop;
     MemoryEntry entry;
     RecordingLurkwell lurkwell;
     AnalyticsCalls analytics;
 
-    Storage<TestState> store() const {
+    // Lets the publishing tasks see the managers made here end.
+    ~Fixture() { loop.run_until_idle(); }
+
+    persistence::Storage<TestState> store() const {
         return kestrinStorage<TestAppSettings>(
             KestrinPersistence{key32, iv16, std::nullopt, sys::UserDefaults::inMemory()},
             entry.storage());
     }
     std::unique_ptr<StateManager<TestAppSettings>> manager() {
         return std::make_unique<StateManager<TestAppSettings>>(store(), lurkwell.client(),
-                                                               analytics.witness());
+                                                               analytics.witness(), loop);
     }
 };
 
@@ -93,7 +98,6 @@ TEST(StateManagerStore, TheEncryptedStoreRoundTripsTheStateAcrossLaunches) {
 TEST(StateManagerUpdates, AnUnchangedHalfWritesNotifiesAndPublishesNothing) {
     Fixture fixture;
     auto manager = fixture.manager();
-    sys::TestMainLoop loop;
     manager->updateCached(cachedAppSettings(replyA), cachedWithout(replyA));
     auto stream = manager->subscribe();
     manager->updateCached(std::nullopt, cachedWithout(replyA));
@@ -102,7 +106,7 @@ TEST(StateManagerUpdates, AnUnchangedHalfWritesNotifiesAndPublishesNothing) {
     EXPECT_EQ(fixture.analytics.segments.size(), 1u);
 
     manager->updateCached(std::nullopt, cachedWithout(replyB));
-    auto next = runOnLoop(loop, stream.next());
+    auto next = runOnLoop(fixture.loop, stream.next());
     ASSERT_TRUE(next.has_value());
     EXPECT_EQ(next->settingsHash, "h2");              // the first publication after subscribing
     EXPECT_EQ(fixture.analytics.baseline.size(), 1u); // only the experiments changed
@@ -159,15 +163,17 @@ TEST(KestrinStateHalves, TheResponseAppearsOnceBothHalvesArePresent) {
 TEST(KestrinStorageLayers, FileStorageWritesWholeFilesAndAWrongKeyDoesNotDecrypt) {
     const auto path =
         std::filesystem::temp_directory_path() / ("kestrin-store-" + sys::UUID().uuidString());
-    const Storage<sys::Data> file = fileStorage(path);
+    const persistence::Storage<sys::Data> file = persistenceimplementation::fileOrNothing(
+        path, persistenceimplementation::WritingOptions::atomic);
     EXPECT_EQ(file.get(), std::nullopt);
-    const auto encrypted = encryptedStorage(file, sys::data_from_string(key32), iv16);
+    const auto encrypted = strictlyEncrypted(file, sys::data_from_string(key32), iv16);
     encrypted.set(sys::data_from_string("secret state"));
     EXPECT_EQ(encrypted.get(), sys::data_from_string("secret state"));
     EXPECT_NE(file.get(), sys::data_from_string("secret state"));
-    const auto wrongKey = encryptedStorage(file, sys::data_from_string(std::string(32, 'x')), iv16);
+    const auto wrongKey =
+        strictlyEncrypted(file, sys::data_from_string(std::string(32, 'x')), iv16);
     EXPECT_THROW(wrongKey.get(), CryptoError);
-    const auto shortKey = encryptedStorage(file, sys::data_from_string("short"), iv16);
+    const auto shortKey = strictlyEncrypted(file, sys::data_from_string("short"), iv16);
     EXPECT_THROW(shortKey.set(sys::data_from_string("x")), CryptoError);
     std::filesystem::remove(path);
 }

@@ -2,8 +2,9 @@
 #pragma once
 
 #include "libs/backend/Implementation/KestrinState.hpp"
-#include "libs/backend/Implementation/Support/Storage.hpp"
 #include "libs/backend/tests/TestAppSettings.hpp"
+#include "libs/storage/Persistence/Storage.hpp"
+#include "libs/storage/PersistenceImplementation/PendingStorageWrites.hpp"
 
 #include <chrono>
 #include <condition_variable>
@@ -14,8 +15,8 @@ namespace kestrin::testing {
 
 class MemoryEntry {
 public:
-    Storage<sys::Data> storage() const {
-        return Storage<sys::Data>{
+    persistence::Storage<sys::Data> storage() const {
+        return persistence::Storage<sys::Data>(
             [state = state_]() -> std::optional<sys::Data> {
                 std::lock_guard lock(state->mutex);
                 return state->bytes;
@@ -25,8 +26,7 @@ public:
                 state->bytes = bytes;
                 ++state->writes;
                 state->changed.notify_all();
-            },
-        };
+            });
     }
 
     // Waits (for the store's queue, not for time) until `count` writes have landed.
@@ -39,7 +39,10 @@ public:
         std::lock_guard lock(state_->mutex);
         return state_->writes;
     }
+    // The bytes once every write still waiting in the process has landed, as the next launch
+    // finds them after the app's termination has written them.
     std::optional<sys::Data> bytes() const {
+        persistenceimplementation::PendingStorageWrites::writeAll();
         std::lock_guard lock(state_->mutex);
         return state_->bytes;
     }

@@ -58,4 +58,17 @@ persistence::Storage<sys::Data> file(std::filesystem::path url, WritingOptions o
         });
 }
 
+persistence::Storage<sys::Data> fileOrNothing(std::filesystem::path url, WritingOptions options) {
+    const persistence::Storage<sys::Data> existing = file(url, options);
+    return persistence::Storage<sys::Data>(
+        [url, existing]() -> std::optional<sys::Data> {
+            std::error_code error;
+            if (!std::filesystem::exists(url, error) && !error) {
+                return std::nullopt;
+            }
+            return existing.get();
+        },
+        existing._set);
+}
+
 } // namespace persistenceimplementation

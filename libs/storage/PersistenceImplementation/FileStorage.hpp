@@ -20,4 +20,8 @@ enum class WritingOptions {
 // throws the same error.
 persistence::Storage<sys::Data> file(std::filesystem::path url, WritingOptions options);
 
+// The same, except that a file that does not exist reads as nothing, for a store whose first
+// write has not happened yet. A file that exists but cannot be read still fails the read.
+persistence::Storage<sys::Data> fileOrNothing(std::filesystem::path url, WritingOptions options);
+
 } // namespace persistenceimplementation

@@ -66,6 +66,18 @@ TEST(FileStorageTest, AMissingFileFailsTheReadAndAWrittenFileReadsBack) {
                  fs::filesystem_error);
 }
 
+TEST(FileStorageTest, FileOrNothingReadsAMissingFileAsNothingAndAWrittenFileBack) {
+    const storagetests::TemporaryFolder temporary;
+    const auto storage = fileOrNothing(temporary.path() / "state", WritingOptions::atomic);
+    EXPECT_EQ(storage.get(), std::nullopt);
+
+    storage.set(sys::data_from_string("state"));
+    EXPECT_EQ(storage.get(), sys::data_from_string("state"));
+    EXPECT_THROW(
+        fileOrNothing(temporary.path() / "missing" / "state", WritingOptions::atomic).set({1}),
+        fs::filesystem_error);
+}
+
 TEST(EncryptedStorageTest, AFailedEncryptionThrowsAndWritesNothing) {
     MemoryBytes inner;
     const Cipher refuse = [](auto&&...) -> std::optional<sys::Data> { return std::nullopt; };

@@ -1,0 +1,52 @@
+#include "libs/backend/Implementation/StorageKestrin.hpp"
+
+#include "libs/storage/PersistenceImplementation/FileStorage.hpp"
+#include "libs/storage/TorvChronel/QueueScheduler.hpp"
+#include "system/foundation/FileManager.hpp"
+#include "system/runtime/SerialQueue.hpp"
+
+#include <filesystem>
+
+namespace kestrin {
+namespace {
+
+// The folder under Application Support, made when missing; none when it cannot be.
+std::optional<std::filesystem::path> storageFolder(const std::string& name) {
+    const auto folders = sys::FileManager::defaultManager().urls(
+        sys::SearchPathDirectory::applicationSupportDirectory);
+    if (folders.empty()) {
+        return std::nullopt;
+    }
+    const std::filesystem::path folder = folders.front() / name;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!std::filesystem::is_directory(folder, error)) {
+        return std::nullopt;
+    }
+    return folder;
+}
+
+} // namespace
+
+persistence::Storage<sys::Data> kestrinStateBytes(const KestrinPersistence& persistence,
+                                                  persistence::Storage<sys::Data> defaultsEntry) {
+    persistence::Storage<sys::Data> base = std::move(defaultsEntry);
+    if (persistence.storageDirectoryName && !persistence.storageDirectoryName->empty()) {
+        if (const auto folder = storageFolder(*persistence.storageDirectoryName)) {
+            base = persistenceimplementation::fileOrNothing(
+                *folder / "kestrin.storage.persisted",
+                persistenceimplementation::WritingOptions::atomic);
+        }
+    }
+    return strictlyEncrypted(std::move(base), sys::data_from_string(persistence.persistenceKey),
+                             persistence.initializationVector);
+}
+
+std::shared_ptr<torvchronel::Scheduler> kestrinStorageQueue() {
+    // Lives as long as the process, so that no write outlives its queue.
+    static sys::SerialQueue queue("kestrin.storage");
+    static const auto scheduler = std::make_shared<torvchronel::QueueScheduler>(queue);
+    return scheduler;
+}
+
+} // namespace kestrin
