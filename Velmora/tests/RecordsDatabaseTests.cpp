@@ -7,12 +7,12 @@
 #include "Velmora/Solving/RealmProvider.hpp"
 #include "system/foundation/CodingError.hpp"
 #include "system/foundation/JSONDecoder.hpp"
+#include "system/testing/TemporaryFolder.hpp"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
-#include <unistd.h>
 
 namespace velmora {
 namespace {
@@ -42,14 +42,8 @@ struct OldQuiz {
 
 class RecordsDatabaseTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = std::filesystem::temp_directory_path() /
-                 ("velmora-records-" + std::to_string(::getpid()) + "-" + test->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    sys::testing::TemporaryFolder temporary{"velmora-records"};
+    const std::filesystem::path& folder = temporary.path();
 
     std::filesystem::path file() const { return folder / RealmProvider::fileName; }
 
@@ -74,7 +68,6 @@ protected:
         database.write([&] { database.add(quiz); });
     }
 
-    std::filesystem::path folder;
     std::vector<std::string> reports;
 };
 

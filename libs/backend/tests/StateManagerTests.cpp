@@ -3,6 +3,7 @@
 #include "libs/backend/tests/Fakes.hpp"
 #include "libs/backend/tests/StoreFakes.hpp"
 #include "libs/storage/PersistenceImplementation/FileStorage.hpp"
+#include "system/testing/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -161,8 +162,8 @@ TEST(KestrinStateHalves, TheResponseAppearsOnceBothHalvesArePresent) {
 }
 
 TEST(KestrinStorageLayers, FileStorageWritesWholeFilesAndAWrongKeyDoesNotDecrypt) {
-    const auto path =
-        std::filesystem::temp_directory_path() / ("kestrin-store-" + sys::UUID().uuidString());
+    const sys::testing::TemporaryFolder temporary{"kestrin-store"};
+    const auto path = temporary.path() / "state";
     const persistence::Storage<sys::Data> file = persistenceimplementation::fileOrNothing(
         path, persistenceimplementation::WritingOptions::atomic);
     EXPECT_EQ(file.get(), std::nullopt);
@@ -175,7 +176,6 @@ TEST(KestrinStorageLayers, FileStorageWritesWholeFilesAndAWrongKeyDoesNotDecrypt
     EXPECT_THROW(wrongKey.get(), CryptoError);
     const auto shortKey = strictlyEncrypted(file, sys::data_from_string("short"), iv16);
     EXPECT_THROW(shortKey.set(sys::data_from_string("x")), CryptoError);
-    std::filesystem::remove(path);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "libs/foundation/FileHelpers.hpp"
 #include "system/foundation/FileManager.hpp"
+#include "system/testing/TemporaryFolder.hpp"
 
 #include <cstdlib>
 #include <fstream>
@@ -10,16 +11,11 @@ namespace {
 
 class FileHelpers : public ::testing::Test {
 protected:
-    void SetUp() override {
-        home_ = std::filesystem::temp_directory_path() /
-                ("velmora-file-helpers-" + std::to_string(::getpid()));
-        ::setenv("VELMORA_HOME", home_.c_str(), 1);
-    }
-    void TearDown() override {
-        ::unsetenv("VELMORA_HOME");
-        std::filesystem::remove_all(home_);
-    }
-    std::filesystem::path home_;
+    void SetUp() override { ::setenv("VELMORA_HOME", home_.c_str(), 1); }
+    void TearDown() override { ::unsetenv("VELMORA_HOME"); }
+
+    sys::testing::TemporaryFolder temporary_{"velmora-file-helpers"};
+    const std::filesystem::path& home_ = temporary_.path();
 };
 
 TEST_F(FileHelpers, DocumentFolderLivesUnderTheConfiguredHome) {

@@ -1,5 +1,4 @@
 #include "RecordingLogger.hpp"
-#include "TemporaryFolder.hpp"
 #include "libs/storage/TorvPortello/LiveFileManager.hpp"
 #include "libs/storage/TorvPortello/Manager.hpp"
 #include "libs/storage/TorvPortello/PortelloError.hpp"
@@ -7,6 +6,7 @@
 #include "system/defaults/PropertyListFile.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/sdk/dependencies/DependencyValues.hpp"
+#include "system/testing/TemporaryFolder.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ struct Device {
     sys::UserDefaults defaults = sys::UserDefaults::inMemory();
     std::shared_ptr<sys::security::KeychainStore> keychain =
         std::make_shared<sys::security::KeychainStore>();
-    storagetests::TemporaryFolder temporary;
+    sys::testing::TemporaryFolder temporary;
     fs::path folder = temporary.path();
     sys::privacy::TrackingAuthorization tracking;
     sys::privacy::DeviceIdentifiers identifiers{tracking};

@@ -1,6 +1,7 @@
 #include "libs/storage/TorvPortello/LiveFileManager.hpp"
 #include "libs/storage/TorvPortello/PortelloError.hpp"
 #include "libs/storage/TorvPortello/PortelloFileManagerImpl.hpp"
+#include "system/testing/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -132,8 +133,8 @@ TEST_F(IdentifierFile, AMissingBaseFolderIsReportedAndEveryPathFails) {
 }
 
 TEST(LiveIdentifierFile, KeepsTheIdentifierInARealFile) {
-    char pattern[] = "/tmp/portello-test-XXXXXX";
-    const fs::path base = fs::path(mkdtemp(pattern)) / "Library folder";
+    const sys::testing::TemporaryFolder temporary{"portello-test"};
+    const fs::path base = temporary.path() / "Library folder";
     auto live = std::make_shared<torvportello::LiveFileManager>();
     PortelloFileManagerImpl store(live, PortelloFileManagerImpl::readTextFile,
                                   [&](auto&) { return base; });

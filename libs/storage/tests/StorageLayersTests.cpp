@@ -1,4 +1,3 @@
-#include "TemporaryFolder.hpp"
 #include "TestState.hpp"
 #include "libs/storage/Persistence/StorageError.hpp"
 #include "libs/storage/PersistenceImplementation/CodableStorage.hpp"
@@ -6,6 +5,7 @@
 #include "libs/storage/PersistenceImplementation/FileStorage.hpp"
 #include "libs/storage/PersistenceImplementation/StorageLayers.hpp"
 #include "libs/storage/PersistenceImplementation/UserDefaultsStorage.hpp"
+#include "system/testing/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ TEST(UserDefaultsStorageTest, ReadsOnlyBytesOfItsOwnEntry) {
 }
 
 TEST(FileStorageTest, AMissingFileFailsTheReadAndAWrittenFileReadsBack) {
-    const storagetests::TemporaryFolder temporary;
+    const sys::testing::TemporaryFolder temporary;
     const fs::path& folder = temporary.path();
     for (const auto options : {WritingOptions::none, WritingOptions::atomic}) {
         const fs::path path = folder / (options == WritingOptions::atomic ? "atomic" : "plain");
@@ -67,7 +67,7 @@ TEST(FileStorageTest, AMissingFileFailsTheReadAndAWrittenFileReadsBack) {
 }
 
 TEST(FileStorageTest, FileOrNothingReadsAMissingFileAsNothingAndAWrittenFileBack) {
-    const storagetests::TemporaryFolder temporary;
+    const sys::testing::TemporaryFolder temporary;
     const auto storage = fileOrNothing(temporary.path() / "state", WritingOptions::atomic);
     EXPECT_EQ(storage.get(), std::nullopt);
 

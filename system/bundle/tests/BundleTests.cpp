@@ -1,22 +1,18 @@
 #include "system/bundle/Bundle.hpp"
+#include "system/testing/TemporaryFolder.hpp"
 
 #include <fstream>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
 class BundleFolder : public testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/bundle-test-XXXXXX";
-        folder = mkdtemp(pattern);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    sys::testing::TemporaryFolder temporary{"bundle-test"};
 
     void writeInfo(const std::string& text) { std::ofstream(folder / "Info.json") << text; }
 
-    std::filesystem::path folder;
+    const std::filesystem::path& folder = temporary.path();
 };
 
 TEST_F(BundleFolder, ReadsInfoValuesAndKeepsTheReceiptSetting) {

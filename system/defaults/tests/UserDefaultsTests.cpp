@@ -1,25 +1,17 @@
 #include "system/defaults/PropertyListFile.hpp"
 #include "system/defaults/UserDefaults.hpp"
+#include "system/testing/TemporaryFolder.hpp"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 using sys::PropertyListValue;
-
-fs::path freshFolder(const std::string& name) {
-    const fs::path folder =
-        fs::temp_directory_path() / ("velmora-defaults-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
 
 std::string fileText(const fs::path& path) {
     std::ifstream in(path);
@@ -42,7 +34,8 @@ PropertyListValue::Dictionary everyKind() {
 }
 
 TEST(UserDefaultsTest, EveryKindIsSavedToTheFileAndReadsBackAsTheSameKind) {
-    const fs::path file = freshFolder("kinds") / "suite.json";
+    const sys::testing::TemporaryFolder temporary{"velmora-defaults"};
+    const fs::path file = temporary.path() / "suite.json";
     auto defaults = sys::UserDefaults::atPath(file);
     for (const auto& [key, value] : everyKind()) {
         defaults.set(value, key);
@@ -65,7 +58,8 @@ TEST(UserDefaultsTest, TypedReadsGiveNothingForAnotherKindOrAMissingKey) {
 }
 
 TEST(UserDefaultsTest, RemovingAnEntryRemovesItFromTheFile) {
-    const fs::path file = freshFolder("remove") / "suite.json";
+    const sys::testing::TemporaryFolder temporary{"velmora-defaults"};
+    const fs::path file = temporary.path() / "suite.json";
     auto defaults = sys::UserDefaults::atPath(file);
     defaults.set("value", "key");
     defaults.removeObject("key");
@@ -76,7 +70,8 @@ TEST(UserDefaultsTest, RemovingAnEntryRemovesItFromTheFile) {
 }
 
 TEST(UserDefaultsTest, AFileOfAnotherFormIsMovedAsideAndTheStoreStartsEmpty) {
-    const fs::path folder = freshFolder("damaged");
+    const sys::testing::TemporaryFolder temporary{"velmora-defaults"};
+    const fs::path& folder = temporary.path();
     for (const std::string damaged :
          {"not json", "[1, 2]", R"({"key": {"integer": "x"}})", R"({"key": 1})",
           R"({"key": {"data": "***"}})", R"({"key": {"integer": 9223372036854775808}})"}) {
@@ -94,7 +89,8 @@ TEST(UserDefaultsTest, AFileOfAnotherFormIsMovedAsideAndTheStoreStartsEmpty) {
 }
 
 TEST(UserDefaultsTest, HandlesOfOneSuiteShareOneStoreAndInMemoryStoresAreApart) {
-    const fs::path file = freshFolder("shared") / "suite.json";
+    const sys::testing::TemporaryFolder temporary{"velmora-defaults"};
+    const fs::path file = temporary.path() / "suite.json";
     auto first = sys::UserDefaults::atPath(file);
     auto second = sys::UserDefaults::atPath(file);
     first.set("shared", "key");

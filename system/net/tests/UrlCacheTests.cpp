@@ -2,6 +2,7 @@
 #include "system/net/UrlSession.hpp"
 #include "system/nettesting/LoopbackServer.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "system/testing/TemporaryFolder.hpp"
 
 #include <atomic>
 #include <filesystem>
@@ -37,13 +38,8 @@ HttpResponse send(UrlSession& session, UrlRequest request) {
 class UrlCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("url-cache-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
         configuration.urlCache = std::make_shared<UrlCache>(folder, 1'000'000);
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     std::size_t servedCount(const std::string& path) const {
         std::size_t count = 0;
@@ -82,7 +78,8 @@ protected:
              response.set_content("not here", "text/plain");
          }},
     }};
-    fs::path folder;
+    sys::testing::TemporaryFolder temporary{"url-cache"};
+    const fs::path& folder = temporary.path();
     UrlSessionConfiguration configuration;
 };
 

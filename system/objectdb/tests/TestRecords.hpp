@@ -2,10 +2,10 @@
 #pragma once
 
 #include "system/objectdb/Database.hpp"
+#include "system/testing/TemporaryFolder.hpp"
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace sys::objectdb::testing {
 
@@ -128,24 +128,7 @@ inline std::vector<const odb::ObjectSchema*> all_classes() {
             &Exam::schema()};
 }
 
-// A fresh folder per test, removed afterwards.
-class TemporaryFolder {
-public:
-    TemporaryFolder()
-        : path_(std::filesystem::temp_directory_path() /
-                ("objectdb-test-" + std::to_string(::getpid()) + "-" + std::to_string(next()))) {
-        std::filesystem::create_directories(path_);
-    }
-    ~TemporaryFolder() { std::filesystem::remove_all(path_); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    static int next() {
-        static int counter = 0;
-        return ++counter;
-    }
-    std::filesystem::path path_;
-};
+using sys::testing::TemporaryFolder;
 
 inline odb::Configuration configuration(const std::filesystem::path& file,
                                         std::uint64_t version = 1) {

@@ -1,9 +1,9 @@
 #include "system/security/KeychainStore.hpp"
+#include "system/testing/TemporaryFolder.hpp"
 
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -170,15 +170,9 @@ TEST(KeychainStore, PersistentReferencesAreStablePerItem) {
 
 class KeychainFile : public testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/keychain-test-XXXXXX";
-        folder = mkdtemp(pattern);
-        file = folder / "nested" / "keychain.json";
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-
-    std::filesystem::path folder;
-    std::filesystem::path file;
+    sys::testing::TemporaryFolder temporary{"keychain-test"};
+    const std::filesystem::path& folder = temporary.path();
+    const std::filesystem::path file = folder / "nested" / "keychain.json";
 };
 
 TEST_F(KeychainFile, ItemsOutliveTheStoreInAPrivateFile) {
