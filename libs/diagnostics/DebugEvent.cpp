@@ -1,5 +1,6 @@
 #include "libs/diagnostics/DebugEvent.hpp"
 
+#include "libs/foundation/DebugText.hpp"
 #include "libs/foundation/Logger.hpp"
 #include "system/foundation/Unicode.hpp"
 
@@ -30,40 +31,8 @@ bool holdsForbiddenCharacter(std::string_view category) {
     return false;
 }
 
-std::string escaped(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\0':
-            out += "\\0";
-            break;
-        case '"':
-            out += "\\\"";
-            break;
-        case '\'':
-            out += "\\'";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 std::string optionalText(const std::optional<std::string>& text) {
-    return text ? "\"" + escaped(*text) + "\"" : "nil";
+    return text ? tamblin::debugQuoted(*text) : "nil";
 }
 
 } // namespace
@@ -153,7 +122,7 @@ std::vector<std::string> invalidCategories(const std::vector<std::string>& categ
 std::string describeTextList(const std::vector<std::string>& texts) {
     std::string out = "[";
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        out += (i ? ", \"" : "\"") + escaped(texts[i]) + "\"";
+        out += (i ? ", " : "") + tamblin::debugQuoted(texts[i]);
     }
     return out + "]";
 }

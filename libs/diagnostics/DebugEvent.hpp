@@ -55,7 +55,7 @@ std::optional<DebugEvent::Severity> severityFromRawValue(std::string_view text);
 // characters "/", line feed, "*" and "%" as a whole character (grapheme cluster).
 std::vector<std::string> invalidCategories(const std::vector<std::string>& categories);
 
-// A list of texts as "[\"a\", \"b\"]", with quotes, backslashes and control characters escaped.
+// A list of texts as "[\"a\", \"b\"]", each text quoted and escaped by tamblin::debugQuoted.
 std::string describeTextList(const std::vector<std::string>& texts);
 
 } // namespace lurkwell

@@ -1,8 +1,9 @@
 #include "libs/foundation/JSONValue.hpp"
 
-#include "system/runtime/Fatal.hpp"
+#include "libs/foundation/DebugText.hpp"
 #include "system/foundation/NumberDescription.hpp"
 #include "system/foundation/Unicode.hpp"
+#include "system/runtime/Fatal.hpp"
 
 #include <bit>
 
@@ -27,46 +28,7 @@ std::uint64_t doubleBits(double value) {
     return std::bit_cast<std::uint64_t>(value == 0.0 ? 0.0 : value);
 }
 
-// A key as the platform's debug text of a string: quoted, with the usual escapes.
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\0':
-            out += "\\0";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-                static constexpr char hex[] = "0123456789ABCDEF";
-                out += "\\u{";
-                if (c >= 0x10) {
-                    out += hex[(c >> 4) & 0xF];
-                }
-                out += hex[c & 0xF];
-                out += '}';
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
-}
-
+// String values show their text unchanged between quotes; object keys are escaped.
 struct Describer {
     std::string operator()(const std::string& text) const { return "\"" + text + "\""; }
     std::string operator()(std::int64_t value) const { return std::to_string(value); }
@@ -81,7 +43,7 @@ struct Describer {
             if (text.size() > 1) {
                 text += ", ";
             }
-            text += quoted(key) + ": " + value.description();
+            text += debugQuoted(key) + ": " + value.description();
         }
         return text + "]";
     }

@@ -29,6 +29,17 @@ TEST(DebugEventCategories, OnlyWholeForbiddenCharactersMakeACategoryInvalid) {
     }
 }
 
+TEST(DebugEventCategories, ListsAreRenderedAsQuotedEscapedTexts) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{}, "[]"},
+        {{"/", "\n", "*", "%"}, R"(["/", "\n", "*", "%"])"},
+        {{"it's \"a\"\\b", "\t\r\x01"}, R"(["it\'s \"a\"\\b", "\t\r\u{1}"])"},
+    };
+    for (const auto& [texts, rendered] : cases) {
+        EXPECT_EQ(describeTextList(texts), rendered);
+    }
+}
+
 TEST(DebugEventCoding, RoundTripsAndLeavesAbsentTextsOut) {
     const DebugEvent event(DebugEvent::Severity::warning, {"a", "b"}, std::nullopt, "42",
                            {{"k", tamblin::JSONValue(1)}});

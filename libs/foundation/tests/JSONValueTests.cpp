@@ -114,6 +114,7 @@ TEST(JSONValue, DescribesEachCase) {
         {0.5, "0.5"},
         {1e20, "1e+20"},
         {JSONValue::object({{"k\"ey", JSONValue::array({1, "x"})}}), "[\"k\\\"ey\": [1, \"x\"]]"},
+        {JSONValue::object({{"it's\n", "it's\n"}}), "[\"it\\'s\\n\": \"it's\n\"]"},
         {JSONValue::date(utc(1714566600), DateFormat::iso8601), "2024-05-01T12:30:00+0000"},
     };
     for (const auto& [value, text] : cases) {

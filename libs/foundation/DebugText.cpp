@@ -1,0 +1,56 @@
+#include "libs/foundation/DebugText.hpp"
+
+namespace tamblin {
+namespace {
+
+void appendEscaped(std::string& out, char c) {
+    switch (c) {
+    case '\0':
+        out += "\\0";
+        return;
+    case '\t':
+        out += "\\t";
+        return;
+    case '\n':
+        out += "\\n";
+        return;
+    case '\r':
+        out += "\\r";
+        return;
+    case '"':
+        out += "\\\"";
+        return;
+    case '\'':
+        out += "\\'";
+        return;
+    case '\\':
+        out += "\\\\";
+        return;
+    default:
+        break;
+    }
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= 0x20 && code != 0x7F) {
+        out += c;
+        return;
+    }
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
+    out += "\\u{";
+    if (code >= 0x10) {
+        out += hexDigits[code >> 4];
+    }
+    out += hexDigits[code & 0xF];
+    out += '}';
+}
+
+} // namespace
+
+std::string debugQuoted(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        appendEscaped(out, c);
+    }
+    return out + '"';
+}
+
+} // namespace tamblin
