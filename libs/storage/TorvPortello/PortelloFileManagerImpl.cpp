@@ -1,5 +1,6 @@
 #include "libs/storage/TorvPortello/PortelloFileManagerImpl.hpp"
 
+#include "libs/foundation/DebugText.hpp"
 #include "libs/storage/TorvPortello/PortelloError.hpp"
 
 #include <fstream>
@@ -11,25 +12,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Prints the text quoted and escaped, the way the platform's debug print shows a text.
+// Prints the text the way the platform's debug print shows a text.
 void debugPrint(const std::string& text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            quoted += "\\\"";
-            break;
-        case '\\':
-            quoted += "\\\\";
-            break;
-        case '\n':
-            quoted += "\\n";
-            break;
-        default:
-            quoted += c;
-        }
-    }
-    std::cout << quoted << "\"\n";
+    std::cout << tamblin::debugQuoted(text) << '\n';
 }
 
 } // namespace
