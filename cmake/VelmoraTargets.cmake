@@ -39,3 +39,16 @@ function(velmora_test_program name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "VELMORA_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
 endfunction()
+
+# velmora_add_subfolders(<glob patterns>...)
+#
+# Adds every folder the patterns match that holds a CMakeLists.txt. The link graph, not the
+# order, decides what builds first.
+function(velmora_add_subfolders)
+  file(GLOB folders LIST_DIRECTORIES true ${ARGN})
+  foreach(folder IN LISTS folders)
+    if(EXISTS ${folder}/CMakeLists.txt)
+      add_subdirectory(${folder})
+    endif()
+  endforeach()
+endfunction()
