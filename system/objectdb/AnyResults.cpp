@@ -24,7 +24,8 @@ Object AnyResults::object_at(std::size_t index) const {
                                 std::to_string(rows_.size()));
     }
     const auto& row = rows_[index];
-    return rows::stored_object(store_, *schema_, row.row, row.values);
+    return rows::stored_object(store_, *schema_, row.row,
+                               std::shared_ptr<const Value>(values_, &(*values_)[row.firstValue]));
 }
 
 AnyResults AnyResults::sorted(std::string_view propertyName, bool ascending) const {
@@ -63,21 +64,35 @@ void AnyResults::refresh() const {
                                  ? quoted_identifier(schema_->properties()[*sortProperty_].name) +
                                        (ascending_ ? " ASC" : " DESC")
                                  : std::string(sql::rowColumn));
+    // Sized up front: growing tables of this size would move them again and again.
+    const auto count = stored_count();
     auto& statement = store_->statement(query);
     rows_.clear();
+    rows_.reserve(count);
+    auto values = std::make_shared<std::vector<Value>>();
+    values->reserve(count * schema_->properties().size());
     while (statement.step()) {
-        rows_.push_back(Row{statement.column_int(0), std::make_shared<const std::vector<Value>>(
-                                                         rows::read(statement, 1, *schema_))});
+        rows_.push_back(Row{statement.column_int(0), values->size()});
+        rows::read(statement, 1, *schema_, *values);
     }
+    values_ = std::move(values);
     if (sortProperty_) {
         keep_storage_order_among_equals();
     }
     readVersion_ = store_->version();
 }
 
+std::size_t AnyResults::stored_count() const {
+    auto& statement = store_->statement(sql::count_all(*schema_));
+    statement.step();
+    const auto count = statement.column_int(0);
+    statement.reset(); // an unfinished statement would keep the table locked
+    return static_cast<std::size_t>(count);
+}
+
 void AnyResults::keep_storage_order_among_equals() const {
     const auto key = [this](const Row& row) -> const Value& {
-        return (*row.values)[*sortProperty_];
+        return (*values_)[row.firstValue + *sortProperty_];
     };
     for (auto first = rows_.begin(); first != rows_.end();) {
         const auto last = std::find_if(first + 1, rows_.end(),

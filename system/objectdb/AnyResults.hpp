@@ -32,12 +32,14 @@ public:
     const ObjectSchema& schema() const { return *schema_; }
 
 private:
+    // A result row: its row number and where its values start in values_.
     struct Row {
         std::int64_t row;
-        std::shared_ptr<const std::vector<Value>> values;
+        std::size_t firstValue;
     };
 
     void refresh() const;
+    std::size_t stored_count() const;
     void keep_storage_order_among_equals() const;
 
     std::shared_ptr<Store> store_;
@@ -45,6 +47,9 @@ private:
     std::optional<std::size_t> sortProperty_;
     bool ascending_ = true;
     mutable std::vector<Row> rows_;
+    // The values of every row, one table per read rather than one allocation per row; the
+    // objects handed out point into it and keep it alive.
+    mutable std::shared_ptr<const std::vector<Value>> values_;
     mutable std::uint64_t readVersion_ = 0;
 };
 

@@ -88,8 +88,9 @@ void load(ObjectState& state) {
         throw DatabaseError(DatabaseError::Code::objectInvalidated,
                             "a " + state.schema->name() + " object was deleted");
     }
-    state.cachedValues =
-        std::make_shared<const std::vector<Value>>(read(statement, 0, *state.schema));
+    auto values = std::make_shared<std::vector<Value>>();
+    read(statement, 0, *state.schema, *values);
+    state.cachedValues = std::shared_ptr<const Value>(values, values->data());
     statement.reset(); // an unfinished statement would keep the table locked
     state.cachedVersion = store.version();
 }
@@ -152,15 +153,13 @@ void for_each_reference_to(Store& store, const ObjectSchema& target, Fn&& each) 
 
 } // namespace
 
-std::vector<Value> read(const Statement& statement, int firstColumn, const ObjectSchema& schema) {
-    std::vector<Value> values;
-    values.reserve(schema.properties().size());
+void read(const Statement& statement, int firstColumn, const ObjectSchema& schema,
+          std::vector<Value>& values) {
     int column = firstColumn;
     for (const auto& property : schema.properties()) {
         values.push_back(is_stored_column(property) ? read_value(statement, column++, property)
                                                     : Value());
     }
-    return values;
 }
 
 Object stored_object(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
@@ -173,7 +172,7 @@ Object stored_object(const std::shared_ptr<Store>& store, const ObjectSchema& sc
 }
 
 Object stored_object(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
-                     std::int64_t row, std::shared_ptr<const std::vector<Value>> values) {
+                     std::int64_t row, std::shared_ptr<const Value> values) {
     auto object = stored_object(store, schema, row);
     auto& state = *object.state();
     state.cachedValues = std::move(values);
@@ -188,7 +187,7 @@ Value value(ObjectState& state, std::size_t property) {
         return load_list(state, property);
     }
     load(state);
-    const auto& cached = (*state.cachedValues)[property];
+    const auto& cached = state.cachedValues.get()[property];
     if (info.type == PropertyType::link && std::holds_alternative<std::int64_t>(cached)) {
         return stored_object(state.store, state.store->schema(info.target),
                              std::get<std::int64_t>(cached));

@@ -18,14 +18,16 @@ namespace rows {
 // One column read by its property's type (links as the linked row number).
 Value read_value(const Statement& statement, int column, const PropertyInfo& property);
 
-// Values of the stored columns of a statement row, starting at firstColumn, in the layout of
-// ObjectState::values (links as the linked row, lists empty).
-std::vector<Value> read(const Statement& statement, int firstColumn, const ObjectSchema& schema);
+// Appends the values of the stored columns of a statement row, starting at firstColumn, in the
+// layout of ObjectState::values (links as the linked row, lists empty).
+void read(const Statement& statement, int firstColumn, const ObjectSchema& schema,
+          std::vector<Value>& values);
 
 Object stored_object(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
                      std::int64_t row);
+// A stored object whose row was just read: values points at its first value.
 Object stored_object(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
-                     std::int64_t row, std::shared_ptr<const std::vector<Value>> values);
+                     std::int64_t row, std::shared_ptr<const Value> values);
 
 // The value of a stored object's property, read from the database when the cache is old.
 Value value(ObjectState& state, std::size_t property);

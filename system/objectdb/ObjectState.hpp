@@ -18,10 +18,10 @@ struct ObjectState {
     std::int64_t row = 0;
     // A new object: every value.
     std::vector<Value> values;
-    // A stored object: the row as last read (links as the linked row, lists not cached),
-    // valid while cachedVersion equals the store's version; shared with the results that
-    // read it.
-    std::shared_ptr<const std::vector<Value>> cachedValues;
+    // A stored object: the first of the row's values as last read, in the layout of values
+    // (links as the linked row, lists not cached), valid while cachedVersion equals the
+    // store's version. It points into a table of values shared with the results that read it.
+    std::shared_ptr<const Value> cachedValues;
     std::uint64_t cachedVersion = 0;
 };
 

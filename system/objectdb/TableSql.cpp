@@ -98,6 +98,10 @@ std::string select_all(const ObjectSchema& schema) {
     return std::string("SELECT ") + rowColumn + ", " + columns(schema) + " FROM " + table(schema);
 }
 
+std::string count_all(const ObjectSchema& schema) {
+    return "SELECT count(*) FROM " + table(schema);
+}
+
 std::string select_row(const ObjectSchema& schema) {
     return "SELECT " + columns(schema) + " FROM " + table(schema) + " WHERE " + rowColumn + " = ?";
 }

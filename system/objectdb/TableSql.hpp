@@ -25,6 +25,7 @@ std::vector<std::string> create(const ObjectSchema& schema);
 std::string columns(const ObjectSchema& schema);
 
 std::string select_all(const ObjectSchema& schema); // row column, then the stored columns
+std::string count_all(const ObjectSchema& schema);
 std::string select_row(const ObjectSchema& schema);
 std::string find_by_primary_key(const ObjectSchema& schema);
 std::string insert(const ObjectSchema& schema);

@@ -1,6 +1,7 @@
 #include "system/objectdb/tests/TestRecords.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace sys::objectdb::testing {
 namespace {
@@ -70,6 +71,22 @@ TEST_F(DatabaseTest, SortingKeepsTheStorageOrderAmongEqualValues) {
     EXPECT_EQ(entry_texts(all.sorted(Entry::date, true)),
               (std::vector<std::string>{"b", "a", "c", "d"}));
     EXPECT_EQ(entry_texts(all.sorted(Entry::text)), (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+TEST_F(DatabaseTest, ObjectsFromResultsOutliveTheResults) {
+    database.write([&] {
+        for (const auto* text : {"a", "b"}) {
+            Entry entry(text, Date{1});
+            database.add(entry);
+        }
+    });
+    std::optional<Entry> kept;
+    {
+        const auto results = database.objects<Entry>().sorted(Entry::text);
+        kept = results[1];
+    }
+    EXPECT_EQ(kept->get(Entry::text), "b");
+    EXPECT_EQ(kept->get(Entry::date), Date{1});
 }
 
 TEST_F(DatabaseTest, PlainAddOfAnExistingKeyFailsAndRollsBackTheTransaction) {
