@@ -1,3 +1,4 @@
+#include "SynchronizerRuns.hpp"
 #include "libs/foundation/KeychainToUserDefaultsSynchronizer.hpp"
 
 #include <gtest/gtest.h>
@@ -126,17 +127,10 @@ KeychainItems::Item genericPassword(std::string account, std::string secret) {
 class SynchronizerTest : public ::testing::Test {
 protected:
     SynchronizationSuccess run(const std::string& key = key32) {
-        KeychainToUserDefaultsSynchronizer synchronizer(key, defaults, keychain.items());
-        auto result = synchronizer.synchronize();
-        if (auto* failure = std::get_if<SynchronizationError>(&result)) {
-            ADD_FAILURE() << failure->description;
-            return {};
-        }
-        return std::get<SynchronizationSuccess>(result);
+        return synchronizertests::synchronizeExpectingSuccess(
+            KeychainToUserDefaultsSynchronizer(key, defaults, keychain.items()));
     }
-    Attributes mirror() const {
-        return *defaults.object(KeychainToUserDefaultsSynchronizer::mirrorKey)->as<Attributes>();
-    }
+    Attributes mirror() const { return synchronizertests::mirrorIn(defaults); }
     Attributes record(const std::string& identifier) const {
         return *mirror().at(identifier).as<Attributes>();
     }

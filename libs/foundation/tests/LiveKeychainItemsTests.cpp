@@ -1,3 +1,4 @@
+#include "SynchronizerRuns.hpp"
 #include "libs/foundation/KeychainToUserDefaultsSynchronizer.hpp"
 
 #include <gtest/gtest.h>
@@ -33,18 +34,10 @@ std::vector<KeychainAttributes> everyItem(const KeychainStore& store) {
 class LiveKeychainSynchronization : public testing::Test {
 protected:
     SynchronizationSuccess run() {
-        KeychainToUserDefaultsSynchronizer synchronizer("0123456789abcdef0123456789abcdef",
-                                                        defaults, KeychainItems::live(store));
-        auto result = synchronizer.synchronize();
-        if (auto* failure = std::get_if<SynchronizationError>(&result)) {
-            ADD_FAILURE() << failure->description;
-            return {};
-        }
-        return std::get<SynchronizationSuccess>(result);
+        return synchronizertests::synchronizeExpectingSuccess(KeychainToUserDefaultsSynchronizer(
+            "0123456789abcdef0123456789abcdef", defaults, KeychainItems::live(store)));
     }
-    Attributes mirror() const {
-        return *defaults.object(KeychainToUserDefaultsSynchronizer::mirrorKey)->as<Attributes>();
-    }
+    Attributes mirror() const { return synchronizertests::mirrorIn(defaults); }
 
     KeychainStore store;
     sys::UserDefaults defaults = sys::UserDefaults::inMemory();
