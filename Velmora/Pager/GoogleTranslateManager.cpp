@@ -36,7 +36,7 @@ GoogleTranslateManager& GoogleTranslateManager::shared() {
         auto& client = TranslationApiClient::shared();
         client.apiKey = ServiceKeys::shared().translationApiKey;
         static GoogleTranslateManager instance(
-            client, [] { return sys::Locale::current().languageCode(); }, sys::main_loop());
+            client, [] { return sys::Locale::current().languageCode(); }, sys::mainLoop());
         return instance;
     }();
     return manager;

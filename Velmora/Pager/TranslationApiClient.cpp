@@ -22,7 +22,7 @@ std::optional<std::string> translationOf(const sys::net::HttpResponse& response)
     }
     sys::JSONNode reply;
     try {
-        reply = sys::JSONDecoder::parse(sys::string_from_data(response.body));
+        reply = sys::JSONDecoder::parse(sys::stringFromData(response.body));
     } catch (const sys::DecodingError&) {
         return std::nullopt;
     }
@@ -61,11 +61,12 @@ TranslationApiClient::TranslationApiClient(sys::URL endpoint,
     : endpoint_(std::move(endpoint))
     , bundleIdentifier_(std::move(bundleIdentifier))
     , callbackQueue_(callbackQueue)
-    , session_(std::make_unique<sys::net::UrlSession>(serviceSessionConfiguration(), callbackQueue)) {}
+    , session_(
+          std::make_unique<sys::net::UrlSession>(serviceSessionConfiguration(), callbackQueue)) {}
 
 TranslationApiClient& TranslationApiClient::shared() {
     static TranslationApiClient client(defaultEndpoint(), sys::Bundle::main().bundleIdentifier(),
-                                       sys::main_loop());
+                                       sys::mainLoop());
     return client;
 }
 

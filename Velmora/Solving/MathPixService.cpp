@@ -51,7 +51,7 @@ MathPixService::Result resultOf(const sys::net::DataTaskResult& result) {
 MathPixService::MathPixService()
     : MathPixService(
           recognitionSession(),
-          [] { return PlatformsAppConfig::shared().config.providers.mathpix; }, sys::main_loop()) {}
+          [] { return PlatformsAppConfig::shared().config.providers.mathpix; }, sys::mainLoop()) {}
 
 MathPixService::MathPixService(std::shared_ptr<sys::net::UrlSession> session,
                                ProviderSettings provider, sys::Executor& mainQueue)
@@ -77,7 +77,7 @@ MathPixService::Result MathPixService::parseResponse(const sys::Data& body) {
     }
     sys::JSONNode reply;
     try {
-        reply = sys::JSONDecoder::parse(sys::string_from_data(body));
+        reply = sys::JSONDecoder::parse(sys::stringFromData(body));
     } catch (const sys::DecodingError&) {
         return MathPixError(MathPixError::Kind::notJSON,
                             "The recognition service's reply is not JSON");

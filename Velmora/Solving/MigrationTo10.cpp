@@ -60,15 +60,15 @@ std::string MigrationTo10::questionPage(std::string_view question) {
 }
 
 void MigrationTo10::migrate(sys::objectdb::Migration& migration) const {
-    migration.enumerate_objects<Quiz>(
+    migration.enumerateObjects<Quiz>(
         [](const sys::objectdb::OldObject&, Quiz& quiz) { quiz.set(Quiz::categoryId, "1"); });
-    migration.enumerate_objects<QuizQuestion>(
+    migration.enumerateObjects<QuizQuestion>(
         [&](const sys::objectdb::OldObject& old, QuizQuestion& question) {
             const auto text = old.get<std::string>("question").value_or("");
             question.set(QuizQuestion::answersType, "list");
             question.set(QuizQuestion::question, questionPage(text));
             question.set(QuizQuestion::serverId, -1);
-            question.set_value(QuizQuestion::questionImage.name, sys::objectdb::Value());
+            question.setValue(QuizQuestion::questionImage.name, sys::objectdb::Value());
             QuizHelp help;
             help.set(QuizHelp::message, text);
             help.set(QuizHelp::type, "wolfram");

@@ -30,7 +30,7 @@ sys::JSONNode readReply(const sys::net::HttpResponse& response) {
         throw SolutionsError("Error with code " + std::to_string(response.statusCode));
     }
     try {
-        return sys::JSONDecoder::parse(sys::string_from_data(response.body));
+        return sys::JSONDecoder::parse(sys::stringFromData(response.body));
     } catch (const sys::DecodingError&) {
         return sys::JSONNode();
     }
@@ -48,7 +48,7 @@ SolutionsRepository::Environment SolutionsRepository::liveEnvironment() {
         return GoogleTranslateManager::shared().translatedSolutions(std::move(solutions));
     };
     environment.caches = SolutionsCache::shared();
-    environment.mainQueue = &sys::main_loop();
+    environment.mainQueue = &sys::mainLoop();
     return environment;
 }
 

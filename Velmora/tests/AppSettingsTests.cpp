@@ -1,5 +1,4 @@
 #include "Velmora/AppSettings.hpp"
-
 #include "libs/backend/Interface/SetupResponse.hpp"
 #include "system/foundation/JSONDecoder.hpp"
 #include "system/foundation/JSONEncoder.hpp"

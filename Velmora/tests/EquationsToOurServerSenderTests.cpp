@@ -16,8 +16,8 @@ TEST(EquationsToOurServerSenderTests, PostsTheProblemTextAsAValidJsonString) {
     const std::string problem = "x = \"a\" \\ b\nnext line";
 
     // the dropped reply lands on the pool, which lives as long as the process
-    EquationsToOurServerSender::send(problem, server.url("/api/stat"), sys::global_queue());
-    loop.run_until([&] { return !server.requests().empty(); });
+    EquationsToOurServerSender::send(problem, server.url("/api/stat"), sys::globalQueue());
+    loop.runUntil([&] { return !server.requests().empty(); });
 
     const auto request = server.requests().front();
     EXPECT_EQ(request.method, "POST");

@@ -25,7 +25,7 @@ protected:
         std::optional<std::vector<Solution>> result;
         manager.translatedSolutions(std::move(solutions))
             .subscribe([&](std::vector<Solution> list) { result = std::move(list); });
-        loop.run_until([&] { return result.has_value(); });
+        loop.runUntil([&] { return result.has_value(); });
         return std::move(*result);
     }
 
@@ -130,7 +130,7 @@ TEST_F(GoogleTranslateManagerTest, StepsKeepTheirTextsAndNoListGivesAnEmptyOne) 
     answer(200, translationReply("Schritt"));
     std::optional<std::vector<SolutionStep>> steps;
     manager.translatedSteps({{"Step", "x", "x"}}).subscribe([&](auto list) { steps = list; });
-    loop.run_until([&] { return steps.has_value(); });
+    loop.runUntil([&] { return steps.has_value(); });
     EXPECT_EQ(*steps, (std::vector<SolutionStep>{{"Schritt", "x", "x"}}));
 
     std::optional<std::vector<Solution>> none;

@@ -13,7 +13,7 @@ namespace {
 using Kind = MathPixError::Kind;
 
 sys::Data bytes(std::string_view text) {
-    return sys::data_from_string(text);
+    return sys::dataFromString(text);
 }
 
 MathPixError errorOf(const MathPixService::Result& result) {
@@ -80,10 +80,10 @@ protected:
     MathPixService::Result recognize(MathPixService& recognizer) {
         std::optional<MathPixService::Result> result;
         recognizer.recognize(bytes("\xFF\xD8\xFF"), [&](MathPixService::Result ended) {
-            EXPECT_TRUE(loop.is_main_thread());
+            EXPECT_TRUE(loop.isMainThread());
             result = std::move(ended);
         });
-        loop.run_until([&] { return result.has_value(); });
+        loop.runUntil([&] { return result.has_value(); });
         return std::move(*result);
     }
 

@@ -64,7 +64,7 @@ protected:
         second.set(OldQuizQuestion::id, "q2");
         odb::Object quiz(OldQuiz::schema());
         quiz.set(OldQuiz::id, "quiz");
-        quiz.set_value("questions", std::vector<odb::Object>{first, second});
+        quiz.setValue("questions", std::vector<odb::Object>{first, second});
         database.write([&] { database.add(quiz); });
     }
 

@@ -70,10 +70,10 @@ protected:
     sys::rx::SingleEvent<T> run(const sys::rx::Single<T>& single) {
         std::optional<sys::rx::SingleEvent<T>> event;
         single.subscribeEvents([&](sys::rx::SingleEvent<T> ended) {
-            EXPECT_TRUE(loop.is_main_thread());
+            EXPECT_TRUE(loop.isMainThread());
             event = std::move(ended);
         });
-        loop.run_until([&] { return event.has_value(); });
+        loop.runUntil([&] { return event.has_value(); });
         return std::move(*event);
     }
 
@@ -258,20 +258,20 @@ TEST_F(SolutionsRepositoryTest, DisposingTheSubscriptionCancelsTheRequest) {
     bool delivered = false;
     const auto subscription =
         repository.solutions("slow").subscribe([&](auto) { delivered = true; });
-    loop.run_until([&] { return !slow.requests().empty(); });
+    loop.runUntil([&] { return !slow.requests().empty(); });
     subscription.dispose();
     const auto cancelled = [&] {
         return std::any_of(logLines.begin(), logLines.end(), [](const std::string& line) {
             return line.find("cancelled") != std::string::npos;
         });
     };
-    loop.run_until(cancelled);
+    loop.runUntil(cancelled);
     {
         std::lock_guard lock(gateMutex);
         open = true;
     }
     gateOpened.notify_all();
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_FALSE(delivered);
     EXPECT_FALSE(caches->solutions.contains("slow"));
 }

@@ -49,7 +49,7 @@ void BM_Multicast_FanOut100_OneThread(benchmark::State& state) {
             sys::spawn(loop, consume(multicast->subscribe(), received, nullptr));
         }
         produce(upstream);
-        loop.run_until_idle();
+        loop.runUntilIdle();
     }
     benchmark::DoNotOptimize(received.load());
     state.SetItemsProcessed(state.iterations() * kElements * kSubscribers);
@@ -74,7 +74,7 @@ void BM_Direct_FanOut100_OneThread(benchmark::State& state) {
         for (const auto& subscriber : subscribers) {
             subscriber.finish();
         }
-        loop.run_until_idle();
+        loop.runUntilIdle();
     }
     benchmark::DoNotOptimize(received.load());
     state.SetItemsProcessed(state.iterations() * kElements * kSubscribers);

@@ -27,7 +27,7 @@ void BM_MainLoop_PostAndRun(benchmark::State& state) {
         for (int i = 0; i < kJobs; ++i) {
             loop.post([&counter] { ++counter; });
         }
-        loop.run_until_idle();
+        loop.runUntilIdle();
     }
     benchmark::DoNotOptimize(counter);
     state.SetItemsProcessed(state.iterations() * kJobs);
@@ -94,14 +94,14 @@ BENCHMARK(BM_Asio_Strand_PostAndRun)->UseRealTime();
 
 // ---- awaiting a child coroutine -------------------------------------------------------------
 
-sys::Task<int> sys_child(int i) {
+sys::Task<int> sysChild(int i) {
     co_return i + 1;
 }
 
-sys::Task<long> sys_await_children(int n) {
+sys::Task<long> sysAwaitChildren(int n) {
     long sum = 0;
     for (int i = 0; i < n; ++i) {
-        sum += co_await sys_child(i);
+        sum += co_await sysChild(i);
     }
     co_return sum;
 }
@@ -109,22 +109,22 @@ sys::Task<long> sys_await_children(int n) {
 void BM_Task_AwaitChild(benchmark::State& state) {
     sys::MainLoop loop(sys::MainLoop::Time::manual);
     for (auto _ : state) {
-        auto handle = sys::spawn(loop, sys_await_children(kJobs));
-        loop.run_until_idle();
+        auto handle = sys::spawn(loop, sysAwaitChildren(kJobs));
+        loop.runUntilIdle();
         benchmark::DoNotOptimize(handle.get());
     }
     state.SetItemsProcessed(state.iterations() * kJobs);
 }
 BENCHMARK(BM_Task_AwaitChild);
 
-asio::awaitable<int> asio_child(int i) {
+asio::awaitable<int> asioChild(int i) {
     co_return i + 1;
 }
 
-asio::awaitable<long> asio_await_children(int n) {
+asio::awaitable<long> asioAwaitChildren(int n) {
     long sum = 0;
     for (int i = 0; i < n; ++i) {
-        sum += co_await asio_child(i);
+        sum += co_await asioChild(i);
     }
     co_return sum;
 }
@@ -133,7 +133,7 @@ void BM_Asio_Awaitable_AwaitChild(benchmark::State& state) {
     asio::io_context io(1);
     for (auto _ : state) {
         long result = 0;
-        asio::co_spawn(io, asio_await_children(kJobs),
+        asio::co_spawn(io, asioAwaitChildren(kJobs),
                        [&](std::exception_ptr, long r) { result = r; });
         io.restart();
         io.run();
@@ -145,10 +145,10 @@ BENCHMARK(BM_Asio_Awaitable_AwaitChild);
 
 // ---- spawning a task and awaiting its handle ------------------------------------------------
 
-sys::Task<long> sys_spawn_children(sys::Executor& executor, int n) {
+sys::Task<long> sysSpawnChildren(sys::Executor& executor, int n) {
     long sum = 0;
     for (int i = 0; i < n; ++i) {
-        sum += co_await sys::spawn(executor, sys_child(i));
+        sum += co_await sys::spawn(executor, sysChild(i));
     }
     co_return sum;
 }
@@ -156,19 +156,19 @@ sys::Task<long> sys_spawn_children(sys::Executor& executor, int n) {
 void BM_Task_SpawnAndAwait(benchmark::State& state) {
     sys::MainLoop loop(sys::MainLoop::Time::manual);
     for (auto _ : state) {
-        auto handle = sys::spawn(loop, sys_spawn_children(loop, kJobs));
-        loop.run_until_idle();
+        auto handle = sys::spawn(loop, sysSpawnChildren(loop, kJobs));
+        loop.runUntilIdle();
         benchmark::DoNotOptimize(handle.get());
     }
     state.SetItemsProcessed(state.iterations() * kJobs);
 }
 BENCHMARK(BM_Task_SpawnAndAwait);
 
-asio::awaitable<long> asio_spawn_children(int n) {
+asio::awaitable<long> asioSpawnChildren(int n) {
     auto executor = co_await asio::this_coro::executor;
     long sum = 0;
     for (int i = 0; i < n; ++i) {
-        sum += co_await asio::co_spawn(executor, asio_child(i), asio::use_awaitable);
+        sum += co_await asio::co_spawn(executor, asioChild(i), asio::use_awaitable);
     }
     co_return sum;
 }
@@ -177,7 +177,7 @@ void BM_Asio_CoSpawnAndAwait(benchmark::State& state) {
     asio::io_context io(1);
     for (auto _ : state) {
         long result = 0;
-        asio::co_spawn(io, asio_spawn_children(kJobs),
+        asio::co_spawn(io, asioSpawnChildren(kJobs),
                        [&](std::exception_ptr, long r) { result = r; });
         io.restart();
         io.run();

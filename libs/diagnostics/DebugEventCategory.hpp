@@ -33,7 +33,7 @@ struct CategoriesPathUpTo {
 
     // One step down to a sub-category field: `path.member(&Root::child)`.
     template <DebugEventCategory Member>
-    CategoriesPathUpTo<Member> member(Member Category::*field) const {
+    CategoriesPathUpTo<Member> member(Member Category::* field) const {
         std::vector<std::string> longer = prefix;
         longer.push_back(category.category);
         return CategoriesPathUpTo<Member>(std::move(longer), category.*field);

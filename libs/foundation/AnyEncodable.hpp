@@ -13,8 +13,8 @@ class AnyEncodable {
 public:
     // Copying an AnyEncodable takes over its wrapped value instead of wrapping it again.
     template <class Encodable>
-    requires(!std::same_as<std::remove_cvref_t<Encodable>, AnyEncodable>) explicit AnyEncodable(
-        Encodable value)
+        requires(!std::same_as<std::remove_cvref_t<Encodable>, AnyEncodable>)
+    explicit AnyEncodable(Encodable value)
         : encodable_(std::make_shared<const Holder<Encodable>>(std::move(value))) {}
 
     void encode(sys::Encoder& encoder) const { encodable_->encode(encoder); }

@@ -10,16 +10,16 @@ AsyncBlockOperation::AsyncBlockOperation(Block block_)
     : block(std::move(block_)) {}
 
 void AsyncBlockOperation::start() {
-    if (!is_ready()) {
+    if (!isReady()) {
         sys::fatal("Operation is not ready to be started");
     }
-    if (is_executing()) {
+    if (isExecuting()) {
         sys::fatal("Operation is already executing");
     }
-    if (is_finished()) {
+    if (isFinished()) {
         return;
     }
-    if (is_cancelled()) {
+    if (isCancelled()) {
         setFinished(true);
         return;
     }
@@ -32,15 +32,15 @@ void AsyncBlockOperation::start() {
 }
 
 void AsyncBlockOperation::setExecuting(bool executing) {
-    will_change_value("isExecuting");
+    willChangeValue("isExecuting");
     _executing.store(executing);
-    did_change_value("isExecuting");
+    didChangeValue("isExecuting");
 }
 
 void AsyncBlockOperation::setFinished(bool finished) {
-    will_change_value("isFinished");
+    willChangeValue("isFinished");
     _finished.store(finished);
-    did_change_value("isFinished");
+    didChangeValue("isFinished");
 }
 
 } // namespace tamblin

@@ -16,9 +16,9 @@ public:
 
     explicit AsyncBlockOperation(Block block);
 
-    bool is_asynchronous() const override { return true; }
-    bool is_executing() const override { return _executing.load(); }
-    bool is_finished() const override { return _finished.load(); }
+    bool isAsynchronous() const override { return true; }
+    bool isExecuting() const override { return _executing.load(); }
+    bool isFinished() const override { return _finished.load(); }
 
     // Starting one that is not ready or already executing stops the program; a finished one
     // stays as it is; a cancelled one finishes without running the block. Otherwise it is

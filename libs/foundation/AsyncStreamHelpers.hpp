@@ -64,7 +64,7 @@ sys::Task<> feedMerged(sys::AsyncStream<Element> source,
 // A stream of transform(element) for every element of `source`, ending when it ends.
 template <class Element, class Transform>
 auto mapToStream(sys::AsyncStream<Element> source, Transform transform,
-                 sys::Executor& executor = sys::global_queue()) {
+                 sys::Executor& executor = sys::globalQueue()) {
     using Out = std::invoke_result_t<Transform&, Element>;
     auto [stream, continuation] = sys::AsyncStream<Out>::make();
     sys::spawn(executor, detail::feedMapped<Element, Out>(std::move(source), continuation,
@@ -75,7 +75,7 @@ auto mapToStream(sys::AsyncStream<Element> source, Transform transform,
 // The same with a transform answering an optional; absent answers are dropped.
 template <class Element, class Transform>
 auto compactMapToStream(sys::AsyncStream<Element> source, Transform transform,
-                        sys::Executor& executor = sys::global_queue()) {
+                        sys::Executor& executor = sys::globalQueue()) {
     using Out = typename std::invoke_result_t<Transform&, Element>::value_type;
     auto [stream, continuation] = sys::AsyncStream<Out>::make();
     sys::spawn(executor, detail::feedCompactMapped<Element, Out>(std::move(source), continuation,
@@ -86,7 +86,7 @@ auto compactMapToStream(sys::AsyncStream<Element> source, Transform transform,
 // The elements of both streams as they arrive (each keeps its own order); ends once both ended.
 template <class Element>
 sys::AsyncStream<Element> merge(sys::AsyncStream<Element> first, sys::AsyncStream<Element> second,
-                                sys::Executor& executor = sys::global_queue()) {
+                                sys::Executor& executor = sys::globalQueue()) {
     auto [stream, continuation] = sys::AsyncStream<Element>::make();
     auto sourcesLeft = std::make_shared<std::atomic<int>>(2);
     sys::spawn(executor, detail::feedMerged(std::move(first), continuation, sourcesLeft));

@@ -36,7 +36,7 @@ public:
         std::conditional_t<Throwing, sys::AsyncThrowingStream<Element>, sys::AsyncStream<Element>>;
 
     static std::shared_ptr<BasicStreamMulticast>
-    make(Base base, sys::Executor& executor = sys::global_queue()) {
+    make(Base base, sys::Executor& executor = sys::globalQueue()) {
         return std::shared_ptr<BasicStreamMulticast>(
             new BasicStreamMulticast(std::move(base), executor));
     }
@@ -71,7 +71,7 @@ public:
         }
         lock.unlock();
         // Installed after the registration: a stream that terminated meanwhile runs it at once.
-        continuation.on_termination(
+        continuation.onTermination(
             [self = this->shared_from_this(), id](sys::Termination) { self->remove(id); });
         return std::move(stream);
     }

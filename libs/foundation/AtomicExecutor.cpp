@@ -28,7 +28,7 @@ void AtomicExecutor::handOver() {
         next = continuations.front();
         continuations.pop_front();
     }
-    sys::detail::resume_later(*next.executor, next.frame);
+    sys::detail::resumeLater(*next.executor, next.frame);
 }
 
 } // namespace tamblin

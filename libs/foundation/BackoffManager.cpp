@@ -25,11 +25,11 @@ sys::MainLoop::Duration sleepDuration(double seconds) {
 }
 
 sys::Task<> sleepOnTheMainLoopClock(double seconds) {
-    co_await sys::sleep_for(sleepDuration(seconds));
+    co_await sys::sleepFor(sleepDuration(seconds));
 }
 
 double secondsOnTheMainLoopClock() {
-    return std::chrono::duration<double>(sys::main_loop().now().time_since_epoch()).count();
+    return std::chrono::duration<double>(sys::mainLoop().now().time_since_epoch()).count();
 }
 
 } // namespace

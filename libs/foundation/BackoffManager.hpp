@@ -27,7 +27,7 @@ public:
     // Seconds on a monotonic clock.
     using Now = std::function<double()>;
 
-    // Sleeps on the current main loop's clock (sys::sleep_for) and measures time on it: the
+    // Sleeps on the current main loop's clock (sys::sleepFor) and measures time on it: the
     // steady clock, or a test's virtual clock.
     BackoffManager(double minDelay, double maxDelay, double factor);
     BackoffManager(double minDelay, double maxDelay, double factor, Sleep sleep, Now now);
@@ -54,7 +54,7 @@ public:
     static sys::TaskHandle<TaskResult<Operation>>
     retryingTask(std::shared_ptr<BackoffManager> manager, std::int64_t maxRetries,
                  ShouldRetry shouldRetry, Operation operation,
-                 sys::Executor& executor = sys::global_queue());
+                 sys::Executor& executor = sys::globalQueue());
 
     std::int64_t failedOperationsCount() const;
     std::optional<double> lastOperationTimeInterval() const;
@@ -119,7 +119,7 @@ BackoffManager::retrying(std::shared_ptr<BackoffManager> manager, std::int64_t m
         } catch (...) {
             error = std::current_exception();
         }
-        if (co_await sys::task_is_cancelled()) {
+        if (co_await sys::taskIsCancelled()) {
             throw sys::CancellationError();
         }
         if (!shouldRetry(error)) {

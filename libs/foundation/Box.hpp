@@ -19,20 +19,30 @@ public:
     T* operator->() { return &value; }
     const T* operator->() const { return &value; }
 
-    friend bool operator==(const Box& a, const Box& b) requires std::equality_comparable<T> {
+    friend bool operator==(const Box& a, const Box& b)
+        requires std::equality_comparable<T>
+    {
         return a.value == b.value;
     }
     // The other comparisons derive from "less than" alone.
-    friend bool operator<(const Box& a, const Box& b) requires std::totally_ordered<T> {
+    friend bool operator<(const Box& a, const Box& b)
+        requires std::totally_ordered<T>
+    {
         return a.value < b.value;
     }
-    friend bool operator>(const Box& a, const Box& b) requires std::totally_ordered<T> {
+    friend bool operator>(const Box& a, const Box& b)
+        requires std::totally_ordered<T>
+    {
         return b < a;
     }
-    friend bool operator<=(const Box& a, const Box& b) requires std::totally_ordered<T> {
+    friend bool operator<=(const Box& a, const Box& b)
+        requires std::totally_ordered<T>
+    {
         return !(b < a);
     }
-    friend bool operator>=(const Box& a, const Box& b) requires std::totally_ordered<T> {
+    friend bool operator>=(const Box& a, const Box& b)
+        requires std::totally_ordered<T>
+    {
         return !(a < b);
     }
 };

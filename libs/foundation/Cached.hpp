@@ -54,7 +54,9 @@ public:
         state_ = Present{std::move(bytes), std::move(typed)};
     }
 
-    friend bool operator==(const Cached& a, const Cached& b) requires std::equality_comparable<T> {
+    friend bool operator==(const Cached& a, const Cached& b)
+        requires std::equality_comparable<T>
+    {
         const auto* left = std::get_if<Present>(&a.state_);
         const auto* right = std::get_if<Present>(&b.state_);
         if (!left || !right) {

@@ -99,7 +99,7 @@ double seconds(double value, TimeComponent of) {
 }
 
 sys::Date dateSince1970(double seconds) {
-    return sys::Date::from_unix(seconds);
+    return sys::Date::fromUnix(seconds);
 }
 
 std::optional<std::string> positionalDuration(double seconds) {

@@ -34,8 +34,9 @@ public:
     bool isLeft() const { return value_.index() == 0; }
     bool isRight() const { return value_.index() == 1; }
 
-    friend bool operator==(const Either& a, const Either& b) requires
-        std::equality_comparable<Left> && std::equality_comparable<Right> {
+    friend bool operator==(const Either& a, const Either& b)
+        requires std::equality_comparable<Left> && std::equality_comparable<Right>
+    {
         return a.value_ == b.value_;
     }
 

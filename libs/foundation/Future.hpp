@@ -31,8 +31,9 @@ public:
             , currentValue(std::move(currentValue_)) {}
         const char* what() const noexcept override { return ""; }
 
-        friend bool operator==(const Error& a,
-                               const Error& b) requires std::equality_comparable<Stored> {
+        friend bool operator==(const Error& a, const Error& b)
+            requires std::equality_comparable<Stored>
+        {
             return a.result == b.result && a.currentValue == b.currentValue;
         }
 
@@ -47,10 +48,15 @@ public:
     // each resumes on its own executor, never inside this call. A second completion throws
     // Error and changes nothing.
     template <class V = Value>
-    requires(!std::is_void_v<V>) void complete(V value) const { settle(std::move(value)); }
+        requires(!std::is_void_v<V>)
+    void complete(V value) const {
+        settle(std::move(value));
+    }
     template <class V = Value>
-    requires std::is_void_v<V>
-    void complete() const { settle(std::monostate{}); }
+        requires std::is_void_v<V>
+    void complete() const {
+        settle(std::monostate{});
+    }
 
     // `co_await future.get()`: the stored value, at once when there is one, else after the
     // completion. The wait does not react to cancellation.
@@ -104,7 +110,7 @@ private:
             released.swap(state->continuations);
         }
         for (const Waiter& waiter : released) {
-            sys::detail::resume_later(*waiter.executor, waiter.frame);
+            sys::detail::resumeLater(*waiter.executor, waiter.frame);
         }
     }
 

@@ -74,7 +74,8 @@ public:
     JSONValue(char character)
         : payload_(std::string(1, character)) {}
     template <std::integral Integer>
-    requires(!std::same_as<Integer, bool> && !std::same_as<Integer, char>) JSONValue(Integer value)
+        requires(!std::same_as<Integer, bool> && !std::same_as<Integer, char>)
+    JSONValue(Integer value)
         : payload_(static_cast<std::int64_t>(value)) {}
     template <std::floating_point Floating>
     JSONValue(Floating value)

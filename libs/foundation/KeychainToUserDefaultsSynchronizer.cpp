@@ -37,9 +37,9 @@ std::optional<sys::Data> crypt(sys::security::CryptOperation operation, const st
         return std::nullopt;
     }
     sys::Data output;
-    if (sys::security::aes_crypt(operation, sys::security::CipherMode::cbcPkcs7Padding, keyBytes,
-                                 initializationVector(), input,
-                                 output) != sys::security::CryptStatus::success) {
+    if (sys::security::aesCrypt(operation, sys::security::CipherMode::cbcPkcs7Padding, keyBytes,
+                                initializationVector(), input,
+                                output) != sys::security::CryptStatus::success) {
         return std::nullopt;
     }
     return output;

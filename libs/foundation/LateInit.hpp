@@ -21,8 +21,9 @@ public:
     explicit LateInit(T wrappedValue)
         : storage_(std::move(wrappedValue)) {}
     // Built from a text literal when the value is text.
-    LateInit(const char* text) requires std::same_as<T, std::string> : storage_(std::string(text)) {
-    }
+    LateInit(const char* text)
+        requires std::same_as<T, std::string>
+        : storage_(std::string(text)) {}
 
     const T& wrappedValue() const {
         requireSet();
@@ -43,8 +44,9 @@ public:
     explicit LateInit(const sys::Decoder& decoder)
         : storage_(decoder.decode<std::optional<T>>()) {}
 
-    friend bool operator==(const LateInit& a,
-                           const LateInit& b) requires std::equality_comparable<T> {
+    friend bool operator==(const LateInit& a, const LateInit& b)
+        requires std::equality_comparable<T>
+    {
         return a.storage_ == b.storage_;
     }
 

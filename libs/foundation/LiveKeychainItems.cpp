@@ -120,7 +120,7 @@ KeychainItems KeychainItems::live(KeychainStore& store) {
                                : status::param;
                 }
                 std::vector<KeychainAttributes> found;
-                const Status answered = store.copy_all_matching(
+                const Status answered = store.copyAllMatching(
                     {.itemClass = ItemClass::genericPassword, .returnData = true}, found);
                 if (answered == status::success) {
                     items.emplace();
@@ -135,7 +135,7 @@ KeychainItems KeychainItems::live(KeychainStore& store) {
                     return status::param;
                 }
                 std::vector<KeychainAttributes> found;
-                const Status answered = store.copy_all_matching(*storeQuery, found);
+                const Status answered = store.copyAllMatching(*storeQuery, found);
                 if (answered == status::success) {
                     attributes = attributesOf(found.front());
                 }

@@ -16,7 +16,7 @@ class Locked {
 public:
     // Calls `makeValue` once, outside the lock; when it throws, no object is made.
     template <std::invocable MakeValue>
-    requires std::convertible_to<std::invoke_result_t<MakeValue&>, Value>
+        requires std::convertible_to<std::invoke_result_t<MakeValue&>, Value>
     explicit Locked(MakeValue&& makeValue)
         : _value(std::forward<MakeValue>(makeValue)()) {}
     Locked(const Locked&) = delete;
@@ -30,7 +30,7 @@ public:
 
     // One member of the current value, read under the lock: locked[&Settings::limit].
     template <class Member, class Owner = Value>
-    Member operator[](Member Owner::*member) const {
+    Member operator[](Member Owner::* member) const {
         const std::scoped_lock guard(lock);
         return _value.*member;
     }

@@ -15,7 +15,7 @@ namespace tamblin {
 // on to the caller. The closure is not kept beyond the call.
 template <class Closure>
 void runOnMainThread(Closure&& closure) {
-    sys::main_loop().sync(std::forward<Closure>(closure));
+    sys::mainLoop().sync(std::forward<Closure>(closure));
 }
 
 // The same for a closure with a result, which it answers.

@@ -56,9 +56,9 @@ public:
         }
     }
 
-    friend bool
-    operator==(const RawKeyedCodableDictionary& a,
-               const RawKeyedCodableDictionary& b) requires std::equality_comparable<Value> {
+    friend bool operator==(const RawKeyedCodableDictionary& a, const RawKeyedCodableDictionary& b)
+        requires std::equality_comparable<Value>
+    {
         return a.wrappedValue == b.wrappedValue;
     }
 

@@ -59,8 +59,9 @@ struct RemoteContent {
     // The content at `url`, made with DataInitializable<T>.
     sys::Task<T>
     fetch(sys::net::UrlSession& through = session(),
-          sys::net::CachePolicy cachePolicy = sys::net::CachePolicy::useProtocolCachePolicy)
-        const requires DataInitializableType<T> {
+          sys::net::CachePolicy cachePolicy = sys::net::CachePolicy::useProtocolCachePolicy) const
+        requires DataInitializableType<T>
+    {
         return fetchData(through, url, cachePolicy,
                          [](const sys::Data& data) { return DataInitializable<T>::make(data); });
     }

@@ -11,7 +11,7 @@ namespace tamblin {
 // `job` is a callable returning a sys::Task; answers the task's value.
 template <class Job>
 TaskResult<Job> runBlocking(Job job) {
-    return sys::run_blocking(sys::global_queue(), job());
+    return sys::runBlocking(sys::globalQueue(), job());
 }
 
 // The same for a job that may fail: its exception is rethrown on the calling thread.

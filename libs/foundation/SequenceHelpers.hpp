@@ -89,14 +89,14 @@ auto sum(const Sequence& sequence) {
 
 // For a non-empty collection; integers are summed and divided in 64-bit floating point.
 template <std::ranges::sized_range Collection>
-requires std::floating_point<std::ranges::range_value_t<Collection>>
+    requires std::floating_point<std::ranges::range_value_t<Collection>>
 auto average(const Collection& collection) {
     using Element = std::ranges::range_value_t<Collection>;
     return sum(collection) / static_cast<Element>(std::ranges::size(collection));
 }
 
 template <std::ranges::sized_range Collection>
-requires std::same_as<std::ranges::range_value_t<Collection>, std::int64_t>
+    requires std::same_as<std::ranges::range_value_t<Collection>, std::int64_t>
 double average(const Collection& collection) {
     return static_cast<double>(sum(collection)) /
            static_cast<double>(std::ranges::size(collection));

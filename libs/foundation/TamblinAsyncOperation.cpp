@@ -28,15 +28,15 @@ TamblinAsyncOperation::stateFromRawValue(std::string_view text) {
 
 void TamblinAsyncOperation::setState(State state) {
     const State old = state_.load();
-    will_change_value(rawValue(old));
-    will_change_value(rawValue(state));
+    willChangeValue(rawValue(old));
+    willChangeValue(rawValue(state));
     state_.store(state);
-    did_change_value(rawValue(old));
-    did_change_value(rawValue(state));
+    didChangeValue(rawValue(old));
+    didChangeValue(rawValue(state));
 }
 
 void TamblinAsyncOperation::start() {
-    if (is_cancelled()) {
+    if (isCancelled()) {
         setState(State::finished);
         return;
     }

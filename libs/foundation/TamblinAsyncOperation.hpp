@@ -22,9 +22,9 @@ public:
     // then did-change for both, in that order (the same state twice announces its key twice).
     void setState(State state);
 
-    bool is_asynchronous() const override { return true; }
-    bool is_executing() const override { return state() == State::executing; }
-    bool is_finished() const override { return state() == State::finished; }
+    bool isAsynchronous() const override { return true; }
+    bool isExecuting() const override { return state() == State::executing; }
+    bool isFinished() const override { return state() == State::finished; }
 
     // Cancelled: straight to finished without main(). Otherwise executing, then main().
     void start() override;

@@ -1,8 +1,8 @@
 #include "libs/foundation/TextHelpers.hpp"
 
-#include "system/runtime/Fatal.hpp"
 #include "system/foundation/RegularExpression.hpp"
 #include "system/foundation/Unicode.hpp"
+#include "system/runtime/Fatal.hpp"
 
 #include <random>
 

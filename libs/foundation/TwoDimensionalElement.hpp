@@ -34,9 +34,7 @@ struct TwoDimensionalElement<sys::ui::Size> {
 };
 
 template <class T>
-concept TwoDimensional = requires {
-    typename TwoDimensionalElement<T>::Element;
-};
+concept TwoDimensional = requires { typename TwoDimensionalElement<T>::Element; };
 
 template <TwoDimensional T>
 using ElementOf = typename TwoDimensionalElement<T>::Element;
@@ -78,7 +76,8 @@ T operator*(const T& l, ElementOf<T> s) {
     return makeTwoDimensional<T>(first(l) * s, second(l) * s);
 }
 template <TwoDimensional T>
-requires std::floating_point<ElementOf<T>> T operator/(const T& l, ElementOf<T> s) {
+    requires std::floating_point<ElementOf<T>>
+T operator/(const T& l, ElementOf<T> s) {
     return makeTwoDimensional<T>(first(l) / s, second(l) / s);
 }
 
@@ -106,7 +105,8 @@ T operator*(const T& l, const Pair<T>& p) {
     return makeTwoDimensional<T>(first(l) * p.first, second(l) * p.second);
 }
 template <TwoDimensional T>
-requires std::floating_point<ElementOf<T>> T operator/(const T& l, const Pair<T>& p) {
+    requires std::floating_point<ElementOf<T>>
+T operator/(const T& l, const Pair<T>& p) {
     return makeTwoDimensional<T>(first(l) / p.first, second(l) / p.second);
 }
 
@@ -122,20 +122,23 @@ T operator*(const Pair<T>& p, const T& r) {
 
 // value op value of any conforming type with the same element; the result has the left's type
 template <TwoDimensional T, TwoDimensional U>
-requires std::same_as<ElementOf<T>, ElementOf<U>> T operator+(const T& l, const U& r) {
+    requires std::same_as<ElementOf<T>, ElementOf<U>>
+T operator+(const T& l, const U& r) {
     return makeTwoDimensional<T>(first(l) + first(r), second(l) + second(r));
 }
 template <TwoDimensional T, TwoDimensional U>
-requires std::same_as<ElementOf<T>, ElementOf<U>> T operator-(const T& l, const U& r) {
+    requires std::same_as<ElementOf<T>, ElementOf<U>>
+T operator-(const T& l, const U& r) {
     return makeTwoDimensional<T>(first(l) - first(r), second(l) - second(r));
 }
 template <TwoDimensional T, TwoDimensional U>
-requires std::same_as<ElementOf<T>, ElementOf<U>> T operator*(const T& l, const U& r) {
+    requires std::same_as<ElementOf<T>, ElementOf<U>>
+T operator*(const T& l, const U& r) {
     return makeTwoDimensional<T>(first(l) * first(r), second(l) * second(r));
 }
 template <TwoDimensional T, TwoDimensional U>
-requires std::same_as<ElementOf<T>, ElementOf<U>> && std::floating_point<ElementOf<T>>
-    T operator/(const T& l, const U& r) {
+    requires std::same_as<ElementOf<T>, ElementOf<U>> && std::floating_point<ElementOf<T>>
+T operator/(const T& l, const U& r) {
     return makeTwoDimensional<T>(first(l) / first(r), second(l) / second(r));
 }
 

@@ -8,7 +8,7 @@
 namespace sys {
 namespace {
 
-std::optional<std::filesystem::path> path_setting(const char* name) {
+std::optional<std::filesystem::path> pathSetting(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr || *value == '\0') {
         return std::nullopt;
@@ -16,7 +16,7 @@ std::optional<std::filesystem::path> path_setting(const char* name) {
     return std::filesystem::path(value);
 }
 
-nlohmann::json read_json_file(const std::filesystem::path& file, std::istream& input) {
+nlohmann::json readJsonFile(const std::filesystem::path& file, std::istream& input) {
     try {
         return nlohmann::json::parse(input);
     } catch (const nlohmann::json::exception& error) {
@@ -24,7 +24,7 @@ nlohmann::json read_json_file(const std::filesystem::path& file, std::istream& i
     }
 }
 
-Bundle::StringTables read_string_tables(const std::filesystem::path& folder) {
+Bundle::StringTables readStringTables(const std::filesystem::path& folder) {
     Bundle::StringTables tables;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
@@ -32,7 +32,7 @@ Bundle::StringTables read_string_tables(const std::filesystem::path& folder) {
             continue;
         }
         std::ifstream input(entry.path(), std::ios::binary);
-        const nlohmann::json document = read_json_file(entry.path(), input);
+        const nlohmann::json document = readJsonFile(entry.path(), input);
         auto& table = tables[entry.path().stem().string()];
         if (!document.is_object()) {
             throw BundleError("Text table " + entry.path().string() + " is not a JSON object");
@@ -52,8 +52,8 @@ Bundle::StringTables read_string_tables(const std::filesystem::path& folder) {
 
 const Bundle& Bundle::main() {
     static const Bundle bundle = at(
-        path_setting("VELMORA_BUNDLE_DIR").value_or(VELMORA_RESOURCES_DIR),
-        path_setting("VELMORA_APP_STORE_RECEIPT"), Locale::current().languageCode().value_or("en"));
+        pathSetting("VELMORA_BUNDLE_DIR").value_or(VELMORA_RESOURCES_DIR),
+        pathSetting("VELMORA_APP_STORE_RECEIPT"), Locale::current().languageCode().value_or("en"));
     return bundle;
 }
 
@@ -64,14 +64,14 @@ Bundle Bundle::at(const std::filesystem::path& folder,
     if (!std::filesystem::is_directory(tables)) {
         tables = folder / "en.lproj";
     }
-    StringTables stringTables = read_string_tables(tables);
+    StringTables stringTables = readStringTables(tables);
 
     const std::filesystem::path file = folder / "Info.json";
     std::ifstream input(file, std::ios::binary);
     if (!input) {
         return Bundle(std::nullopt, std::move(appStoreReceiptURL), std::move(stringTables), folder);
     }
-    const nlohmann::json document = read_json_file(file, input);
+    const nlohmann::json document = readJsonFile(file, input);
     if (!document.is_object()) {
         throw BundleError("Info values " + file.string() + " are not a JSON object");
     }

@@ -10,11 +10,11 @@ namespace sys {
 
 using Data = std::vector<std::uint8_t>;
 
-inline Data data_from_string(std::string_view text) {
+inline Data dataFromString(std::string_view text) {
     return Data(text.begin(), text.end());
 }
 
-inline std::string string_from_data(const Data& data) {
+inline std::string stringFromData(const Data& data) {
     return std::string(data.begin(), data.end());
 }
 

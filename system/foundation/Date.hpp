@@ -8,18 +8,18 @@ namespace sys {
 
 struct Date {
     // Seconds between 1970-01-01 and 2001-01-01, both UTC.
-    static constexpr double reference_from_unix = 978307200.0;
+    static constexpr double referenceFromUnix = 978307200.0;
 
     double timeIntervalSinceReferenceDate = 0;
 
     static Date now() {
-        const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-        return from_unix(std::chrono::duration<double>(since_epoch).count());
+        const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+        return fromUnix(std::chrono::duration<double>(sinceEpoch).count());
     }
-    static Date from_unix(double seconds) { return Date{seconds - reference_from_unix}; }
+    static Date fromUnix(double seconds) { return Date{seconds - referenceFromUnix}; }
 
     double timeIntervalSince1970() const {
-        return timeIntervalSinceReferenceDate + reference_from_unix;
+        return timeIntervalSinceReferenceDate + referenceFromUnix;
     }
     double timeIntervalSince(Date other) const {
         return timeIntervalSinceReferenceDate - other.timeIntervalSinceReferenceDate;

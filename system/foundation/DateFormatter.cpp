@@ -19,7 +19,7 @@ icu::UnicodeString unicodeText(std::string_view text) {
 struct DateFormatter::Format {
     std::unique_ptr<icu::SimpleDateFormat> icu;
     // Set for the two ISO 8601 patterns in UTC, which take the fast road first.
-    std::optional<iso_date::Shape> isoShape;
+    std::optional<isoDate::Shape> isoShape;
 };
 
 DateFormatter::DateFormatter(std::string_view pattern, std::string_view locale,
@@ -34,7 +34,7 @@ DateFormatter::DateFormatter(std::string_view pattern, std::string_view locale,
         format_->icu->setTimeZone(*zone);
     }
     if (locale == "en_US_POSIX" && timeZone == "UTC") {
-        format_->isoShape = iso_date::shapeOf(pattern);
+        format_->isoShape = isoDate::shapeOf(pattern);
     }
 }
 
@@ -42,11 +42,11 @@ DateFormatter::~DateFormatter() = default;
 
 std::optional<Date> DateFormatter::date(std::string_view text) const {
     if (format_->isoShape) {
-        const iso_date::Parse fast = iso_date::parse(text, *format_->isoShape);
-        if (fast.outcome == iso_date::Parse::Outcome::parsed) {
+        const isoDate::Parse fast = isoDate::parse(text, *format_->isoShape);
+        if (fast.outcome == isoDate::Parse::Outcome::parsed) {
             return fast.date;
         }
-        if (fast.outcome == iso_date::Parse::Outcome::rejected) {
+        if (fast.outcome == isoDate::Parse::Outcome::rejected) {
             return std::nullopt;
         }
     }
@@ -56,12 +56,12 @@ std::optional<Date> DateFormatter::date(std::string_view text) const {
     if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) {
         return std::nullopt;
     }
-    return Date::from_unix(parsed / millisecondsPerSecond);
+    return Date::fromUnix(parsed / millisecondsPerSecond);
 }
 
 std::string DateFormatter::string(Date date) const {
     if (format_->isoShape) {
-        if (auto fast = iso_date::format(date, *format_->isoShape)) {
+        if (auto fast = isoDate::format(date, *format_->isoShape)) {
             return std::move(*fast);
         }
     }

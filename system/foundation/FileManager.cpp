@@ -46,15 +46,15 @@ std::filesystem::path FileManager::existingFolder(const std::filesystem::path& r
 }
 
 FileAttributes FileManager::attributesOfItem(const std::filesystem::path& path) const {
-    struct statx status {};
+    struct statx status{};
     if (statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME, &status) != 0) {
         throw std::filesystem::filesystem_error("cannot read the attributes", path,
                                                 std::error_code(errno, std::generic_category()));
     }
     const statx_timestamp& stamp =
         (status.stx_mask & STATX_BTIME) ? status.stx_btime : status.stx_mtime;
-    return FileAttributes{Date::from_unix(static_cast<double>(stamp.tv_sec) +
-                                          static_cast<double>(stamp.tv_nsec) / 1e9)};
+    return FileAttributes{Date::fromUnix(static_cast<double>(stamp.tv_sec) +
+                                         static_cast<double>(stamp.tv_nsec) / 1e9)};
 }
 
 } // namespace sys

@@ -9,7 +9,7 @@ std::string hardwareModelIdentifier() {
     if (const char* configured = std::getenv("VELMORA_DEVICE_MODEL")) {
         return configured;
     }
-    struct utsname system {};
+    struct utsname system{};
     uname(&system);
     std::string identifier;
     for (const char byte : system.machine) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace sys::iso_date {
+namespace sys::isoDate {
 namespace {
 
 constexpr int firstGregorianYear = 1583;
@@ -138,8 +138,7 @@ Parse parse(std::string_view text, Shape shape) {
         days * secondsPerDay + hour * 3600 + minute * 60 + second - *offset;
     // Computed as the ICU road computes it: milliseconds since 1970, then seconds.
     const std::int64_t unixMilliseconds = unixSeconds * 1000 + milliseconds;
-    return {Parse::Outcome::parsed,
-            Date::from_unix(static_cast<double>(unixMilliseconds) / 1000.0)};
+    return {Parse::Outcome::parsed, Date::fromUnix(static_cast<double>(unixMilliseconds) / 1000.0)};
 }
 
 std::optional<std::string> format(Date date, Shape shape) {
@@ -179,4 +178,4 @@ std::optional<std::string> format(Date date, Shape shape) {
     return std::string(text);
 }
 
-} // namespace sys::iso_date
+} // namespace sys::isoDate

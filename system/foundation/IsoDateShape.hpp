@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace sys::iso_date {
+namespace sys::isoDate {
 
 enum class Shape { seconds, milliseconds };
 
@@ -29,4 +29,4 @@ Parse parse(std::string_view text, Shape shape);
 // Absent outside the years the fast road covers.
 std::optional<std::string> format(Date date, Shape shape);
 
-} // namespace sys::iso_date
+} // namespace sys::isoDate

@@ -12,15 +12,15 @@ struct RegularExpression::Compiled {
 
 namespace {
 
-icu::UnicodeString utf16_from(std::string_view text) {
+icu::UnicodeString utf16From(std::string_view text) {
     return icu::UnicodeString::fromUTF8(
         icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
 
 // Walks the matches of `pattern` in `text` until `visit` returns false.
-void for_each_match(const icu::RegexPattern& pattern, std::string_view text,
-                    const std::function<bool(const RegularExpression::Match&)>& visit) {
-    const icu::UnicodeString input = utf16_from(text);
+void forEachMatch(const icu::RegexPattern& pattern, std::string_view text,
+                  const std::function<bool(const RegularExpression::Match&)>& visit) {
+    const icu::UnicodeString input = utf16From(text);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::RegexMatcher> matcher(pattern.matcher(input, status));
     if (U_FAILURE(status)) {
@@ -59,7 +59,7 @@ std::optional<RegularExpression> RegularExpression::compile(std::string_view pat
     UErrorCode status = U_ZERO_ERROR;
     UParseError parse_error{};
     std::unique_ptr<icu::RegexPattern> compiled(
-        icu::RegexPattern::compile(utf16_from(pattern), 0, parse_error, status));
+        icu::RegexPattern::compile(utf16From(pattern), 0, parse_error, status));
     if (U_FAILURE(status) || !compiled) {
         return std::nullopt;
     }
@@ -68,7 +68,7 @@ std::optional<RegularExpression> RegularExpression::compile(std::string_view pat
 
 std::vector<RegularExpression::Match> RegularExpression::matches(std::string_view text) const {
     std::vector<Match> found;
-    for_each_match(*compiled_->pattern, text, [&](const Match& match) {
+    forEachMatch(*compiled_->pattern, text, [&](const Match& match) {
         found.push_back(match);
         return true;
     });
@@ -77,7 +77,7 @@ std::vector<RegularExpression::Match> RegularExpression::matches(std::string_vie
 
 std::optional<RegularExpression::Match> RegularExpression::firstMatch(std::string_view text) const {
     std::optional<Match> first;
-    for_each_match(*compiled_->pattern, text, [&](const Match& match) {
+    forEachMatch(*compiled_->pattern, text, [&](const Match& match) {
         first = match;
         return false;
     });
@@ -86,7 +86,7 @@ std::optional<RegularExpression::Match> RegularExpression::firstMatch(std::strin
 
 bool RegularExpression::hasNonEmptyMatch(std::string_view text) const {
     bool found = false;
-    for_each_match(*compiled_->pattern, text, [&](const Match& match) {
+    forEachMatch(*compiled_->pattern, text, [&](const Match& match) {
         found = match.captures.front()->length > 0;
         return !found;
     });

@@ -32,7 +32,7 @@ UrlError DataTaskAwaiter::cancelledError() const {
 
 HttpResponse DataTaskAwaiter::await_resume() {
     if (cancel_) {
-        cancel_->clear_hook();
+        cancel_->clearHook();
     }
     DataTaskResult result = std::move(*shared_->result);
     if (auto* error = std::get_if<UrlError>(&result)) {

@@ -32,7 +32,7 @@ public:
         // Only `shared` is touched once the task has started: the completion may resume (and
         // end) the awaiting task before `start` returns.
         auto shared = shared_;
-        if (cancel_ && !cancel_->set_hook([shared] { shared->cancel(); })) {
+        if (cancel_ && !cancel_->setHook([shared] { shared->cancel(); })) {
             shared->result.emplace(cancelledError());
             return false;
         }

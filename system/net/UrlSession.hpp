@@ -29,7 +29,7 @@ public:
     /// A session whose completions run on `delegateQueue` unless a task names another
     /// executor. The executors must outlive the session's tasks.
     explicit UrlSession(UrlSessionConfiguration configuration = {},
-                        Executor& delegateQueue = global_queue());
+                        Executor& delegateQueue = globalQueue());
     /// Cancels the tasks still under way; their completions get `UrlError::Code::cancelled`.
     ~UrlSession();
     UrlSession(const UrlSession&) = delete;

@@ -17,19 +17,19 @@ std::size_t AnyResults::size() const {
     return rows_.size();
 }
 
-Object AnyResults::object_at(std::size_t index) const {
+Object AnyResults::objectAt(std::size_t index) const {
     refresh();
     if (index >= rows_.size()) {
         throw std::out_of_range("result index " + std::to_string(index) + " of " +
                                 std::to_string(rows_.size()));
     }
     const auto& row = rows_[index];
-    return rows::stored_object(store_, *schema_, row.row,
-                               std::shared_ptr<const Value>(values_, &(*values_)[row.firstValue]));
+    return rows::storedObject(store_, *schema_, row.row,
+                              std::shared_ptr<const Value>(values_, &(*values_)[row.firstValue]));
 }
 
 AnyResults AnyResults::sorted(std::string_view propertyName, bool ascending) const {
-    const auto index = schema_->index_of(propertyName);
+    const auto index = schema_->indexOf(propertyName);
     const auto type = schema_->properties()[index].type;
     if (type == PropertyType::list || type == PropertyType::link) {
         throw std::logic_error("results sort only by values, not by " + std::string(propertyName));
@@ -41,13 +41,13 @@ AnyResults AnyResults::sorted(std::string_view propertyName, bool ascending) con
 }
 
 NotificationToken AnyResults::observe(Executor executor, std::function<void()> callback) const {
-    const auto id = store_->add_observer(schema_->name(), executor, std::move(callback));
+    const auto id = store_->addObserver(schema_->name(), executor, std::move(callback));
     NotificationToken token(store_, id);
     // The first call, like every later one, goes through the executor; the observer's
     // shared callback is looked up again when it runs, so an invalidated token silences it.
     executor([store = std::weak_ptr<Store>(store_), id] {
         if (const auto live = store.lock()) {
-            live->call_observer(id);
+            live->callObserver(id);
         }
     });
     return token;
@@ -57,40 +57,40 @@ void AnyResults::refresh() const {
     if (readVersion_ == store_->version()) {
         return;
     }
-    std::string query = sql::select_all(*schema_);
+    std::string query = sql::selectAll(*schema_);
     // One sort key only: a second key (the row) makes SQLite's sorter markedly slower, so
     // the database's order among equal values is restored below.
     query += " ORDER BY " + (sortProperty_
-                                 ? quoted_identifier(schema_->properties()[*sortProperty_].name) +
+                                 ? quotedIdentifier(schema_->properties()[*sortProperty_].name) +
                                        (ascending_ ? " ASC" : " DESC")
                                  : std::string(sql::rowColumn));
     // Sized up front: growing tables of this size would move them again and again.
-    const auto count = stored_count();
+    const auto count = storedCount();
     auto& statement = store_->statement(query);
     rows_.clear();
     rows_.reserve(count);
     auto values = std::make_shared<std::vector<Value>>();
     values->reserve(count * schema_->properties().size());
     while (statement.step()) {
-        rows_.push_back(Row{statement.column_int(0), values->size()});
+        rows_.push_back(Row{statement.columnInt(0), values->size()});
         rows::read(statement, 1, *schema_, *values);
     }
     values_ = std::move(values);
     if (sortProperty_) {
-        keep_storage_order_among_equals();
+        keepStorageOrderAmongEquals();
     }
     readVersion_ = store_->version();
 }
 
-std::size_t AnyResults::stored_count() const {
-    auto& statement = store_->statement(sql::count_all(*schema_));
+std::size_t AnyResults::storedCount() const {
+    auto& statement = store_->statement(sql::countAll(*schema_));
     statement.step();
-    const auto count = statement.column_int(0);
+    const auto count = statement.columnInt(0);
     statement.reset(); // an unfinished statement would keep the table locked
     return static_cast<std::size_t>(count);
 }
 
-void AnyResults::keep_storage_order_among_equals() const {
+void AnyResults::keepStorageOrderAmongEquals() const {
     const auto key = [this](const Row& row) -> const Value& {
         return (*values_)[row.firstValue + *sortProperty_];
     };

@@ -20,7 +20,7 @@ public:
 
     std::size_t size() const;
     bool empty() const { return size() == 0; }
-    Object object_at(std::size_t index) const;
+    Object objectAt(std::size_t index) const;
 
     // Sorting keeps the database's order among equal values.
     AnyResults sorted(std::string_view propertyName, bool ascending) const;
@@ -39,8 +39,8 @@ private:
     };
 
     void refresh() const;
-    std::size_t stored_count() const;
-    void keep_storage_order_among_equals() const;
+    std::size_t storedCount() const;
+    void keepStorageOrderAmongEquals() const;
 
     std::shared_ptr<Store> store_;
     const ObjectSchema* schema_;

@@ -6,8 +6,8 @@
 namespace sys::objectdb {
 
 ClassSql::ClassSql(const ObjectSchema& schema)
-    : selectRow(sql::select_row(schema))
-    , findByKey(sql::find_by_primary_key(schema))
+    : selectRow(sql::selectRow(schema))
+    , findByKey(sql::findByPrimaryKey(schema))
     , insert(sql::insert(schema))
     , upsert(sql::upsert(schema))
     , removeRow("DELETE FROM " + sql::table(schema) + " WHERE " + sql::rowColumn + " = ?")
@@ -19,9 +19,9 @@ ClassSql::ClassSql(const ObjectSchema& schema)
     }
     for (std::size_t i = 0; i < count; ++i) {
         const auto& property = schema.properties()[i];
-        const auto column = quoted_identifier(property.name);
+        const auto column = quotedIdentifier(property.name);
         if (property.type == PropertyType::list) {
-            const auto list = sql::list_table(schema, property);
+            const auto list = sql::listTable(schema, property);
             listSelect[i] = "SELECT target FROM " + list + " WHERE owner = ? ORDER BY position";
             listClear[i] = "DELETE FROM " + list + " WHERE owner = ?";
             listClearAll[i] = "DELETE FROM " + list;
@@ -30,7 +30,7 @@ ClassSql::ClassSql(const ObjectSchema& schema)
             unlinkAll[i] = listClearAll[i];
             continue;
         }
-        updateColumn[i] = sql::update_column(schema, property);
+        updateColumn[i] = sql::updateColumn(schema, property);
         if (property.type == PropertyType::link) {
             const auto set = "UPDATE " + sql::table(schema) + " SET " + column + " = NULL WHERE ";
             unlinkTarget[i] = set + column + " = ?";

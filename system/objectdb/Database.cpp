@@ -11,7 +11,7 @@ namespace sys::objectdb {
 namespace {
 
 // Without SQLite's own mutex: a database is used from one thread at a time.
-std::shared_ptr<Store> open_connection(const Configuration& configuration) {
+std::shared_ptr<Store> openConnection(const Configuration& configuration) {
     sqlite3* connection = nullptr;
     const int result =
         sqlite3_open_v2(configuration.file.c_str(), &connection,
@@ -26,9 +26,9 @@ std::shared_ptr<Store> open_connection(const Configuration& configuration) {
 }
 
 // A damaged page would otherwise surface later, in the middle of some read.
-void check_integrity(Store& store) {
+void checkIntegrity(Store& store) {
     auto& check = store.statement("PRAGMA quick_check");
-    const bool intact = check.step() && check.column_text(0) == "ok";
+    const bool intact = check.step() && check.columnText(0) == "ok";
     check.reset();
     if (!intact) {
         throw DatabaseError(DatabaseError::Code::damaged, "the integrity check failed");
@@ -38,8 +38,8 @@ void check_integrity(Store& store) {
 } // namespace
 
 Database Database::open(const Configuration& configuration) {
-    auto store = open_connection(configuration);
-    check_integrity(*store);
+    auto store = openConnection(configuration);
+    checkIntegrity(*store);
     const auto stored = StoredSchema::read(store->connection());
     SchemaUpgrade schemaUpgrade(store, configuration);
     if (!stored) {
@@ -60,25 +60,25 @@ Database Database::open(const Configuration& configuration) {
 Database::Database(std::shared_ptr<Store> store)
     : store_(std::move(store)) {}
 
-bool Database::is_in_write_transaction() const {
-    return store_->in_write();
+bool Database::isInWriteTransaction() const {
+    return store_->inWrite();
 }
 
-void Database::begin_write() {
-    store_->begin_write();
+void Database::beginWrite() {
+    store_->beginWrite();
 }
 
-void Database::commit_write() {
+void Database::commitWrite() {
     try {
-        store_->commit_write();
+        store_->commitWrite();
     } catch (...) {
-        store_->cancel_write();
+        store_->cancelWrite();
         throw;
     }
 }
 
-void Database::cancel_write() {
-    store_->cancel_write();
+void Database::cancelWrite() {
+    store_->cancelWrite();
 }
 
 void Database::add(Object& object, UpdatePolicy policy) {
@@ -92,11 +92,11 @@ void Database::remove(const Object& object) {
     rows::remove(*store_, object);
 }
 
-void Database::remove_all(const ObjectSchema& schema) {
-    rows::remove_all(*store_, schema);
+void Database::removeAll(const ObjectSchema& schema) {
+    rows::removeAll(*store_, schema);
 }
 
-AnyResults Database::all_objects(std::string_view className) const {
+AnyResults Database::allObjects(std::string_view className) const {
     return AnyResults(store_, store_->schema(className));
 }
 

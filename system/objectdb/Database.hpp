@@ -29,16 +29,16 @@ public:
     // it throws (the exception goes on). Observers are told after the commit.
     template <class Block>
     void write(Block&& block) {
-        begin_write();
+        beginWrite();
         try {
             block();
         } catch (...) {
-            cancel_write();
+            cancelWrite();
             throw;
         }
-        commit_write();
+        commitWrite();
     }
-    bool is_in_write_transaction() const;
+    bool isInWriteTransaction() const;
 
     // Stores a new object, and the new objects its links and lists reach. An object already
     // stored in this database is left as it is. With UpdatePolicy::all an object with the
@@ -49,12 +49,12 @@ public:
     void remove(const Object& object);
     template <class T>
     void remove(const Results<T>& results) {
-        remove_all(results.untyped().schema());
+        removeAll(results.untyped().schema());
     }
 
     template <class T>
     Results<T> objects() const {
-        return Results<T>(all_objects(T::className));
+        return Results<T>(allObjects(T::className));
     }
     template <class T>
     std::optional<T> object(std::string_view primaryKey) const {
@@ -65,11 +65,11 @@ public:
 private:
     explicit Database(std::shared_ptr<Store> store);
 
-    void begin_write();
-    void commit_write();
-    void cancel_write();
-    void remove_all(const ObjectSchema& schema);
-    AnyResults all_objects(std::string_view className) const;
+    void beginWrite();
+    void commitWrite();
+    void cancelWrite();
+    void removeAll(const ObjectSchema& schema);
+    AnyResults allObjects(std::string_view className) const;
     std::optional<Object> find(std::string_view className, std::string_view primaryKey) const;
 
     std::shared_ptr<Store> store_;

@@ -21,12 +21,12 @@ public:
 
     // Calls the callback with the old view and the new, writable view of every object of
     // the class that the old file held, in storage order.
-    void enumerate_objects(std::string_view className,
-                           const std::function<void(const OldObject&, Object&)>& callback);
+    void enumerateObjects(std::string_view className,
+                          const std::function<void(const OldObject&, Object&)>& callback);
 
     template <class T, class Callback>
-    void enumerate_objects(Callback&& callback) {
-        enumerate_objects(T::className, [&](const OldObject& oldObject, Object& newObject) {
+    void enumerateObjects(Callback&& callback) {
+        enumerateObjects(T::className, [&](const OldObject& oldObject, Object& newObject) {
             T record(newObject);
             callback(oldObject, record);
         });

@@ -29,7 +29,7 @@ NotificationToken::~NotificationToken() {
 
 void NotificationToken::invalidate() {
     if (const auto store = store_.lock(); store && observer_ != 0) {
-        store->remove_observer(observer_);
+        store->removeObserver(observer_);
     }
     observer_ = 0;
     store_.reset();

@@ -10,7 +10,7 @@
 namespace sys::objectdb {
 namespace {
 
-Value zero_value(const PropertyInfo& property) {
+Value zeroValue(const PropertyInfo& property) {
     if (property.optional) {
         return Value();
     }
@@ -68,7 +68,7 @@ Object::Object(const ObjectSchema& schema)
     state_->schema = &schema;
     state_->values.reserve(schema.properties().size());
     for (const auto& property : schema.properties()) {
-        state_->values.push_back(zero_value(property));
+        state_->values.push_back(zeroValue(property));
     }
 }
 
@@ -79,33 +79,33 @@ const ObjectSchema& Object::schema() const {
     return *state_->schema;
 }
 
-bool Object::is_managed() const {
+bool Object::isManaged() const {
     return state_->store != nullptr;
 }
 
-bool Object::is_invalidated() const {
-    return is_managed() && !rows::exists(*state_);
+bool Object::isInvalidated() const {
+    return isManaged() && !rows::exists(*state_);
 }
 
 Value Object::value(std::string_view propertyName) const {
-    const auto index = state_->schema->index_of(propertyName);
-    if (!is_managed()) {
+    const auto index = state_->schema->indexOf(propertyName);
+    if (!isManaged()) {
         return state_->values[index];
     }
     return rows::value(*state_, index);
 }
 
-void Object::set_value(std::string_view propertyName, Value newValue) {
-    const auto index = state_->schema->index_of(propertyName);
+void Object::setValue(std::string_view propertyName, Value newValue) {
+    const auto index = state_->schema->indexOf(propertyName);
     if (!fits(state_->schema->properties()[index], newValue)) {
         throw std::logic_error("value of the wrong type for " + state_->schema->name() + "." +
                                std::string(propertyName));
     }
-    if (!is_managed()) {
+    if (!isManaged()) {
         state_->values[index] = std::move(newValue);
         return;
     }
-    rows::set_value(*state_, index, std::move(newValue));
+    rows::setValue(*state_, index, std::move(newValue));
 }
 
 bool operator==(const Object& lhs, const Object& rhs) {

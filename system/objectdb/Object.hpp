@@ -34,23 +34,23 @@ public:
     explicit Object(std::shared_ptr<ObjectState> state);
 
     const ObjectSchema& schema() const;
-    bool is_managed() const;
+    bool isManaged() const;
     // True for a stored object that has been deleted from its database.
-    bool is_invalidated() const;
+    bool isInvalidated() const;
 
     // Reading a deleted object, or changing a stored one outside a write transaction,
     // throws DatabaseError.
     template <class T>
     typename ValueTraits<T>::Type get(const Property<T>& property) const {
-        return ValueTraits<T>::from_value(value(property.name));
+        return ValueTraits<T>::fromValue(value(property.name));
     }
     template <class T>
     void set(const Property<T>& property, typename ValueTraits<T>::Type newValue) {
-        set_value(property.name, ValueTraits<T>::to_value(std::move(newValue)));
+        setValue(property.name, ValueTraits<T>::toValue(std::move(newValue)));
     }
 
     Value value(std::string_view propertyName) const;
-    void set_value(std::string_view propertyName, Value newValue);
+    void setValue(std::string_view propertyName, Value newValue);
 
     const std::shared_ptr<ObjectState>& state() const { return state_; }
 
@@ -64,43 +64,43 @@ private:
 template <class T>
 struct ValueTraits {
     using Type = T;
-    static T from_value(Value value) { return std::get<T>(std::move(value)); }
-    static Value to_value(T value) { return Value(std::move(value)); }
+    static T fromValue(Value value) { return std::get<T>(std::move(value)); }
+    static Value toValue(T value) { return Value(std::move(value)); }
 };
 
 template <class T>
 struct ValueTraits<std::optional<T>> {
     using Type = std::optional<T>;
-    static Type from_value(Value value) {
+    static Type fromValue(Value value) {
         if (std::holds_alternative<std::monostate>(value)) {
             return std::nullopt;
         }
         return std::get<T>(std::move(value));
     }
-    static Value to_value(Type value) { return value ? Value(std::move(*value)) : Value(); }
+    static Value toValue(Type value) { return value ? Value(std::move(*value)) : Value(); }
 };
 
 // Record classes derive from Object and are constructed from an Object of their schema.
 template <class R>
 struct ValueTraits<Link<R>> {
     using Type = std::optional<R>;
-    static Type from_value(Value value) {
+    static Type fromValue(Value value) {
         if (std::holds_alternative<std::monostate>(value)) {
             return std::nullopt;
         }
         return R(std::get<Object>(std::move(value)));
     }
-    static Value to_value(Type value) { return value ? Value(Object(*value)) : Value(); }
+    static Value toValue(Type value) { return value ? Value(Object(*value)) : Value(); }
 };
 
 template <class R>
 struct ValueTraits<List<R>> {
     using Type = std::vector<R>;
-    static Type from_value(Value value) {
+    static Type fromValue(Value value) {
         auto objects = std::get<std::vector<Object>>(std::move(value));
         return Type(objects.begin(), objects.end());
     }
-    static Value to_value(Type value) {
+    static Value toValue(Type value) {
         return Value(std::vector<Object>(value.begin(), value.end()));
     }
 };

@@ -8,22 +8,22 @@
 
 namespace sys::objectdb::rows {
 
-Value read_value(const Statement& statement, int column, const PropertyInfo& property) {
-    if (statement.column_is_null(column)) {
+Value readValue(const Statement& statement, int column, const PropertyInfo& property) {
+    if (statement.columnIsNull(column)) {
         return Value();
     }
     switch (property.type) {
     case PropertyType::text:
-        return statement.column_text(column);
+        return statement.columnText(column);
     case PropertyType::integer:
     case PropertyType::link:
-        return statement.column_int(column);
+        return statement.columnInt(column);
     case PropertyType::real:
-        return statement.column_double(column);
+        return statement.columnDouble(column);
     case PropertyType::boolean:
-        return statement.column_int(column) != 0;
+        return statement.columnInt(column) != 0;
     case PropertyType::date:
-        return sys::Date{statement.column_double(column)};
+        return sys::Date{statement.columnDouble(column)};
     case PropertyType::list:
         break;
     }
@@ -32,7 +32,7 @@ Value read_value(const Statement& statement, int column, const PropertyInfo& pro
 
 namespace {
 
-bool is_stored_column(const PropertyInfo& property) {
+bool isStoredColumn(const PropertyInfo& property) {
     return property.type != PropertyType::list;
 }
 
@@ -53,21 +53,21 @@ void bind_value(Statement& statement, int index, const Value& value) {
                 if (v.state()->store) {
                     statement.bind(index, v.state()->row);
                 } else {
-                    statement.bind_null(index);
+                    statement.bindNull(index);
                 }
             } else {
-                statement.bind_null(index);
+                statement.bindNull(index);
             }
         },
         value);
 }
 
 // Binds every stored column of the values, in order, from parameter 1.
-void bind_columns(Statement& statement, const ObjectSchema& schema,
-                  const std::vector<Value>& values) {
+void bindColumns(Statement& statement, const ObjectSchema& schema,
+                 const std::vector<Value>& values) {
     int index = 1;
     for (std::size_t i = 0; i < schema.properties().size(); ++i) {
-        if (is_stored_column(schema.properties()[i])) {
+        if (isStoredColumn(schema.properties()[i])) {
             bind_value(statement, index++, values[i]);
         }
     }
@@ -95,25 +95,25 @@ void load(ObjectState& state) {
     state.cachedVersion = store.version();
 }
 
-std::vector<Object> load_list(ObjectState& state, std::size_t list) {
+std::vector<Object> loadList(ObjectState& state, std::size_t list) {
     auto& store = *state.store;
     const auto& target = store.schema(state.schema->properties()[list].target);
     auto& statement = store.statement(store.sql(*state.schema).listSelect[list]);
     statement.bind(1, state.row);
     std::vector<std::int64_t> targets;
     while (statement.step()) {
-        targets.push_back(statement.column_int(0));
+        targets.push_back(statement.columnInt(0));
     }
     std::vector<Object> objects;
     objects.reserve(targets.size());
     for (const auto row : targets) {
-        objects.push_back(stored_object(state.store, target, row));
+        objects.push_back(storedObject(state.store, target, row));
     }
     return objects;
 }
 
-void write_link(const std::shared_ptr<Store>& store, ObjectState& owner, std::size_t link,
-                Value target, UpdatePolicy policy) {
+void writeLink(const std::shared_ptr<Store>& store, ObjectState& owner, std::size_t link,
+               Value target, UpdatePolicy policy) {
     if (auto* object = std::get_if<Object>(&target)) {
         add(store, *object, policy);
     }
@@ -123,8 +123,8 @@ void write_link(const std::shared_ptr<Store>& store, ObjectState& owner, std::si
     statement.run();
 }
 
-void write_list(const std::shared_ptr<Store>& store, ObjectState& owner, std::size_t list,
-                std::vector<Object> targets, UpdatePolicy policy) {
+void writeList(const std::shared_ptr<Store>& store, ObjectState& owner, std::size_t list,
+               std::vector<Object> targets, UpdatePolicy policy) {
     const auto& texts = store->sql(*owner.schema);
     auto& clear = store->statement(texts.listClear[list]);
     clear.bind(1, owner.row);
@@ -141,7 +141,7 @@ void write_list(const std::shared_ptr<Store>& store, ObjectState& owner, std::si
 
 // Links and lists that point at objects of this class: they are emptied when those go.
 template <class Fn>
-void for_each_reference_to(Store& store, const ObjectSchema& target, Fn&& each) {
+void forEachReferenceTo(Store& store, const ObjectSchema& target, Fn&& each) {
     for (const auto* schema : store.schemas()) {
         for (std::size_t i = 0; i < schema->properties().size(); ++i) {
             if (schema->properties()[i].target == target.name()) {
@@ -157,13 +157,13 @@ void read(const Statement& statement, int firstColumn, const ObjectSchema& schem
           std::vector<Value>& values) {
     int column = firstColumn;
     for (const auto& property : schema.properties()) {
-        values.push_back(is_stored_column(property) ? read_value(statement, column++, property)
-                                                    : Value());
+        values.push_back(isStoredColumn(property) ? readValue(statement, column++, property)
+                                                  : Value());
     }
 }
 
-Object stored_object(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
-                     std::int64_t row) {
+Object storedObject(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
+                    std::int64_t row) {
     auto state = std::make_shared<ObjectState>();
     state->schema = &schema;
     state->store = store;
@@ -171,9 +171,9 @@ Object stored_object(const std::shared_ptr<Store>& store, const ObjectSchema& sc
     return Object(std::move(state));
 }
 
-Object stored_object(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
-                     std::int64_t row, std::shared_ptr<const Value> values) {
-    auto object = stored_object(store, schema, row);
+Object storedObject(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
+                    std::int64_t row, std::shared_ptr<const Value> values) {
+    auto object = storedObject(store, schema, row);
     auto& state = *object.state();
     state.cachedValues = std::move(values);
     state.cachedVersion = store->version();
@@ -184,27 +184,27 @@ Value value(ObjectState& state, std::size_t property) {
     const auto& info = state.schema->properties()[property];
     if (info.type == PropertyType::list) {
         load(state); // a deleted owner reads as invalidated, not as an empty list
-        return load_list(state, property);
+        return loadList(state, property);
     }
     load(state);
     const auto& cached = state.cachedValues.get()[property];
     if (info.type == PropertyType::link && std::holds_alternative<std::int64_t>(cached)) {
-        return stored_object(state.store, state.store->schema(info.target),
-                             std::get<std::int64_t>(cached));
+        return storedObject(state.store, state.store->schema(info.target),
+                            std::get<std::int64_t>(cached));
     }
     return cached;
 }
 
-void set_value(ObjectState& state, std::size_t property, Value newValue) {
+void setValue(ObjectState& state, std::size_t property, Value newValue) {
     const auto store = state.store;
-    store->require_write();
+    store->requireWrite();
     load(state);
     const auto& info = state.schema->properties()[property];
     if (info.type == PropertyType::list) {
-        write_list(store, state, property, std::get<std::vector<Object>>(std::move(newValue)),
-                   UpdatePolicy::all);
+        writeList(store, state, property, std::get<std::vector<Object>>(std::move(newValue)),
+                  UpdatePolicy::all);
     } else if (info.type == PropertyType::link) {
-        write_link(store, state, property, std::move(newValue), UpdatePolicy::all);
+        writeLink(store, state, property, std::move(newValue), UpdatePolicy::all);
     } else {
         auto& statement = store->statement(store->sql(*state.schema).updateColumn[property]);
         bind_value(statement, 1, newValue);
@@ -233,9 +233,9 @@ std::optional<Object> find(const std::shared_ptr<Store>& store, const ObjectSche
     if (!statement.step()) {
         return std::nullopt;
     }
-    const auto row = statement.column_int(0);
+    const auto row = statement.columnInt(0);
     statement.reset();
-    return stored_object(store, schema, row);
+    return storedObject(store, schema, row);
 }
 
 void add(const std::shared_ptr<Store>& store, Object& object, UpdatePolicy policy) {
@@ -247,7 +247,7 @@ void add(const std::shared_ptr<Store>& store, Object& object, UpdatePolicy polic
         }
         return;
     }
-    store->require_write();
+    store->requireWrite();
     const auto& schema = *state.schema;
     // A plain insert fails on the primary key's unique index; create-or-update is one
     // upsert. An upsert that updates leaves the last inserted row number as it was, so then
@@ -255,12 +255,12 @@ void add(const std::shared_ptr<Store>& store, Object& object, UpdatePolicy polic
     // of the previous insert into another table).
     const auto& texts = store->sql(schema);
     auto& write = store->statement(policy == UpdatePolicy::all ? texts.upsert : texts.insert);
-    bind_columns(write, schema, state.values);
+    bindColumns(write, schema, state.values);
     const auto lastRowBefore = sqlite3_last_insert_rowid(store->connection());
     write.run();
     state.row = sqlite3_last_insert_rowid(store->connection());
     if (policy == UpdatePolicy::all && state.row == lastRowBefore) {
-        const auto& key = std::get<std::string>(state.values[schema.primary_key_index()]);
+        const auto& key = std::get<std::string>(state.values[schema.primaryKeyIndex()]);
         state.row = find(store, schema, key)->state()->row;
     }
     // Stored from here on, so a link back to this object finds it stored.
@@ -272,20 +272,19 @@ void add(const std::shared_ptr<Store>& store, Object& object, UpdatePolicy polic
     for (std::size_t i = 0; i < schema.properties().size(); ++i) {
         const auto& property = schema.properties()[i];
         if (property.type == PropertyType::list) {
-            write_list(store, state, i, std::get<std::vector<Object>>(std::move(values[i])),
-                       policy);
+            writeList(store, state, i, std::get<std::vector<Object>>(std::move(values[i])), policy);
         } else if (property.type == PropertyType::link) {
             // Stored targets were bound with the row; new ones are stored first.
             const auto* target = std::get_if<Object>(&values[i]);
             if (target && target->state()->store != store) {
-                write_link(store, state, i, std::move(values[i]), policy);
+                writeLink(store, state, i, std::move(values[i]), policy);
             }
         }
     }
 }
 
 void remove(Store& store, const Object& object) {
-    store.require_write();
+    store.requireWrite();
     auto& state = *object.state();
     if (!exists(state)) {
         throw DatabaseError(DatabaseError::Code::objectInvalidated,
@@ -303,7 +302,7 @@ void remove(Store& store, const Object& object) {
             clear.run();
         }
     }
-    for_each_reference_to(store, schema, [&](const ObjectSchema& owner, std::size_t property) {
+    forEachReferenceTo(store, schema, [&](const ObjectSchema& owner, std::size_t property) {
         auto& unlink = store.statement(store.sql(owner).unlinkTarget[property]);
         unlink.bind(1, state.row);
         unlink.run();
@@ -314,8 +313,8 @@ void remove(Store& store, const Object& object) {
     store.changed(schema.name());
 }
 
-void remove_all(Store& store, const ObjectSchema& schema) {
-    store.require_write();
+void removeAll(Store& store, const ObjectSchema& schema) {
+    store.requireWrite();
     const auto& texts = store.sql(schema);
     store.statement(texts.removeAll).run();
     for (std::size_t i = 0; i < schema.properties().size(); ++i) {
@@ -323,7 +322,7 @@ void remove_all(Store& store, const ObjectSchema& schema) {
             store.statement(texts.listClearAll[i]).run();
         }
     }
-    for_each_reference_to(store, schema, [&](const ObjectSchema& owner, std::size_t property) {
+    forEachReferenceTo(store, schema, [&](const ObjectSchema& owner, std::size_t property) {
         store.statement(store.sql(owner).unlinkAll[property]).run();
         if (changes(store) > 0) {
             store.changed(owner.name());

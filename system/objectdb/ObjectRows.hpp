@@ -16,22 +16,22 @@ class Store;
 namespace rows {
 
 // One column read by its property's type (links as the linked row number).
-Value read_value(const Statement& statement, int column, const PropertyInfo& property);
+Value readValue(const Statement& statement, int column, const PropertyInfo& property);
 
 // Appends the values of the stored columns of a statement row, starting at firstColumn, in the
 // layout of ObjectState::values (links as the linked row, lists empty).
 void read(const Statement& statement, int firstColumn, const ObjectSchema& schema,
           std::vector<Value>& values);
 
-Object stored_object(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
-                     std::int64_t row);
+Object storedObject(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
+                    std::int64_t row);
 // A stored object whose row was just read: values points at its first value.
-Object stored_object(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
-                     std::int64_t row, std::shared_ptr<const Value> values);
+Object storedObject(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
+                    std::int64_t row, std::shared_ptr<const Value> values);
 
 // The value of a stored object's property, read from the database when the cache is old.
 Value value(ObjectState& state, std::size_t property);
-void set_value(ObjectState& state, std::size_t property, Value newValue);
+void setValue(ObjectState& state, std::size_t property, Value newValue);
 bool exists(ObjectState& state);
 
 std::optional<Object> find(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
@@ -40,7 +40,7 @@ std::optional<Object> find(const std::shared_ptr<Store>& store, const ObjectSche
 // Stores a new object and, through its links and lists, the new objects it reaches.
 void add(const std::shared_ptr<Store>& store, Object& object, UpdatePolicy policy);
 void remove(Store& store, const Object& object);
-void remove_all(Store& store, const ObjectSchema& schema);
+void removeAll(Store& store, const ObjectSchema& schema);
 
 } // namespace rows
 } // namespace sys::objectdb

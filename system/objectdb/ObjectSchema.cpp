@@ -8,7 +8,7 @@ namespace {
 
 // Class and property names become table and column names, so they are restricted to plain
 // identifiers; the "objectdb_" prefix is kept for the layer's own tables and columns.
-bool is_plain_identifier(std::string_view name) {
+bool isPlainIdentifier(std::string_view name) {
     if (name.empty() || name.starts_with("objectdb_")) {
         return false;
     }
@@ -26,12 +26,12 @@ ObjectSchema::ObjectSchema(std::string_view className, std::string_view primaryK
                            std::vector<PropertyInfo> properties)
     : name_(className)
     , properties_(std::move(properties)) {
-    if (!is_plain_identifier(name_)) {
+    if (!isPlainIdentifier(name_)) {
         throw std::logic_error("object class name is not a plain identifier: " + name_);
     }
     for (std::size_t i = 0; i < properties_.size(); ++i) {
         const auto& property = properties_[i];
-        if (!is_plain_identifier(property.name) || find(property.name) != i) {
+        if (!isPlainIdentifier(property.name) || find(property.name) != i) {
             throw std::logic_error("bad or repeated property name in " + name_ + ": " +
                                    property.name);
         }
@@ -52,7 +52,7 @@ std::optional<std::size_t> ObjectSchema::find(std::string_view propertyName) con
     return static_cast<std::size_t>(it - properties_.begin());
 }
 
-std::size_t ObjectSchema::index_of(std::string_view propertyName) const {
+std::size_t ObjectSchema::indexOf(std::string_view propertyName) const {
     if (const auto index = find(propertyName)) {
         return *index;
     }

@@ -27,11 +27,11 @@ public:
 
     const std::string& name() const { return name_; }
     const std::vector<PropertyInfo>& properties() const { return properties_; }
-    std::size_t primary_key_index() const { return primaryKeyIndex_; }
+    std::size_t primaryKeyIndex() const { return primaryKeyIndex_; }
 
     // Index of the property with this name; a name the class does not declare is a
     // programming error of the record class and throws std::logic_error.
-    std::size_t index_of(std::string_view propertyName) const;
+    std::size_t indexOf(std::string_view propertyName) const;
     std::optional<std::size_t> find(std::string_view propertyName) const;
 
 private:

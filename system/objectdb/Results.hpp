@@ -19,9 +19,9 @@ public:
 
     std::size_t size() const { return results_.size(); }
     bool empty() const { return results_.empty(); }
-    T operator[](std::size_t index) const { return T(results_.object_at(index)); }
+    T operator[](std::size_t index) const { return T(results_.objectAt(index)); }
     std::optional<T> first() const {
-        return empty() ? std::nullopt : std::optional<T>(T(results_.object_at(0)));
+        return empty() ? std::nullopt : std::optional<T>(T(results_.objectAt(0)));
     }
 
     template <class V>

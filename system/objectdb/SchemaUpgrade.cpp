@@ -8,16 +8,16 @@ namespace sys::objectdb {
 namespace {
 
 // A list keeps its rows when the old class had a list of the same name and target.
-bool keeps_list(const StoredClass& old, const PropertyInfo& list) {
+bool keepsList(const StoredClass& old, const PropertyInfo& list) {
     const auto* before = old.find(list.name);
     return before && before->type == PropertyType::list && before->target == list.target;
 }
 
-std::string zero_literal(const PropertyInfo& property) {
+std::string zeroLiteral(const PropertyInfo& property) {
     return property.type == PropertyType::text ? "''" : "0";
 }
 
-void create_tables(sqlite3* connection, const ObjectSchema& schema) {
+void createTables(sqlite3* connection, const ObjectSchema& schema) {
     for (const auto& statement : sql::create(schema)) {
         execute(connection, statement);
     }
@@ -31,32 +31,32 @@ SchemaUpgrade::SchemaUpgrade(std::shared_ptr<Store> store, const Configuration& 
 
 void SchemaUpgrade::create() {
     auto* connection = store_->connection();
-    store_->begin_write();
+    store_->beginWrite();
     try {
         for (const auto* schema : configuration_.objectClasses) {
-            create_tables(connection, *schema);
+            createTables(connection, *schema);
         }
         StoredSchema::of(configuration_.schemaVersion, configuration_.objectClasses)
             .write(connection);
-        store_->commit_write();
+        store_->commitWrite();
     } catch (...) {
-        store_->cancel_write();
+        store_->cancelWrite();
         throw;
     }
 }
 
 void SchemaUpgrade::upgrade(const StoredSchema& old) {
     auto* connection = store_->connection();
-    store_->begin_write();
+    store_->beginWrite();
     try {
         for (const auto* schema : configuration_.objectClasses) {
             const auto before = old.classes.find(schema->name());
             if (before != old.classes.end()) {
-                move_aside(*schema, before->second);
+                moveAside(*schema, before->second);
             }
-            create_tables(connection, *schema);
+            createTables(connection, *schema);
             if (before != old.classes.end()) {
-                copy_kept_values(*schema, before->second);
+                copyKeptValues(*schema, before->second);
             }
         }
         if (configuration_.migration) {
@@ -65,41 +65,41 @@ void SchemaUpgrade::upgrade(const StoredSchema& old) {
         }
         for (const auto* schema : configuration_.objectClasses) {
             if (const auto before = old.classes.find(schema->name()); before != old.classes.end()) {
-                drop_old(*schema, before->second);
+                dropOld(*schema, before->second);
             }
         }
         StoredSchema::of(configuration_.schemaVersion, configuration_.objectClasses)
             .write(connection);
-        store_->commit_write();
+        store_->commitWrite();
     } catch (const std::exception& error) {
-        store_->cancel_write();
+        store_->cancelWrite();
         throw DatabaseError(DatabaseError::Code::migrationFailed, error.what());
     }
 }
 
-void SchemaUpgrade::move_aside(const ObjectSchema& schema, const StoredClass& old) {
+void SchemaUpgrade::moveAside(const ObjectSchema& schema, const StoredClass& old) {
     auto* connection = store_->connection();
     execute(connection,
-            "DROP INDEX IF EXISTS " + quoted_identifier("objectdb_key_" + schema.name()));
+            "DROP INDEX IF EXISTS " + quotedIdentifier("objectdb_key_" + schema.name()));
     execute(connection,
-            "ALTER TABLE " + sql::table(schema) + " RENAME TO " + sql::old_table(schema));
+            "ALTER TABLE " + sql::table(schema) + " RENAME TO " + sql::oldTable(schema));
     for (const auto& property : schema.properties()) {
         if (property.type != PropertyType::list) {
             continue;
         }
         execute(connection,
                 "DROP INDEX IF EXISTS " +
-                    quoted_identifier("objectdb_owner_" + schema.name() + "_" + property.name));
-        if (keeps_list(old, property)) {
-            execute(connection, "ALTER TABLE " + sql::list_table(schema, property) + " RENAME TO " +
-                                    sql::old_list_table(schema, property));
+                    quotedIdentifier("objectdb_owner_" + schema.name() + "_" + property.name));
+        if (keepsList(old, property)) {
+            execute(connection, "ALTER TABLE " + sql::listTable(schema, property) + " RENAME TO " +
+                                    sql::oldListTable(schema, property));
         } else {
-            execute(connection, "DROP TABLE IF EXISTS " + sql::list_table(schema, property));
+            execute(connection, "DROP TABLE IF EXISTS " + sql::listTable(schema, property));
         }
     }
 }
 
-void SchemaUpgrade::copy_kept_values(const ObjectSchema& schema, const StoredClass& old) {
+void SchemaUpgrade::copyKeptValues(const ObjectSchema& schema, const StoredClass& old) {
     std::string columns = sql::rowColumn;
     std::string values = sql::rowColumn;
     for (const auto& property : schema.properties()) {
@@ -108,31 +108,31 @@ void SchemaUpgrade::copy_kept_values(const ObjectSchema& schema, const StoredCla
             before->target != property.target) {
             continue;
         }
-        const auto column = quoted_identifier(property.name);
+        const auto column = quotedIdentifier(property.name);
         columns += ", " + column;
         values += ", " + ((before->optional && !property.optional)
-                              ? "COALESCE(" + column + ", " + zero_literal(property) + ")"
+                              ? "COALESCE(" + column + ", " + zeroLiteral(property) + ")"
                               : column);
     }
     auto* connection = store_->connection();
     execute(connection, "INSERT INTO " + sql::table(schema) + " (" + columns + ") SELECT " +
-                            values + " FROM " + sql::old_table(schema));
+                            values + " FROM " + sql::oldTable(schema));
     for (const auto& property : schema.properties()) {
-        if (property.type == PropertyType::list && keeps_list(old, property)) {
-            execute(connection, "INSERT INTO " + sql::list_table(schema, property) +
+        if (property.type == PropertyType::list && keepsList(old, property)) {
+            execute(connection, "INSERT INTO " + sql::listTable(schema, property) +
                                     " (owner, position, target) SELECT owner, position, target "
                                     "FROM " +
-                                    sql::old_list_table(schema, property));
+                                    sql::oldListTable(schema, property));
         }
     }
 }
 
-void SchemaUpgrade::drop_old(const ObjectSchema& schema, const StoredClass& old) {
+void SchemaUpgrade::dropOld(const ObjectSchema& schema, const StoredClass& old) {
     auto* connection = store_->connection();
-    execute(connection, "DROP TABLE " + sql::old_table(schema));
+    execute(connection, "DROP TABLE " + sql::oldTable(schema));
     for (const auto& property : schema.properties()) {
-        if (property.type == PropertyType::list && keeps_list(old, property)) {
-            execute(connection, "DROP TABLE " + sql::old_list_table(schema, property));
+        if (property.type == PropertyType::list && keepsList(old, property)) {
+            execute(connection, "DROP TABLE " + sql::oldListTable(schema, property));
         }
     }
 }

@@ -22,9 +22,9 @@ public:
     void upgrade(const StoredSchema& old);
 
 private:
-    void move_aside(const ObjectSchema& schema, const StoredClass& old);
-    void copy_kept_values(const ObjectSchema& schema, const StoredClass& old);
-    void drop_old(const ObjectSchema& schema, const StoredClass& old);
+    void moveAside(const ObjectSchema& schema, const StoredClass& old);
+    void copyKeptValues(const ObjectSchema& schema, const StoredClass& old);
+    void dropOld(const ObjectSchema& schema, const StoredClass& old);
 
     std::shared_ptr<Store> store_;
     const Configuration& configuration_;

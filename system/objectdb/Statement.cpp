@@ -6,7 +6,7 @@
 
 namespace sys::objectdb {
 
-void throw_sqlite_error(sqlite3* connection, int resultCode) {
+void throwSqliteError(sqlite3* connection, int resultCode) {
     const std::string detail = connection ? sqlite3_errmsg(connection) : sqlite3_errstr(resultCode);
     switch (resultCode & 0xff) {
     case SQLITE_NOTADB:
@@ -28,7 +28,7 @@ Statement::Statement(sqlite3* connection, std::string_view sql)
                                           SQLITE_PREPARE_PERSISTENT, &statement_, nullptr);
     if (result != SQLITE_OK) {
         sqlite3_finalize(statement_);
-        throw_sqlite_error(connection, result);
+        throwSqliteError(connection, result);
     }
 }
 
@@ -42,7 +42,7 @@ Statement::~Statement() {
     sqlite3_finalize(statement_);
 }
 
-void Statement::bind_null(int index) {
+void Statement::bindNull(int index) {
     sqlite3_bind_null(statement_, index);
 }
 
@@ -68,7 +68,7 @@ bool Statement::step() {
         return false;
     }
     sqlite3_reset(statement_);
-    throw_sqlite_error(connection_, result);
+    throwSqliteError(connection_, result);
 }
 
 void Statement::run() {
@@ -81,27 +81,27 @@ void Statement::reset() {
     sqlite3_clear_bindings(statement_);
 }
 
-int Statement::column_count() const {
+int Statement::columnCount() const {
     return sqlite3_column_count(statement_);
 }
 
-std::string Statement::column_name(int column) const {
+std::string Statement::columnName(int column) const {
     return sqlite3_column_name(statement_, column);
 }
 
-bool Statement::column_is_null(int column) const {
+bool Statement::columnIsNull(int column) const {
     return sqlite3_column_type(statement_, column) == SQLITE_NULL;
 }
 
-std::int64_t Statement::column_int(int column) const {
+std::int64_t Statement::columnInt(int column) const {
     return sqlite3_column_int64(statement_, column);
 }
 
-double Statement::column_double(int column) const {
+double Statement::columnDouble(int column) const {
     return sqlite3_column_double(statement_, column);
 }
 
-std::string Statement::column_text(int column) const {
+std::string Statement::columnText(int column) const {
     const auto* text = sqlite3_column_text(statement_, column);
     const int size = sqlite3_column_bytes(statement_, column);
     return text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size))
@@ -114,11 +114,11 @@ void execute(sqlite3* connection, std::string_view sql) {
         sqlite3_exec(connection, std::string(sql).c_str(), nullptr, nullptr, &message);
     sqlite3_free(message);
     if (result != SQLITE_OK) {
-        throw_sqlite_error(connection, result);
+        throwSqliteError(connection, result);
     }
 }
 
-std::string quoted_identifier(std::string_view identifier) {
+std::string quotedIdentifier(std::string_view identifier) {
     return "\"" + std::string(identifier) + "\"";
 }
 

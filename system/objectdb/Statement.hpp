@@ -19,7 +19,7 @@ public:
     ~Statement();
 
     // Parameters are numbered from 1, as in SQLite.
-    void bind_null(int index);
+    void bindNull(int index);
     void bind(int index, std::int64_t value);
     void bind(int index, double value);
     void bind(int index, std::string_view value);
@@ -31,12 +31,12 @@ public:
     // Ready for new bindings and a new run.
     void reset();
 
-    int column_count() const;
-    std::string column_name(int column) const;
-    bool column_is_null(int column) const;
-    std::int64_t column_int(int column) const;
-    double column_double(int column) const;
-    std::string column_text(int column) const;
+    int columnCount() const;
+    std::string columnName(int column) const;
+    bool columnIsNull(int column) const;
+    std::int64_t columnInt(int column) const;
+    double columnDouble(int column) const;
+    std::string columnText(int column) const;
 
 private:
     sqlite3* connection_;
@@ -47,9 +47,9 @@ private:
 void execute(sqlite3* connection, std::string_view sql);
 
 // Throws the DatabaseError that matches an SQLite result code.
-[[noreturn]] void throw_sqlite_error(sqlite3* connection, int resultCode);
+[[noreturn]] void throwSqliteError(sqlite3* connection, int resultCode);
 
 // The identifier in double quotes; names come only from compiled-in schemas.
-std::string quoted_identifier(std::string_view identifier);
+std::string quotedIdentifier(std::string_view identifier);
 
 } // namespace sys::objectdb

@@ -51,14 +51,14 @@ void Store::changed(const std::string& className) {
     }
 }
 
-void Store::require_write() const {
+void Store::requireWrite() const {
     if (!inWrite_) {
         throw DatabaseError(DatabaseError::Code::notInWriteTransaction,
                             "open a write transaction before changing stored objects");
     }
 }
 
-void Store::begin_write() {
+void Store::beginWrite() {
     if (inWrite_) {
         throw DatabaseError(DatabaseError::Code::alreadyInWriteTransaction,
                             "write transactions do not nest");
@@ -68,14 +68,14 @@ void Store::begin_write() {
     changedInWrite_.clear();
 }
 
-void Store::commit_write() {
+void Store::commitWrite() {
     execute(connection_, "COMMIT");
     inWrite_ = false;
     ++version_;
     notify(std::exchange(changedInWrite_, {}));
 }
 
-void Store::cancel_write() {
+void Store::cancelWrite() {
     if (sqlite3_get_autocommit(connection_) == 0) {
         execute(connection_, "ROLLBACK");
     }
@@ -84,15 +84,15 @@ void Store::cancel_write() {
     ++version_;
 }
 
-std::uint64_t Store::add_observer(std::string className, Executor executor,
-                                  std::function<void()> callback) {
+std::uint64_t Store::addObserver(std::string className, Executor executor,
+                                 std::function<void()> callback) {
     const auto id = nextObserverId_++;
     observers_.emplace(id, Observer{std::move(className), std::move(executor),
                                     std::make_shared<std::function<void()>>(std::move(callback))});
     return id;
 }
 
-void Store::remove_observer(std::uint64_t id) {
+void Store::removeObserver(std::uint64_t id) {
     const auto it = observers_.find(id);
     if (it == observers_.end()) {
         return;
@@ -102,7 +102,7 @@ void Store::remove_observer(std::uint64_t id) {
     observers_.erase(it);
 }
 
-void Store::call_observer(std::uint64_t id) {
+void Store::callObserver(std::uint64_t id) {
     const auto it = observers_.find(id);
     if (it == observers_.end()) {
         return;

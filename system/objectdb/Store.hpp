@@ -41,17 +41,17 @@ public:
     std::uint64_t version() const { return version_; }
     void changed(const std::string& className);
 
-    bool in_write() const { return inWrite_; }
-    void require_write() const;
-    void begin_write();
-    void commit_write();
-    void cancel_write();
+    bool inWrite() const { return inWrite_; }
+    void requireWrite() const;
+    void beginWrite();
+    void commitWrite();
+    void cancelWrite();
 
-    std::uint64_t add_observer(std::string className, Executor executor,
-                               std::function<void()> callback);
-    void remove_observer(std::uint64_t id);
+    std::uint64_t addObserver(std::string className, Executor executor,
+                              std::function<void()> callback);
+    void removeObserver(std::uint64_t id);
     // Runs an observer's callback now, when it is still registered.
-    void call_observer(std::uint64_t id);
+    void callObserver(std::uint64_t id);
 
 private:
     struct Observer {

@@ -27,7 +27,7 @@ std::optional<StoredSchema> StoredSchema::read(sqlite3* connection) {
     bool hasMetadata = false;
     bool hasOtherTables = false;
     while (tables.step()) {
-        const auto name = tables.column_text(0);
+        const auto name = tables.columnText(0);
         hasMetadata = hasMetadata || name == "objectdb_metadata";
         hasOtherTables = hasOtherTables || name != "objectdb_metadata";
     }
@@ -41,24 +41,24 @@ std::optional<StoredSchema> StoredSchema::read(sqlite3* connection) {
     StoredSchema stored;
     Statement version(connection,
                       "SELECT value FROM objectdb_metadata WHERE key = 'schema_version'");
-    if (!version.step() || version.column_int(0) < 0) {
+    if (!version.step() || version.columnInt(0) < 0) {
         damaged("the file records no schema version");
     }
-    stored.version = static_cast<std::uint64_t>(version.column_int(0));
+    stored.version = static_cast<std::uint64_t>(version.columnInt(0));
 
     Statement properties(connection, "SELECT class, name, type, optional, target, primary_key "
                                      "FROM objectdb_properties ORDER BY class, position");
     while (properties.step()) {
-        const auto type = properties.column_int(2);
+        const auto type = properties.columnInt(2);
         if (type < 0 || type > lastPropertyType) {
             damaged("unknown property type in the recorded schema");
         }
-        auto& storedClass = stored.classes[properties.column_text(0)];
+        auto& storedClass = stored.classes[properties.columnText(0)];
         storedClass.properties.push_back(
-            PropertyInfo{properties.column_text(1), static_cast<PropertyType>(type),
-                         properties.column_int(3) != 0, properties.column_text(4)});
-        if (properties.column_int(5) != 0) {
-            storedClass.primaryKey = properties.column_text(1);
+            PropertyInfo{properties.columnText(1), static_cast<PropertyType>(type),
+                         properties.columnInt(3) != 0, properties.columnText(4)});
+        if (properties.columnInt(5) != 0) {
+            storedClass.primaryKey = properties.columnText(1);
         }
     }
     return stored;
@@ -71,7 +71,7 @@ StoredSchema StoredSchema::of(std::uint64_t version,
     for (const auto* schema : schemas) {
         auto& storedClass = stored.classes[schema->name()];
         storedClass.properties = schema->properties();
-        storedClass.primaryKey = schema->properties()[schema->primary_key_index()].name;
+        storedClass.primaryKey = schema->properties()[schema->primaryKeyIndex()].name;
     }
     return stored;
 }

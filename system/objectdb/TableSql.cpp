@@ -5,7 +5,7 @@
 namespace sys::objectdb::sql {
 namespace {
 
-std::string column_definition(const PropertyInfo& property) {
+std::string columnDefinition(const PropertyInfo& property) {
     std::string type;
     std::string zero;
     switch (property.type) {
@@ -25,13 +25,13 @@ std::string column_definition(const PropertyInfo& property) {
         break;
     }
     if (property.optional) {
-        return quoted_identifier(property.name) + " " + type;
+        return quotedIdentifier(property.name) + " " + type;
     }
-    return quoted_identifier(property.name) + " " + type + " NOT NULL DEFAULT " + zero;
+    return quotedIdentifier(property.name) + " " + type + " NOT NULL DEFAULT " + zero;
 }
 
 template <class Fn>
-std::string joined_stored(const ObjectSchema& schema, Fn&& each) {
+std::string joinedStored(const ObjectSchema& schema, Fn&& each) {
     std::string text;
     for (const auto& property : schema.properties()) {
         if (property.type == PropertyType::list) {
@@ -45,19 +45,19 @@ std::string joined_stored(const ObjectSchema& schema, Fn&& each) {
 } // namespace
 
 std::string table(const ObjectSchema& schema) {
-    return quoted_identifier(schema.name());
+    return quotedIdentifier(schema.name());
 }
 
-std::string old_table(const ObjectSchema& schema) {
-    return quoted_identifier("objectdb_old_" + schema.name());
+std::string oldTable(const ObjectSchema& schema) {
+    return quotedIdentifier("objectdb_old_" + schema.name());
 }
 
-std::string list_table(const ObjectSchema& schema, const PropertyInfo& list) {
-    return quoted_identifier("objectdb_list_" + schema.name() + "_" + list.name);
+std::string listTable(const ObjectSchema& schema, const PropertyInfo& list) {
+    return quotedIdentifier("objectdb_list_" + schema.name() + "_" + list.name);
 }
 
-std::string old_list_table(const ObjectSchema& schema, const PropertyInfo& list) {
-    return quoted_identifier("objectdb_oldlist_" + schema.name() + "_" + list.name);
+std::string oldListTable(const ObjectSchema& schema, const PropertyInfo& list) {
+    return quotedIdentifier("objectdb_oldlist_" + schema.name() + "_" + list.name);
 }
 
 std::vector<std::string> create(const ObjectSchema& schema) {
@@ -65,68 +65,68 @@ std::vector<std::string> create(const ObjectSchema& schema) {
                              " INTEGER PRIMARY KEY AUTOINCREMENT";
     for (const auto& property : schema.properties()) {
         if (property.type != PropertyType::list) {
-            definition += ", " + column_definition(property);
+            definition += ", " + columnDefinition(property);
         }
     }
     definition += ")";
     std::vector<std::string> statements{definition};
-    const auto& key = schema.properties()[schema.primary_key_index()];
+    const auto& key = schema.properties()[schema.primaryKeyIndex()];
     statements.push_back("CREATE UNIQUE INDEX " +
-                         quoted_identifier("objectdb_key_" + schema.name()) + " ON " +
-                         table(schema) + " (" + quoted_identifier(key.name) + ")");
+                         quotedIdentifier("objectdb_key_" + schema.name()) + " ON " +
+                         table(schema) + " (" + quotedIdentifier(key.name) + ")");
     for (const auto& property : schema.properties()) {
         if (property.type != PropertyType::list) {
             continue;
         }
-        const auto name = list_table(schema, property);
+        const auto name = listTable(schema, property);
         statements.push_back("CREATE TABLE " + name +
                              " (owner INTEGER NOT NULL, position INTEGER NOT NULL, target "
                              "INTEGER NOT NULL)");
         statements.push_back(
             "CREATE INDEX " +
-            quoted_identifier("objectdb_owner_" + schema.name() + "_" + property.name) + " ON " +
+            quotedIdentifier("objectdb_owner_" + schema.name() + "_" + property.name) + " ON " +
             name + " (owner, position)");
     }
     return statements;
 }
 
 std::string columns(const ObjectSchema& schema) {
-    return joined_stored(schema, [](const PropertyInfo& p) { return quoted_identifier(p.name); });
+    return joinedStored(schema, [](const PropertyInfo& p) { return quotedIdentifier(p.name); });
 }
 
-std::string select_all(const ObjectSchema& schema) {
+std::string selectAll(const ObjectSchema& schema) {
     return std::string("SELECT ") + rowColumn + ", " + columns(schema) + " FROM " + table(schema);
 }
 
-std::string count_all(const ObjectSchema& schema) {
+std::string countAll(const ObjectSchema& schema) {
     return "SELECT count(*) FROM " + table(schema);
 }
 
-std::string select_row(const ObjectSchema& schema) {
+std::string selectRow(const ObjectSchema& schema) {
     return "SELECT " + columns(schema) + " FROM " + table(schema) + " WHERE " + rowColumn + " = ?";
 }
 
-std::string find_by_primary_key(const ObjectSchema& schema) {
-    const auto& key = schema.properties()[schema.primary_key_index()];
+std::string findByPrimaryKey(const ObjectSchema& schema) {
+    const auto& key = schema.properties()[schema.primaryKeyIndex()];
     return std::string("SELECT ") + rowColumn + " FROM " + table(schema) + " WHERE " +
-           quoted_identifier(key.name) + " = ?";
+           quotedIdentifier(key.name) + " = ?";
 }
 
 std::string insert(const ObjectSchema& schema) {
     return "INSERT INTO " + table(schema) + " (" + columns(schema) + ") VALUES (" +
-           joined_stored(schema, [](const PropertyInfo&) { return std::string("?"); }) + ")";
+           joinedStored(schema, [](const PropertyInfo&) { return std::string("?"); }) + ")";
 }
 
 std::string upsert(const ObjectSchema& schema) {
-    const auto& key = schema.properties()[schema.primary_key_index()];
-    return insert(schema) + " ON CONFLICT (" + quoted_identifier(key.name) + ") DO UPDATE SET " +
-           joined_stored(schema, [](const PropertyInfo& p) {
-               return quoted_identifier(p.name) + " = excluded." + quoted_identifier(p.name);
+    const auto& key = schema.properties()[schema.primaryKeyIndex()];
+    return insert(schema) + " ON CONFLICT (" + quotedIdentifier(key.name) + ") DO UPDATE SET " +
+           joinedStored(schema, [](const PropertyInfo& p) {
+               return quotedIdentifier(p.name) + " = excluded." + quotedIdentifier(p.name);
            });
 }
 
-std::string update_column(const ObjectSchema& schema, const PropertyInfo& property) {
-    return "UPDATE " + table(schema) + " SET " + quoted_identifier(property.name) + " = ? WHERE " +
+std::string updateColumn(const ObjectSchema& schema, const PropertyInfo& property) {
+    return "UPDATE " + table(schema) + " SET " + quotedIdentifier(property.name) + " = ? WHERE " +
            rowColumn + " = ?";
 }
 

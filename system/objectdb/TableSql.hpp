@@ -14,9 +14,9 @@ namespace sys::objectdb::sql {
 inline constexpr const char* rowColumn = "objectdb_row";
 
 std::string table(const ObjectSchema& schema);
-std::string old_table(const ObjectSchema& schema); // the table's name during a migration
-std::string list_table(const ObjectSchema& schema, const PropertyInfo& list);
-std::string old_list_table(const ObjectSchema& schema, const PropertyInfo& list);
+std::string oldTable(const ObjectSchema& schema); // the table's name during a migration
+std::string listTable(const ObjectSchema& schema, const PropertyInfo& list);
+std::string oldListTable(const ObjectSchema& schema, const PropertyInfo& list);
 
 // CREATE statements of the class table, its primary-key index and its list tables.
 std::vector<std::string> create(const ObjectSchema& schema);
@@ -24,13 +24,13 @@ std::vector<std::string> create(const ObjectSchema& schema);
 // The stored (non-list) columns, quoted and comma-separated, in declaration order.
 std::string columns(const ObjectSchema& schema);
 
-std::string select_all(const ObjectSchema& schema); // row column, then the stored columns
-std::string count_all(const ObjectSchema& schema);
-std::string select_row(const ObjectSchema& schema);
-std::string find_by_primary_key(const ObjectSchema& schema);
+std::string selectAll(const ObjectSchema& schema); // row column, then the stored columns
+std::string countAll(const ObjectSchema& schema);
+std::string selectRow(const ObjectSchema& schema);
+std::string findByPrimaryKey(const ObjectSchema& schema);
 std::string insert(const ObjectSchema& schema);
 // Inserts, or updates every column of the row with the same primary key.
 std::string upsert(const ObjectSchema& schema);
-std::string update_column(const ObjectSchema& schema, const PropertyInfo& property);
+std::string updateColumn(const ObjectSchema& schema, const PropertyInfo& property);
 
 } // namespace sys::objectdb::sql

@@ -17,7 +17,7 @@ DeviceIdentifiers::DeviceIdentifiers(const TrackingAuthorization& tracking)
 
 UUID DeviceIdentifiers::advertisingIdentifier() const {
     const bool allowed =
-        !tracking_.is_available() || tracking_.status() == TrackingAuthorization::authorized;
+        !tracking_.isAvailable() || tracking_.status() == TrackingAuthorization::authorized;
     const std::lock_guard lock(mutex_);
     return allowed ? advertising_ : zeroIdentifier();
 }
@@ -27,12 +27,12 @@ std::optional<UUID> DeviceIdentifiers::identifierForVendor() const {
     return vendor_;
 }
 
-void DeviceIdentifiers::set_advertising_identifier(UUID identifier) {
+void DeviceIdentifiers::setAdvertisingIdentifier(UUID identifier) {
     const std::lock_guard lock(mutex_);
     advertising_ = identifier;
 }
 
-void DeviceIdentifiers::set_identifier_for_vendor(std::optional<UUID> identifier) {
+void DeviceIdentifiers::setIdentifierForVendor(std::optional<UUID> identifier) {
     const std::lock_guard lock(mutex_);
     vendor_ = identifier;
 }

@@ -25,8 +25,8 @@ public:
     // Absent until configured, as on a device that has not given one yet.
     std::optional<UUID> identifierForVendor() const;
 
-    void set_advertising_identifier(UUID identifier);
-    void set_identifier_for_vendor(std::optional<UUID> identifier);
+    void setAdvertisingIdentifier(UUID identifier);
+    void setIdentifierForVendor(std::optional<UUID> identifier);
 
 private:
     const TrackingAuthorization& tracking_;

@@ -7,7 +7,7 @@ TrackingAuthorization& TrackingAuthorization::shared() {
     return service;
 }
 
-bool TrackingAuthorization::is_available() const {
+bool TrackingAuthorization::isAvailable() const {
     const std::lock_guard lock(mutex_);
     return available_;
 }
@@ -31,27 +31,27 @@ void TrackingAuthorization::request(const std::function<void(RawStatus)>& comple
     completion(answered);
 }
 
-void TrackingAuthorization::set_available(bool available) {
+void TrackingAuthorization::setAvailable(bool available) {
     const std::lock_guard lock(mutex_);
     available_ = available;
 }
 
-void TrackingAuthorization::set_status(RawStatus status) {
+void TrackingAuthorization::setStatus(RawStatus status) {
     const std::lock_guard lock(mutex_);
     status_ = status;
 }
 
-void TrackingAuthorization::set_answer(RawStatus answer) {
+void TrackingAuthorization::setAnswer(RawStatus answer) {
     const std::lock_guard lock(mutex_);
     answer_ = answer;
 }
 
-int TrackingAuthorization::request_count() const {
+int TrackingAuthorization::requestCount() const {
     const std::lock_guard lock(mutex_);
     return requests_;
 }
 
-int TrackingAuthorization::prompt_count() const {
+int TrackingAuthorization::promptCount() const {
     const std::lock_guard lock(mutex_);
     return prompts_;
 }

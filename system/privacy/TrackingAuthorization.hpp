@@ -20,18 +20,18 @@ public:
     static TrackingAuthorization& shared();
 
     // False stands for a system older than tracking authorisation.
-    bool is_available() const;
+    bool isAvailable() const;
     RawStatus status() const;
 
     // Shows the prompt when the status is not determined yet, which sets the status to the
     // configured answer; then calls `completion` on the calling thread with the status.
     void request(const std::function<void(RawStatus)>& completion);
 
-    void set_available(bool available);
-    void set_status(RawStatus status);
-    void set_answer(RawStatus answer);
-    int request_count() const;
-    int prompt_count() const;
+    void setAvailable(bool available);
+    void setStatus(RawStatus status);
+    void setAnswer(RawStatus answer);
+    int requestCount() const;
+    int promptCount() const;
 
 private:
     mutable std::mutex mutex_;

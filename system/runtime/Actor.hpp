@@ -23,7 +23,7 @@ public:
 
 protected:
     /// `co_await isolated();` moves the calling method onto the actor's executor.
-    detail::ResumeOnAwaiter isolated() noexcept { return resume_on(queue_); }
+    detail::ResumeOnAwaiter isolated() noexcept { return resumeOn(queue_); }
 
 private:
     SerialQueue queue_;

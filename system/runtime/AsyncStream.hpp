@@ -43,11 +43,11 @@ public:
             buffer_.push_back(std::move(value));
             if (waiter_) {
                 waiter = std::exchange(waiter_, {});
-                executor = waiter_executor_;
+                executor = waiterExecutor_;
             }
         }
         if (waiter) {
-            resume_later(*executor, waiter);
+            resumeLater(*executor, waiter);
         }
         return YieldResult::enqueued;
     }
@@ -63,15 +63,15 @@ public:
             }
             closed_ = true;
             error_ = std::move(error);
-            handler = take_handler_locked();
+            handler = takeHandlerLocked();
             waiter = std::exchange(waiter_, {});
-            executor = waiter_executor_;
+            executor = waiterExecutor_;
         }
         if (handler) {
             handler(Termination::finished);
         }
         if (waiter) {
-            resume_later(*executor, waiter);
+            resumeLater(*executor, waiter);
         }
     }
 
@@ -86,41 +86,41 @@ public:
             cancelled_ = true;
             dropped.swap(buffer_);
             waiter = std::exchange(waiter_, {});
-            executor = waiter_executor_;
+            executor = waiterExecutor_;
             if (closed_) {
                 // already finished: the handler has run
             } else {
                 closed_ = true;
-                handler = take_handler_locked();
+                handler = takeHandlerLocked();
             }
         }
         if (handler) {
             handler(Termination::cancelled);
         }
         if (waiter) {
-            resume_later(*executor, waiter);
+            resumeLater(*executor, waiter);
         }
     }
 
-    void set_on_termination(std::function<void(Termination)> handler) {
-        bool run_now = false;
+    void setOnTermination(std::function<void(Termination)> handler) {
+        bool runNow = false;
         {
             std::lock_guard lock(mutex_);
-            if (handler_ran_) {
-                run_now = true;
+            if (handlerRan_) {
+                runNow = true;
             } else {
                 handler_ = std::move(handler);
             }
         }
-        if (run_now && handler) {
+        if (runNow && handler) {
             handler(cancelled_ ? Termination::cancelled : Termination::finished);
         }
     }
 
     // Consumer side. Answers true when the element (or the end) is available now.
-    bool try_take(std::optional<T>& out, std::exception_ptr& error) {
+    bool tryTake(std::optional<T>& out, std::exception_ptr& error) {
         std::lock_guard lock(mutex_);
-        return try_take_locked(out, error);
+        return tryTakeLocked(out, error);
     }
 
     /// Parks the consumer unless something is available; false when it must not suspend.
@@ -130,12 +130,12 @@ public:
             return false;
         }
         waiter_ = frame;
-        waiter_executor_ = executor;
+        waiterExecutor_ = executor;
         return true;
     }
 
 private:
-    bool try_take_locked(std::optional<T>& out, std::exception_ptr& error) {
+    bool tryTakeLocked(std::optional<T>& out, std::exception_ptr& error) {
         if (!buffer_.empty()) {
             out.emplace(std::move(buffer_.front()));
             buffer_.pop_front();
@@ -148,8 +148,8 @@ private:
         return false;
     }
 
-    std::function<void(Termination)> take_handler_locked() {
-        handler_ran_ = true;
+    std::function<void(Termination)> takeHandlerLocked() {
+        handlerRan_ = true;
         return std::exchange(handler_, nullptr);
     }
 
@@ -157,11 +157,11 @@ private:
     std::deque<T> buffer_;
     bool closed_ = false;
     bool cancelled_ = false;
-    bool handler_ran_ = false;
+    bool handlerRan_ = false;
     std::exception_ptr error_;
     std::function<void(Termination)> handler_;
     std::coroutine_handle<> waiter_;
-    Executor* waiter_executor_ = nullptr;
+    Executor* waiterExecutor_ = nullptr;
 };
 
 template <class T, bool Throwing>
@@ -183,8 +183,8 @@ public:
     /// Runs exactly once when the stream terminates: on finish, when the consumer's task is
     /// cancelled while it waits, or when the consumer drops the stream. Set after termination,
     /// it runs at once.
-    void on_termination(std::function<void(Termination)> handler) const {
-        state_->set_on_termination(std::move(handler));
+    void onTermination(std::function<void(Termination)> handler) const {
+        state_->setOnTermination(std::move(handler));
     }
 
 private:
@@ -232,11 +232,11 @@ public:
         StreamState<T>* state;
         const std::shared_ptr<StreamState<T>>* owner;
         CancelState* cancel = nullptr;
-        bool cancelled_now = false;
+        bool cancelledNow = false;
         std::optional<T> value;
         std::exception_ptr error;
 
-        bool await_ready() { return state->try_take(value, error); }
+        bool await_ready() { return state->tryTake(value, error); }
 
         template <TaskPromiseType P>
         bool await_suspend(std::coroutine_handle<P> frame) {
@@ -245,8 +245,8 @@ public:
             // Cancelling the consumer's task terminates the stream, which wakes the consumer.
             // The hook goes in before parking: once parked, the consumer may resume at once on
             // another thread.
-            if (cancel && !cancel->set_hook([s = *owner] { s->cancel(); })) {
-                cancelled_now = true;
+            if (cancel && !cancel->setHook([s = *owner] { s->cancel(); })) {
+                cancelledNow = true;
                 return false;
             }
             if (!state->park(frame, p.executor)) {
@@ -257,14 +257,14 @@ public:
 
         std::optional<T> await_resume() {
             if (cancel) {
-                cancel->clear_hook();
+                cancel->clearHook();
             }
-            if (cancelled_now) {
+            if (cancelledNow) {
                 state->cancel();
                 return std::nullopt;
             }
             if (!value && !error) {
-                state->try_take(value, error);
+                state->tryTake(value, error);
             }
             if (error) {
                 std::rethrow_exception(error);

@@ -28,7 +28,7 @@ public:
 };
 
 /// The executor whose job the calling thread is running, or nullptr outside any.
-Executor* current_executor() noexcept;
+Executor* currentExecutor() noexcept;
 
 namespace detail {
 

@@ -21,10 +21,10 @@ public:
         if constexpr (sizeof(D) <= kInline && alignof(D) <= alignof(std::max_align_t) &&
                       std::is_nothrow_move_constructible_v<D>) {
             ::new (static_cast<void*>(buffer_)) D(std::forward<F>(f));
-            ops_ = &inline_ops<D>;
+            ops_ = &inlineOps<D>;
         } else {
             ::new (static_cast<void*>(buffer_)) D*(new D(std::forward<F>(f)));
-            ops_ = &heap_ops<D>;
+            ops_ = &heapOps<D>;
         }
     }
 
@@ -74,7 +74,7 @@ private:
     };
 
     template <class D>
-    static constexpr Ops inline_ops{
+    static constexpr Ops inlineOps{
         [](void* p) { (*static_cast<D*>(p))(); },
         [](void* to, void* from) noexcept {
             ::new (to) D(std::move(*static_cast<D*>(from)));
@@ -84,7 +84,7 @@ private:
     };
 
     template <class D>
-    static constexpr Ops heap_ops{
+    static constexpr Ops heapOps{
         [](void* p) { (**static_cast<D**>(p))(); },
         [](void* to, void* from) noexcept { ::new (to) D*(*static_cast<D**>(from)); },
         [](void* p) noexcept { delete *static_cast<D**>(p); },

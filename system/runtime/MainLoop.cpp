@@ -8,24 +8,24 @@ namespace sys {
 namespace {
 
 // Dynamic initialisation runs on the thread that starts the program, before main().
-const std::thread::id g_program_thread = std::this_thread::get_id();
+const std::thread::id programThread = std::this_thread::get_id();
 
-std::atomic<MainLoop*> g_installed{nullptr};
+std::atomic<MainLoop*> installedHook{nullptr};
 
 } // namespace
 
 class ProcessMainLoop final : public MainLoop {
 public:
     ProcessMainLoop()
-        : MainLoop(Time::real, g_program_thread) {}
+        : MainLoop(Time::real, programThread) {}
 };
 
 MainLoop::MainLoop(Time time)
     : MainLoop(time, std::this_thread::get_id()) {}
 
-MainLoop::MainLoop(Time time, std::thread::id main_thread)
+MainLoop::MainLoop(Time time, std::thread::id mainThread)
     : time_(time)
-    , main_thread_(main_thread) {}
+    , mainThread_(mainThread) {}
 
 MainLoop::~MainLoop() {
     // Waits for a post still inside the lock on another thread; queued jobs are dropped after.
@@ -39,7 +39,7 @@ MainLoop::~MainLoop() {
 }
 
 MainLoop& MainLoop::current() {
-    if (MainLoop* installed = g_installed.load(std::memory_order_acquire)) {
+    if (MainLoop* installed = installedHook.load(std::memory_order_acquire)) {
         return *installed;
     }
     // Never destroyed: other threads may post to it while statics are torn down.
@@ -54,12 +54,12 @@ void MainLoop::post(Job job) {
     wake_.notify_one();
 }
 
-MainLoop::TimerId MainLoop::post_after(Duration delay, Job job) {
+MainLoop::TimerId MainLoop::postAfter(Duration delay, Job job) {
     std::lock_guard lock(mutex_);
-    TimerId id = next_timer_++;
-    TimePoint due = now_locked() + std::max(delay, Duration::zero());
+    TimerId id = nextTimer_++;
+    TimePoint due = nowLocked() + std::max(delay, Duration::zero());
     timers_.emplace(std::make_pair(due, id), std::move(job));
-    timer_due_.emplace(id, due);
+    timerDue_.emplace(id, due);
     wake_.notify_one();
     return id;
 }
@@ -67,25 +67,25 @@ MainLoop::TimerId MainLoop::post_after(Duration delay, Job job) {
 bool MainLoop::cancel(TimerId id) {
     Job removed; // destroyed outside the lock
     std::lock_guard lock(mutex_);
-    auto found = timer_due_.find(id);
-    if (found == timer_due_.end()) {
+    auto found = timerDue_.find(id);
+    if (found == timerDue_.end()) {
         return false;
     }
     auto timer = timers_.find(std::make_pair(found->second, id));
     removed = std::move(timer->second);
     timers_.erase(timer);
-    timer_due_.erase(found);
+    timerDue_.erase(found);
     return true;
 }
 
 MainLoop::TimePoint MainLoop::now() const {
     std::lock_guard lock(mutex_);
-    return now_locked();
+    return nowLocked();
 }
 
-MainLoop::TimePoint MainLoop::now_locked() const {
+MainLoop::TimePoint MainLoop::nowLocked() const {
     if (time_ == Time::manual) {
-        return virtual_now_;
+        return virtualNow_;
     }
     return std::chrono::time_point_cast<Duration>(Clock::now());
 }
@@ -95,32 +95,32 @@ std::size_t MainLoop::pending() const {
     return ready_.size() + timers_.size();
 }
 
-void MainLoop::promote_due_timers_locked() {
+void MainLoop::promoteDueTimersLocked() {
     if (timers_.empty()) {
         return;
     }
-    TimePoint now = now_locked();
+    TimePoint now = nowLocked();
     while (!timers_.empty() && timers_.begin()->first.first <= now) {
         auto first = timers_.begin();
-        timer_due_.erase(first->first.second);
+        timerDue_.erase(first->first.second);
         ready_.push_back(std::move(first->second));
         timers_.erase(first);
     }
 }
 
-void MainLoop::require_main_thread(const char* operation) const {
-    if (!is_main_thread()) {
+void MainLoop::requireMainThread(const char* operation) const {
+    if (!isMainThread()) {
         fatal(std::string("MainLoop::") + operation + " called off the loop's main thread");
     }
 }
 
 // Runs ready jobs (and due timers) in batches until none is left or a stop is requested.
-std::size_t MainLoop::drain(std::unique_lock<std::mutex>& lock, bool honour_stop) {
+std::size_t MainLoop::drain(std::unique_lock<std::mutex>& lock, bool honourStop) {
     std::size_t ran = 0;
     std::deque<Job> batch;
     for (;;) {
-        promote_due_timers_locked();
-        if (ready_.empty() || (honour_stop && stop_requested_.load(std::memory_order_relaxed))) {
+        promoteDueTimersLocked();
+        if (ready_.empty() || (honourStop && stopRequested_.load(std::memory_order_relaxed))) {
             return ran;
         }
         batch.swap(ready_);
@@ -132,7 +132,7 @@ std::size_t MainLoop::drain(std::unique_lock<std::mutex>& lock, bool honour_stop
                 batch.pop_front();
                 job();
                 ++ran;
-                if (honour_stop && stop_requested_.load(std::memory_order_relaxed)) {
+                if (honourStop && stopRequested_.load(std::memory_order_relaxed)) {
                     break;
                 }
             }
@@ -148,11 +148,11 @@ std::size_t MainLoop::drain(std::unique_lock<std::mutex>& lock, bool honour_stop
 }
 
 void MainLoop::run() {
-    require_main_thread("run");
+    requireMainThread("run");
     std::unique_lock lock(mutex_);
-    while (!stop_requested_.load(std::memory_order_relaxed)) {
+    while (!stopRequested_.load(std::memory_order_relaxed)) {
         drain(lock, true);
-        if (stop_requested_.load(std::memory_order_relaxed)) {
+        if (stopRequested_.load(std::memory_order_relaxed)) {
             break;
         }
         if (time_ == Time::real && !timers_.empty()) {
@@ -161,40 +161,40 @@ void MainLoop::run() {
             wake_.wait(lock);
         }
     }
-    stop_requested_.store(false, std::memory_order_relaxed);
+    stopRequested_.store(false, std::memory_order_relaxed);
 }
 
 void MainLoop::stop() {
     std::lock_guard lock(mutex_);
-    stop_requested_.store(true, std::memory_order_relaxed);
+    stopRequested_.store(true, std::memory_order_relaxed);
     wake_.notify_all();
 }
 
-std::size_t MainLoop::run_until_idle() {
-    require_main_thread("run_until_idle");
+std::size_t MainLoop::runUntilIdle() {
+    requireMainThread("run_until_idle");
     std::unique_lock lock(mutex_);
     return drain(lock, false);
 }
 
 std::size_t MainLoop::advance(Duration by) {
-    require_main_thread("advance");
+    requireMainThread("advance");
     std::unique_lock lock(mutex_);
     std::size_t ran = drain(lock, false);
     if (time_ != Time::manual) {
         return ran;
     }
-    const TimePoint target = virtual_now_ + std::max(by, Duration::zero());
+    const TimePoint target = virtualNow_ + std::max(by, Duration::zero());
     while (!timers_.empty() && timers_.begin()->first.first <= target) {
-        virtual_now_ = std::max(virtual_now_, timers_.begin()->first.first);
+        virtualNow_ = std::max(virtualNow_, timers_.begin()->first.first);
         ran += drain(lock, false);
     }
-    virtual_now_ = std::max(virtual_now_, target);
+    virtualNow_ = std::max(virtualNow_, target);
     ran += drain(lock, false);
     return ran;
 }
 
-void MainLoop::run_until(const std::function<bool()>& done) {
-    require_main_thread("run_until");
+void MainLoop::runUntil(const std::function<bool()>& done) {
+    requireMainThread("run_until");
     // done() may turn true without a job reaching this loop (a task ending on a pool thread),
     // so the wait is bounded and done() asked again. This only re-checks a condition; with a
     // manual clock, no timer fires and time does not move.
@@ -219,10 +219,10 @@ void MainLoop::run_until(const std::function<bool()>& done) {
 
 TestMainLoop::TestMainLoop()
     : MainLoop(Time::manual)
-    , previous_(g_installed.exchange(this, std::memory_order_acq_rel)) {}
+    , previous_(installedHook.exchange(this, std::memory_order_acq_rel)) {}
 
 TestMainLoop::~TestMainLoop() {
-    g_installed.store(previous_, std::memory_order_release);
+    installedHook.store(previous_, std::memory_order_release);
 }
 
 } // namespace sys

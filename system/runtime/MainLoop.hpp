@@ -22,7 +22,7 @@ namespace sys {
 
 /// The main thread's loop: jobs posted now or after a delay, run one at a time on the main
 /// thread. The app runs the process-wide loop with `run()`; a test makes a `TestMainLoop` (a
-/// virtual clock it pumps with `run_until_idle()` and `advance()`), which is the current main
+/// virtual clock it pumps with `runUntilIdle()` and `advance()`), which is the current main
 /// loop while it lives.
 class MainLoop : public Executor {
 public:
@@ -50,13 +50,13 @@ public:
     /// Queues the job to run on the main thread; callable from any thread.
     void post(Job job) override;
     /// Queues the job to run once `delay` has passed on this loop's clock; the answer cancels it.
-    TimerId post_after(Duration delay, Job job);
-    /// Removes a job queued by `post_after` that has not started; true when it was removed.
+    TimerId postAfter(Duration delay, Job job);
+    /// Removes a job queued by `postAfter` that has not started; true when it was removed.
     bool cancel(TimerId id);
 
     /// True on this loop's main thread.
-    bool is_main_thread() const noexcept { return std::this_thread::get_id() == main_thread_; }
-    bool running_in_this_thread() const override { return is_main_thread(); }
+    bool isMainThread() const noexcept { return std::this_thread::get_id() == mainThread_; }
+    bool running_in_this_thread() const override { return isMainThread(); }
 
     /// Runs `f` on the main thread and answers its result (or rethrows its exception); runs it
     /// inline when already there, else posts it and blocks the caller until it has run. The main
@@ -72,7 +72,7 @@ public:
 
     /// Runs every job that is ready now, including jobs those jobs post and timers due at the
     /// current time, until none is left; answers how many ran. Main thread only; never waits.
-    std::size_t run_until_idle();
+    std::size_t runUntilIdle();
     /// Manual clock: moves time forward by `by`, running each timer when its due time is reached
     /// (in due order, then posting order) and everything ready in between; answers how many jobs
     /// ran. With the real clock it only runs what is ready. Main thread only.
@@ -80,7 +80,7 @@ public:
     /// Runs jobs until `done()` answers true, waiting for jobs that other threads post and
     /// asking `done()` again after each round and at least every millisecond. For tests that
     /// wait for work on pool threads (a manual clock still does not move); main thread only.
-    void run_until(const std::function<bool()>& done);
+    void runUntil(const std::function<bool()>& done);
 
     /// This loop's clock: the steady clock, or the virtual time of a manual clock.
     TimePoint now() const;
@@ -89,24 +89,24 @@ public:
     std::size_t pending() const;
 
 protected:
-    MainLoop(Time time, std::thread::id main_thread);
+    MainLoop(Time time, std::thread::id mainThread);
 
 private:
-    TimePoint now_locked() const;
-    void promote_due_timers_locked();
-    void require_main_thread(const char* operation) const;
-    std::size_t drain(std::unique_lock<std::mutex>& lock, bool honour_stop);
+    TimePoint nowLocked() const;
+    void promoteDueTimersLocked();
+    void requireMainThread(const char* operation) const;
+    std::size_t drain(std::unique_lock<std::mutex>& lock, bool honourStop);
 
     const Time time_;
-    const std::thread::id main_thread_;
+    const std::thread::id mainThread_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> ready_;
     std::map<std::pair<TimePoint, TimerId>, Job> timers_;
-    std::unordered_map<TimerId, TimePoint> timer_due_;
-    TimerId next_timer_ = 1;
-    TimePoint virtual_now_{};
-    std::atomic<bool> stop_requested_{false};
+    std::unordered_map<TimerId, TimePoint> timerDue_;
+    TimerId nextTimer_ = 1;
+    TimePoint virtualNow_{};
+    std::atomic<bool> stopRequested_{false};
 };
 
 /// A main loop with a manual clock for tests. While it lives it is `MainLoop::current()`; the
@@ -122,12 +122,12 @@ private:
 };
 
 /// The current main loop (`MainLoop::current()`).
-inline MainLoop& main_loop() {
+inline MainLoop& mainLoop() {
     return MainLoop::current();
 }
 /// True on the current main loop's main thread.
-inline bool is_main_thread() {
-    return MainLoop::current().is_main_thread();
+inline bool isMainThread() {
+    return MainLoop::current().isMainThread();
 }
 
 namespace detail {
@@ -148,12 +148,12 @@ public:
         }
         std::lock_guard lock(mutex_);
         done_ = true;
-        done_changed_.notify_one();
+        doneChanged_.notify_one();
     }
 
     R wait() {
         std::unique_lock lock(mutex_);
-        done_changed_.wait(lock, [this] { return done_; });
+        doneChanged_.wait(lock, [this] { return done_; });
         if (error_) {
             std::rethrow_exception(error_);
         }
@@ -164,7 +164,7 @@ public:
 
 private:
     std::mutex mutex_;
-    std::condition_variable done_changed_;
+    std::condition_variable doneChanged_;
     bool done_ = false;
     std::exception_ptr error_;
     std::conditional_t<std::is_void_v<R>, bool, std::optional<R>> value_{};
@@ -175,7 +175,7 @@ private:
 template <class F>
 std::invoke_result_t<F&> MainLoop::sync(F&& f) {
     using R = std::invoke_result_t<F&>;
-    if (is_main_thread()) {
+    if (isMainThread()) {
         return f();
     }
     detail::SyncSlot<R> slot;

@@ -5,44 +5,44 @@
 namespace sys {
 
 void Operation::start() {
-    if (is_cancelled()) {
-        will_change_value("isFinished");
+    if (isCancelled()) {
+        willChangeValue("isFinished");
         finished_.store(true);
-        did_change_value("isFinished");
+        didChangeValue("isFinished");
         return;
     }
-    will_change_value("isExecuting");
+    willChangeValue("isExecuting");
     executing_.store(true);
-    did_change_value("isExecuting");
+    didChangeValue("isExecuting");
     main();
-    will_change_value("isExecuting");
-    will_change_value("isFinished");
+    willChangeValue("isExecuting");
+    willChangeValue("isFinished");
     executing_.store(false);
     finished_.store(true);
-    did_change_value("isExecuting");
-    did_change_value("isFinished");
+    didChangeValue("isExecuting");
+    didChangeValue("isFinished");
 }
 
 void Operation::cancel() {
     if (cancelled_.load()) {
         return;
     }
-    will_change_value("isCancelled");
+    willChangeValue("isCancelled");
     cancelled_.store(true);
-    did_change_value("isCancelled");
+    didChangeValue("isCancelled");
 }
 
-void Operation::set_completion_block(std::function<void()> block) {
+void Operation::setCompletionBlock(std::function<void()> block) {
     std::lock_guard lock(mutex_);
     completion_ = std::move(block);
 }
 
-std::function<void()> Operation::completion_block() const {
+std::function<void()> Operation::completionBlock() const {
     std::lock_guard lock(mutex_);
     return completion_;
 }
 
-void Operation::add_observer(Observer observer) {
+void Operation::addObserver(Observer observer) {
     std::lock_guard lock(mutex_);
     observers_.push_back(std::move(observer));
 }
@@ -58,15 +58,15 @@ void Operation::announce(std::string_view key, KeyChange change) {
     }
 }
 
-void Operation::did_change_value(std::string_view key) {
+void Operation::didChangeValue(std::string_view key) {
     announce(key, KeyChange::did);
     std::function<void(std::string_view)> hook;
     {
         std::lock_guard lock(mutex_);
-        hook = queue_hook_;
+        hook = queueHook_;
     }
-    if (key == "isFinished" && is_finished() && !completion_ran_.exchange(true)) {
-        if (auto completion = completion_block()) {
+    if (key == "isFinished" && isFinished() && !completionRan_.exchange(true)) {
+        if (auto completion = completionBlock()) {
             completion();
         }
     }
@@ -79,15 +79,15 @@ BlockOperation::BlockOperation(std::function<void()> block) {
     blocks_.push_back(std::move(block));
 }
 
-void BlockOperation::add_execution_block(std::function<void()> block) {
-    std::lock_guard lock(blocks_mutex_);
+void BlockOperation::addExecutionBlock(std::function<void()> block) {
+    std::lock_guard lock(blocksMutex_);
     blocks_.push_back(std::move(block));
 }
 
 void BlockOperation::main() {
     std::vector<std::function<void()>> blocks;
     {
-        std::lock_guard lock(blocks_mutex_);
+        std::lock_guard lock(blocksMutex_);
         blocks = blocks_;
     }
     for (auto& block : blocks) {
@@ -105,35 +105,35 @@ struct OperationQueue::State : std::enable_shared_from_this<OperationQueue::Stat
     std::vector<std::shared_ptr<Operation>> operations; // in order of adding
     std::vector<const Operation*> started;
     int running = 0;
-    int max_concurrent = kDefaultMaxConcurrentOperationCount;
+    int maxConcurrent = kDefaultMaxConcurrentOperationCount;
 
-    bool is_started(const Operation* op) const {
+    bool isStarted(const Operation* op) const {
         return std::find(started.begin(), started.end(), op) != started.end();
     }
 
     void pump() {
-        std::vector<std::shared_ptr<Operation>> to_start;
+        std::vector<std::shared_ptr<Operation>> toStart;
         {
             std::lock_guard lock(mutex);
             for (auto& op : operations) {
-                if (max_concurrent >= 0 && running >= max_concurrent) {
+                if (maxConcurrent >= 0 && running >= maxConcurrent) {
                     break;
                 }
-                if (is_started(op.get()) || !(op->is_ready() || op->is_cancelled())) {
+                if (isStarted(op.get()) || !(op->isReady() || op->isCancelled())) {
                     continue;
                 }
                 started.push_back(op.get());
                 ++running;
-                to_start.push_back(op);
+                toStart.push_back(op);
             }
         }
-        for (auto& op : to_start) {
+        for (auto& op : toStart) {
             target.post([op] { op->start(); });
         }
     }
 
     void changed(Operation* op, std::string_view key) {
-        if (key == "isFinished" && op->is_finished()) {
+        if (key == "isFinished" && op->isFinished()) {
             std::shared_ptr<Operation> keep; // released outside the lock
             {
                 std::lock_guard lock(mutex);
@@ -145,8 +145,8 @@ struct OperationQueue::State : std::enable_shared_from_this<OperationQueue::Stat
                 keep = std::move(*found);
                 operations.erase(found);
                 {
-                    std::lock_guard op_lock(op->mutex_); // the queue lets go of the operation
-                    op->queue_hook_ = nullptr;
+                    std::lock_guard opLock(op->mutex_); // the queue lets go of the operation
+                    op->queueHook_ = nullptr;
                 }
                 auto s = std::find(started.begin(), started.end(), op);
                 if (s != started.end()) {
@@ -169,10 +169,10 @@ OperationQueue::OperationQueue(Executor& target)
 
 OperationQueue::~OperationQueue() = default;
 
-void OperationQueue::add_operation(std::shared_ptr<Operation> operation) {
+void OperationQueue::addOperation(std::shared_ptr<Operation> operation) {
     {
-        std::lock_guard op_lock(operation->mutex_);
-        operation->queue_hook_ = [state = state_, op = operation.get()](std::string_view key) {
+        std::lock_guard opLock(operation->mutex_);
+        operation->queueHook_ = [state = state_, op = operation.get()](std::string_view key) {
             state->changed(op, key);
         };
     }
@@ -183,31 +183,31 @@ void OperationQueue::add_operation(std::shared_ptr<Operation> operation) {
     state_->pump();
 }
 
-void OperationQueue::add_operation(std::function<void()> block) {
-    add_operation(std::make_shared<BlockOperation>(std::move(block)));
+void OperationQueue::addOperation(std::function<void()> block) {
+    addOperation(std::make_shared<BlockOperation>(std::move(block)));
 }
 
-void OperationQueue::cancel_all_operations() {
+void OperationQueue::cancelAllOperations() {
     for (auto& op : operations()) {
         op->cancel();
     }
     state_->pump();
 }
 
-void OperationQueue::set_max_concurrent_operation_count(int count) {
+void OperationQueue::setMaxConcurrentOperationCount(int count) {
     {
         std::lock_guard lock(state_->mutex);
-        state_->max_concurrent = count;
+        state_->maxConcurrent = count;
     }
     state_->pump();
 }
 
-int OperationQueue::max_concurrent_operation_count() const {
+int OperationQueue::maxConcurrentOperationCount() const {
     std::lock_guard lock(state_->mutex);
-    return state_->max_concurrent;
+    return state_->maxConcurrent;
 }
 
-std::size_t OperationQueue::operation_count() const {
+std::size_t OperationQueue::operationCount() const {
     std::lock_guard lock(state_->mutex);
     return state_->operations.size();
 }
@@ -217,7 +217,7 @@ std::vector<std::shared_ptr<Operation>> OperationQueue::operations() const {
     return state_->operations;
 }
 
-void OperationQueue::wait_until_all_operations_are_finished() const {
+void OperationQueue::waitUntilAllOperationsAreFinished() const {
     std::unique_lock lock(state_->mutex);
     state_->emptied.wait(lock, [this] { return state_->operations.empty(); });
 }

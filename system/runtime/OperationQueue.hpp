@@ -21,7 +21,7 @@ enum class KeyChange { will, did };
 /// Changes of the observable properties are announced under the keys "isReady", "isExecuting",
 /// "isFinished" and "isCancelled" (will, then did). A subclass that keeps its own state
 /// (an asynchronous operation) overrides the `is_…` reads and `start()`, and announces its
-/// changes with `will_change_value` and `did_change_value`.
+/// changes with `willChangeValue` and `didChangeValue`.
 class Operation : public std::enable_shared_from_this<Operation> {
 public:
     Operation() = default;
@@ -29,11 +29,11 @@ public:
     Operation(const Operation&) = delete;
     Operation& operator=(const Operation&) = delete;
 
-    virtual bool is_ready() const { return true; }
-    virtual bool is_executing() const { return executing_.load(); }
-    virtual bool is_finished() const { return finished_.load(); }
-    virtual bool is_asynchronous() const { return false; }
-    bool is_cancelled() const { return cancelled_.load(); }
+    virtual bool isReady() const { return true; }
+    virtual bool isExecuting() const { return executing_.load(); }
+    virtual bool isFinished() const { return finished_.load(); }
+    virtual bool isAsynchronous() const { return false; }
+    bool isCancelled() const { return cancelled_.load(); }
 
     /// The queue's entry point. The default: a cancelled operation becomes finished at once;
     /// otherwise it is executing while `main()` runs, then finished.
@@ -46,15 +46,15 @@ public:
 
     /// Runs once, on the thread that makes the operation finished, after "isFinished" is
     /// announced.
-    void set_completion_block(std::function<void()> block);
-    std::function<void()> completion_block() const;
+    void setCompletionBlock(std::function<void()> block);
+    std::function<void()> completionBlock() const;
 
     using Observer = std::function<void(std::string_view key, KeyChange change)>;
     /// Observes every announcement, on the announcing thread.
-    void add_observer(Observer observer);
+    void addObserver(Observer observer);
 
-    void will_change_value(std::string_view key) { announce(key, KeyChange::will); }
-    void did_change_value(std::string_view key);
+    void willChangeValue(std::string_view key) { announce(key, KeyChange::will); }
+    void didChangeValue(std::string_view key);
 
 private:
     friend class OperationQueue;
@@ -63,51 +63,51 @@ private:
     std::atomic<bool> executing_{false};
     std::atomic<bool> finished_{false};
     std::atomic<bool> cancelled_{false};
-    std::atomic<bool> completion_ran_{false};
+    std::atomic<bool> completionRan_{false};
     mutable std::mutex mutex_;
     std::function<void()> completion_;
     std::vector<Observer> observers_;
-    std::function<void(std::string_view)> queue_hook_;
+    std::function<void(std::string_view)> queueHook_;
 };
 
 /// An operation running one or more blocks, in order, as its `main()`.
 class BlockOperation : public Operation {
 public:
     explicit BlockOperation(std::function<void()> block);
-    void add_execution_block(std::function<void()> block);
+    void addExecutionBlock(std::function<void()> block);
     void main() override;
 
 private:
-    std::mutex blocks_mutex_;
+    std::mutex blocksMutex_;
     std::vector<std::function<void()>> blocks_;
 };
 
 /// Runs added operations on an executor (the global pool unless told otherwise), starting them
-/// in the order they were added as they become ready, at most `max_concurrent_operation_count`
+/// in the order they were added as they become ready, at most `maxConcurrentOperationCount`
 /// at a time. An operation leaves the queue when it is finished.
 class OperationQueue {
 public:
     static constexpr int kDefaultMaxConcurrentOperationCount = -1; ///< no limit
 
-    explicit OperationQueue(Executor& target = global_queue());
+    explicit OperationQueue(Executor& target = globalQueue());
     /// Does not wait: operations still queued or running keep the queue's state alive.
     ~OperationQueue();
     OperationQueue(const OperationQueue&) = delete;
     OperationQueue& operator=(const OperationQueue&) = delete;
 
-    void add_operation(std::shared_ptr<Operation> operation);
+    void addOperation(std::shared_ptr<Operation> operation);
     /// Wraps the block in a `BlockOperation` and adds it.
-    void add_operation(std::function<void()> block);
+    void addOperation(std::function<void()> block);
     /// Cancels every operation in the queue; those not started yet then start and finish.
-    void cancel_all_operations();
+    void cancelAllOperations();
 
-    void set_max_concurrent_operation_count(int count);
-    int max_concurrent_operation_count() const;
+    void setMaxConcurrentOperationCount(int count);
+    int maxConcurrentOperationCount() const;
     /// Operations added and not yet finished.
-    std::size_t operation_count() const;
+    std::size_t operationCount() const;
     std::vector<std::shared_ptr<Operation>> operations() const;
     /// Blocks the calling thread until the queue is empty.
-    void wait_until_all_operations_are_finished() const;
+    void waitUntilAllOperationsAreFinished() const;
 
     struct State;
 

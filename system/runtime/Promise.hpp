@@ -47,7 +47,7 @@ public:
     /// Rejects with `error`; false (and nothing changes) when already settled.
     bool reject(std::exception_ptr error) { return settle(std::nullopt, std::move(error)); }
 
-    bool is_settled() const {
+    bool isSettled() const {
         std::lock_guard lock(state_->mutex);
         return state_->settled;
     }
@@ -97,7 +97,7 @@ private:
             executor = state_->executor;
         }
         if (waiter) {
-            detail::resume_later(*executor, waiter);
+            detail::resumeLater(*executor, waiter);
         }
         return true;
     }
@@ -106,9 +106,9 @@ private:
 };
 
 /// Calls `start` with a fresh promise (typically handing it to a callback API) and answers the
-/// promise's value: `co_await with_continuation<T>([](Promise<T> p) { api(..., p); })`.
+/// promise's value: `co_await withContinuation<T>([](Promise<T> p) { api(..., p); })`.
 template <class T, class F>
-Task<T> with_continuation(F start) {
+Task<T> withContinuation(F start) {
     Promise<T> promise;
     start(promise);
     co_return co_await promise;

@@ -55,12 +55,12 @@ void SerialQueue::drain() {
     target_.post([this] { drain(); });
 }
 
-void SerialQueue::fatal_sync_on_self() const {
+void SerialQueue::fatalSyncOnSelf() const {
     fatal("SerialQueue::sync called from a job of \"" + label_ + "\" would never return");
 }
 
 SerialQueue* SerialQueue::current() noexcept {
-    return dynamic_cast<SerialQueue*>(current_executor());
+    return dynamic_cast<SerialQueue*>(currentExecutor());
 }
 
 } // namespace sys

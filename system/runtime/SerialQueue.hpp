@@ -17,7 +17,7 @@ namespace sys {
 /// global pool unless told otherwise). Jobs must not throw.
 class SerialQueue final : public Executor {
 public:
-    explicit SerialQueue(std::string label, Executor& target = global_queue());
+    explicit SerialQueue(std::string label, Executor& target = globalQueue());
     /// Waits until the jobs already posted have run. Destroying a queue from one of its own jobs
     /// is a programming error (fatal).
     ~SerialQueue() override;
@@ -28,7 +28,7 @@ public:
 
     void post(Job job) override;
     /// True while the calling thread runs a job of this queue.
-    bool running_in_this_thread() const override { return current_executor() == this; }
+    bool running_in_this_thread() const override { return currentExecutor() == this; }
 
     /// Runs `f` on the queue and answers its result (or rethrows its exception), blocking the
     /// caller until it has run. Called from the queue's own job it would never return: fatal.
@@ -41,7 +41,7 @@ public:
 
 private:
     void drain();
-    [[noreturn]] void fatal_sync_on_self() const;
+    [[noreturn]] void fatalSyncOnSelf() const;
 
     const std::string label_;
     Executor& target_;
@@ -55,7 +55,7 @@ template <class F>
 std::invoke_result_t<F&> SerialQueue::sync(F&& f) {
     using R = std::invoke_result_t<F&>;
     if (running_in_this_thread()) {
-        fatal_sync_on_self();
+        fatalSyncOnSelf();
     }
     detail::SyncSlot<R> slot;
     post([&slot, &f] { slot.run(f); });

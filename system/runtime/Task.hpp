@@ -20,8 +20,8 @@
 
 namespace sys {
 
-/// The error a cancelled task meets where it looks at cancellation (`sleep_for`,
-/// `check_cancellation`).
+/// The error a cancelled task meets where it looks at cancellation (`sleepFor`,
+/// `checkCancellation`).
 class CancellationError : public std::exception {
 public:
     const char* what() const noexcept override {
@@ -40,10 +40,10 @@ namespace detail {
 // spawning and awaiting tasks in a loop does not go to the general allocator each time.
 // Sanitizer builds use plain new and delete so that they see every frame.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-inline void* allocate_frame(std::size_t size) {
+inline void* allocateFrame(std::size_t size) {
     return ::operator new(size);
 }
-inline void free_frame(void* frame, std::size_t) noexcept {
+inline void freeFrame(void* frame, std::size_t) noexcept {
     ::operator delete(frame);
 }
 #else
@@ -102,25 +102,25 @@ private:
     List lists_[kClasses];
 };
 
-inline FrameCache& frame_cache() {
+inline FrameCache& frameCache() {
     thread_local FrameCache cache;
     return cache;
 }
 // Every frame comes from ::operator new with a size rounded up to its class, so a frame may be
 // released by plain delete whatever thread or cache frees it.
-inline void* allocate_frame(std::size_t size) {
+inline void* allocateFrame(std::size_t size) {
     if (FrameCache::gone()) { // same rounding, so that a live cache may keep it when freed
         const std::size_t classes = (size + FrameCache::kGrain - 1) / FrameCache::kGrain;
         return ::operator new(classes < FrameCache::kClasses ? classes * FrameCache::kGrain : size);
     }
-    return frame_cache().allocate(size);
+    return frameCache().allocate(size);
 }
-inline void free_frame(void* frame, std::size_t size) noexcept {
+inline void freeFrame(void* frame, std::size_t size) noexcept {
     if (FrameCache::gone()) {
         ::operator delete(frame);
         return;
     }
-    frame_cache().free(frame, size);
+    frameCache().free(frame, size);
 }
 #endif
 
@@ -128,7 +128,7 @@ inline void free_frame(void* frame, std::size_t size) noexcept {
 /// suspension point that should wake early when it is cancelled.
 class CancelState {
 public:
-    bool is_cancelled() const noexcept { return cancelled_.load(std::memory_order_acquire); }
+    bool isCancelled() const noexcept { return cancelled_.load(std::memory_order_acquire); }
 
     void cancel() {
         Job hook;
@@ -146,7 +146,7 @@ public:
 
     /// Installs the hook the next `cancel()` calls; false (nothing installed) when already
     /// cancelled.
-    bool set_hook(Job hook) {
+    bool setHook(Job hook) {
         std::lock_guard lock(mutex_);
         if (cancelled_.load(std::memory_order_relaxed)) {
             return false;
@@ -155,7 +155,7 @@ public:
         return true;
     }
 
-    void clear_hook() {
+    void clearHook() {
         Job old;
         std::lock_guard lock(mutex_);
         old = std::move(hook_);
@@ -183,12 +183,12 @@ struct PromiseBase {
     Executor* executor = nullptr;         // where this task runs now
     CancelState* cancel = nullptr;        // the spawned task's flag
     std::coroutine_handle<> continuation; // the task awaiting this one
-    Executor* continuation_executor = nullptr;
+    Executor* continuationExecutor = nullptr;
     std::shared_ptr<SpawnBase> root; // set for a spawned task
     std::exception_ptr error;
 
-    static void* operator new(std::size_t size) { return allocate_frame(size); }
-    static void operator delete(void* frame, std::size_t size) noexcept { free_frame(frame, size); }
+    static void* operator new(std::size_t size) { return allocateFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { freeFrame(frame, size); }
 
     std::suspend_always initial_suspend() noexcept { return {}; }
     void unhandled_exception() noexcept { error = std::current_exception(); }
@@ -203,10 +203,10 @@ struct PromiseBase {
                 root->finish(frame, p);
                 return std::noop_coroutine();
             }
-            if (p.executor == p.continuation_executor) {
+            if (p.executor == p.continuationExecutor) {
                 return p.continuation;
             }
-            p.continuation_executor->post([c = p.continuation] { c.resume(); });
+            p.continuationExecutor->post([c = p.continuation] { c.resume(); });
             return std::noop_coroutine();
         }
         void await_resume() noexcept {}
@@ -215,7 +215,7 @@ struct PromiseBase {
 };
 
 /// Resumes `frame` on `executor`, never inside the calling function.
-inline void resume_later(Executor& executor, std::coroutine_handle<> frame) {
+inline void resumeLater(Executor& executor, std::coroutine_handle<> frame) {
     executor.post([frame] { frame.resume(); });
 }
 
@@ -268,19 +268,19 @@ public:
             std::lock_guard lock(mutex_);
             done_.store(true, std::memory_order_release);
             waiters.swap(waiters_);
-            done_changed_.notify_all();
+            doneChanged_.notify_all();
         }
         for (auto& w : waiters) {
-            resume_later(*w.executor, w.frame);
+            resumeLater(*w.executor, w.frame);
         }
     }
 
-    bool is_done() const noexcept { return done_.load(std::memory_order_acquire); }
+    bool isDone() const noexcept { return done_.load(std::memory_order_acquire); }
 
     /// False when already done; else the frame is resumed on `executor` once done.
-    bool add_waiter(std::coroutine_handle<> frame, Executor* executor) {
+    bool addWaiter(std::coroutine_handle<> frame, Executor* executor) {
         std::lock_guard lock(mutex_);
-        if (is_done()) {
+        if (isDone()) {
             return false;
         }
         waiters_.push_back({frame, executor});
@@ -289,7 +289,7 @@ public:
 
     void wait() {
         std::unique_lock lock(mutex_);
-        done_changed_.wait(lock, [this] { return is_done(); });
+        doneChanged_.wait(lock, [this] { return isDone(); });
     }
 
     T result() {
@@ -311,7 +311,7 @@ private:
         Executor* executor;
     };
     std::mutex mutex_;
-    std::condition_variable done_changed_;
+    std::condition_variable doneChanged_;
     std::atomic<bool> done_{false};
     std::vector<Waiter> waiters_;
     std::exception_ptr error_;
@@ -367,7 +367,7 @@ public:
             c.executor = p.executor;
             c.cancel = p.cancel;
             c.continuation = parent;
-            c.continuation_executor = p.executor;
+            c.continuationExecutor = p.executor;
             return child;
         }
         T await_resume() { return child.promise().take(); }
@@ -407,12 +407,12 @@ public:
     /// point reacts to cancellation. The task decides what to do; its handle's value is then
     /// whatever it ends with (typically a `CancellationError`).
     void cancel() const { state_->cancel.cancel(); }
-    bool is_cancelled() const { return state_->cancel.is_cancelled(); }
-    bool is_done() const { return state_->is_done(); }
+    bool isCancelled() const { return state_->cancel.isCancelled(); }
+    bool isDone() const { return state_->isDone(); }
 
     /// Blocks the calling thread until the task has ended; answers its value or rethrows its
     /// error. Must not be called from a thread the task needs (use `co_await` in tasks, and
-    /// `run_until` on a test main loop).
+    /// `runUntil` on a test main loop).
     T get() const {
         state_->wait();
         return state_->result();
@@ -420,10 +420,10 @@ public:
 
     struct Awaiter {
         detail::SpawnState<T>* state;
-        bool await_ready() const noexcept { return state->is_done(); }
+        bool await_ready() const noexcept { return state->isDone(); }
         template <detail::TaskPromiseType P>
         bool await_suspend(std::coroutine_handle<P> awaiting) {
-            return state->add_waiter(awaiting, awaiting.promise().executor);
+            return state->addWaiter(awaiting, awaiting.promise().executor);
         }
         T await_resume() { return state->result(); }
     };
@@ -449,14 +449,14 @@ TaskHandle<T> spawn(Executor& executor, Task<T> task) {
     promise.executor = &executor;
     promise.cancel = &state->cancel;
     promise.root = state;
-    detail::resume_later(executor, frame);
+    detail::resumeLater(executor, frame);
     return TaskHandle<T>(std::move(state));
 }
 
 /// Runs `task` on `executor` and blocks the calling thread until it ends (the language's
 /// runBlocking); the calling thread must not be one the task needs.
 template <class T>
-T run_blocking(Executor& executor, Task<T> task) {
+T runBlocking(Executor& executor, Task<T> task) {
     return spawn(executor, std::move(task)).get();
 }
 
@@ -482,24 +482,23 @@ PeekAwaiter<F> peek(F f) {
 
 } // namespace detail
 
-/// `co_await task_is_cancelled()`: true when the current task has been cancelled.
-inline auto task_is_cancelled() {
-    return detail::peek(
-        [](detail::PromiseBase& p) { return p.cancel && p.cancel->is_cancelled(); });
+/// `co_await taskIsCancelled()`: true when the current task has been cancelled.
+inline auto taskIsCancelled() {
+    return detail::peek([](detail::PromiseBase& p) { return p.cancel && p.cancel->isCancelled(); });
 }
 
-/// `co_await check_cancellation()`: throws `CancellationError` when the current task has been
+/// `co_await checkCancellation()`: throws `CancellationError` when the current task has been
 /// cancelled.
-inline auto check_cancellation() {
+inline auto checkCancellation() {
     return detail::peek([](detail::PromiseBase& p) {
-        if (p.cancel && p.cancel->is_cancelled()) {
+        if (p.cancel && p.cancel->isCancelled()) {
             throw CancellationError();
         }
     });
 }
 
-/// `co_await this_executor()`: the executor the current task runs on.
-inline auto this_executor() {
+/// `co_await thisExecutor()`: the executor the current task runs on.
+inline auto thisExecutor() {
     return detail::peek([](detail::PromiseBase& p) -> Executor& { return *p.executor; });
 }
 
@@ -516,7 +515,7 @@ struct ResumeOnAwaiter {
         if (same) {
             return false;
         }
-        resume_later(target, frame);
+        resumeLater(target, frame);
         return true;
     }
     void await_resume() const noexcept {}
@@ -526,21 +525,21 @@ struct YieldAwaiter {
     bool await_ready() const noexcept { return false; }
     template <TaskPromiseType P>
     void await_suspend(std::coroutine_handle<P> frame) {
-        resume_later(*frame.promise().executor, frame);
+        resumeLater(*frame.promise().executor, frame);
     }
     void await_resume() const noexcept {}
 };
 
 } // namespace detail
 
-/// `co_await resume_on(executor)`: the current task continues on `executor` (posted, unless
+/// `co_await resumeOn(executor)`: the current task continues on `executor` (posted, unless
 /// already running there). Tasks awaiting this one still resume on their own executors.
-inline detail::ResumeOnAwaiter resume_on(Executor& executor) {
+inline detail::ResumeOnAwaiter resumeOn(Executor& executor) {
     return {executor};
 }
 
-/// `co_await yield_now()`: lets other jobs of the current executor run first.
-inline detail::YieldAwaiter yield_now() {
+/// `co_await yieldNow()`: lets other jobs of the current executor run first.
+inline detail::YieldAwaiter yieldNow() {
     return {};
 }
 
@@ -566,25 +565,25 @@ public:
     bool await_suspend(std::coroutine_handle<P> frame) {
         auto& p = frame.promise();
         cancel_ = p.cancel;
-        if (cancel_ && cancel_->is_cancelled()) {
-            cancelled_now_ = true;
+        if (cancel_ && cancel_->isCancelled()) {
+            cancelledNow_ = true;
             return false;
         }
         state_ = std::make_shared<SleepState>();
         state_->frame = frame;
         state_->executor = p.executor;
         state_->clock = &MainLoop::current();
-        if (cancel_ && !cancel_->set_hook([s = state_] {
+        if (cancel_ && !cancel_->setHook([s = state_] {
                 if (!s->woken.exchange(true)) {
                     s->cancelled = true;
                     s->clock->cancel(s->timer.load());
-                    resume_later(*s->executor, s->frame);
+                    resumeLater(*s->executor, s->frame);
                 }
             })) {
-            cancelled_now_ = true;
+            cancelledNow_ = true;
             return false;
         }
-        state_->timer.store(state_->clock->post_after(delay_, [s = state_] {
+        state_->timer.store(state_->clock->postAfter(delay_, [s = state_] {
             if (!s->woken.exchange(true)) {
                 s->executor->dispatch([f = s->frame] { f.resume(); });
             }
@@ -594,9 +593,9 @@ public:
 
     void await_resume() {
         if (cancel_) {
-            cancel_->clear_hook();
+            cancel_->clearHook();
         }
-        if (cancelled_now_ || (state_ && state_->cancelled)) {
+        if (cancelledNow_ || (state_ && state_->cancelled)) {
             throw CancellationError();
         }
     }
@@ -604,16 +603,16 @@ public:
 private:
     MainLoop::Duration delay_;
     CancelState* cancel_ = nullptr;
-    bool cancelled_now_ = false;
+    bool cancelledNow_ = false;
     std::shared_ptr<SleepState> state_;
 };
 
 } // namespace detail
 
-/// `co_await sleep_for(delay)`: suspends the current task for `delay` on the current main
+/// `co_await sleepFor(delay)`: suspends the current task for `delay` on the current main
 /// loop's clock (a test advances it), then resumes it on its executor. Cancelling the task
 /// wakes it at once with `CancellationError`; so does sleeping in a task already cancelled.
-inline detail::SleepAwaiter sleep_for(MainLoop::Duration delay) {
+inline detail::SleepAwaiter sleepFor(MainLoop::Duration delay) {
     return detail::SleepAwaiter(delay);
 }
 

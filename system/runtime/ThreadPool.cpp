@@ -5,24 +5,24 @@
 namespace sys {
 namespace {
 
-thread_local Executor* t_current_executor = nullptr;
-thread_local const ThreadPool* t_worker_of = nullptr;
+thread_local Executor* currentExecutorOfThread = nullptr;
+thread_local const ThreadPool* workerOfThread = nullptr;
 
 } // namespace
 
-Executor* current_executor() noexcept {
-    return t_current_executor;
+Executor* currentExecutor() noexcept {
+    return currentExecutorOfThread;
 }
 
 namespace detail {
 
 CurrentExecutorScope::CurrentExecutorScope(Executor* executor) noexcept
-    : previous_(t_current_executor) {
-    t_current_executor = executor;
+    : previous_(currentExecutorOfThread) {
+    currentExecutorOfThread = executor;
 }
 
 CurrentExecutorScope::~CurrentExecutorScope() {
-    t_current_executor = previous_;
+    currentExecutorOfThread = previous_;
 }
 
 } // namespace detail
@@ -59,11 +59,11 @@ void ThreadPool::post(Job job) {
 }
 
 bool ThreadPool::running_in_this_thread() const {
-    return t_worker_of == this;
+    return workerOfThread == this;
 }
 
 void ThreadPool::work() {
-    t_worker_of = this;
+    workerOfThread = this;
     std::unique_lock lock(mutex_);
     for (;;) {
         if (jobs_.empty()) {
@@ -87,7 +87,7 @@ void ThreadPool::work() {
     }
 }
 
-ThreadPool& global_queue() {
+ThreadPool& globalQueue() {
     // Never destroyed: jobs may still be posted while static objects are torn down.
     static ThreadPool* pool =
         new ThreadPool(std::max<std::size_t>(4, std::thread::hardware_concurrency()));

@@ -25,7 +25,7 @@ public:
     /// True on any worker thread of this pool.
     bool running_in_this_thread() const override;
 
-    std::size_t thread_count() const noexcept { return workers_.size(); }
+    std::size_t threadCount() const noexcept { return workers_.size(); }
 
 private:
     void work();
@@ -39,6 +39,6 @@ private:
 };
 
 /// The process-wide concurrent pool (at least four threads); lives until the process ends.
-ThreadPool& global_queue();
+ThreadPool& globalQueue();
 
 } // namespace sys

@@ -52,7 +52,7 @@ void fire(const std::shared_ptr<Timer::State>& state) {
 
 // Called with state->mutex held.
 void arm(const std::shared_ptr<Timer::State>& state, MainLoop::Duration delay) {
-    state->id = state->clock.post_after(delay, [state] { fire(state); });
+    state->id = state->clock.postAfter(delay, [state] { fire(state); });
 }
 
 } // namespace
@@ -90,7 +90,7 @@ void Timer::cancel() {
     state_->clock.cancel(state_->id);
 }
 
-bool Timer::is_active() const {
+bool Timer::isActive() const {
     return state_ && !state_->cancelled.load() && !state_->fired.load();
 }
 

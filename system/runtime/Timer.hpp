@@ -21,17 +21,17 @@ public:
 
     /// Runs `job` on `executor` once `delay` has passed.
     static Timer once(Duration delay, Executor& executor, std::function<void()> job,
-                      MainLoop& clock = main_loop());
+                      MainLoop& clock = mainLoop());
     /// Runs `job` on `executor` after `first`, then every `interval` (greater than zero) after
     /// the previous due time, until cancelled.
     static Timer repeating(Duration first, Duration interval, Executor& executor,
-                           std::function<void()> job, MainLoop& clock = main_loop());
+                           std::function<void()> job, MainLoop& clock = mainLoop());
 
     /// Stops the timer: no further run starts, including one already handed to the executor.
     /// Callable from any thread, any number of times.
     void cancel();
     /// True until cancelled, or until a one-shot timer has fired.
-    bool is_active() const;
+    bool isActive() const;
 
     struct State;
 

@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::size_t block_size = 16;
 
-const EVP_CIPHER* cipher_for(std::size_t key_length, CipherMode mode) {
+const EVP_CIPHER* cipherFor(std::size_t key_length, CipherMode mode) {
     const bool cbc = mode == CipherMode::cbcPkcs7Padding;
     switch (key_length) {
     case 16:
@@ -27,9 +27,9 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_f
 
 } // namespace
 
-CryptStatus aes_crypt(CryptOperation operation, CipherMode mode, const Data& key, const Data& iv,
-                      const Data& input, Data& output) {
-    const EVP_CIPHER* cipher = cipher_for(key.size(), mode);
+CryptStatus aesCrypt(CryptOperation operation, CipherMode mode, const Data& key, const Data& iv,
+                     const Data& input, Data& output) {
+    const EVP_CIPHER* cipher = cipherFor(key.size(), mode);
     if (cipher == nullptr || iv.size() != block_size || input.size() > INT_MAX - block_size) {
         return CryptStatus::paramError;
     }

@@ -21,7 +21,7 @@ enum class CryptStatus {
 
 // AES-128, -192 or -256 chosen by the key's length. The 16-byte vector is demanded in both
 // modes, as the platform does, although ECB does not use it. `output` is set on success only.
-CryptStatus aes_crypt(CryptOperation operation, CipherMode mode, const Data& key, const Data& iv,
-                      const Data& input, Data& output);
+CryptStatus aesCrypt(CryptOperation operation, CipherMode mode, const Data& key, const Data& iv,
+                     const Data& input, Data& output);
 
 } // namespace sys::security

@@ -5,8 +5,8 @@
 namespace sys::security {
 namespace {
 
-void digest_with(const EVP_MD* algorithm, const std::uint8_t* data, std::size_t length,
-                 std::uint8_t* digest) {
+void digestWith(const EVP_MD* algorithm, const std::uint8_t* data, std::size_t length,
+                std::uint8_t* digest) {
     static constexpr std::uint8_t none = 0;
     EVP_Digest(length == 0 ? &none : data, length, digest, nullptr, algorithm, nullptr);
 }
@@ -14,23 +14,23 @@ void digest_with(const EVP_MD* algorithm, const std::uint8_t* data, std::size_t 
 } // namespace
 
 void sha224(const std::uint8_t* data, std::size_t length, std::uint8_t* digest) {
-    digest_with(EVP_sha224(), data, length, digest);
+    digestWith(EVP_sha224(), data, length, digest);
 }
 
 void sha256(const std::uint8_t* data, std::size_t length, std::uint8_t* digest) {
-    digest_with(EVP_sha256(), data, length, digest);
+    digestWith(EVP_sha256(), data, length, digest);
 }
 
 void sha384(const std::uint8_t* data, std::size_t length, std::uint8_t* digest) {
-    digest_with(EVP_sha384(), data, length, digest);
+    digestWith(EVP_sha384(), data, length, digest);
 }
 
 void sha512(const std::uint8_t* data, std::size_t length, std::uint8_t* digest) {
-    digest_with(EVP_sha512(), data, length, digest);
+    digestWith(EVP_sha512(), data, length, digest);
 }
 
 void md5(const std::uint8_t* data, std::size_t length, std::uint8_t* digest) {
-    digest_with(EVP_md5(), data, length, digest);
+    digestWith(EVP_md5(), data, length, digest);
 }
 
 } // namespace sys::security

@@ -6,7 +6,7 @@
 namespace sys::security {
 namespace {
 
-const EVP_MD* digest_for(HmacAlgorithm algorithm) {
+const EVP_MD* digestFor(HmacAlgorithm algorithm) {
     switch (algorithm) {
     case HmacAlgorithm::sha224:
         return EVP_sha224();
@@ -21,7 +21,7 @@ const EVP_MD* digest_for(HmacAlgorithm algorithm) {
 }
 
 // OpenSSL reads a null key pointer as "no key given"; an empty key must still be a key.
-const std::uint8_t* bytes_of(const Data& data) {
+const std::uint8_t* bytesOf(const Data& data) {
     static constexpr std::uint8_t none = 0;
     return data.empty() ? &none : data.data();
 }
@@ -31,7 +31,7 @@ const std::uint8_t* bytes_of(const Data& data) {
 Data hmac(HmacAlgorithm algorithm, const Data& key, const Data& data) {
     Data mac(EVP_MAX_MD_SIZE);
     unsigned int length = 0;
-    HMAC(digest_for(algorithm), bytes_of(key), static_cast<int>(key.size()), bytes_of(data),
+    HMAC(digestFor(algorithm), bytesOf(key), static_cast<int>(key.size()), bytesOf(data),
          data.size(), mac.data(), &length);
     mac.resize(length);
     return mac;

@@ -21,10 +21,10 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-constexpr int file_version = 1;
+constexpr int fileVersion = 1;
 
 // Item data is kept as lower-case hex: readable in the file and free of JSON escaping.
-Data data_from_hex(std::string_view text) {
+Data dataFromHex(std::string_view text) {
     auto data = dataFromHexString(text);
     if (!data) {
         throw std::invalid_argument("item data is not hexadecimal");
@@ -32,15 +32,15 @@ Data data_from_hex(std::string_view text) {
     return *std::move(data);
 }
 
-constexpr std::pair<Accessibility, std::string_view> accessibility_names[] = {
+constexpr std::pair<Accessibility, std::string_view> accessibilityNames[] = {
     {Accessibility::whenUnlocked, "whenUnlocked"},
     {Accessibility::afterFirstUnlock, "afterFirstUnlock"},
     {Accessibility::whenUnlockedThisDeviceOnly, "whenUnlockedThisDeviceOnly"},
     {Accessibility::afterFirstUnlockThisDeviceOnly, "afterFirstUnlockThisDeviceOnly"},
 };
 
-std::string_view name_of(Accessibility accessibility) {
-    for (const auto& [value, name] : accessibility_names) {
+std::string_view nameOf(Accessibility accessibility) {
+    for (const auto& [value, name] : accessibilityNames) {
         if (value == accessibility) {
             return name;
         }
@@ -48,8 +48,8 @@ std::string_view name_of(Accessibility accessibility) {
     return "whenUnlocked";
 }
 
-Accessibility accessibility_named(std::string_view name) {
-    for (const auto& [value, known] : accessibility_names) {
+Accessibility accessibilityNamed(std::string_view name) {
+    for (const auto& [value, known] : accessibilityNames) {
         if (known == name) {
             return value;
         }
@@ -57,7 +57,7 @@ Accessibility accessibility_named(std::string_view name) {
     throw std::invalid_argument("unknown accessibility \"" + std::string(name) + "\"");
 }
 
-Data reference_bytes(std::uint64_t reference) {
+Data referenceBytes(std::uint64_t reference) {
     Data bytes(8);
     for (int i = 7; i >= 0; --i) {
         bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(reference & 0xff);
@@ -68,7 +68,7 @@ Data reference_bytes(std::uint64_t reference) {
 
 // Writes `text` to a new file of mode 0600 beside `file`, then renames it over `file`, so that a
 // crash leaves either the old or the new content.
-bool write_private_file(const fs::path& file, const std::string& text) {
+bool writePrivateFile(const fs::path& file, const std::string& text) {
     std::error_code error;
     fs::create_directories(file.parent_path(), error);
     fs::permissions(file.parent_path(), fs::perms::owner_all, fs::perm_options::replace, error);
@@ -100,11 +100,11 @@ bool write_private_file(const fs::path& file, const std::string& text) {
 } // namespace
 
 KeychainStore& KeychainStore::shared() {
-    static KeychainStore store(default_folder() / "keychain.json");
+    static KeychainStore store(defaultFolder() / "keychain.json");
     return store;
 }
 
-fs::path KeychainStore::default_folder() {
+fs::path KeychainStore::defaultFolder() {
     if (const char* folder = std::getenv("VELMORA_KEYCHAIN_DIR"); folder && *folder) {
         return folder;
     }
@@ -127,7 +127,7 @@ void KeychainStore::load() {
     }
     try {
         const json document = json::parse(input);
-        if (document.at("version").get<int>() != file_version) {
+        if (document.at("version").get<int>() != fileVersion) {
             throw std::invalid_argument("unknown file version");
         }
         std::vector<Item> items;
@@ -136,13 +136,13 @@ void KeychainStore::load() {
             item.service = entry.at("service").get<std::string>();
             item.account = entry.at("account").get<std::string>();
             item.accessGroup = entry.at("accessGroup").get<std::string>();
-            item.accessible = accessibility_named(entry.at("accessible").get<std::string>());
-            item.valueData = data_from_hex(entry.at("data").get<std::string>());
+            item.accessible = accessibilityNamed(entry.at("accessible").get<std::string>());
+            item.valueData = dataFromHex(entry.at("data").get<std::string>());
             item.reference = entry.at("reference").get<std::uint64_t>();
             items.push_back(std::move(item));
         }
         items_ = std::move(items);
-        next_reference_ = document.at("nextReference").get<std::uint64_t>();
+        nextReference_ = document.at("nextReference").get<std::uint64_t>();
     } catch (const std::exception& error) {
         const fs::path aside = file_->string() + ".unreadable";
         std::error_code ignored;
@@ -152,7 +152,7 @@ void KeychainStore::load() {
     }
 }
 
-Status KeychainStore::commit(std::vector<Item> items, std::uint64_t next_reference) {
+Status KeychainStore::commit(std::vector<Item> items, std::uint64_t nextReference) {
     if (file_) {
         json entries = json::array();
         for (const Item& item : items) {
@@ -160,18 +160,18 @@ Status KeychainStore::commit(std::vector<Item> items, std::uint64_t next_referen
                                {"service", item.service},
                                {"account", item.account},
                                {"accessGroup", item.accessGroup},
-                               {"accessible", name_of(item.accessible)},
+                               {"accessible", nameOf(item.accessible)},
                                {"data", hexString(item.valueData)},
                                {"reference", item.reference}});
         }
         const json document = {
-            {"version", file_version}, {"nextReference", next_reference}, {"items", entries}};
-        if (!write_private_file(*file_, document.dump(2))) {
+            {"version", fileVersion}, {"nextReference", nextReference}, {"items", entries}};
+        if (!writePrivateFile(*file_, document.dump(2))) {
             return status::ioError;
         }
     }
     items_ = std::move(items);
-    next_reference_ = next_reference;
+    nextReference_ = nextReference;
     return status::success;
 }
 
@@ -183,13 +183,13 @@ bool KeychainStore::matches(const Item& item, const KeychainAttributes& query) {
            (!query.accessible || *query.accessible == item.accessible);
 }
 
-bool KeychainStore::same_identity(const Item& left, const Item& right) {
+bool KeychainStore::sameIdentity(const Item& left, const Item& right) {
     return left.itemClass == right.itemClass && left.service == right.service &&
            left.account == right.account && left.accessGroup == right.accessGroup;
 }
 
-Status KeychainStore::copy_matching(const KeychainAttributes& query,
-                                    std::optional<Data>& result) const {
+Status KeychainStore::copyMatching(const KeychainAttributes& query,
+                                   std::optional<Data>& result) const {
     if (query.returnData && query.returnPersistentRef) {
         return status::param;
     }
@@ -202,15 +202,15 @@ Status KeychainStore::copy_matching(const KeychainAttributes& query,
     if (!query.returnData && !query.returnPersistentRef) {
         return status::success;
     }
-    if (device_locked_) {
+    if (deviceLocked_) {
         return status::interactionNotAllowed;
     }
-    result = query.returnData ? found->valueData : reference_bytes(found->reference);
+    result = query.returnData ? found->valueData : referenceBytes(found->reference);
     return status::success;
 }
 
-Status KeychainStore::copy_all_matching(const KeychainAttributes& query,
-                                        std::vector<KeychainAttributes>& items) const {
+Status KeychainStore::copyAllMatching(const KeychainAttributes& query,
+                                      std::vector<KeychainAttributes>& items) const {
     if (query.returnPersistentRef) {
         return status::param;
     }
@@ -231,7 +231,7 @@ Status KeychainStore::copy_all_matching(const KeychainAttributes& query,
     if (found.empty()) {
         return status::itemNotFound;
     }
-    if (query.returnData && device_locked_) {
+    if (query.returnData && deviceLocked_) {
         return status::interactionNotAllowed;
     }
     items = std::move(found);
@@ -246,19 +246,19 @@ Status KeychainStore::add(const KeychainAttributes& attributes) {
     item.itemClass = *attributes.itemClass;
     item.service = attributes.service.value_or("");
     item.account = attributes.account.value_or("");
-    item.accessGroup = attributes.accessGroup.value_or(default_access_group);
+    item.accessGroup = attributes.accessGroup.value_or(defaultAccessGroup);
     item.accessible = attributes.accessible.value_or(Accessibility::whenUnlocked);
     item.valueData = attributes.valueData.value_or(Data{});
 
     const std::lock_guard lock(mutex_);
     if (std::any_of(items_.begin(), items_.end(),
-                    [&](const Item& other) { return same_identity(item, other); })) {
+                    [&](const Item& other) { return sameIdentity(item, other); })) {
         return status::duplicateItem;
     }
-    item.reference = next_reference_;
+    item.reference = nextReference_;
     std::vector<Item> items = items_;
     items.push_back(std::move(item));
-    return commit(std::move(items), next_reference_ + 1);
+    return commit(std::move(items), nextReference_ + 1);
 }
 
 Status KeychainStore::update(const KeychainAttributes& query, const KeychainAttributes& changes) {
@@ -285,12 +285,12 @@ Status KeychainStore::update(const KeychainAttributes& query, const KeychainAttr
     }
     for (std::size_t i = 0; i < items.size(); ++i) {
         for (std::size_t j = i + 1; j < items.size(); ++j) {
-            if ((changed[i] || changed[j]) && same_identity(items[i], items[j])) {
+            if ((changed[i] || changed[j]) && sameIdentity(items[i], items[j])) {
                 return status::duplicateItem;
             }
         }
     }
-    return commit(std::move(items), next_reference_);
+    return commit(std::move(items), nextReference_);
 }
 
 Status KeychainStore::remove(const KeychainAttributes& query) {
@@ -301,12 +301,12 @@ Status KeychainStore::remove(const KeychainAttributes& query) {
     if (kept.size() == items_.size()) {
         return status::itemNotFound;
     }
-    return commit(std::move(kept), next_reference_);
+    return commit(std::move(kept), nextReference_);
 }
 
-void KeychainStore::set_device_locked(bool locked) {
+void KeychainStore::setDeviceLocked(bool locked) {
     const std::lock_guard lock(mutex_);
-    device_locked_ = locked;
+    deviceLocked_ = locked;
 }
 
 } // namespace sys::security

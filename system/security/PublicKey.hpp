@@ -10,12 +10,12 @@ namespace sys::security {
 class PublicKey {
 public:
     // Builds an RSA public key from its DER-encoded PKCS#1 RSAPublicKey structure. Throws
-    // SecurityError when the bytes are not such a key or the key is not `size_in_bits` long.
-    static PublicKey rsa_from_pkcs1(const Data& der, int size_in_bits);
+    // SecurityError when the bytes are not such a key or the key is not `sizeInBits` long.
+    static PublicKey rsaFromPkcs1(const Data& der, int sizeInBits);
 
     // Encrypts `plaintext` with PKCS#1 v1.5 padding; throws SecurityError when the key refuses
     // it (for example a plaintext longer than the key allows).
-    Data encrypt_pkcs1(const Data& plaintext) const;
+    Data encryptPkcs1(const Data& plaintext) const;
 
 private:
     struct Key;

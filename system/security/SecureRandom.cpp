@@ -6,7 +6,7 @@
 
 namespace sys::security {
 
-Status random_copy_bytes(std::size_t count, std::uint8_t* bytes) {
+Status randomCopyBytes(std::size_t count, std::uint8_t* bytes) {
     while (count > 0) {
         const std::size_t chunk = std::min<std::size_t>(count, INT_MAX);
         if (RAND_bytes(bytes, static_cast<int>(chunk)) != 1) {

@@ -10,6 +10,6 @@ namespace sys::security {
 
 // Fills `count` bytes at `bytes` from the operating system's secure generator.
 // Returns status::success, or a non-zero status when the generator is unavailable.
-Status random_copy_bytes(std::size_t count, std::uint8_t* bytes);
+Status randomCopyBytes(std::size_t count, std::uint8_t* bytes);
 
 } // namespace sys::security

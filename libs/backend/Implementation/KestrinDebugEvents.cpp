@@ -133,7 +133,7 @@ bool describeError(const std::exception_ptr& error, bool withResponseBody,
                 info.insert_or_assign("error_type", "decoding_error");
                 info.insert_or_assign("http_status_code", c.statusCode);
                 if (withResponseBody && isValidUTF8(c.responseBody)) {
-                    info.insert_or_assign("response_body", sys::string_from_data(c.responseBody));
+                    info.insert_or_assign("response_body", sys::stringFromData(c.responseBody));
                 }
             }
             void operator()(const KestrinError::InvalidRequest&) const {

@@ -69,7 +69,7 @@ struct KestrinLiveArguments {
     // How HTTP goes out; empty sends through the shared URL session.
     HTTPTransport transport;
     // Where setup responses are handed to the subscribers of the stream.
-    std::reference_wrapper<sys::Executor> setupResponseQueue = sys::global_queue();
+    std::reference_wrapper<sys::Executor> setupResponseQueue = sys::globalQueue();
 };
 
 namespace detail {
@@ -143,7 +143,7 @@ sys::Task<std::any> liveRequest(std::shared_ptr<LiveClient<AppSettings>> client,
 
 template <class T>
 sys::Task<T> readOnMainThread(std::function<T()> read) {
-    co_await sys::resume_on(sys::main_loop());
+    co_await sys::resumeOn(sys::mainLoop());
     co_return read();
 }
 
@@ -156,7 +156,7 @@ inline sys::Task<std::optional<bool>> backgroundState(std::function<bool()> isIn
     if (!isInBackground) {
         co_return std::nullopt;
     }
-    co_await sys::resume_on(sys::main_loop());
+    co_await sys::resumeOn(sys::mainLoop());
     co_return isInBackground();
 }
 
@@ -171,7 +171,7 @@ inline Environment::Bundle bundleFacts(const qbundle::QBundle& bundle) {
 }
 
 inline void scheduleVorbinSecretCheck(const lurkwell::Lurkwell& lurkwell) {
-    sys::main_loop().post_after(std::chrono::seconds(5), [lurkwell] {
+    sys::mainLoop().postAfter(std::chrono::seconds(5), [lurkwell] {
         lurkwell.track(lurkwell::DebugEvent(lurkwell::DebugEvent::Severity::info,
                                             {"vorbin_secret", "unexpected_non_nil_value"},
                                             "A non-nil Vorbin secret was passed to a build for "

@@ -46,7 +46,7 @@ inline sys::JSONNode merged(sys::JSONNode base, const sys::JSONNode& overrides) 
 inline sys::JSONNode replyObject(const sys::Data& body) {
     sys::JSONNode reply;
     try {
-        reply = sys::JSONDecoder::parse(sys::string_from_data(body));
+        reply = sys::JSONDecoder::parse(sys::stringFromData(body));
     } catch (...) {
         throw invalidResponseType(SetupResponseError::InvalidJSONObject{std::current_exception()});
     }
@@ -83,7 +83,7 @@ inline sys::Task<sys::JSONNode> download(NetworkClient client, std::string url) 
 // download is cancelled and awaited before the failure is passed on.
 inline sys::Task<std::pair<sys::JSONNode, sys::JSONNode>>
 downloadBoth(NetworkClient client, std::string defaultURL, std::string overridesURL) {
-    sys::Executor& executor = co_await sys::this_executor();
+    sys::Executor& executor = co_await sys::thisExecutor();
     auto overrides = sys::spawn(executor, download(client, overridesURL));
     auto defaults = sys::spawn(executor, download(client, defaultURL));
     std::exception_ptr failure;

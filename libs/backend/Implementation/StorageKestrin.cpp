@@ -38,7 +38,7 @@ persistence::Storage<sys::Data> kestrinStateBytes(const KestrinPersistence& pers
                 persistenceimplementation::WritingOptions::atomic);
         }
     }
-    return strictlyEncrypted(std::move(base), sys::data_from_string(persistence.persistenceKey),
+    return strictlyEncrypted(std::move(base), sys::dataFromString(persistence.persistenceKey),
                              persistence.initializationVector);
 }
 

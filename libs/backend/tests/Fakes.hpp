@@ -55,14 +55,14 @@ private:
     static sys::Task<HTTPResponse> answer(std::shared_ptr<State> state, URLRequest request) {
         std::lock_guard lock(state->mutex);
         state->requests.push_back(request);
-        state->times.push_back(sys::main_loop().now());
+        state->times.push_back(sys::mainLoop().now());
         co_return state->handler(request);
     }
     std::shared_ptr<State> state_;
 };
 
 inline HTTPResponse reply(int status, const std::string& body) {
-    return HTTPResponse{status, sys::data_from_string(body)};
+    return HTTPResponse{status, sys::dataFromString(body)};
 }
 
 inline Environment testEnvironment(std::string baseURL = "https://api.example.com") {
@@ -154,9 +154,8 @@ private:
         auto record = [records, prefixed](std::string kind) {
             return [records, prefixed,
                     kind](const lurkwell::DebugEvent& event, const std::optional<std::string>& id,
-                          const std::string&, const std::string&, std::uint64_t) {
-                records->add({kind, prefixed(event), id});
-            };
+                          const std::string&, const std::string&,
+                          std::uint64_t) { records->add({kind, prefixed(event), id}); };
         };
         lurkwell::FailableOperations ops = lurkwell::FailableOperations::noop();
         ops.trackStarted = record("started");
@@ -183,11 +182,11 @@ private:
 template <class T>
 T runOnLoop(sys::TestMainLoop& loop, sys::Task<T> task, std::chrono::milliseconds limit = 60s) {
     auto handle = sys::spawn(loop, std::move(task));
-    loop.run_until_idle();
-    for (auto waited = 0ms; !handle.is_done() && waited < limit; waited += 10ms) {
+    loop.runUntilIdle();
+    for (auto waited = 0ms; !handle.isDone() && waited < limit; waited += 10ms) {
         loop.advance(10ms);
     }
-    if (!handle.is_done()) {
+    if (!handle.isDone()) {
         throw std::runtime_error("the task did not end within the time limit");
     }
     return handle.get();

@@ -27,7 +27,7 @@ HTTPTransport loopbackTransport(sys::net::UrlSession& session) {
 template <class T>
 T runWithNetwork(sys::TestMainLoop& loop, sys::Task<T> task) {
     auto handle = sys::spawn(loop, std::move(task));
-    loop.run_until([&] { return handle.is_done(); });
+    loop.runUntil([&] { return handle.isDone(); });
     return handle.get();
 }
 

@@ -33,7 +33,7 @@ struct LiveFixture {
     }};
 
     // Lets the publishing tasks see the clients made here end.
-    ~LiveFixture() { loop.run_until_idle(); }
+    ~LiveFixture() { loop.runUntilIdle(); }
 
     Kestrin<TestAppSettings> client(std::optional<std::string> secret = std::nullopt) {
         KestrinLiveArguments arguments =
@@ -51,16 +51,16 @@ TEST(KestrinLive, ARequestBeforeTheFirstSuccessfulSetupWaitsForIt) {
     auto request =
         sys::spawn(fixture.loop, client.request<Ack>("/v2/users/legal", HTTPRequest::Method::post,
                                                      {}, {{"accepted", true}}));
-    fixture.loop.run_until_idle();
+    fixture.loop.runUntilIdle();
     EXPECT_TRUE(fixture.transport.requests().empty());
 
     EXPECT_TRUE(failureOf(fixture.loop, client.setup())); // a failed setup does not release it
-    EXPECT_FALSE(request.is_done());
+    EXPECT_FALSE(request.isDone());
 
     const Response response = runOnLoop(fixture.loop, client.setup());
     EXPECT_EQ(response.settings.appSettings, TestAppSettings("hi", 3));
-    fixture.loop.run_until_idle();
-    ASSERT_TRUE(request.is_done());
+    fixture.loop.runUntilIdle();
+    ASSERT_TRUE(request.isDone());
     EXPECT_TRUE(request.get().ok);
     const auto requests = fixture.transport.requests();
     ASSERT_EQ(requests.size(), 3u);
@@ -71,8 +71,8 @@ TEST(KestrinLive, ARequestBeforeTheFirstSuccessfulSetupWaitsForIt) {
     // With a cached response a request goes out at once.
     auto second =
         sys::spawn(fixture.loop, client.request<Ack>("/v2/users/legal", HTTPRequest::Method::get));
-    fixture.loop.run_until_idle();
-    EXPECT_TRUE(second.is_done());
+    fixture.loop.runUntilIdle();
+    EXPECT_TRUE(second.isDone());
 }
 
 TEST(KestrinLive, FailuresSpaceTheNextCallsOneTwoFourEightAndTenSecondsApartUntilASuccess) {

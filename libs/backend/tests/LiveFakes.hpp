@@ -30,7 +30,7 @@ inline KestrinLiveArguments liveArguments(sys::UserDefaults defaults,
         KestrinIdentifiers{"ud", "kc", "kcud", "nb"},
         3,
         KestrinPersistence{"0123456789abcdef0123456789abcdef",
-                           sys::data_from_string("fedcba9876543210"), std::nullopt,
+                           sys::dataFromString("fedcba9876543210"), std::nullopt,
                            std::move(defaults)},
         vesko::VeskoWitness::noop(),
         qbundle::QBundle(
@@ -48,7 +48,7 @@ inline KestrinLiveArguments liveArguments(sys::UserDefaults defaults,
 
 // Runs the loop until the client's state has been written to the user defaults.
 inline void waitForStoredState(sys::TestMainLoop& loop, const sys::UserDefaults& defaults) {
-    loop.run_until([&] { return defaults.data("Kestrin").has_value(); });
+    loop.runUntil([&] { return defaults.data("Kestrin").has_value(); });
 }
 
 } // namespace kestrin::testing

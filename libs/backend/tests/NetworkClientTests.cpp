@@ -116,7 +116,7 @@ TEST(BackendRequestHeaders, AbsentValuesAreLeftOutAndExtraHeadersJoinWithAComma)
 TEST(BackendRequestBody, JSONBodyCarriesAContentTypeUnlessOneIsGiven) {
     const JSONValue::Object body{{"accepted", true}};
     const Sent plain = send(testEnvironment(), reply(200, ""), HTTPRequest::Method::post, {}, body);
-    EXPECT_EQ(sys::string_from_data(*plain.request.body), R"({"accepted":true})");
+    EXPECT_EQ(sys::stringFromData(*plain.request.body), R"({"accepted":true})");
     EXPECT_EQ(plain.request.value("Content-Type"), "application/json");
     EXPECT_EQ(plain.request.method, "post");
 
@@ -170,7 +170,7 @@ TEST(BackendReplies, StatusesAndBodiesAreJudgedAsTheTableSays) {
         const Sent unreadable = send(testEnvironment(), reply(404, body));
         const auto& invalid = kestrinCase<KestrinError::InvalidErrorResponseType>(unreadable.error);
         EXPECT_EQ(invalid.statusCode, 404);
-        EXPECT_EQ(sys::string_from_data(invalid.responseBody), body);
+        EXPECT_EQ(sys::stringFromData(invalid.responseBody), body);
     }
 
     const Sent notHTTP = send(testEnvironment(), HTTPResponse{std::nullopt, {}});

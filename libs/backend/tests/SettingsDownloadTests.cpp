@@ -87,9 +87,8 @@ TEST(SettingsDownload, BodiesThatAreNotAJSONObjectAreTurnedAway) {
 
 TEST(SettingsDownload, FailuresOfOneTryAreDescribedByKind) {
     sys::TestMainLoop loop;
-    ScriptedTransport binary([](const URLRequest&) {
-        return HTTPResponse{404, sys::Data{0xFF, 0xFE}};
-    });
+    ScriptedTransport binary(
+        [](const URLRequest&) { return HTTPResponse{404, sys::Data{0xFF, 0xFE}}; });
     EXPECT_EQ(
         std::get<SettingsDownloadError::UnexpectedStatusCode>(
             downloadFailure(failureOf(loop, fetchSettingsData(documentURL, binary.transport()))))

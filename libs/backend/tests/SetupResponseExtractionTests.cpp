@@ -65,7 +65,7 @@ Outcome extract(const JSONValue::Object& reply, std::optional<Response> cached,
     try {
         outcome.extracted =
             runOnLoop(loop, extractAndCacheSetupResponse<TestAppSettings>(
-                                sys::data_from_string(text(reply)), cached, cache.callback(),
+                                sys::dataFromString(text(reply)), cached, cache.callback(),
                                 documents.client(), lurkwell.client()));
     } catch (...) {
         outcome.error = std::current_exception();
@@ -131,7 +131,7 @@ TEST(SetupResponseExtraction, DefaultDocumentOnlyIsOverriddenByTheReplysSettings
     EXPECT_EQ(json.at("a"), JSONValue(1));
     EXPECT_EQ(json.at("b"), JSONValue(5));
     EXPECT_TRUE(json.contains("__experiments__"));
-    const std::string cachedBytes = sys::string_from_data(*cache.appSettings->encoded());
+    const std::string cachedBytes = sys::stringFromData(*cache.appSettings->encoded());
     EXPECT_NE(cachedBytes.find(R"("b":5)"), std::string::npos);
 }
 

@@ -14,7 +14,7 @@ using namespace testing;
 using tamblin::JSONValue;
 
 const std::string key32 = "0123456789abcdef0123456789abcdef";
-const sys::Data iv16 = sys::data_from_string("fedcba9876543210");
+const sys::Data iv16 = sys::dataFromString("fedcba9876543210");
 
 struct AnalyticsCalls {
     std::vector<bool> baseline;
@@ -37,7 +37,7 @@ struct Fixture {
     AnalyticsCalls analytics;
 
     // Lets the publishing tasks see the managers made here end.
-    ~Fixture() { loop.run_until_idle(); }
+    ~Fixture() { loop.runUntilIdle(); }
 
     persistence::Storage<TestState> store() const {
         return kestrinStorage<TestAppSettings>(
@@ -63,7 +63,7 @@ TEST(StateManagerLoading, AFirstLaunchIsTheEmptyStateWithoutAnEvent) {
 
 TEST(StateManagerLoading, AnUndecryptableStoreGivesTheEmptyStateAndOneEventAndKeepsTheBytes) {
     Fixture fixture;
-    fixture.entry.setBytes(sys::data_from_string("not encrypted at all"));
+    fixture.entry.setBytes(sys::dataFromString("not encrypted at all"));
     EXPECT_EQ(fixture.manager()->state(), TestState());
     const auto records = fixture.lurkwell.records();
     ASSERT_EQ(records.size(), 1u);
@@ -71,7 +71,7 @@ TEST(StateManagerLoading, AnUndecryptableStoreGivesTheEmptyStateAndOneEventAndKe
     EXPECT_EQ(records[0].event.description, "Failed to read the persisted state");
     EXPECT_EQ(records[0].event.severity, lurkwell::DebugEvent::Severity::error);
     EXPECT_TRUE(records[0].event.info.contains("error"));
-    EXPECT_EQ(fixture.entry.bytes(), sys::data_from_string("not encrypted at all"));
+    EXPECT_EQ(fixture.entry.bytes(), sys::dataFromString("not encrypted at all"));
 }
 
 TEST(StateManagerStore, TheEncryptedStoreRoundTripsTheStateAcrossLaunches) {
@@ -83,7 +83,7 @@ TEST(StateManagerStore, TheEncryptedStoreRoundTripsTheStateAcrossLaunches) {
             BackendEndpointOverride::Kind::staging, "https://staging.example.com"));
         ASSERT_TRUE(fixture.entry.waitForWrites(1));
     }
-    const std::string stored = sys::string_from_data(*fixture.entry.bytes());
+    const std::string stored = sys::stringFromData(*fixture.entry.bytes());
     EXPECT_EQ(stored.find("greeting"), std::string::npos); // encrypted, not plain JSON
 
     Fixture relaunch;
@@ -167,15 +167,14 @@ TEST(KestrinStorageLayers, FileStorageWritesWholeFilesAndAWrongKeyDoesNotDecrypt
     const persistence::Storage<sys::Data> file = persistenceimplementation::fileOrNothing(
         path, persistenceimplementation::WritingOptions::atomic);
     EXPECT_EQ(file.get(), std::nullopt);
-    const auto encrypted = strictlyEncrypted(file, sys::data_from_string(key32), iv16);
-    encrypted.set(sys::data_from_string("secret state"));
-    EXPECT_EQ(encrypted.get(), sys::data_from_string("secret state"));
-    EXPECT_NE(file.get(), sys::data_from_string("secret state"));
-    const auto wrongKey =
-        strictlyEncrypted(file, sys::data_from_string(std::string(32, 'x')), iv16);
+    const auto encrypted = strictlyEncrypted(file, sys::dataFromString(key32), iv16);
+    encrypted.set(sys::dataFromString("secret state"));
+    EXPECT_EQ(encrypted.get(), sys::dataFromString("secret state"));
+    EXPECT_NE(file.get(), sys::dataFromString("secret state"));
+    const auto wrongKey = strictlyEncrypted(file, sys::dataFromString(std::string(32, 'x')), iv16);
     EXPECT_THROW(wrongKey.get(), CryptoError);
-    const auto shortKey = strictlyEncrypted(file, sys::data_from_string("short"), iv16);
-    EXPECT_THROW(shortKey.set(sys::data_from_string("x")), CryptoError);
+    const auto shortKey = strictlyEncrypted(file, sys::dataFromString("short"), iv16);
+    EXPECT_THROW(shortKey.set(sys::dataFromString("x")), CryptoError);
 }
 
 } // namespace

@@ -64,13 +64,13 @@ private:
 using TestState = State<TestAppSettings>;
 
 inline TestState::CachedWithoutAppSettings cachedWithout(const std::string& replyText) {
-    const sys::Data bytes = sys::data_from_string(replyText);
+    const sys::Data bytes = sys::dataFromString(replyText);
     return TestState::CachedWithoutAppSettings(
         bytes, sys::JSONDecoder().decode<SetupResponseWithoutAppSettings<TestAppSettings>>(bytes));
 }
 
 inline TestState::CachedAppSettings cachedAppSettings(const std::string& documentText) {
-    const sys::Data bytes = sys::data_from_string(documentText);
+    const sys::Data bytes = sys::dataFromString(documentText);
     return TestState::CachedAppSettings(
         bytes, sys::JSONDecoder().decode<AppSettingsWithAsJSONValue<TestAppSettings>>(bytes));
 }

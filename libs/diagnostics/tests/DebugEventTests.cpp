@@ -79,7 +79,7 @@ TEST(DebugEventCategoryPaths, MemberStepsAddOneTextEach) {
 TEST(DebugEventWithMetadata, TheCallSiteReplacesInfoKeysAndTheRecordRoundTrips) {
     const DebugEvent event(DebugEvent::Severity::error, {"a"}, "d", std::nullopt,
                            {{"line", 7}, {"File", "kept"}});
-    const DebugEventWithMetadata stored(event, sys::UUID(), sys::Date::from_unix(1700000000.5),
+    const DebugEventWithMetadata stored(event, sys::UUID(), sys::Date::fromUnix(1700000000.5),
                                         "Lib/File", "run()", 42);
     EXPECT_EQ(stored.info.at("line"), tamblin::JSONValue("42"));
     EXPECT_EQ(stored.info.at("file"), tamblin::JSONValue("Lib/File"));

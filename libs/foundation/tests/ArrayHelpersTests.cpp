@@ -47,15 +47,12 @@ TEST(ArrayHelpers, BuildsByGeneratorAndChangesChosenElements) {
     EXPECT_EQ(calls, 0);
 
     std::vector<int> list{1, 2, 3, 4};
-    mutateAll(
-        list, [](int value) { return value % 2 == 0; }, [](int& value) { value += 1; });
+    mutateAll(list, [](int value) { return value % 2 == 0; }, [](int& value) { value += 1; });
     EXPECT_EQ(list, (std::vector<int>{1, 3, 3, 5}));
-    mutateFirst(
-        list, [](int value) { return value == 3; }, [](int& value) { value = 0; });
+    mutateFirst(list, [](int value) { return value == 3; }, [](int& value) { value = 0; });
     EXPECT_EQ(list, (std::vector<int>{1, 0, 3, 5}));
     bool called = false;
-    mutateFirst(
-        list, [](int value) { return value > 9; }, [&](int&) { called = true; });
+    mutateFirst(list, [](int value) { return value > 9; }, [&](int&) { called = true; });
     EXPECT_FALSE(called);
     const auto doubled = mutatingEach(list, [](int& value) { value *= 2; });
     EXPECT_EQ(doubled, (std::vector<int>{2, 0, 6, 10}));

@@ -13,7 +13,7 @@ namespace {
 struct Recorder {
     std::vector<std::string> announcements;
     void observe(sys::Operation& operation) {
-        operation.add_observer([this](std::string_view key, sys::KeyChange change) {
+        operation.addObserver([this](std::string_view key, sys::KeyChange change) {
             announcements.push_back(std::string(change == sys::KeyChange::will ? "will " : "did ") +
                                     std::string(key));
         });
@@ -36,10 +36,10 @@ TEST(TamblinAsyncOperation, StateTextsAndAnnouncementsOfEveryChange) {
     recorder.observe(*operation);
     operation->start();
     EXPECT_EQ(operation->mainCalls, 1);
-    EXPECT_TRUE(operation->is_executing());
+    EXPECT_TRUE(operation->isExecuting());
     operation->setState(TamblinAsyncOperation::State::finished);
-    EXPECT_TRUE(operation->is_finished());
-    EXPECT_FALSE(operation->is_executing());
+    EXPECT_TRUE(operation->isFinished());
+    EXPECT_FALSE(operation->isExecuting());
     EXPECT_EQ(recorder.announcements,
               (std::vector<std::string>{"will isReady", "will isExecuting", "did isReady",
                                         "did isExecuting", "will isExecuting", "will isFinished",
@@ -51,7 +51,7 @@ TEST(TamblinAsyncOperation, CancelledBeforeStartFinishesWithoutMain) {
     operation->cancel();
     operation->start();
     EXPECT_EQ(operation->mainCalls, 0);
-    EXPECT_TRUE(operation->is_finished());
+    EXPECT_TRUE(operation->isFinished());
 }
 
 TEST(AsyncBlockOperation, CompletionEndsExecutingThenFinishedAndCancelledSkipsTheBlock) {
@@ -61,12 +61,12 @@ TEST(AsyncBlockOperation, CompletionEndsExecutingThenFinishedAndCancelledSkipsTh
     Recorder recorder;
     recorder.observe(*operation);
     operation->start();
-    EXPECT_TRUE(operation->is_executing());
+    EXPECT_TRUE(operation->isExecuting());
     operation->cancel(); // changes nothing until the block calls back
-    EXPECT_TRUE(operation->is_executing());
+    EXPECT_TRUE(operation->isExecuting());
     kept();
-    EXPECT_FALSE(operation->is_executing());
-    EXPECT_TRUE(operation->is_finished());
+    EXPECT_FALSE(operation->isExecuting());
+    EXPECT_TRUE(operation->isFinished());
     EXPECT_EQ(recorder.announcements,
               (std::vector<std::string>{"will isExecuting", "did isExecuting", "will isCancelled",
                                         "did isCancelled", "will isExecuting", "did isExecuting",
@@ -78,17 +78,17 @@ TEST(AsyncBlockOperation, CompletionEndsExecutingThenFinishedAndCancelledSkipsTh
     cancelled->cancel();
     cancelled->start();
     EXPECT_FALSE(blockRan);
-    EXPECT_TRUE(cancelled->is_finished());
-    EXPECT_FALSE(cancelled->is_executing());
+    EXPECT_TRUE(cancelled->isFinished());
+    EXPECT_FALSE(cancelled->isExecuting());
 }
 
 TEST(AsyncBlockOperation, RunsOnAnOperationQueueUntilItsBlockCallsBack) {
     sys::OperationQueue queue;
     auto operation = std::make_shared<AsyncBlockOperation>(
-        [](AsyncBlockOperation::Completion done) { sys::global_queue().post(std::move(done)); });
-    queue.add_operation(operation);
-    queue.wait_until_all_operations_are_finished();
-    EXPECT_TRUE(operation->is_finished());
+        [](AsyncBlockOperation::Completion done) { sys::globalQueue().post(std::move(done)); });
+    queue.addOperation(operation);
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_TRUE(operation->isFinished());
 }
 
 TEST(AsyncOperationDeathTest, ContractViolationsStopTheProgram) {

@@ -32,11 +32,11 @@ TEST(AsyncStreamHelpers, MapAndCompactMapKeepOrderAndEndWithTheSource) {
         numbersIn.yield(n);
         silentIn.yield(n);
     }
-    loop.run_until_idle();
-    EXPECT_FALSE(texts.is_done());
+    loop.runUntilIdle();
+    EXPECT_FALSE(texts.isDone());
     numbersIn.finish();
     silentIn.finish();
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_EQ(texts.get(), (std::vector<std::string>{"10", "20", "30"}));
     EXPECT_TRUE(none.get().empty());
 }
@@ -52,7 +52,7 @@ TEST(AsyncStreamHelpers, CompactMapDropsAbsentResults) {
         numbersIn.yield(n);
     }
     numbersIn.finish();
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_EQ(evens.get(), (std::vector<int>{2, 4}));
 }
 
@@ -64,10 +64,10 @@ TEST(AsyncStreamHelpers, MergeEndsOnlyAfterBothSourcesEnded) {
     auto merged = sys::spawn(loop, collect(merge(std::move(ended), std::move(open), loop)));
     openIn.yield(1);
     openIn.yield(2);
-    loop.run_until_idle();
-    EXPECT_FALSE(merged.is_done());
+    loop.runUntilIdle();
+    EXPECT_FALSE(merged.isDone());
     openIn.finish();
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_EQ(merged.get(), (std::vector<int>{1, 2}));
 }
 
@@ -88,7 +88,7 @@ TEST(AsyncStreamHelpers, SourceIsDrainedAfterTheDerivedStreamsConsumerLeft) {
         EXPECT_EQ(numbersIn.yield(n), sys::YieldResult::enqueued);
     }
     numbersIn.finish();
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_EQ(transformed, 3);
 }
 

@@ -41,13 +41,13 @@ TEST_F(MulticastTest, NothingIsPulledBeforeTheFirstSubscriberWhoGetsTheBufferedE
     upstream.second.yield(1);
     upstream.second.yield(2);
     auto multicast = Multicast::make(std::move(upstream.first), loop);
-    loop.run_until_idle();
+    loop.runUntilIdle();
     Received first, second;
     sys::spawn(loop, consume(multicast->subscribe(), first));
     sys::spawn(loop, consume(multicast->subscribe(), second));
     upstream.second.yield(3);
     upstream.second.finish();
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_EQ(first.elements, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(second.elements, (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(first.ended && second.ended);
@@ -59,13 +59,13 @@ TEST_F(MulticastTest, LateJoinerIsServedFromTheElementAfterItsSubscribeReturned)
     Received early, late;
     sys::spawn(loop, consume(multicast->subscribe(), early));
     upstream.second.yield(1);
-    loop.run_until_idle();
+    loop.runUntilIdle();
     // No pumping between subscribe() and the next yield: registration is already done.
     sys::spawn(loop, consume(multicast->subscribe(), late));
     upstream.second.yield(2);
     upstream.second.yield(3);
     upstream.second.finish();
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_EQ(early.elements, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(late.elements, (std::vector<int>{2, 3}));
 }
@@ -75,10 +75,10 @@ TEST_F(MulticastTest, SubscriberArrivingAfterTheUpstreamEndedIsFinishedAtOnce) {
     Received first, afterEnd;
     sys::spawn(loop, consume(multicast->subscribe(), first));
     upstream.second.finish();
-    loop.run_until_idle();
+    loop.runUntilIdle();
     ASSERT_TRUE(first.ended);
     sys::spawn(loop, consume(multicast->subscribe(), afterEnd));
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_TRUE(afterEnd.ended);
     EXPECT_TRUE(afterEnd.elements.empty());
 }
@@ -89,24 +89,24 @@ TEST_F(MulticastTest, CancelledSubscriberLeavesAndTheUpstreamIsStillPulledWithou
     auto leavingTask = sys::spawn(loop, consume(multicast->subscribe(), leaving));
     auto stayingTask = sys::spawn(loop, consume(multicast->subscribe(), staying));
     upstream.second.yield(1);
-    loop.run_until_idle();
+    loop.runUntilIdle();
     leavingTask.cancel();
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_EQ(multicast->subscriberCount(), 1u);
     upstream.second.yield(2);
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_EQ(leaving.elements, (std::vector<int>{1}));
     EXPECT_EQ(staying.elements, (std::vector<int>{1, 2}));
 
     stayingTask.cancel();
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_EQ(multicast->subscriberCount(), 0u);
     upstream.second.yield(3); // pulled and handed to nobody
-    loop.run_until_idle();
+    loop.runUntilIdle();
     sys::spawn(loop, consume(multicast->subscribe(), newcomer));
     upstream.second.yield(4);
     upstream.second.finish();
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_EQ(newcomer.elements, (std::vector<int>{4}));
 }
 
@@ -116,7 +116,7 @@ TEST_F(MulticastTest, DestroyedBeforeItsTaskStartedTheTaskEndsUntouched) {
         auto dropped = multicast->subscribe(); // spawns the task, then leaves at once
     }
     multicast.reset();
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_EQ(upstream.second.yield(1), sys::YieldResult::terminated); // the upstream went too
 }
 
@@ -125,13 +125,13 @@ TEST_F(MulticastTest, EverySubscriberSeesTheUpstreamOrderWhenPulledOnThePool) {
     Received first, second;
     auto firstTask = sys::spawn(loop, consume(multicast->subscribe(), first));
     auto secondTask = sys::spawn(loop, consume(multicast->subscribe(), second));
-    sys::global_queue().post([producer = upstream.second] {
+    sys::globalQueue().post([producer = upstream.second] {
         for (int i = 0; i < 1000; ++i) {
             producer.yield(i);
         }
         producer.finish();
     });
-    loop.run_until([&] { return firstTask.is_done() && secondTask.is_done(); });
+    loop.runUntil([&] { return firstTask.isDone() && secondTask.isDone(); });
     std::vector<int> expected(1000);
     std::iota(expected.begin(), expected.end(), 0);
     EXPECT_EQ(first.elements, expected);
@@ -148,13 +148,13 @@ TEST(ThrowingMulticast, UpstreamFailureReachesEverySubscriberAfterItsElements) {
     sys::spawn(loop, consume(multicast->subscribe(), second));
     producer.yield(1);
     producer.finish(std::make_exception_ptr(std::runtime_error("E")));
-    loop.run_until_idle();
+    loop.runUntilIdle();
     for (const Received* received : {&first, &second}) {
         EXPECT_EQ(received->elements, (std::vector<int>{1}));
         EXPECT_EQ(received->failure, "E");
     }
     sys::spawn(loop, consume(multicast->subscribe(), afterFailure));
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_EQ(afterFailure.failure, "E");
 }
 
@@ -166,7 +166,7 @@ void feedAFailingUpstreamToANonThrowingMulticast() {
     Received received;
     sys::spawn(loop, consume(multicast->subscribe(), received));
     producer.finish(std::make_exception_ptr(std::runtime_error("broken pipe")));
-    loop.run_until_idle();
+    loop.runUntilIdle();
 }
 
 TEST(MulticastDeathTest, FailingUpstreamOfANonThrowingMulticastStopsTheProgram) {

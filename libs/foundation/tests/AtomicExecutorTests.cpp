@@ -46,20 +46,20 @@ TEST(AtomicExecutor, WaitersRunInOrderOfArrivalOneAtATimeEvenWhenJobsSuspend) {
     Future<> firstGate, failingGate, open;
     open.complete();
     auto first = sys::spawn(loop, enter(executor, journal, "first", firstGate));
-    loop.run_until_idle();
+    loop.runUntilIdle();
     auto failing = sys::spawn(loop, enter(executor, journal, "second", failingGate, true));
     auto cancelled = sys::spawn(loop, enter(executor, journal, "third", open));
     auto fourth = sys::spawn(loop, enter(executor, journal, "fourth", open));
-    loop.run_until_idle();
+    loop.runUntilIdle();
     cancelled.cancel(); // waiting is not cancellable: its job still runs in its turn
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_EQ(journal.events, (std::vector<std::string>{"first starts"}));
 
     firstGate.complete();
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_TRUE(executor.isBusy()); // the failing job holds it, suspended
     failingGate.complete();
-    loop.run_until_idle();
+    loop.runUntilIdle();
 
     EXPECT_EQ(journal.events, (std::vector<std::string>{
                                   "first starts", "first ends", "second starts", "second ends",

@@ -42,7 +42,7 @@ sys::Task<int> attempt(BackoffManager& manager, bool succeed) {
 // Runs one attempt to its end on the test's loop; true when it succeeded.
 bool runAttempt(sys::TestMainLoop& loop, BackoffManager& manager, bool succeed) {
     auto handle = sys::spawn(loop, attempt(manager, succeed));
-    loop.run_until_idle();
+    loop.runUntilIdle();
     try {
         return handle.get() == 7;
     } catch (const std::runtime_error&) {
@@ -93,7 +93,7 @@ TEST(BackoffManager, DefaultSleepWaitsOnTheMainLoopClock) {
     EXPECT_FALSE(runAttempt(loop, manager, false));
     auto second = sys::spawn(loop, attempt(manager, true));
     loop.advance(299ms);
-    EXPECT_FALSE(second.is_done());
+    EXPECT_FALSE(second.isDone());
     loop.advance(1ms);
     EXPECT_EQ(second.get(), 7);
 }
@@ -104,9 +104,9 @@ TEST(BackoffManager, AHugeDelayIsCutShortInsteadOfStoppingTheProgram) {
     EXPECT_FALSE(runAttempt(loop, manager, false));
     auto waiting = sys::spawn(loop, attempt(manager, true));
     loop.advance(24h);
-    EXPECT_FALSE(waiting.is_done());
+    EXPECT_FALSE(waiting.isDone());
     waiting.cancel(); // the wait ends at once and the attempt still runs
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_EQ(waiting.get(), 7);
 }
 
@@ -143,7 +143,7 @@ TEST(BackoffManagerRetryingTask, RunsAtMostMaxRetriesPlusOneTimesWithWaitsInBetw
         Attempts attempts{0, c.failUntil};
         auto task = retry(loop, c.maxRetries, attempts, c.shouldRetry);
         loop.advance(10s);
-        ASSERT_TRUE(task.is_done());
+        ASSERT_TRUE(task.isDone());
         EXPECT_EQ(attempts.count, c.expectedAttempts);
         if (c.expectedError) {
             try {

@@ -25,16 +25,16 @@ TEST(Future, ParkedWaitersReceiveTheValueInOrderOfArrivalAndLaterCallersAtOnce) 
     for (const char* name : {"a", "b", "c"}) {
         sys::spawn(loop, awaitAndRecord(future, arrivals, name));
     }
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_TRUE(arrivals.order.empty());
 
     future.complete("v");
     EXPECT_TRUE(arrivals.order.empty()); // released callers never run inside complete
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_EQ(arrivals.order, (std::vector<std::string>{"a=v", "b=v", "c=v"}));
 
     sys::spawn(loop, awaitAndRecord(future, arrivals, "late"));
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_EQ(arrivals.order.back(), "late=v");
 }
 
@@ -51,7 +51,7 @@ TEST(Future, SecondCompletionFailsAndChangesNothing) {
     }
     auto value = sys::spawn(
         loop, [](Future<int> f) -> sys::Task<int> { co_return co_await f.get(); }(future));
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_EQ(value.get(), 1);
 }
 
@@ -61,13 +61,13 @@ TEST(Future, EmptyFutureReleasesEveryWaiterAndCancellationDoesNotRelease) {
     auto waiter = [](Future<> f) -> sys::Task<> { co_await f.wait(); };
     auto first = sys::spawn(loop, waiter(ready));
     auto cancelled = sys::spawn(loop, waiter(ready));
-    loop.run_until_idle();
+    loop.runUntilIdle();
     cancelled.cancel();
-    loop.run_until_idle();
-    EXPECT_FALSE(cancelled.is_done());
+    loop.runUntilIdle();
+    EXPECT_FALSE(cancelled.isDone());
 
-    sys::global_queue().post([ready] { ready.complete(); });
-    loop.run_until([&] { return first.is_done() && cancelled.is_done(); });
+    sys::globalQueue().post([ready] { ready.complete(); });
+    loop.runUntil([&] { return first.isDone() && cancelled.isDone(); });
     EXPECT_NO_THROW(first.get());
     EXPECT_NO_THROW(cancelled.get());
     EXPECT_THROW(ready.complete(), Future<>::Error);

@@ -40,7 +40,7 @@ TEST_F(GeometryHelpers, PixelRoundingOffTheMainThreadReadsTheScaleOnTheMainThrea
     sys::ui::Screen::main().setScale(2);
     auto rounded =
         std::async(std::launch::async, [] { return pixelRounded(0.25, RoundingRule::up); });
-    loop.run_until(
+    loop.runUntil(
         [&] { return rounded.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     EXPECT_EQ(rounded.get(), 0.5);
 }

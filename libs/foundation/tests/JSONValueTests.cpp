@@ -17,7 +17,7 @@ std::string encoded(const JSONValue& value) {
 }
 
 sys::Date utc(double unixSeconds) {
-    return sys::Date::from_unix(unixSeconds);
+    return sys::Date::fromUnix(unixSeconds);
 }
 
 TEST(JSONValue, DecodesEachJSONKindInTheReadingOrder) {

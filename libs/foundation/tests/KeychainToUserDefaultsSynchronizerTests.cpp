@@ -121,7 +121,7 @@ KeychainItems::Item genericPassword(std::string account, std::string secret) {
     return {{KeychainItems::kSecClass, PropertyListValue(KeychainItems::kSecClassGenericPassword)},
             {KeychainItems::kSecAttrAccount, PropertyListValue(account)},
             {"svce", PropertyListValue("com.velmora.app")},
-            {KeychainItems::kSecValueData, PropertyListValue(sys::data_from_string(secret))}};
+            {KeychainItems::kSecValueData, PropertyListValue(sys::dataFromString(secret))}};
 }
 
 class SynchronizerTest : public ::testing::Test {
@@ -165,7 +165,7 @@ TEST_F(SynchronizerTest, ItemsAreMirroredEncryptedAndPutBackWhenTheKeychainLostT
     const auto ciphertext = alpha.at(KeychainItems::kSecValueData).as<sys::Data>();
     ASSERT_TRUE(ciphertext);
     EXPECT_EQ(ciphertext->size(), 16u);
-    EXPECT_NE(*ciphertext, sys::data_from_string("s3cret"));
+    EXPECT_NE(*ciphertext, sys::dataFromString("s3cret"));
 
     std::erase_if(keychain.stored, [](const auto&) { return true; });
     success = run();
@@ -173,7 +173,7 @@ TEST_F(SynchronizerTest, ItemsAreMirroredEncryptedAndPutBackWhenTheKeychainLostT
     const auto restored = keychain.find("alpha");
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->at(KeychainItems::kSecValueData),
-              PropertyListValue(sys::data_from_string("s3cret")));
+              PropertyListValue(sys::dataFromString("s3cret")));
 }
 
 TEST_F(SynchronizerTest, AccessGroupsAreRewrittenToTheCurrentTeam) {
@@ -241,7 +241,7 @@ TEST_F(SynchronizerTest, WarningsNameItemsAndKeysButNeverValues) {
         {KeychainItems::kSecClass, PropertyListValue("genp")},
         {KeychainItems::kSecAttrAccount, PropertyListValue(sys::Data{0xff, 0xfe})},
         {KeychainItems::kSecAttrLabel, PropertyListValue("label")},
-        {KeychainItems::kSecValueData, PropertyListValue(sys::data_from_string("hidden-secret"))}};
+        {KeychainItems::kSecValueData, PropertyListValue(sys::dataFromString("hidden-secret"))}};
     keychain.stored.push_back(nameless);
     const auto success = run();
     const auto texts = messages(success);

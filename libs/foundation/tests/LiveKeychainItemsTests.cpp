@@ -22,12 +22,12 @@ KeychainAttributes genericPassword(std::string account, std::string secret,
             .service = "com.velmora.app",
             .account = std::move(account),
             .accessible = accessible,
-            .valueData = sys::data_from_string(secret)};
+            .valueData = sys::dataFromString(secret)};
 }
 
 std::vector<KeychainAttributes> everyItem(const KeychainStore& store) {
     std::vector<KeychainAttributes> items;
-    store.copy_all_matching({.returnData = true}, items);
+    store.copyAllMatching({.returnData = true}, items);
     return items;
 }
 
@@ -57,11 +57,11 @@ TEST_F(LiveKeychainSynchronization, ItemsAreMirroredEncryptedAndPutBackWithTheir
     const auto ciphertext = alpha.extract(KeychainItems::kSecValueData).mapped().as<sys::Data>();
     ASSERT_TRUE(ciphertext);
     EXPECT_EQ(ciphertext->size(), 16u);
-    EXPECT_NE(*ciphertext, sys::data_from_string("s3cret"));
+    EXPECT_NE(*ciphertext, sys::dataFromString("s3cret"));
     EXPECT_EQ(alpha, (Attributes{{"class", "genp"},
                                  {"svce", "com.velmora.app"},
                                  {"acct", "alpha"},
-                                 {"agrp", KeychainStore::default_access_group},
+                                 {"agrp", KeychainStore::defaultAccessGroup},
                                  {"pdmn", "ck"}}));
     EXPECT_EQ(everyItem(store), original); // the team probe is gone again
 
@@ -78,7 +78,7 @@ TEST_F(LiveKeychainSynchronization, ALockedDeviceIsAWarningAndTheMirrorStaysAsIt
     const Attributes mirrored = mirror();
     ASSERT_TRUE(mirrored.contains("alpha"));
 
-    store.set_device_locked(true);
+    store.setDeviceLocked(true);
     const auto success = run();
     ASSERT_EQ(success.warnings.size(), 1u);
     EXPECT_EQ(success.warnings[0].message(),
@@ -101,7 +101,7 @@ TEST(LiveKeychainItems, AccessibilitiesTravelUnderThePlatformsTexts) {
         EXPECT_EQ(keychain.add({{"class", "genp"}, {"acct", text}, {"pdmn", text}}),
                   status::success);
         std::vector<KeychainAttributes> found;
-        EXPECT_EQ(store.copy_all_matching({.account = text, .accessible = accessibility}, found),
+        EXPECT_EQ(store.copyAllMatching({.account = text, .accessible = accessibility}, found),
                   status::success)
             << text;
     }

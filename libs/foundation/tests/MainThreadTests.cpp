@@ -26,7 +26,7 @@ TEST(MainThread, FromAnotherThreadTheCallerWaitsUntilTheMainThreadHasRunIt) {
     std::atomic<int> answer{0};
     std::atomic<bool> failurePassedOn{false};
     std::thread caller([&] {
-        runOnMainThread([&] { ranOnMain = sys::is_main_thread(); });
+        runOnMainThread([&] { ranOnMain = sys::isMainThread(); });
         answer = performOnMainThread([] { return 42; });
         try {
             runOnMainThread([] { throw std::runtime_error("on main"); });
@@ -34,7 +34,7 @@ TEST(MainThread, FromAnotherThreadTheCallerWaitsUntilTheMainThreadHasRunIt) {
             failurePassedOn = true;
         }
     });
-    loop.run_until([&] { return failurePassedOn.load(); });
+    loop.runUntil([&] { return failurePassedOn.load(); });
     caller.join();
     EXPECT_TRUE(ranOnMain);
     EXPECT_EQ(answer, 42);

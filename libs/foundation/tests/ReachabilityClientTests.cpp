@@ -88,20 +88,20 @@ TEST(ReachabilityClient, LiveValuePublishesEveryReportedPathToItsSubscribers) {
 
     std::vector<State> first, second;
     auto firstTask = sys::spawn(loop, collect(client.stream(), first));
-    loop.run_until([&] { return first.size() == 1; }); // the path reported at start
+    loop.runUntil([&] { return first.size() == 1; }); // the path reported at start
     auto secondTask = sys::spawn(loop, collect(client.stream(), second));
 
     const NetworkPath offline{PathStatus::unsatisfied, {}};
     monitor->report(offline);
     monitor->report(offline); // equal states are published too
-    loop.run_until([&] { return first.size() == 3 && second.size() == 2; });
+    loop.runUntil([&] { return first.size() == 3 && second.size() == 2; });
     EXPECT_EQ(client.state(), State(false, std::nullopt));
     EXPECT_EQ(first, (std::vector<State>{State(true, Interface::wifi), State(false, std::nullopt),
                                          State(false, std::nullopt)}));
     EXPECT_EQ(second, (std::vector<State>{State(false, std::nullopt), State(false, std::nullopt)}));
     firstTask.cancel();
     secondTask.cancel();
-    loop.run_until([&] { return firstTask.is_done() && secondTask.is_done(); });
+    loop.runUntil([&] { return firstTask.isDone() && secondTask.isDone(); });
 }
 
 TEST(ReachabilityClient, LiveValueOverThisMachinesInterfacesPublishesItsFirstPath) {
@@ -109,10 +109,10 @@ TEST(ReachabilityClient, LiveValueOverThisMachinesInterfacesPublishesItsFirstPat
     const ReachabilityClient client = ReachabilityClient::live();
     std::vector<State> received;
     auto consumer = sys::spawn(loop, collect(client.stream(), received));
-    loop.run_until([&] { return !received.empty(); });
+    loop.runUntil([&] { return !received.empty(); });
     EXPECT_EQ(received.front().isReachable, client.state().isReachable);
     consumer.cancel();
-    loop.run_until([&] { return consumer.is_done(); });
+    loop.runUntil([&] { return consumer.isDone(); });
 }
 
 TEST(ReachabilityClient, AlwaysReachableStaysOnWifiAndItsStreamNeverYields) {
@@ -121,10 +121,10 @@ TEST(ReachabilityClient, AlwaysReachableStaysOnWifiAndItsStreamNeverYields) {
     EXPECT_EQ(client.state(), State(true, Interface::wifi));
     std::vector<State> received;
     auto consumer = sys::spawn(loop, collect(client.stream(), received));
-    loop.run_until_idle();
-    EXPECT_FALSE(consumer.is_done());
+    loop.runUntilIdle();
+    EXPECT_FALSE(consumer.isDone());
     consumer.cancel();
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_TRUE(received.empty());
 }
 

@@ -27,7 +27,7 @@ protected:
     template <class T>
     T await(sys::Task<T> task) {
         auto handle = sys::spawn(loop, std::move(task));
-        loop.run_until([&] { return handle.is_done(); });
+        loop.runUntil([&] { return handle.isDone(); });
         return handle.get();
     }
 

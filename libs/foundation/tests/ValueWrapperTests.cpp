@@ -76,19 +76,19 @@ TEST(Cached, KeepsTheBytesItWasDecodedFrom) {
 
     const std::string compact = R"({"x":1})";
     const std::string spaced = R"({ "x" : 1 })";
-    const Cached<Point> present(sys::data_from_string(compact), Point{});
+    const Cached<Point> present(sys::dataFromString(compact), Point{});
     const auto back = decoded<Cached<Point>>(encoded(present));
-    EXPECT_EQ(back.encoded(), sys::data_from_string(compact));
+    EXPECT_EQ(back.encoded(), sys::dataFromString(compact));
     EXPECT_EQ(back.wrappedValue()->x, 1);
 
     const auto fromSpaced = decoded<Cached<Point>>(
-        encoded(Cached<Point>(sys::data_from_string(spaced), decoded<Point>(spaced))));
+        encoded(Cached<Point>(sys::dataFromString(spaced), decoded<Point>(spaced))));
     const auto fromCompact = decoded<Cached<Point>>(
-        encoded(Cached<Point>(sys::data_from_string(compact), decoded<Point>(compact))));
+        encoded(Cached<Point>(sys::dataFromString(compact), decoded<Point>(compact))));
     EXPECT_EQ(fromSpaced.wrappedValue(), fromCompact.wrappedValue());
     EXPECT_NE(fromSpaced, fromCompact);
 
-    const std::string notAPoint = encoded(sys::data_from_string(R"({"y":1})"));
+    const std::string notAPoint = encoded(sys::dataFromString(R"({"y":1})"));
     EXPECT_THROW(decoded<Cached<Point>>(notAPoint), sys::DecodingError);
 }
 

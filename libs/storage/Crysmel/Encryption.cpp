@@ -16,7 +16,7 @@ std::optional<sys::Data> crypt(sys::security::CryptOperation operation, Algorith
     const auto mode = options == Options::PKCS7 ? sys::security::CipherMode::cbcPkcs7Padding
                                                 : sys::security::CipherMode::ecbNoPadding;
     sys::Data output;
-    if (sys::security::aes_crypt(operation, mode, key, iv, data, output) !=
+    if (sys::security::aesCrypt(operation, mode, key, iv, data, output) !=
         sys::security::CryptStatus::success) {
         return std::nullopt;
     }
@@ -41,12 +41,12 @@ std::optional<sys::Data> decrypt(Algorithm algorithm, const sys::Data& key, cons
 
 std::optional<sys::Data> encrypt(Algorithm algorithm, std::string_view key, std::string_view iv,
                                  Options options, const sys::Data& data) {
-    return encrypt(algorithm, sys::data_from_string(key), sys::data_from_string(iv), options, data);
+    return encrypt(algorithm, sys::dataFromString(key), sys::dataFromString(iv), options, data);
 }
 
 std::optional<sys::Data> decrypt(Algorithm algorithm, std::string_view key, std::string_view iv,
                                  Options options, const sys::Data& data) {
-    return decrypt(algorithm, sys::data_from_string(key), sys::data_from_string(iv), options, data);
+    return decrypt(algorithm, sys::dataFromString(key), sys::dataFromString(iv), options, data);
 }
 
 } // namespace crysmel::Encryption

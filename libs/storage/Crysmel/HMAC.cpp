@@ -26,15 +26,15 @@ sys::Data authenticationCode(Algorithm algorithm, const sys::Data& data, const s
 }
 
 sys::Data authenticationCode(Algorithm algorithm, std::string_view data, const sys::Data& key) {
-    return authenticationCode(algorithm, sys::data_from_string(data), key);
+    return authenticationCode(algorithm, sys::dataFromString(data), key);
 }
 
 sys::Data authenticationCode(Algorithm algorithm, const sys::Data& data, std::string_view key) {
-    return authenticationCode(algorithm, data, sys::data_from_string(key));
+    return authenticationCode(algorithm, data, sys::dataFromString(key));
 }
 
 sys::Data authenticationCode(Algorithm algorithm, std::string_view data, std::string_view key) {
-    return authenticationCode(algorithm, sys::data_from_string(data), sys::data_from_string(key));
+    return authenticationCode(algorithm, sys::dataFromString(data), sys::dataFromString(key));
 }
 
 } // namespace crysmel::HMAC

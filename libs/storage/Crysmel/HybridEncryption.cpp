@@ -34,7 +34,7 @@ sys::security::PublicKey parsePublicKey(std::string pem) {
     }
     const sys::Data rsaPublicKey(info->begin() + infoHeaderLength, info->end());
     try {
-        return sys::security::PublicKey::rsa_from_pkcs1(rsaPublicKey, rsaKeyBits);
+        return sys::security::PublicKey::rsaFromPkcs1(rsaPublicKey, rsaKeyBits);
     } catch (const sys::security::SecurityError& error) {
         throw Error::wrappedCFError(error);
     }
@@ -90,7 +90,7 @@ EncryptedData encrypt(const sys::Data& payload, const AsymmetricAlgorithm& asymm
     const sys::security::PublicKey publicKey = parsePublicKey(asymmetricAlgorithm.publicKey);
     try {
         return EncryptedData{
-            .sessionKey = publicKey.encrypt_pkcs1(sessionKey),
+            .sessionKey = publicKey.encryptPkcs1(sessionKey),
             .iv = std::move(iv),
             .payload = std::move(encryptedPayload),
         };

@@ -16,7 +16,7 @@ Error Error::cannotGenerateRandomValue(sys::security::Status status) {
 
 sys::Data randomData(std::size_t count) {
     sys::Data bytes(count);
-    const sys::security::Status status = sys::security::random_copy_bytes(count, bytes.data());
+    const sys::security::Status status = sys::security::randomCopyBytes(count, bytes.data());
     if (status != sys::security::status::success) {
         throw Error::cannotGenerateRandomValue(status);
     }

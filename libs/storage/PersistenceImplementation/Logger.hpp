@@ -15,7 +15,7 @@ namespace persistenceimplementation {
 // The usual text of a value: what `operator<<` writes when the type has one, else its JSON.
 template <class Value>
 std::string describe(const Value& value) {
-    if constexpr (requires(std::ostream & out) { out << value; }) {
+    if constexpr (requires(std::ostream& out) { out << value; }) {
         std::ostringstream text;
         text << value;
         return text.str();

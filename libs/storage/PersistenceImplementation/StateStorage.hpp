@@ -23,7 +23,7 @@ persistence::Storage<State> encryptedStateStorage(persistence::Storage<sys::Data
                                                   std::string_view persistenceKey, sys::Data iv,
                                                   std::shared_ptr<torvchronel::Scheduler> queue,
                                                   tamblin::Logger logger) {
-    auto bytes = encrypted(std::move(base), sys::data_from_string(persistenceKey), std::move(iv),
+    auto bytes = encrypted(std::move(base), sys::dataFromString(persistenceKey), std::move(iv),
                            aesEncrypt, aesDecrypt);
     return batched(codable<State>(std::move(bytes)), std::move(queue), std::move(logger));
 }

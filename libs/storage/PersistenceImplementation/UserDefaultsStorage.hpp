@@ -16,9 +16,9 @@ persistence::Storage<sys::Data> userDefaults(sys::UserDefaults userDefaults, std
 
 // The same with a key value whose raw value is the key text.
 template <class Key>
-requires requires(const Key& key) {
-    { key.rawValue() } -> std::convertible_to<std::string>;
-}
+    requires requires(const Key& key) {
+        { key.rawValue() } -> std::convertible_to<std::string>;
+    }
 persistence::Storage<sys::Data> userDefaults(sys::UserDefaults defaults, const Key& key) {
     return userDefaults(std::move(defaults), std::string(key.rawValue()));
 }

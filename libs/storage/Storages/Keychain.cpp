@@ -7,7 +7,7 @@ Keychain Keychain::live(sys::security::KeychainStore& store) {
         .itemDelete = [&store](const Attributes& query) { return store.remove(query); },
         .itemCopyMatching =
             [&store](const Attributes& query, std::optional<sys::Data>& result) {
-                return store.copy_matching(query, result);
+                return store.copyMatching(query, result);
             },
         .itemAdd = [&store](const Attributes& attributes) { return store.add(attributes); },
         .itemUpdate = [&store](const Attributes& query,

@@ -20,8 +20,8 @@ struct PropertyListConversion {
 // An array of E: every element must convert, else nothing. Bytes and property-list arrays are
 // kinds of their own, kept as they are.
 template <class E>
-requires(!std::same_as<E, std::uint8_t> &&
-         !std::same_as<E, sys::PropertyListValue>) struct PropertyListConversion<std::vector<E>> {
+    requires(!std::same_as<E, std::uint8_t> && !std::same_as<E, sys::PropertyListValue>)
+struct PropertyListConversion<std::vector<E>> {
     static std::optional<std::vector<E>> from(const sys::PropertyListValue& value) {
         const auto* elements = std::get_if<sys::PropertyListValue::Array>(&value.storage());
         if (!elements) {

@@ -174,7 +174,7 @@ std::optional<std::string> SecretsStorage::string(const SecretsStorageKey<std::s
     if (!bytes) {
         return std::nullopt;
     }
-    std::string text = sys::string_from_data(*bytes);
+    std::string text = sys::stringFromData(*bytes);
     if (!isValidUTF8(text)) {
         return std::nullopt;
     }
@@ -200,7 +200,7 @@ void SecretsStorage::setString(std::string_view value,
     if (!isValidUTF8(value)) {
         return;
     }
-    set(sys::data_from_string(value), key.dataKey());
+    set(sys::dataFromString(value), key.dataKey());
 }
 
 void SecretsStorage::add(const sys::Data& value, const std::string& name) const {

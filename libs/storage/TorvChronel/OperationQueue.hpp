@@ -7,11 +7,11 @@ namespace torvchronel {
 
 class OperationQueue : public Queue {
 public:
-    void add(std::function<void()> work) override { queue_.add_operation(std::move(work)); }
+    void add(std::function<void()> work) override { queue_.addOperation(std::move(work)); }
     void add(std::shared_ptr<sys::Operation> operation) override {
-        queue_.add_operation(std::move(operation));
+        queue_.addOperation(std::move(operation));
     }
-    void cancelAllOperations() override { queue_.cancel_all_operations(); }
+    void cancelAllOperations() override { queue_.cancelAllOperations(); }
 
     // For the queue's own settings, such as how many operations run at a time.
     sys::OperationQueue& operationQueue() { return queue_; }

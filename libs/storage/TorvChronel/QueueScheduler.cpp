@@ -24,7 +24,7 @@ struct RepeatingTimer {
 } // namespace
 
 DispatchTime QueueScheduler::now() const {
-    return sys::main_loop().now();
+    return sys::mainLoop().now();
 }
 
 void QueueScheduler::schedule(Action action) {

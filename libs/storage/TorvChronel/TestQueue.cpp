@@ -17,7 +17,7 @@ void TestQueue::cancelAllOperations() {
     }
     while (!operations_.empty()) {
         const auto first = operations_.front();
-        if (auto completion = first->completion_block()) {
+        if (auto completion = first->completionBlock()) {
             completion();
         }
         operations_.pop_front();

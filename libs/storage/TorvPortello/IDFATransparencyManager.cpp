@@ -13,7 +13,7 @@ IDFAAuthorizationStatus statusFromPlatform(sys::privacy::TrackingAuthorization::
 
 IDFATransparencyManager::Dependencies
 IDFATransparencyManager::Dependencies::platform(sys::privacy::TrackingAuthorization& service) {
-    if (!service.is_available()) {
+    if (!service.isAvailable()) {
         return Dependencies{
             .trackingAuthorizationStatus = [] { return IDFAAuthorizationStatus::authorized; },
             .requestTrackingAuthorization =

@@ -18,7 +18,7 @@ std::optional<std::string> legacyText(const std::optional<storages::KVStorage::D
 
 std::optional<storages::KVStorage::Dictionary> unarchivedLegacyRecord(const sys::Data& archive) {
     try {
-        return sys::PropertyListFile::read(sys::string_from_data(archive));
+        return sys::PropertyListFile::read(sys::stringFromData(archive));
     } catch (const sys::PropertyListFileError&) {
         return std::nullopt;
     }

@@ -78,7 +78,7 @@ void PortelloFileManagerImpl::writeNotBackuppableId(const std::string& id) {
             // Creating the file below replaces it, or fails and says so.
         }
     }
-    if (!fileManager_->createFile(path, sys::data_from_string(id))) {
+    if (!fileManager_->createFile(path, sys::dataFromString(id))) {
         debugPrint("[Portello] Failed to create id file");
         return;
     }

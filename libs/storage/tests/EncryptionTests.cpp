@@ -85,7 +85,7 @@ TEST(Encryption, PaddingAlwaysAddsAtLeastOneBlock) {
 }
 
 TEST(Encryption, DecryptingWithAnotherKeyFailsThePaddingCheck) {
-    const sys::Data plaintext = sys::data_from_string("a state that must not read back wrongly");
+    const sys::Data plaintext = sys::dataFromString("a state that must not read back wrongly");
     const auto ciphertext =
         Encryption::encrypt(Algorithm::AES256, sys::Data(32, 1), nistIV, Options::PKCS7, plaintext);
     ASSERT_TRUE(ciphertext);
@@ -108,11 +108,11 @@ TEST(Encryption, ECBNeedsWholeBlocks) {
 TEST(Encryption, TextFormsUseTheUTF8BytesOfKeyAndVector) {
     const std::string key = "0123456789abcdef0123456789abcdef";
     const std::string iv = "fedcba9876543210";
-    const sys::Data plaintext = sys::data_from_string("{\"state\":1}");
+    const sys::Data plaintext = sys::dataFromString("{\"state\":1}");
     EXPECT_EQ(Encryption::encrypt(Algorithm::AES256, std::string_view(key), iv, Options::PKCS7,
                                   plaintext),
-              Encryption::encrypt(Algorithm::AES256, sys::data_from_string(key),
-                                  sys::data_from_string(iv), Options::PKCS7, plaintext));
+              Encryption::encrypt(Algorithm::AES256, sys::dataFromString(key),
+                                  sys::dataFromString(iv), Options::PKCS7, plaintext));
     const auto ciphertext = Encryption::encrypt(Algorithm::AES256, std::string_view(key), iv,
                                                 Options::PKCS7, plaintext);
     EXPECT_EQ(Encryption::decrypt(Algorithm::AES256, std::string_view(key), iv, Options::PKCS7,

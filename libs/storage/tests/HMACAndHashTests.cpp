@@ -48,8 +48,8 @@ const HMACVector rfc4231[] = {
 TEST(HMAC, MatchesRFC4231InEveryForm) {
     for (const HMACVector& vector : rfc4231) {
         const sys::Data key = bytesFromHex(vector.keyHex);
-        const sys::Data data = sys::data_from_string(vector.data);
-        const std::string keyText = sys::string_from_data(key);
+        const sys::Data data = sys::dataFromString(vector.data);
+        const std::string keyText = sys::stringFromData(key);
         EXPECT_EQ(hexString(HMAC::authenticationCode(vector.algorithm, data, key)), vector.mac);
         EXPECT_EQ(hexString(HMAC::authenticationCode(vector.algorithm,
                                                      std::string_view(vector.data), key)),
@@ -69,11 +69,11 @@ TEST(HMAC, AcceptsAnEmptyKeyAndEmptyData) {
         hexString(HMAC::authenticationCode(HMAC::Algorithm::SHA256, sys::Data{}, sys::Data{})),
         "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad");
     EXPECT_EQ(
-        HMAC::authenticationCode(HMAC::Algorithm::SHA512, sys::data_from_string("x"), sys::Data{})
+        HMAC::authenticationCode(HMAC::Algorithm::SHA512, sys::dataFromString("x"), sys::Data{})
             .size(),
         64u);
     EXPECT_EQ(
-        HMAC::authenticationCode(HMAC::Algorithm::SHA224, sys::data_from_string("x"), sys::Data{})
+        HMAC::authenticationCode(HMAC::Algorithm::SHA224, sys::dataFromString("x"), sys::Data{})
             .size(),
         28u);
 }
@@ -94,7 +94,7 @@ TEST(Hash, DigestsOfABCMatchTheStandards) {
         {Hash::Algorithm::MD5, "900150983cd24fb0d6963f7d28e17f72"},
     };
     for (const auto& vector : vectors) {
-        const sys::Data digest = Hash::digest(vector.algorithm, sys::data_from_string("abc"));
+        const sys::Data digest = Hash::digest(vector.algorithm, sys::dataFromString("abc"));
         EXPECT_EQ(hexString(digest), vector.digest);
         EXPECT_EQ(digest.size(), Hash::digestLength(vector.algorithm));
     }

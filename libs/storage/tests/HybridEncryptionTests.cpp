@@ -94,7 +94,7 @@ protected:
 };
 
 TEST_F(HybridEncryption, TheReceiversPrivateKeyRecoversThePayload) {
-    const sys::Data payload = sys::data_from_string("{\"logs\":\"compressed support payload\"}");
+    const sys::Data payload = sys::dataFromString("{\"logs\":\"compressed support payload\"}");
     const auto encrypted = encrypt(payload, receiverPEM);
 
     EXPECT_EQ(encrypted.sessionKey.size(), 256u);
@@ -112,7 +112,7 @@ TEST_F(HybridEncryption, AnEmptyPayloadIsOnePaddingBlock) {
 }
 
 TEST_F(HybridEncryption, EveryEncryptionIsFresh) {
-    const sys::Data payload = sys::data_from_string("same");
+    const sys::Data payload = sys::dataFromString("same");
     const auto first = encrypt(payload, receiverPEM);
     const auto second = encrypt(payload, receiverPEM);
     EXPECT_NE(first.sessionKey, second.sessionKey);
@@ -123,10 +123,10 @@ TEST_F(HybridEncryption, EveryEncryptionIsFresh) {
 TEST_F(HybridEncryption, AcceptsTheKeyWithoutBoundariesOrLineBreaks) {
     for (const std::string& pem :
          {withoutBoundaries(receiverPEM), withoutLineFeeds(withoutBoundaries(receiverPEM))}) {
-        const auto encrypted = encrypt(sys::data_from_string("x"), pem);
+        const auto encrypted = encrypt(sys::dataFromString("x"), pem);
         const sys::Data sessionKey = decryptSessionKey(receiver->get(), encrypted.sessionKey);
         EXPECT_EQ(decryptPayload(sessionKey, encrypted.iv, encrypted.payload),
-                  sys::data_from_string("x"));
+                  sys::dataFromString("x"));
     }
 }
 
@@ -148,7 +148,7 @@ TEST_F(HybridEncryption, RejectsKeysItCannotUse) {
     };
     for (const auto& rejected : cases) {
         try {
-            encrypt(sys::data_from_string("payload"), rejected.pem);
+            encrypt(sys::dataFromString("payload"), rejected.pem);
             ADD_FAILURE() << rejected.what << ": accepted";
         } catch (const Hybrid::Error& error) {
             EXPECT_EQ(error.kind(), rejected.expected) << rejected.what << ": " << error.what();

@@ -18,7 +18,7 @@ IDFATransparencyManager startedOver(Platform& platform) {
 
 TEST(IDFATransparencyManager, ReadsAndRequestsThroughThePlatform) {
     Platform platform;
-    platform.set_answer(3);
+    platform.setAnswer(3);
     const IDFATransparencyManager manager = startedOver(platform);
     EXPECT_EQ(manager.authorizationStatus(), IDFAAuthorizationStatus::notDetermined);
 
@@ -28,12 +28,12 @@ TEST(IDFATransparencyManager, ReadsAndRequestsThroughThePlatform) {
 
     EXPECT_EQ(answered, IDFAAuthorizationStatus::authorized);
     EXPECT_EQ(manager.authorizationStatus(), IDFAAuthorizationStatus::authorized);
-    EXPECT_EQ(platform.prompt_count(), 1);
+    EXPECT_EQ(platform.promptCount(), 1);
 }
 
 TEST(IDFATransparencyManager, AFutureStatusReadsAsDenied) {
     Platform platform;
-    platform.set_answer(7);
+    platform.setAnswer(7);
     const IDFATransparencyManager manager = startedOver(platform);
 
     std::optional<IDFAAuthorizationStatus> answered;
@@ -46,7 +46,7 @@ TEST(IDFATransparencyManager, AFutureStatusReadsAsDenied) {
 
 TEST(IDFATransparencyManager, ASystemWithoutTrackingAuthorisationIsAuthorisedWithoutAsking) {
     Platform platform;
-    platform.set_available(false);
+    platform.setAvailable(false);
     const IDFATransparencyManager manager = startedOver(platform);
 
     std::optional<IDFAAuthorizationStatus> answered;
@@ -55,7 +55,7 @@ TEST(IDFATransparencyManager, ASystemWithoutTrackingAuthorisationIsAuthorisedWit
 
     EXPECT_EQ(answered, IDFAAuthorizationStatus::authorized);
     EXPECT_EQ(manager.authorizationStatus(), IDFAAuthorizationStatus::authorized);
-    EXPECT_EQ(platform.request_count(), 0);
+    EXPECT_EQ(platform.requestCount(), 0);
 }
 
 TEST(IDFATransparencyManager, StartReplacesTheDependencies) {

@@ -42,7 +42,7 @@ struct Device {
     sys::privacy::DeviceIdentifiers identifiers{tracking};
     storagetests::RecordingLogger log;
 
-    Device() { identifiers.set_identifier_for_vendor(sys::UUID()); }
+    Device() { identifiers.setIdentifierForVendor(sys::UUID()); }
 
     SecretsStorage secrets() const {
         return SecretsStorage("com.velmora.app", {}, storages::Keychain::live(*keychain));
@@ -155,7 +155,7 @@ TEST(IdentifierManagerTest, StoredIdentifiersAcrossLaunchesReinstallsAndLostCopi
              device.defaults.set(sys::PropertyListValue::Dictionary{{"Client-ID", "CLIENT"}},
                                  "TVKVStorageLegacyInstallManager");
              device.secrets().set(
-                 sys::data_from_string(sys::PropertyListFile::write(
+                 sys::dataFromString(sys::PropertyListFile::write(
                      {{"Unique-Device-ID", "DEVICE"}, {"Other", std::int64_t{1}}})),
                  SecretsStorageKey<sys::Data>("LegacyInstallManager"));
              return std::map<std::string, Id>{};
@@ -178,7 +178,7 @@ TEST(IdentifierManagerTest, StoredIdentifiersAcrossLaunchesReinstallsAndLostCopi
         {"keychain locked: nothing is taken for missing",
          [](Device& device) {
              auto ids = earlierLaunch(device);
-             device.keychain->set_device_locked(true);
+             device.keychain->setDeviceLocked(true);
              return ids;
          },
          {{userDefaultsId, kept},
@@ -202,7 +202,7 @@ TEST(IdentifierManagerTest, StoredIdentifiersAcrossLaunchesReinstallsAndLostCopi
         Device device;
         const auto earlier = scenario.prepare(device);
         if (!scenario.vendorId) {
-            device.identifiers.set_identifier_for_vendor(std::nullopt);
+            device.identifiers.setIdentifierForVendor(std::nullopt);
         }
         const auto manager = device.launch();
         const auto ids = Device::storedIds(*manager);
@@ -242,7 +242,7 @@ TEST(IdentifierManagerTest, StoredIdentifiersAcrossLaunchesReinstallsAndLostCopi
 
         if (scenario.keychainLocked) {
             EXPECT_FALSE(device.log.errors().empty());
-            device.keychain->set_device_locked(false);
+            device.keychain->setDeviceLocked(false);
             EXPECT_EQ(device.secret(device.secrets(), "Portello_Keychain_Id"),
                       earlier.at(keychainId).id);
             continue;
@@ -260,7 +260,7 @@ TEST(IdentifierManagerTest, PlatformIdentifiersAreReadFromTheDevice) {
     sys::TestMainLoop loop;
     Device device;
     const auto vendor = sys::UUID();
-    device.identifiers.set_identifier_for_vendor(vendor);
+    device.identifiers.setIdentifierForVendor(vendor);
     const auto manager = device.launch();
 
     EXPECT_EQ(manager->idForVendor(), (Id{Creation::notApplicable, "identifier_for_vendor",
@@ -274,7 +274,7 @@ TEST(IdentifierManagerTest, PlatformIdentifiersAreReadFromTheDevice) {
 struct MainThreadVendorId : IdentifierForVendorProvider {
     mutable std::atomic<bool> readOnMainThread{false};
     std::optional<sys::UUID> identifierForVendor() const override {
-        readOnMainThread = sys::is_main_thread();
+        readOnMainThread = sys::isMainThread();
         return sys::UUID();
     }
 };
@@ -290,7 +290,7 @@ TEST(IdentifierManagerTest, AStartOffTheMainThreadReadsTheVendorIdOnTheMainThrea
         Portello::Manager().start(dependencies);
         started = true;
     });
-    loop.run_until([&] { return started.load(); });
+    loop.runUntil([&] { return started.load(); });
     launcher.join();
     EXPECT_TRUE(vendor->readOnMainThread);
 }
@@ -312,7 +312,7 @@ TEST(IdentifierManagerTest, CallerIdentifiersAndAddedFetchers) {
     manager->addIDFetcher("custom", [] { return std::optional<std::string>("replaced"); });
     EXPECT_EQ(manager->id("custom")->id, "replaced");
 
-    device.identifiers.set_identifier_for_vendor(std::nullopt);
+    device.identifiers.setIdentifierForVendor(std::nullopt);
     const auto withoutVendor = device.launch();
     withoutVendor->addIDFetcher("identifier_for_vendor",
                                 [] { return std::optional<std::string>("mine"); });

@@ -57,11 +57,11 @@ TEST(KVStorageTest, EncodableValuesAreStoredAsJSONBytes) {
     const KVStorageKey<Token> key("token");
     storage.setEncodable(Token("secret"), key);
     EXPECT_EQ(storage.value(KVStorageKey<sys::Data>("token")),
-              sys::data_from_string(R"({"value":"secret"})"));
+              sys::dataFromString(R"({"value":"secret"})"));
     EXPECT_EQ(storage.decodable(key)->value, "secret");
 
     for (const PropertyListValue& stored :
-         {PropertyListValue(sys::data_from_string("{}")), PropertyListValue("{\"value\":\"x\"}")}) {
+         {PropertyListValue(sys::dataFromString("{}")), PropertyListValue("{\"value\":\"x\"}")}) {
         storage.set(stored, key);
         EXPECT_FALSE(storage.decodable(key).has_value());
     }

@@ -33,7 +33,7 @@ public:
         if (!canCreateFiles) {
             return false;
         }
-        files[path] = sys::string_from_data(contents.value_or(sys::Data{}));
+        files[path] = sys::stringFromData(contents.value_or(sys::Data{}));
         return true;
     }
     fs::path containerURL(const std::string&) override {

@@ -32,7 +32,7 @@ TEST(TestQueueTest, CancellingMarksAllCancelledThenCallsCompletionsWithoutStarti
     TestQueue queue;
     std::vector<std::string> events;
     auto withCompletion = std::make_shared<sys::BlockOperation>([&] { events.push_back("ran"); });
-    withCompletion->set_completion_block([&] {
+    withCompletion->setCompletionBlock([&] {
         events.push_back("completion");
         queue.add([&] { events.push_back("added by completion"); });
     });
@@ -42,8 +42,8 @@ TEST(TestQueueTest, CancellingMarksAllCancelledThenCallsCompletionsWithoutStarti
 
     queue.cancelAllOperations();
 
-    EXPECT_TRUE(withCompletion->is_cancelled());
-    EXPECT_TRUE(closure->is_cancelled());
+    EXPECT_TRUE(withCompletion->isCancelled());
+    EXPECT_TRUE(closure->isCancelled());
     EXPECT_EQ(events, std::vector<std::string>{"completion"});
     EXPECT_TRUE(queue.isEmpty());
 }
@@ -53,7 +53,7 @@ TEST(OperationQueueTest, RunsClosuresAndOperationsOnTheRuntimeQueue) {
     std::atomic<int> ran{0};
     queue.add([&] { ++ran; });
     queue.add(std::make_shared<sys::BlockOperation>([&] { ++ran; }));
-    queue.operationQueue().wait_until_all_operations_are_finished();
+    queue.operationQueue().waitUntilAllOperationsAreFinished();
     EXPECT_EQ(ran.load(), 2);
 }
 
@@ -63,9 +63,7 @@ TEST(TimeProviderTest, LiveTimeMovesOnAndAFixedProviderAnswersItsValues) {
     EXPECT_EQ(TimeProvider::live.calendar().identifier, "gregorian");
 
     const TimeProvider fixed{[] { return sys::Date{42}; },
-                             [] {
-                                 return Calendar{"gregorian", "Europe/Paris"};
-                             }};
+                             [] { return Calendar{"gregorian", "Europe/Paris"}; }};
     EXPECT_EQ(fixed.time(), sys::Date{42});
     EXPECT_EQ(fixed.time(), sys::Date{42});
     EXPECT_EQ(fixed.calendar().timeZone, "Europe/Paris");

@@ -129,7 +129,7 @@ TEST(QueueSchedulerTest, RunsOnTheQueueAtTheMainLoopsTimes) {
     int repeats = 0;
     const auto cancel = scheduler.schedule(1s, 1s, [&](const auto&) { ++repeats; });
 
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_EQ(ran, std::vector<std::string>{"now"});
     loop.advance(3s);
     EXPECT_EQ(ran.back(), "after 2 s");

@@ -45,10 +45,10 @@ public:
     // The value kept under `account` with exactly this accessibility, if any.
     std::optional<std::string> item(const std::string& account, Accessibility accessible) const {
         std::optional<sys::Data> result;
-        store.copy_matching(
+        store.copyMatching(
             {.service = service, .account = account, .accessible = accessible, .returnData = true},
             result);
-        return result ? std::optional(sys::string_from_data(*result)) : std::nullopt;
+        return result ? std::optional(sys::stringFromData(*result)) : std::nullopt;
     }
 
     std::vector<std::string> writes() const {
@@ -98,7 +98,7 @@ TEST_P(LegacyItem, IsFoundByTheLegacyLookupAndMovedWhenItsDataIsRead) {
                                   .service = service,
                                   .account = "token",
                                   .accessible = legacy.legacy,
-                                  .valueData = sys::data_from_string("old")}),
+                                  .valueData = sys::dataFromString("old")}),
               status::success);
     const SecretsStorage storage(service, legacy.options, keychain.keychain());
     const SecretsStorageKey<sys::Data> key("token");
@@ -107,14 +107,14 @@ TEST_P(LegacyItem, IsFoundByTheLegacyLookupAndMovedWhenItsDataIsRead) {
     EXPECT_TRUE(storage.persistentReference(key));
     EXPECT_TRUE(keychain.writes().empty()) << "reading a reference writes nothing";
 
-    EXPECT_EQ(storage.data(key), sys::data_from_string("old"));
+    EXPECT_EQ(storage.data(key), sys::dataFromString("old"));
     EXPECT_EQ(keychain.item("token", legacy.current), "old");
     EXPECT_EQ(keychain.item("token", legacy.legacy), std::nullopt);
     EXPECT_TRUE(storage.dataQuery("token", true).found);
 
-    storage.set(sys::data_from_string("new"), key);
+    storage.set(sys::dataFromString("new"), key);
     EXPECT_EQ(keychain.item("token", legacy.current), "new");
-    EXPECT_EQ(storage.data(key), sys::data_from_string("new"));
+    EXPECT_EQ(storage.data(key), sys::dataFromString("new"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, LegacyItem,
@@ -275,7 +275,7 @@ TEST(SecretsStorage, KeychainFailuresAreErrorsNotMissingItems) {
     const SecretsStorageKey<std::string> key("id");
     storage.setString("kept", key);
 
-    keychain.store.set_device_locked(true);
+    keychain.store.setDeviceLocked(true);
     try {
         storage.string(key);
         ADD_FAILURE() << "a locked keychain read as a value or as nothing";
@@ -285,7 +285,7 @@ TEST(SecretsStorage, KeychainFailuresAreErrorsNotMissingItems) {
     }
     EXPECT_THROW(storage.setString("replacement", key), SecretsStorageError);
 
-    keychain.store.set_device_locked(false);
+    keychain.store.setDeviceLocked(false);
     EXPECT_EQ(storage.string(key), "kept");
 }
 

@@ -16,7 +16,7 @@ using storagetests::RecordingLogger;
 using storagetests::TestState;
 
 const std::string key = "0123456789abcdef0123456789abcdef";
-const sys::Data iv = sys::data_from_string("fedcba9876543210");
+const sys::Data iv = sys::dataFromString("fedcba9876543210");
 
 // A library's store as the libraries build it, over one user-defaults entry.
 struct LibraryStore {
@@ -42,11 +42,11 @@ TEST(StateStorageTest, AStateWrittenOnTheQueueReadsBackThroughANewStore) {
     const auto stored = library.defaults.data("Legal");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->size() % 16, 0u);
-    EXPECT_EQ(sys::string_from_data(*stored).find("accepted"), std::string::npos);
+    EXPECT_EQ(sys::stringFromData(*stored).find("accepted"), std::string::npos);
     EXPECT_EQ(crysmel::Encryption::decrypt(crysmel::Encryption::Algorithm::AES256, key,
                                            "fedcba9876543210", crysmel::Encryption::Options::PKCS7,
                                            *stored),
-              sys::data_from_string(R"({"count":2,"name":"accepted"})"));
+              sys::dataFromString(R"({"count":2,"name":"accepted"})"));
 }
 
 TEST(StateStorageTest, AnotherKeyReadsNothingAndItsNextWriteReplacesTheState) {
@@ -84,7 +84,7 @@ TEST(StateStorageTest, AKeyThatIsNot32BytesFailsEveryWriteAndReadsNothing) {
 TEST(StateStorageTest, WithoutTheBatchedLayerA31ByteKeyThrows) {
     auto defaults = sys::UserDefaults::inMemory();
     const auto store = codable<TestState>(encrypted(userDefaults(defaults, "Legal"),
-                                                    sys::data_from_string(key.substr(0, 31)), iv,
+                                                    sys::dataFromString(key.substr(0, 31)), iv,
                                                     aesEncrypt, aesDecrypt));
     EXPECT_THROW(store.set(TestState("lost", 1)), StorageError::Encryption);
     EXPECT_EQ(defaults.object("Legal"), std::nullopt);
@@ -96,7 +96,7 @@ TEST(StateStorageTest, APlainStateIsKeptAsJSONText) {
         userDefaults(defaults, "Wrapton"), std::make_shared<torvchronel::ImmediateScheduler>(),
         tamblin::Logger::noop("test", tamblin::LogLevel::error));
     store.set(TestState("ready", 1));
-    EXPECT_EQ(defaults.data("Wrapton"), sys::data_from_string(R"({"count":1,"name":"ready"})"));
+    EXPECT_EQ(defaults.data("Wrapton"), sys::dataFromString(R"({"count":1,"name":"ready"})"));
     EXPECT_EQ(store.get(), TestState("ready", 1));
 }
 

@@ -58,8 +58,8 @@ TEST(FileStorageTest, AMissingFileFailsTheReadAndAWrittenFileReadsBack) {
         const auto storage = file(path, options);
         EXPECT_THROW(storage.get(), fs::filesystem_error);
 
-        storage.set(sys::data_from_string("state"));
-        EXPECT_EQ(storage.get(), sys::data_from_string("state"));
+        storage.set(sys::dataFromString("state"));
+        EXPECT_EQ(storage.get(), sys::dataFromString("state"));
         EXPECT_FALSE(fs::exists(path.string() + ".partial"));
     }
     EXPECT_THROW(file(folder / "missing" / "state", WritingOptions::atomic).set({1}),
@@ -71,8 +71,8 @@ TEST(FileStorageTest, FileOrNothingReadsAMissingFileAsNothingAndAWrittenFileBack
     const auto storage = fileOrNothing(temporary.path() / "state", WritingOptions::atomic);
     EXPECT_EQ(storage.get(), std::nullopt);
 
-    storage.set(sys::data_from_string("state"));
-    EXPECT_EQ(storage.get(), sys::data_from_string("state"));
+    storage.set(sys::dataFromString("state"));
+    EXPECT_EQ(storage.get(), sys::dataFromString("state"));
     EXPECT_THROW(
         fileOrNothing(temporary.path() / "missing" / "state", WritingOptions::atomic).set({1}),
         fs::filesystem_error);
@@ -116,7 +116,7 @@ TEST(CodableStorageTest, BytesThatDoNotDecodeReadAsNothingUntilTheNextWrite) {
 
     for (const std::string stored :
          {"not json", R"({"name": "old"})", R"({"name": 1, "count": 2})"}) {
-        *inner.bytes = sys::data_from_string(stored);
+        *inner.bytes = sys::dataFromString(stored);
         EXPECT_EQ(storage.get(), std::nullopt) << stored;
     }
     storage.set(TestState("new", 2));
@@ -127,7 +127,7 @@ TEST(CodableStorageTest, AnAbsentOptionalIsStoredAsJSONNull) {
     MemoryBytes inner;
     const auto storage = codable<std::optional<int>>(inner.storage());
     storage.set(std::nullopt);
-    EXPECT_EQ(*inner.bytes, sys::data_from_string("null"));
+    EXPECT_EQ(*inner.bytes, sys::dataFromString("null"));
     EXPECT_EQ(storage.get(), std::optional<std::optional<int>>(std::optional<int>()));
 }
 

@@ -10,8 +10,8 @@ TEST(Base64, EncodesAndDecodesEveryPaddingLength) {
         {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
     };
     for (const auto& [plain, encoded] : cases) {
-        EXPECT_EQ(base64EncodedString(data_from_string(plain)), encoded);
-        EXPECT_EQ(dataFromBase64(encoded), data_from_string(plain)) << encoded;
+        EXPECT_EQ(base64EncodedString(dataFromString(plain)), encoded);
+        EXPECT_EQ(dataFromBase64(encoded), dataFromString(plain)) << encoded;
     }
     const Data allBytes = [] {
         Data bytes;

@@ -21,13 +21,13 @@ struct Pair {
 
 TEST(DateFormatter, ParsesStrictlyAndWholly) {
     const DateFormatter formatter(seconds, "en_US_POSIX", "UTC");
-    EXPECT_EQ(formatter.date("2024-05-01T12:30:00Z"), Date::from_unix(1714566600));
-    EXPECT_EQ(formatter.date("2024-05-01T12:30:00+02:00"), Date::from_unix(1714559400));
+    EXPECT_EQ(formatter.date("2024-05-01T12:30:00Z"), Date::fromUnix(1714566600));
+    EXPECT_EQ(formatter.date("2024-05-01T12:30:00+02:00"), Date::fromUnix(1714559400));
     for (const char* text : {"2024-05-01", "2024-05-01T12:30:00+0000x", "2024-13-01T12:30:00Z",
                              "2024-02-30T12:30:00Z", "2024-05-01T12:30:00.250+0000", ""}) {
         EXPECT_FALSE(formatter.date(text).has_value()) << text;
     }
-    EXPECT_EQ(formatter.string(Date::from_unix(1714566600.9)), "2024-05-01T12:30:00+0000");
+    EXPECT_EQ(formatter.string(Date::fromUnix(1714566600.9)), "2024-05-01T12:30:00+0000");
 }
 
 TEST(DateFormatter, TheFastRoadAgreesWithICU) {
@@ -36,7 +36,7 @@ TEST(DateFormatter, TheFastRoadAgreesWithICU) {
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> instant(-13e9, 250e9);
     for (int i = 0; i < 2000; ++i) {
-        const Date date = Date::from_unix(instant(random));
+        const Date date = Date::fromUnix(instant(random));
         for (const Pair* pair : {&secondsPair, &millisecondsPair}) {
             const std::string text = pair->icu.string(date);
             ASSERT_EQ(pair->fast.string(date), text);

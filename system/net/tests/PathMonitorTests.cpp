@@ -54,7 +54,7 @@ TEST(FakePathMonitorTest, ReportsTheCurrentPathThenEveryReportedPathUntilCancell
     const NetworkPath offline{PathStatus::unsatisfied, {}};
     monitor.report(offline);
     monitor.report(offline);
-    loop.run_until_idle();
+    loop.runUntilIdle();
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].availableInterfaces.front().type, InterfaceType::wifi);
     EXPECT_EQ(seen[1], offline);
@@ -63,7 +63,7 @@ TEST(FakePathMonitorTest, ReportsTheCurrentPathThenEveryReportedPathUntilCancell
     monitor.cancel();
     const NetworkPath cellular{PathStatus::satisfied, {{"pdp_ip0", InterfaceType::cellular}}};
     monitor.report(cellular);
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_EQ(seen.size(), 3u);
     EXPECT_EQ(monitor.currentPath(), cellular);
 }
@@ -74,7 +74,7 @@ TEST(LivePathMonitorTest, FirstReportIsThePathOfThisMachineWithItsLoopback) {
     EXPECT_EQ(monitor.currentPath(), NetworkPath{});
     std::vector<NetworkPath> seen;
     monitor.start(loop, [&](const NetworkPath& path) { seen.push_back(path); });
-    loop.run_until([&] { return !seen.empty(); });
+    loop.runUntil([&] { return !seen.empty(); });
 
     const auto& interfaces = seen.front().availableInterfaces;
     const auto loopback = std::find_if(interfaces.begin(), interfaces.end(), [](const auto& i) {

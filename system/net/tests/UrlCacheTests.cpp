@@ -31,7 +31,7 @@ HttpResponse send(UrlSession& session, UrlRequest request) {
     std::optional<DataTaskResult> result;
     session.dataTask(std::move(request), loop,
                      [&](DataTaskResult ended) { result = std::move(ended); });
-    loop.run_until([&] { return result.has_value(); });
+    loop.runUntil([&] { return result.has_value(); });
     return std::get<HttpResponse>(std::move(*result));
 }
 
@@ -85,19 +85,19 @@ protected:
 
 TEST_F(UrlCacheTest, TheProtocolPolicyAnswersFreshRepliesAndRevalidatesStaleOnes) {
     UrlSession session(configuration);
-    EXPECT_EQ(sys::string_from_data(send(session, UrlRequest(server.url("/fresh"))).body),
+    EXPECT_EQ(sys::stringFromData(send(session, UrlRequest(server.url("/fresh"))).body),
               "fresh v1");
     version = 2;
-    EXPECT_EQ(sys::string_from_data(send(session, UrlRequest(server.url("/fresh"))).body),
+    EXPECT_EQ(sys::stringFromData(send(session, UrlRequest(server.url("/fresh"))).body),
               "fresh v1");
     EXPECT_EQ(servedCount("/fresh"), 1u);
 
-    EXPECT_EQ(sys::string_from_data(send(session, UrlRequest(server.url("/tagged"))).body),
+    EXPECT_EQ(sys::stringFromData(send(session, UrlRequest(server.url("/tagged"))).body),
               "tagged v2");
     version = 3;
     const HttpResponse revalidated = send(session, UrlRequest(server.url("/tagged")));
     EXPECT_EQ(revalidated.statusCode, 200);
-    EXPECT_EQ(sys::string_from_data(revalidated.body), "tagged v2");
+    EXPECT_EQ(sys::stringFromData(revalidated.body), "tagged v2");
     EXPECT_EQ(servedCount("/tagged"), 2u);
     EXPECT_EQ(server.requests().back().headers.value("If-None-Match"), "\"v1\"");
 }
@@ -107,17 +107,17 @@ TEST_F(UrlCacheTest, PoliciesAndHttpRulesDecideWhatIsKeptAndUsed) {
     send(session, UrlRequest(server.url("/fresh")));
     version = 2;
     EXPECT_EQ(
-        sys::string_from_data(send(session, UrlRequest(server.url("/fresh"),
-                                                       CachePolicy::reloadIgnoringLocalCacheData))
-                                  .body),
+        sys::stringFromData(send(session, UrlRequest(server.url("/fresh"),
+                                                     CachePolicy::reloadIgnoringLocalCacheData))
+                                .body),
         "fresh v2");
-    EXPECT_EQ(sys::string_from_data(send(session, UrlRequest(server.url("/fresh"))).body),
+    EXPECT_EQ(sys::stringFromData(send(session, UrlRequest(server.url("/fresh"))).body),
               "fresh v2");
 
     send(session, UrlRequest(server.url("/tagged")));
-    EXPECT_EQ(sys::string_from_data(send(session, UrlRequest(server.url("/tagged"),
-                                                             CachePolicy::returnCacheDataElseLoad))
-                                        .body),
+    EXPECT_EQ(sys::stringFromData(send(session, UrlRequest(server.url("/tagged"),
+                                                           CachePolicy::returnCacheDataElseLoad))
+                                      .body),
               "tagged v2");
     EXPECT_EQ(servedCount("/tagged"), 1u);
 

@@ -49,10 +49,10 @@ DataTaskResult send(UrlSession& session, UrlRequest request) {
     std::optional<DataTaskResult> result;
     bool onMainThread = false;
     session.dataTask(std::move(request), loop, [&](DataTaskResult ended) {
-        onMainThread = loop.is_main_thread();
+        onMainThread = loop.isMainThread();
         result = std::move(ended);
     });
-    loop.run_until([&] { return result.has_value(); });
+    loop.runUntil([&] { return result.has_value(); });
     EXPECT_TRUE(onMainThread);
     return std::move(*result);
 }
@@ -127,7 +127,7 @@ TEST_F(UrlSessionTest, MethodsHeadersAndBodiesRoundTripAndEveryStatusIsAResponse
         request.headers.set("X-Echo", "first");
         request.headers.add("x-echo", "second");
         if (c.body) {
-            request.httpBody = sys::data_from_string(*c.body);
+            request.httpBody = sys::dataFromString(*c.body);
             request.headers.set("Content-Type", "application/json");
         }
         const HttpResponse response = responseOf(send(session, request));
@@ -135,7 +135,7 @@ TEST_F(UrlSessionTest, MethodsHeadersAndBodiesRoundTripAndEveryStatusIsAResponse
         EXPECT_EQ(response.statusCode, c.status) << c.method;
         EXPECT_EQ(response.headers.value("x-method"), c.sentMethod);
         EXPECT_EQ(response.headers.value("X-Echo"), "first, second");
-        EXPECT_EQ(sys::string_from_data(response.body), c.body.value_or("empty"));
+        EXPECT_EQ(sys::stringFromData(response.body), c.body.value_or("empty"));
         const auto received = server.requests().back();
         EXPECT_EQ(received.method, c.sentMethod);
         EXPECT_EQ(received.target, "/echo?status=" + std::to_string(c.status) + "&q=a%20b+c");
@@ -148,13 +148,13 @@ TEST_F(UrlSessionTest, MethodsHeadersAndBodiesRoundTripAndEveryStatusIsAResponse
 TEST_F(UrlSessionTest, ABodyWithoutContentTypeGoesOutWithoutOneAndAnEmptyPostHasLengthZero) {
     UrlRequest withBody(server.url("/echo"));
     withBody.httpMethod = "POST";
-    withBody.httpBody = sys::data_from_string("raw");
+    withBody.httpBody = sys::dataFromString("raw");
     EXPECT_EQ(responseOf(send(session, withBody)).statusCode, 200);
     EXPECT_FALSE(server.requests().back().headers.contains("Content-Type"));
 
     UrlRequest empty(server.url("/echo"));
     empty.httpMethod = "POST";
-    EXPECT_EQ(sys::string_from_data(responseOf(send(session, empty)).body), "empty");
+    EXPECT_EQ(sys::stringFromData(responseOf(send(session, empty)).body), "empty");
     EXPECT_EQ(server.requests().back().headers.value("Content-Length"), "0");
 }
 
@@ -185,7 +185,7 @@ TEST_F(UrlSessionTest, CancelEndsATaskUnderWayWithCancelledOnce) {
     std::vector<DataTaskResult> results;
     const auto task = session.dataTask(UrlRequest(server.url("/held")), loop,
                                        [&](DataTaskResult result) { results.push_back(result); });
-    loop.run_until([&] {
+    loop.runUntil([&] {
         // wait until the server holds the request, so the cancel hits a transfer under way
         if (server.requests().empty()) {
             loop.post([] {});
@@ -195,7 +195,7 @@ TEST_F(UrlSessionTest, CancelEndsATaskUnderWayWithCancelledOnce) {
     });
     task.cancel();
     task.cancel();
-    loop.run_until([&] { return !results.empty(); });
+    loop.runUntil([&] { return !results.empty(); });
     gate.open();
     loop.advance(0ns);
     ASSERT_EQ(results.size(), 1u);
@@ -252,7 +252,7 @@ TEST(UrlErrorTest, DescriptionNamesTheCaseAndLeavesTheQueryOut) {
 
 sys::Task<std::string> fetchText(UrlSession& session, sys::URL url) {
     const HttpResponse response = co_await session.data(UrlRequest(std::move(url)));
-    co_return sys::string_from_data(response.body);
+    co_return sys::stringFromData(response.body);
 }
 
 sys::Task<UrlError::Code> fetchError(UrlSession& session, sys::URL url) {
@@ -267,11 +267,11 @@ sys::Task<UrlError::Code> fetchError(UrlSession& session, sys::URL url) {
 TEST_F(UrlSessionTest, ATaskAwaitsADataTaskAndItsCancelCancelsTheTransfer) {
     sys::TestMainLoop loop;
     const auto text = sys::spawn(loop, fetchText(session, server.url("/echo")));
-    loop.run_until([&] { return text.is_done(); });
+    loop.runUntil([&] { return text.isDone(); });
     EXPECT_EQ(text.get(), "empty");
 
     const auto held = sys::spawn(loop, fetchError(session, server.url("/held")));
-    loop.run_until([&] {
+    loop.runUntil([&] {
         if (server.requests().empty() || server.requests().back().path != "/held") {
             loop.post([] {});
             return false;
@@ -279,7 +279,7 @@ TEST_F(UrlSessionTest, ATaskAwaitsADataTaskAndItsCancelCancelsTheTransfer) {
         return true;
     });
     held.cancel();
-    loop.run_until([&] { return held.is_done(); });
+    loop.runUntil([&] { return held.isDone(); });
     EXPECT_EQ(held.get(), UrlError::Code::cancelled);
 }
 

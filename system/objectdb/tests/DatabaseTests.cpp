@@ -12,7 +12,7 @@ protected:
     std::filesystem::path file = folder.path() / "default.db";
     Database database = Database::open(configuration(file));
 
-    std::vector<std::string> entry_texts(const Results<Entry>& results) {
+    std::vector<std::string> entryTexts(const Results<Entry>& results) {
         std::vector<std::string> texts;
         for (const auto entry : results) {
             texts.push_back(entry.get(Entry::text));
@@ -23,11 +23,11 @@ protected:
 
 TEST_F(DatabaseTest, NewObjectKeepsDefaultsAndOptionalStaysAbsentWhenStored) {
     Entry entry("x+1", Date{10});
-    EXPECT_FALSE(entry.is_managed());
+    EXPECT_FALSE(entry.isManaged());
     EXPECT_EQ(entry.get(Entry::query), "");
     database.write([&] { database.add(entry); });
 
-    EXPECT_TRUE(entry.is_managed());
+    EXPECT_TRUE(entry.isManaged());
     const auto stored = database.object<Entry>("x+1");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->get(Entry::date), Date{10});
@@ -45,13 +45,13 @@ TEST_F(DatabaseTest, CreateOrUpdateReplacesEveryFieldAndMovesTheEntryToTheTop) {
         Entry second("y", Date{200});
         database.add(second, UpdatePolicy::all);
     });
-    EXPECT_EQ(entry_texts(history), (std::vector<std::string>{"y", "x^2"}));
+    EXPECT_EQ(entryTexts(history), (std::vector<std::string>{"y", "x^2"}));
 
     Entry again("x^2", Date{300});
     again.set(Entry::query, "solve x^2");
     database.write([&] { database.add(again, UpdatePolicy::all); });
 
-    EXPECT_EQ(entry_texts(history), (std::vector<std::string>{"x^2", "y"}));
+    EXPECT_EQ(entryTexts(history), (std::vector<std::string>{"x^2", "y"}));
     EXPECT_EQ(history.size(), 2u);
     EXPECT_EQ(history[0].get(Entry::date), Date{300});
     EXPECT_EQ(history[0].get(Entry::display), std::nullopt);
@@ -66,11 +66,11 @@ TEST_F(DatabaseTest, SortingKeepsTheStorageOrderAmongEqualValues) {
         }
     });
     const auto all = database.objects<Entry>();
-    EXPECT_EQ(entry_texts(all.sorted(Entry::date, false)),
+    EXPECT_EQ(entryTexts(all.sorted(Entry::date, false)),
               (std::vector<std::string>{"d", "b", "a", "c"}));
-    EXPECT_EQ(entry_texts(all.sorted(Entry::date, true)),
+    EXPECT_EQ(entryTexts(all.sorted(Entry::date, true)),
               (std::vector<std::string>{"b", "a", "c", "d"}));
-    EXPECT_EQ(entry_texts(all.sorted(Entry::text)), (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(entryTexts(all.sorted(Entry::text)), (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
 TEST_F(DatabaseTest, ObjectsFromResultsOutliveTheResults) {
@@ -106,14 +106,14 @@ TEST_F(DatabaseTest, PlainAddOfAnExistingKeyFailsAndRollsBackTheTransaction) {
     } catch (const DatabaseError& error) {
         EXPECT_EQ(error.code(), DatabaseError::Code::primaryKeyExists);
     }
-    EXPECT_EQ(entry_texts(all), (std::vector<std::string>{"a"}));
-    EXPECT_FALSE(database.is_in_write_transaction());
+    EXPECT_EQ(entryTexts(all), (std::vector<std::string>{"a"}));
+    EXPECT_FALSE(database.isInWriteTransaction());
 }
 
 TEST_F(DatabaseTest, ChangesOutsideAWriteTransactionAreRefused) {
     Entry entry("a", Date{1});
     database.write([&] { database.add(entry); });
-    const auto code_of = [](auto&& change) {
+    const auto codeOf = [](auto&& change) {
         try {
             change();
         } catch (const DatabaseError& error) {
@@ -121,10 +121,10 @@ TEST_F(DatabaseTest, ChangesOutsideAWriteTransactionAreRefused) {
         }
         return DatabaseError::Code::storageFailed;
     };
-    EXPECT_EQ(code_of([&] { entry.set(Entry::query, "q"); }),
+    EXPECT_EQ(codeOf([&] { entry.set(Entry::query, "q"); }),
               DatabaseError::Code::notInWriteTransaction);
-    EXPECT_EQ(code_of([&] { database.remove(entry); }), DatabaseError::Code::notInWriteTransaction);
-    EXPECT_EQ(code_of([&] { database.write([&] { database.write([] {}); }); }),
+    EXPECT_EQ(codeOf([&] { database.remove(entry); }), DatabaseError::Code::notInWriteTransaction);
+    EXPECT_EQ(codeOf([&] { database.write([&] { database.write([] {}); }); }),
               DatabaseError::Code::alreadyInWriteTransaction);
     EXPECT_EQ(entry.get(Entry::query), "");
 }
@@ -139,14 +139,14 @@ TEST_F(DatabaseTest, DeletingOneOrAllInvalidatesStoredObjectsAndEmptiesLiveResul
     const auto history = database.objects<Entry>().sorted(Entry::date, false);
     const auto middle = history[1];
     database.write([&] { database.remove(middle); });
-    EXPECT_TRUE(middle.is_invalidated());
-    EXPECT_EQ(entry_texts(history), (std::vector<std::string>{"e2", "e0"}));
+    EXPECT_TRUE(middle.isInvalidated());
+    EXPECT_EQ(entryTexts(history), (std::vector<std::string>{"e2", "e0"}));
     EXPECT_THROW(middle.get(Entry::text), DatabaseError);
 
     const auto kept = history[0];
     database.write([&] { database.remove(history); });
     EXPECT_TRUE(history.empty());
-    EXPECT_TRUE(kept.is_invalidated());
+    EXPECT_TRUE(kept.isInvalidated());
     EXPECT_FALSE(database.object<Entry>("e2"));
 }
 
@@ -166,7 +166,7 @@ TEST_F(DatabaseTest, AddingAQuizStoresTheWholeGraphAndStoredObjectsWriteThrough)
 
     EXPECT_EQ(database.objects<Question>().size(), 3u);
     EXPECT_EQ(database.objects<Choice>().size(), 6u);
-    EXPECT_TRUE(questions[1].is_managed()) << "objects reached by the add become stored";
+    EXPECT_TRUE(questions[1].isManaged()) << "objects reached by the add become stored";
 
     // Play writes through the stored quiz, as answering a question does.
     database.write([&] {

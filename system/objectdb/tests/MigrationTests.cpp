@@ -36,7 +36,7 @@ protected:
     int stepsRun = 0;
 
     // Writes a quiz with two questions, the second without text, at the given version.
-    void write_old_file(std::uint64_t version) {
+    void writeOldFile(std::uint64_t version) {
         auto database = Database::open(
             Configuration{file, version, nullptr, {&OldQuestion::schema(), &OldExam::schema()}});
         Object first(OldQuestion::schema());
@@ -46,7 +46,7 @@ protected:
         second.set(OldQuestion::id, "q2");
         Object exam(OldExam::schema());
         exam.set(OldExam::id, "exam");
-        exam.set_value("questions", std::vector<Object>{first, second});
+        exam.setValue("questions", std::vector<Object>{first, second});
         database.write([&] { database.add(exam); });
     }
 
@@ -59,9 +59,9 @@ protected:
                 return;
             }
             ++stepsRun;
-            migration.enumerate_objects<Exam>(
+            migration.enumerateObjects<Exam>(
                 [](const OldObject&, Exam& exam) { exam.set(Exam::categoryId, "1"); });
-            migration.enumerate_objects<Question>([&](const OldObject& old, Question& question) {
+            migration.enumerateObjects<Question>([&](const OldObject& old, Question& question) {
                 const auto text = old.get<std::string>("question").value_or("");
                 question.set(Question::question, "<p>" + text + "</p>");
                 question.set(Question::serverId, -1);
@@ -77,7 +77,7 @@ protected:
 };
 
 TEST_F(MigrationTest, OldQuizFileGetsCategoriesPagesAndHelpRecords) {
-    write_old_file(9);
+    writeOldFile(9);
     const auto database = Database::open(current());
     EXPECT_EQ(stepsRun, 1);
 
@@ -99,7 +99,7 @@ TEST_F(MigrationTest, OldQuizFileGetsCategoriesPagesAndHelpRecords) {
 }
 
 TEST_F(MigrationTest, FileAtVersionTenIsUpgradedWithoutTheStep) {
-    write_old_file(10);
+    writeOldFile(10);
     const auto database = Database::open(current());
     EXPECT_EQ(stepsRun, 0);
     const auto exam = database.object<Exam>("exam");
@@ -109,10 +109,10 @@ TEST_F(MigrationTest, FileAtVersionTenIsUpgradedWithoutTheStep) {
 }
 
 TEST_F(MigrationTest, FailedMigrationLeavesTheOldFileIntact) {
-    write_old_file(9);
+    writeOldFile(9);
     auto failing = current();
     failing.migration = [](Migration& migration, std::uint64_t) {
-        migration.enumerate_objects<Exam>([](const OldObject&, Exam& exam) {
+        migration.enumerateObjects<Exam>([](const OldObject&, Exam& exam) {
             exam.set(Exam::categoryId, "1");
             throw std::runtime_error("step failed");
         });
@@ -148,7 +148,7 @@ TEST_F(UnusableFileTest, EachUnusableFileGivesItsErrorAndStaysAsItWas) {
         Configuration configuration;
         DatabaseError::Code expected;
     };
-    const auto with_version = [&](std::uint64_t version) {
+    const auto withVersion = [&](std::uint64_t version) {
         return [version](const std::filesystem::path& path) {
             Database::open(configuration(path, version));
         };
@@ -167,9 +167,9 @@ TEST_F(UnusableFileTest, EachUnusableFileGivesItsErrorAndStaysAsItWas) {
         {"a folder in place of the file",
          [](const auto& path) { std::filesystem::create_directory(path); }, configuration(file),
          DatabaseError::Code::cannotOpen},
-        {"written by a newer version", with_version(12), configuration(file, 11),
+        {"written by a newer version", withVersion(12), configuration(file, 11),
          DatabaseError::Code::newerSchemaVersion},
-        {"other classes at the same version", with_version(11),
+        {"other classes at the same version", withVersion(11),
          Configuration{file, 11, nullptr, {&Entry::schema()}},
          DatabaseError::Code::migrationRequired},
     };

@@ -11,7 +11,7 @@ public:
     Executor executor() {
         return [this](std::function<void()> job) { jobs_.push_back(std::move(job)); };
     }
-    std::size_t run_pending() {
+    std::size_t runPending() {
         auto jobs = std::exchange(jobs_, {});
         for (auto& job : jobs) {
             job();
@@ -31,7 +31,7 @@ protected:
     std::vector<std::size_t> seenSizes;
     Results<Entry> entries = database.objects<Entry>();
 
-    NotificationToken observe_entries() {
+    NotificationToken observeEntries() {
         return entries.observe(loop.executor(), [this] { seenSizes.push_back(entries.size()); });
     }
     void add_entry(const std::string& text) {
@@ -43,9 +43,9 @@ protected:
 };
 
 TEST_F(NotificationTest, ObserverHearsTheStartAndEachCommitOfItsClassThroughTheExecutor) {
-    const auto token = observe_entries();
+    const auto token = observeEntries();
     EXPECT_TRUE(seenSizes.empty()) << "nothing runs outside the executor";
-    loop.run_pending();
+    loop.runPending();
     EXPECT_EQ(seenSizes, (std::vector<std::size_t>{0}));
 
     add_entry("a");
@@ -60,18 +60,18 @@ TEST_F(NotificationTest, ObserverHearsTheStartAndEachCommitOfItsClassThroughTheE
     }),
                  std::runtime_error);
 
-    EXPECT_EQ(loop.run_pending(), 1u) << "other classes and rolled-back writes notify nobody";
+    EXPECT_EQ(loop.runPending(), 1u) << "other classes and rolled-back writes notify nobody";
     EXPECT_EQ(seenSizes, (std::vector<std::size_t>{0, 1}));
 }
 
 TEST_F(NotificationTest, InvalidatedTokenSilencesEvenAQueuedNotification) {
-    auto token = observe_entries();
-    loop.run_pending();
+    auto token = observeEntries();
+    loop.runPending();
     add_entry("a");
     token.invalidate();
-    loop.run_pending();
+    loop.runPending();
     add_entry("b");
-    loop.run_pending();
+    loop.runPending();
     EXPECT_EQ(seenSizes, (std::vector<std::size_t>{0}));
 }
 
@@ -82,9 +82,9 @@ TEST_F(NotificationTest, DeletingALinkedObjectNotifiesObserversOfTheLinkingClass
     int questionChanges = 0;
     const auto token =
         database.objects<Question>().observe(loop.executor(), [&] { ++questionChanges; });
-    loop.run_pending();
+    loop.runPending();
     database.write([&] { database.remove(*question.get(Question::help)); });
-    loop.run_pending();
+    loop.runPending();
     EXPECT_EQ(questionChanges, 2);
     EXPECT_EQ(question.get(Question::help), std::nullopt);
 }

@@ -123,7 +123,7 @@ public:
         : Object(std::move(object)) {}
 };
 
-inline std::vector<const odb::ObjectSchema*> all_classes() {
+inline std::vector<const odb::ObjectSchema*> allClasses() {
     return {&Entry::schema(), &Hint::schema(), &Choice::schema(), &Question::schema(),
             &Exam::schema()};
 }
@@ -132,7 +132,7 @@ using sys::testing::TemporaryFolder;
 
 inline odb::Configuration configuration(const std::filesystem::path& file,
                                         std::uint64_t version = 1) {
-    return odb::Configuration{file, version, nullptr, all_classes()};
+    return odb::Configuration{file, version, nullptr, allClasses()};
 }
 
 } // namespace sys::objectdb::testing

@@ -10,30 +10,30 @@ using sys::privacy::TrackingAuthorization;
 
 TEST(TrackingAuthorization, PromptsOnlyWhileUndeterminedAndRecordsEveryRequest) {
     TrackingAuthorization tracking;
-    tracking.set_answer(TrackingAuthorization::authorized);
+    tracking.setAnswer(TrackingAuthorization::authorized);
     std::vector<TrackingAuthorization::RawStatus> answers;
 
     tracking.request([&](auto status) { answers.push_back(status); });
-    tracking.set_answer(TrackingAuthorization::denied);
+    tracking.setAnswer(TrackingAuthorization::denied);
     tracking.request([&](auto status) { answers.push_back(status); });
 
     EXPECT_EQ(answers, (std::vector<TrackingAuthorization::RawStatus>{3, 3}));
-    EXPECT_EQ(tracking.request_count(), 2);
-    EXPECT_EQ(tracking.prompt_count(), 1);
+    EXPECT_EQ(tracking.requestCount(), 2);
+    EXPECT_EQ(tracking.promptCount(), 1);
 }
 
 TEST(DeviceIdentifiers, TheAdvertisingIdentifierNeedsAuthorisation) {
     TrackingAuthorization tracking;
     DeviceIdentifiers identifiers(tracking);
     const sys::UUID configured;
-    identifiers.set_advertising_identifier(configured);
+    identifiers.setAdvertisingIdentifier(configured);
 
     EXPECT_EQ(identifiers.advertisingIdentifier().uuidString(),
               "00000000-0000-0000-0000-000000000000");
-    tracking.set_status(TrackingAuthorization::authorized);
+    tracking.setStatus(TrackingAuthorization::authorized);
     EXPECT_EQ(identifiers.advertisingIdentifier(), configured);
-    tracking.set_status(TrackingAuthorization::denied);
-    tracking.set_available(false);
+    tracking.setStatus(TrackingAuthorization::denied);
+    tracking.setAvailable(false);
     EXPECT_EQ(identifiers.advertisingIdentifier(), configured);
 }
 
@@ -42,7 +42,7 @@ TEST(DeviceIdentifiers, TheVendorIdentifierIsAbsentUntilConfigured) {
     DeviceIdentifiers identifiers(tracking);
     EXPECT_FALSE(identifiers.identifierForVendor());
     const sys::UUID configured;
-    identifiers.set_identifier_for_vendor(configured);
+    identifiers.setIdentifierForVendor(configured);
     EXPECT_EQ(identifiers.identifierForVendor(), configured);
 }
 

@@ -28,7 +28,7 @@ public:
 
     // Checks, waits for an outside approval (a suspension point where other calls run), then
     // checks again before changing the state.
-    sys::Task<bool> withdraw_after_approval(int amount, sys::Promise<> approval) {
+    sys::Task<bool> withdrawAfterApproval(int amount, sys::Promise<> approval) {
         co_await isolated();
         if (balance_ < amount) {
             co_return false;
@@ -58,35 +58,35 @@ TEST(ActorTest, CallsFromManyThreadsAreSerialisedOnTheActorsExecutor) {
     Account account;
     std::vector<sys::TaskHandle<void>> calls;
     for (int i = 0; i < 1000; ++i) {
-        calls.push_back(sys::spawn(sys::global_queue(), account.deposit(1)));
+        calls.push_back(sys::spawn(sys::globalQueue(), account.deposit(1)));
     }
     for (auto& call : calls) {
         call.get();
     }
-    EXPECT_EQ(sys::run_blocking(sys::global_queue(), account.balance()), 1000);
+    EXPECT_EQ(sys::runBlocking(sys::globalQueue(), account.balance()), 1000);
 }
 
 TEST(ActorTest, OtherCallsRunAtSuspensionPointsSoStateIsReadAgainAfterThem) {
     sys::TestMainLoop loop;
     Account account;
-    sys::run_blocking(sys::global_queue(), account.deposit(100));
-    sys::Promise<> first_approval;
-    sys::Promise<> second_approval;
-    auto first = sys::spawn(loop, account.withdraw_after_approval(80, first_approval));
-    auto second = sys::spawn(loop, account.withdraw_after_approval(60, second_approval));
+    sys::runBlocking(sys::globalQueue(), account.deposit(100));
+    sys::Promise<> firstApproval;
+    sys::Promise<> secondApproval;
+    auto first = sys::spawn(loop, account.withdrawAfterApproval(80, firstApproval));
+    auto second = sys::spawn(loop, account.withdrawAfterApproval(60, secondApproval));
     // Both calls pass their first check: each is suspended at its approval.
-    auto both_checked = [&] {
-        return sys::run_blocking(sys::global_queue(), account.log()).size() == 2;
+    auto bothChecked = [&] {
+        return sys::runBlocking(sys::globalQueue(), account.log()).size() == 2;
     };
-    loop.run_until(both_checked);
-    first_approval.resolve();
-    loop.run_until([&] { return first.is_done(); });
-    second_approval.resolve();
-    loop.run_until([&] { return second.is_done(); });
+    loop.runUntil(bothChecked);
+    firstApproval.resolve();
+    loop.runUntil([&] { return first.isDone(); });
+    secondApproval.resolve();
+    loop.runUntil([&] { return second.isDone(); });
     EXPECT_TRUE(first.get());
     EXPECT_FALSE(second.get());
-    EXPECT_EQ(sys::run_blocking(sys::global_queue(), account.balance()), 20);
-    EXPECT_EQ(sys::run_blocking(sys::global_queue(), account.log()),
+    EXPECT_EQ(sys::runBlocking(sys::globalQueue(), account.balance()), 20);
+    EXPECT_EQ(sys::runBlocking(sys::globalQueue(), account.log()),
               (std::vector<std::string>{"checked 80", "checked 60", "withdrew 80", "refused 60"}));
 }
 

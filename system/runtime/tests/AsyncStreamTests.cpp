@@ -29,7 +29,7 @@ TEST(AsyncStreamTest, BuffersElementsYieldedBeforeTheConsumerStarts) {
     continuation.finish();
     EXPECT_EQ(continuation.yield(4), sys::YieldResult::terminated);
     auto handle = sys::spawn(loop, collect(stream));
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_EQ(handle.get(), (std::vector<int>{1, 2, 3}));
 }
 
@@ -37,15 +37,15 @@ TEST(AsyncStreamTest, ConsumerWaitsForElementsYieldedLaterFromAnotherThread) {
     sys::TestMainLoop loop;
     auto [stream, continuation] = sys::AsyncStream<int>::make();
     auto handle = sys::spawn(loop, collect(stream));
-    loop.run_until_idle();
-    EXPECT_FALSE(handle.is_done());
-    sys::global_queue().post([c = continuation] {
+    loop.runUntilIdle();
+    EXPECT_FALSE(handle.isDone());
+    sys::globalQueue().post([c = continuation] {
         for (int i = 0; i < 100; ++i) {
             c.yield(i);
         }
         c.finish();
     });
-    loop.run_until([&] { return handle.is_done(); });
+    loop.runUntil([&] { return handle.isDone(); });
     auto all = handle.get();
     ASSERT_EQ(all.size(), 100u);
     for (int i = 0; i < 100; ++i) {
@@ -63,7 +63,7 @@ TEST(AsyncStreamTest, BuildCallbackReceivesTheContinuationBeforeConstructionRetu
     ASSERT_TRUE(kept.has_value());
     kept->finish();
     auto handle = sys::spawn(loop, collect(stream));
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_EQ(handle.get(), (std::vector<int>{7}));
 }
 
@@ -71,14 +71,14 @@ TEST(AsyncStreamTest, TerminationHandlerRunsOnceWhenTheProducerFinishes) {
     sys::TestMainLoop loop;
     auto [stream, continuation] = sys::AsyncStream<int>::make();
     std::vector<sys::Termination> calls;
-    continuation.on_termination([&](sys::Termination t) { calls.push_back(t); });
+    continuation.onTermination([&](sys::Termination t) { calls.push_back(t); });
     auto handle = sys::spawn(loop, collect(stream));
-    loop.run_until_idle();
+    loop.runUntilIdle();
     continuation.yield(1);
     continuation.finish();
     continuation.finish();
     EXPECT_EQ(calls, (std::vector<sys::Termination>{sys::Termination::finished}));
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_EQ(handle.get(), (std::vector<int>{1})); // buffered elements still delivered
     EXPECT_EQ(calls.size(), 1u);
 }
@@ -87,15 +87,15 @@ TEST(AsyncStreamTest, TerminationHandlerRunsOnceWhenTheConsumersTaskIsCancelled)
     sys::TestMainLoop loop;
     auto [stream, continuation] = sys::AsyncStream<int>::make();
     std::vector<sys::Termination> calls;
-    continuation.on_termination([&](sys::Termination t) { calls.push_back(t); });
+    continuation.onTermination([&](sys::Termination t) { calls.push_back(t); });
     auto handle = sys::spawn(loop, collect(stream));
-    loop.run_until_idle();
+    loop.runUntilIdle();
     continuation.yield(1);
-    loop.run_until_idle(); // consumer takes 1 and waits again
+    loop.runUntilIdle(); // consumer takes 1 and waits again
     handle.cancel();
     EXPECT_EQ(calls, (std::vector<sys::Termination>{sys::Termination::cancelled}));
     EXPECT_EQ(continuation.yield(2), sys::YieldResult::terminated);
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_EQ(handle.get(), (std::vector<int>{1})); // next() answered the end
     continuation.finish();
     EXPECT_EQ(calls.size(), 1u);
@@ -107,7 +107,7 @@ TEST(AsyncStreamTest, TerminationHandlerRunsOnceWhenTheConsumerDropsTheStream) {
     {
         auto made = sys::AsyncStream<int>::make();
         continuation = made.second;
-        continuation->on_termination([&](sys::Termination t) { calls.push_back(t); });
+        continuation->onTermination([&](sys::Termination t) { calls.push_back(t); });
         continuation->yield(1);
     } // the stream is dropped here
     EXPECT_EQ(calls, (std::vector<sys::Termination>{sys::Termination::cancelled}));
@@ -120,7 +120,7 @@ TEST(AsyncStreamTest, HandlerSetAfterTerminationRunsAtOnce) {
     auto [stream, continuation] = sys::AsyncStream<int>::make();
     continuation.finish();
     std::vector<sys::Termination> calls;
-    continuation.on_termination([&](sys::Termination t) { calls.push_back(t); });
+    continuation.onTermination([&](sys::Termination t) { calls.push_back(t); });
     EXPECT_EQ(calls, (std::vector<sys::Termination>{sys::Termination::finished}));
 }
 
@@ -141,7 +141,7 @@ TEST(AsyncThrowingStreamTest, DeliversBufferedElementsThenTheError) {
         co_return "ended without error";
     };
     auto handle = sys::spawn(loop, body());
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_EQ(handle.get(), "upstream failed");
     EXPECT_EQ(seen, (std::vector<int>{1}));
 }
@@ -152,7 +152,7 @@ TEST(AsyncThrowingStreamTest, FinishWithoutErrorEndsNormally) {
     continuation.yield(5);
     continuation.finish();
     auto handle = sys::spawn(loop, collect(stream));
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_EQ(handle.get(), (std::vector<int>{5}));
 }
 
@@ -163,20 +163,20 @@ namespace {
 TEST(AsyncStreamTest, ConsumerOnThePoolCancelledWhileWaitingEndsAndTerminatesOnce) {
     auto [stream, continuation] = sys::AsyncStream<int>::make();
     std::promise<sys::Termination> terminated;
-    continuation.on_termination([&](sys::Termination t) { terminated.set_value(t); });
-    std::promise<void> first_taken;
+    continuation.onTermination([&](sys::Termination t) { terminated.set_value(t); });
+    std::promise<void> firstTaken;
     auto body = [&]() -> sys::Task<int> {
         int count = 0;
         while (auto v = co_await stream.next()) {
             if (++count == 1) {
-                first_taken.set_value();
+                firstTaken.set_value();
             }
         }
         co_return count;
     };
-    auto handle = sys::spawn(sys::global_queue(), body());
+    auto handle = sys::spawn(sys::globalQueue(), body());
     continuation.yield(1);
-    first_taken.get_future().wait();
+    firstTaken.get_future().wait();
     handle.cancel();
     EXPECT_EQ(terminated.get_future().get(), sys::Termination::cancelled);
     EXPECT_EQ(handle.get(), 1);

@@ -15,14 +15,14 @@ TEST(MainLoopTest, TestMainLoopIsCurrentWhileItLives) {
     sys::MainLoop& process = sys::MainLoop::current();
     {
         sys::TestMainLoop loop;
-        EXPECT_EQ(&sys::main_loop(), &loop);
+        EXPECT_EQ(&sys::mainLoop(), &loop);
         {
             sys::TestMainLoop inner;
-            EXPECT_EQ(&sys::main_loop(), &inner);
+            EXPECT_EQ(&sys::mainLoop(), &inner);
         }
-        EXPECT_EQ(&sys::main_loop(), &loop);
+        EXPECT_EQ(&sys::mainLoop(), &loop);
     }
-    EXPECT_EQ(&sys::main_loop(), &process);
+    EXPECT_EQ(&sys::mainLoop(), &process);
 }
 
 TEST(MainLoopTest, RunUntilIdleRunsPostedJobsInOrderIncludingJobsTheyPost) {
@@ -34,18 +34,18 @@ TEST(MainLoopTest, RunUntilIdleRunsPostedJobsInOrderIncludingJobsTheyPost) {
     });
     loop.post([&] { ran.push_back("b"); });
     EXPECT_TRUE(ran.empty());
-    EXPECT_EQ(loop.run_until_idle(), 3u);
+    EXPECT_EQ(loop.runUntilIdle(), 3u);
     EXPECT_EQ(ran, (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_EQ(loop.run_until_idle(), 0u);
+    EXPECT_EQ(loop.runUntilIdle(), 0u);
 }
 
 TEST(MainLoopTest, AdvanceRunsTimersInDueThenPostingOrder) {
     sys::TestMainLoop loop;
     std::vector<std::string> ran;
-    loop.post_after(2s, [&] { ran.push_back("first at 2s"); });
-    loop.post_after(1s, [&] { ran.push_back("second at 1s"); });
-    loop.post_after(1s, [&] { ran.push_back("third at 1s"); });
-    loop.run_until_idle();
+    loop.postAfter(2s, [&] { ran.push_back("first at 2s"); });
+    loop.postAfter(1s, [&] { ran.push_back("second at 1s"); });
+    loop.postAfter(1s, [&] { ran.push_back("third at 1s"); });
+    loop.runUntilIdle();
     EXPECT_TRUE(ran.empty());
     loop.advance(999ms);
     EXPECT_TRUE(ran.empty());
@@ -57,9 +57,9 @@ TEST(MainLoopTest, AdvanceRunsTimersInDueThenPostingOrder) {
 TEST(MainLoopTest, ATimerPostedByATimerRunsWithinTheSameAdvanceWhenDue) {
     sys::TestMainLoop loop;
     std::vector<sys::MainLoop::TimePoint> at;
-    loop.post_after(1s, [&] {
+    loop.postAfter(1s, [&] {
         at.push_back(loop.now());
-        loop.post_after(1s, [&] { at.push_back(loop.now()); });
+        loop.postAfter(1s, [&] { at.push_back(loop.now()); });
     });
     loop.advance(5s);
     ASSERT_EQ(at.size(), 2u);
@@ -70,7 +70,7 @@ TEST(MainLoopTest, ATimerPostedByATimerRunsWithinTheSameAdvanceWhenDue) {
 TEST(MainLoopTest, CancelledTimerNeverRuns) {
     sys::TestMainLoop loop;
     bool ran = false;
-    auto id = loop.post_after(1s, [&] { ran = true; });
+    auto id = loop.postAfter(1s, [&] { ran = true; });
     EXPECT_TRUE(loop.cancel(id));
     EXPECT_FALSE(loop.cancel(id));
     loop.advance(2s);
@@ -80,7 +80,7 @@ TEST(MainLoopTest, CancelledTimerNeverRuns) {
 
 TEST(MainLoopTest, SyncFromMainRunsInline) {
     sys::TestMainLoop loop;
-    EXPECT_TRUE(loop.is_main_thread());
+    EXPECT_TRUE(loop.isMainThread());
     EXPECT_EQ(loop.sync([] { return 7; }), 7);
     EXPECT_EQ(loop.pending(), 0u);
 }
@@ -89,19 +89,19 @@ TEST(MainLoopTest, SyncFromAWorkerRunsOnTheMainThreadAndWaits) {
     sys::TestMainLoop loop;
     std::atomic<bool> done{false};
     int answer = 0;
-    std::thread::id ran_on;
+    std::thread::id ranOn;
     std::thread worker([&] {
-        EXPECT_FALSE(loop.is_main_thread());
+        EXPECT_FALSE(loop.isMainThread());
         answer = loop.sync([&] {
-            ran_on = std::this_thread::get_id();
+            ranOn = std::this_thread::get_id();
             return 42;
         });
         loop.post([&] { done = true; });
     });
-    loop.run_until([&] { return done.load(); });
+    loop.runUntil([&] { return done.load(); });
     worker.join();
     EXPECT_EQ(answer, 42);
-    EXPECT_EQ(ran_on, std::this_thread::get_id());
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
 TEST(MainLoopTest, SyncRethrowsTheJobsException) {
@@ -116,7 +116,7 @@ TEST(MainLoopTest, SyncRethrowsTheJobsException) {
         }
         loop.post([&] { done = true; });
     });
-    loop.run_until([&] { return done.load(); });
+    loop.runUntil([&] { return done.load(); });
     worker.join();
     EXPECT_TRUE(caught);
 }
@@ -140,7 +140,7 @@ TEST(MainLoopTest, RunUntilIdleOffTheMainThreadIsFatal) {
     EXPECT_DEATH(
         {
             sys::TestMainLoop loop;
-            std::thread([&] { loop.run_until_idle(); }).join();
+            std::thread([&] { loop.runUntilIdle(); }).join();
         },
         "off the loop's main thread");
 }

@@ -12,26 +12,26 @@ namespace {
 
 TEST(OperationQueueTest, SerialQueueOfOperationsRunsThemInOrder) {
     sys::OperationQueue queue;
-    queue.set_max_concurrent_operation_count(1);
+    queue.setMaxConcurrentOperationCount(1);
     std::vector<int> order;
     for (int i = 0; i < 50; ++i) {
-        queue.add_operation([&order, i] { order.push_back(i); });
+        queue.addOperation([&order, i] { order.push_back(i); });
     }
-    queue.wait_until_all_operations_are_finished();
+    queue.waitUntilAllOperationsAreFinished();
     ASSERT_EQ(order.size(), 50u);
     for (int i = 0; i < 50; ++i) {
         EXPECT_EQ(order[i], i);
     }
-    EXPECT_EQ(queue.operation_count(), 0u);
+    EXPECT_EQ(queue.operationCount(), 0u);
 }
 
 TEST(OperationQueueTest, NeverRunsMoreThanTheMaximumAtOnce) {
     sys::OperationQueue queue;
-    queue.set_max_concurrent_operation_count(2);
+    queue.setMaxConcurrentOperationCount(2);
     std::atomic<int> running{0};
     std::atomic<int> most{0};
     for (int i = 0; i < 40; ++i) {
-        queue.add_operation([&] {
+        queue.addOperation([&] {
             int now = running.fetch_add(1) + 1;
             int seen = most.load();
             while (now > seen && !most.compare_exchange_weak(seen, now)) {
@@ -40,7 +40,7 @@ TEST(OperationQueueTest, NeverRunsMoreThanTheMaximumAtOnce) {
             running.fetch_sub(1);
         });
     }
-    queue.wait_until_all_operations_are_finished();
+    queue.waitUntilAllOperationsAreFinished();
     EXPECT_LE(most.load(), 2);
     EXPECT_GE(most.load(), 1);
 }
@@ -48,100 +48,100 @@ TEST(OperationQueueTest, NeverRunsMoreThanTheMaximumAtOnce) {
 TEST(OperationTest, AnnouncesExecutingThenFinished) {
     auto op = std::make_shared<sys::BlockOperation>([] {});
     std::vector<std::string> seen;
-    op->add_observer([&](std::string_view key, sys::KeyChange change) {
+    op->addObserver([&](std::string_view key, sys::KeyChange change) {
         seen.push_back(std::string(change == sys::KeyChange::will ? "will " : "did ") +
                        std::string(key));
     });
-    EXPECT_TRUE(op->is_ready());
+    EXPECT_TRUE(op->isReady());
     op->start();
-    EXPECT_TRUE(op->is_finished());
-    EXPECT_FALSE(op->is_executing());
+    EXPECT_TRUE(op->isFinished());
+    EXPECT_FALSE(op->isExecuting());
     EXPECT_EQ(seen,
               (std::vector<std::string>{"will isExecuting", "did isExecuting", "will isExecuting",
                                         "will isFinished", "did isExecuting", "did isFinished"}));
 }
 
 TEST(OperationTest, CancelledBeforeStartFinishesWithoutRunningAndCallsItsCompletion) {
-    sys::OperationQueue queue(sys::global_queue());
+    sys::OperationQueue queue(sys::globalQueue());
     bool ran = false;
     std::promise<void> completed;
     auto op = std::make_shared<sys::BlockOperation>([&] { ran = true; });
-    op->set_completion_block([&] { completed.set_value(); });
+    op->setCompletionBlock([&] { completed.set_value(); });
     op->cancel();
     op->cancel();
-    EXPECT_TRUE(op->is_cancelled());
-    queue.add_operation(op);
+    EXPECT_TRUE(op->isCancelled());
+    queue.addOperation(op);
     completed.get_future().wait();
-    queue.wait_until_all_operations_are_finished();
+    queue.waitUntilAllOperationsAreFinished();
     EXPECT_FALSE(ran);
-    EXPECT_TRUE(op->is_finished());
+    EXPECT_TRUE(op->isFinished());
 }
 
 // An asynchronous operation: it stays executing after start() until its work calls back.
 class CallbackOperation : public sys::Operation {
 public:
-    explicit CallbackOperation(std::promise<std::function<void()>>& hand_over)
-        : hand_over_(hand_over) {}
-    bool is_asynchronous() const override { return true; }
-    bool is_executing() const override { return executing_.load(); }
-    bool is_finished() const override { return finished_.load(); }
+    explicit CallbackOperation(std::promise<std::function<void()>>& handOver)
+        : handOver_(handOver) {}
+    bool isAsynchronous() const override { return true; }
+    bool isExecuting() const override { return executing_.load(); }
+    bool isFinished() const override { return finished_.load(); }
     void start() override {
-        will_change_value("isExecuting");
+        willChangeValue("isExecuting");
         executing_ = true;
-        did_change_value("isExecuting");
-        hand_over_.set_value([this] {
-            will_change_value("isExecuting");
+        didChangeValue("isExecuting");
+        handOver_.set_value([this] {
+            willChangeValue("isExecuting");
             executing_ = false;
-            did_change_value("isExecuting");
-            will_change_value("isFinished");
+            didChangeValue("isExecuting");
+            willChangeValue("isFinished");
             finished_ = true;
-            did_change_value("isFinished");
+            didChangeValue("isFinished");
         });
     }
 
 private:
-    std::promise<std::function<void()>>& hand_over_;
+    std::promise<std::function<void()>>& handOver_;
     std::atomic<bool> executing_{false};
     std::atomic<bool> finished_{false};
 };
 
 TEST(OperationQueueTest, AsynchronousOperationHoldsItsSlotUntilItFinishes) {
     sys::OperationQueue queue;
-    queue.set_max_concurrent_operation_count(1);
-    std::promise<std::function<void()>> hand_over;
-    auto async_op = std::make_shared<CallbackOperation>(hand_over);
-    std::atomic<bool> second_ran{false};
-    queue.add_operation(async_op);
-    queue.add_operation([&] { second_ran = true; });
-    auto finish = hand_over.get_future().get(); // the first has started
-    EXPECT_TRUE(async_op->is_executing());
-    EXPECT_FALSE(second_ran.load());
-    EXPECT_EQ(queue.operation_count(), 2u);
+    queue.setMaxConcurrentOperationCount(1);
+    std::promise<std::function<void()>> handOver;
+    auto asyncOp = std::make_shared<CallbackOperation>(handOver);
+    std::atomic<bool> secondRan{false};
+    queue.addOperation(asyncOp);
+    queue.addOperation([&] { secondRan = true; });
+    auto finish = handOver.get_future().get(); // the first has started
+    EXPECT_TRUE(asyncOp->isExecuting());
+    EXPECT_FALSE(secondRan.load());
+    EXPECT_EQ(queue.operationCount(), 2u);
     finish();
-    queue.wait_until_all_operations_are_finished();
-    EXPECT_TRUE(second_ran.load());
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_TRUE(secondRan.load());
 }
 
 TEST(OperationQueueTest, CancelAllOperationsCancelsThoseNotStarted) {
-    sys::SerialQueue gate_queue("test.gate");
-    sys::OperationQueue queue(gate_queue);
-    queue.set_max_concurrent_operation_count(1);
+    sys::SerialQueue gateQueue("test.gate");
+    sys::OperationQueue queue(gateQueue);
+    queue.setMaxConcurrentOperationCount(1);
     std::promise<void> release;
     auto released = release.get_future().share();
     std::promise<void> started;
     std::atomic<int> ran{0};
-    queue.add_operation([&, released] {
+    queue.addOperation([&, released] {
         started.set_value();
         released.wait();
         ++ran;
     });
     for (int i = 0; i < 5; ++i) {
-        queue.add_operation([&] { ++ran; });
+        queue.addOperation([&] { ++ran; });
     }
     started.get_future().wait();
-    queue.cancel_all_operations();
+    queue.cancelAllOperations();
     release.set_value();
-    queue.wait_until_all_operations_are_finished();
+    queue.waitUntilAllOperationsAreFinished();
     EXPECT_EQ(ran.load(), 1); // the running one finished its work; the rest never ran
 }
 

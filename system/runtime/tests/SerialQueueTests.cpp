@@ -55,7 +55,7 @@ TEST(SerialQueueTest, SyncFromItsOwnJobIsFatal) {
 }
 
 TEST(SerialQueueTest, GlobalQueueRunsJobsConcurrently) {
-    std::promise<void> both_started;
+    std::promise<void> bothStarted;
     std::atomic<int> started{0};
     std::promise<void> release;
     auto released = release.get_future().share();
@@ -63,15 +63,15 @@ TEST(SerialQueueTest, GlobalQueueRunsJobsConcurrently) {
     for (int i = 0; i < 2; ++i) {
         std::packaged_task<void()> job([&, released] {
             if (started.fetch_add(1) == 1) {
-                both_started.set_value();
+                bothStarted.set_value();
             }
             released.wait();
         });
         done.push_back(job.get_future());
-        sys::global_queue().post(
+        sys::globalQueue().post(
             [job = std::make_shared<std::packaged_task<void()>>(std::move(job))] { (*job)(); });
     }
-    both_started.get_future().wait(); // only returns when two jobs run at once
+    bothStarted.get_future().wait(); // only returns when two jobs run at once
     release.set_value();
     for (auto& d : done) {
         d.wait();
@@ -88,14 +88,14 @@ TEST(TimerTest, OneShotFiresOnceOnTheLoopsClock) {
     sys::TestMainLoop loop;
     int fired = 0;
     auto timer = sys::Timer::once(2s, loop, [&] { ++fired; });
-    EXPECT_TRUE(timer.is_active());
+    EXPECT_TRUE(timer.isActive());
     loop.advance(1s);
     EXPECT_EQ(fired, 0);
     loop.advance(1s);
     EXPECT_EQ(fired, 1);
     loop.advance(10s);
     EXPECT_EQ(fired, 1);
-    EXPECT_FALSE(timer.is_active());
+    EXPECT_FALSE(timer.isActive());
 }
 
 TEST(TimerTest, RepeatingFiresEveryIntervalUntilCancelled) {
@@ -127,11 +127,10 @@ TEST(TimerTest, RepeatingTimerCanCancelItselfFromItsJob) {
 TEST(TimerTest, PostsItsJobToTheGivenExecutor) {
     sys::TestMainLoop loop;
     sys::SerialQueue queue("test.timer");
-    std::promise<sys::SerialQueue*> ran_on;
-    auto timer =
-        sys::Timer::once(1s, queue, [&] { ran_on.set_value(sys::SerialQueue::current()); });
+    std::promise<sys::SerialQueue*> ranOn;
+    auto timer = sys::Timer::once(1s, queue, [&] { ranOn.set_value(sys::SerialQueue::current()); });
     loop.advance(1s);
-    EXPECT_EQ(ran_on.get_future().get(), &queue);
+    EXPECT_EQ(ranOn.get_future().get(), &queue);
 }
 
 } // namespace

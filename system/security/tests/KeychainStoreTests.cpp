@@ -21,7 +21,7 @@ KeychainAttributes item(std::string service, std::string account, std::string va
                               .account = std::move(account),
                               .accessGroup = std::move(group),
                               .accessible = accessible,
-                              .valueData = sys::data_from_string(value)};
+                              .valueData = sys::dataFromString(value)};
 }
 
 KeychainAttributes query(KeychainAttributes attributes) {
@@ -33,8 +33,8 @@ KeychainAttributes query(KeychainAttributes attributes) {
 std::optional<std::string> read(const KeychainStore& store, const KeychainAttributes& query,
                                 sys::security::Status expected = status::success) {
     std::optional<sys::Data> result;
-    EXPECT_EQ(store.copy_matching(query, result), expected);
-    return result ? std::optional(sys::string_from_data(*result)) : std::nullopt;
+    EXPECT_EQ(store.copyMatching(query, result), expected);
+    return result ? std::optional(sys::stringFromData(*result)) : std::nullopt;
 }
 
 TEST(KeychainStore, EveryAttributeOfAQueryFilters) {
@@ -59,7 +59,7 @@ TEST(KeychainStore, EveryAttributeOfAQueryFilters) {
         {"another accessibility", query(item("app", "y", "", Accessibility::afterFirstUnlock)),
          std::nullopt},
         {"default access group",
-         query(item("app", "x", "", std::nullopt, KeychainStore::default_access_group)), "after"},
+         query(item("app", "x", "", std::nullopt, KeychainStore::defaultAccessGroup)), "after"},
         {"named access group", query(item("other", "x", "", std::nullopt, "shared")), "device"},
         {"wrong access group", query(item("other", "x", "", std::nullopt, "elsewhere")),
          std::nullopt},
@@ -116,22 +116,22 @@ TEST(KeychainStore, CopyAllMatchingAnswersEveryMatchWithItsAttributes) {
     ASSERT_EQ(store.add(item("app", "y", "3", std::nullopt, "shared")), status::success);
 
     std::vector<KeychainAttributes> items;
-    ASSERT_EQ(store.copy_all_matching({.service = "app", .returnData = true}, items),
+    ASSERT_EQ(store.copyAllMatching({.service = "app", .returnData = true}, items),
               status::success);
     EXPECT_EQ(items, (std::vector{
                          item("app", "x", "1", Accessibility::afterFirstUnlock,
-                              KeychainStore::default_access_group),
+                              KeychainStore::defaultAccessGroup),
                          item("app", "y", "3", Accessibility::whenUnlocked, "shared"),
                      }));
 
-    ASSERT_EQ(store.copy_all_matching({.account = "x"}, items), status::success);
+    ASSERT_EQ(store.copyAllMatching({.account = "x"}, items), status::success);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[1].service, "other");
     EXPECT_FALSE(items[0].valueData || items[1].valueData) << "data only when asked for";
 
-    EXPECT_EQ(store.copy_all_matching({.account = "none", .returnData = true}, items),
+    EXPECT_EQ(store.copyAllMatching({.account = "none", .returnData = true}, items),
               status::itemNotFound);
-    EXPECT_EQ(store.copy_all_matching({.returnPersistentRef = true}, items), status::param);
+    EXPECT_EQ(store.copyAllMatching({.returnPersistentRef = true}, items), status::param);
     EXPECT_EQ(items.size(), 2u) << "a failed copy leaves the answer alone";
 }
 
@@ -139,18 +139,18 @@ TEST(KeychainStore, ALockedDeviceRefusesReads) {
     KeychainStore store;
     ASSERT_EQ(store.add(item("app", "x", "secret", Accessibility::afterFirstUnlock)),
               status::success);
-    store.set_device_locked(true);
+    store.setDeviceLocked(true);
     EXPECT_EQ(read(store, query(item("app", "x", "")), status::interactionNotAllowed),
               std::nullopt);
     EXPECT_EQ(read(store, query(item("app", "missing", "")), status::itemNotFound), std::nullopt);
     std::vector<KeychainAttributes> items;
-    EXPECT_EQ(store.copy_all_matching({.service = "app", .returnData = true}, items),
+    EXPECT_EQ(store.copyAllMatching({.service = "app", .returnData = true}, items),
               status::interactionNotAllowed);
-    EXPECT_EQ(store.copy_all_matching({.service = "none", .returnData = true}, items),
+    EXPECT_EQ(store.copyAllMatching({.service = "none", .returnData = true}, items),
               status::itemNotFound);
-    EXPECT_EQ(store.copy_all_matching({.service = "app"}, items), status::success)
+    EXPECT_EQ(store.copyAllMatching({.service = "app"}, items), status::success)
         << "attributes stay readable";
-    store.set_device_locked(false);
+    store.setDeviceLocked(false);
     EXPECT_EQ(read(store, query(item("app", "x", ""))), "secret");
 }
 
@@ -160,7 +160,7 @@ TEST(KeychainStore, PersistentReferencesAreStablePerItem) {
     ASSERT_EQ(store.add(item("app", "y", "2")), status::success);
     auto reference = [&](const char* account) {
         std::optional<sys::Data> result;
-        store.copy_matching({.account = account, .returnPersistentRef = true}, result);
+        store.copyMatching({.account = account, .returnPersistentRef = true}, result);
         return result;
     };
     ASSERT_TRUE(reference("x"));
@@ -182,7 +182,7 @@ TEST_F(KeychainFile, ItemsOutliveTheStoreInAPrivateFile) {
                                  Accessibility::afterFirstUnlock)),
                   status::success);
     }
-    struct stat info {};
+    struct stat info{};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 

@@ -58,7 +58,8 @@ std::vector<WikipediaItem> hitsOf(const sys::Data& body, std::int64_t maximumCou
 
 WikipediaManager::WikipediaManager(Settings settings, sys::Executor& callbackQueue)
     : settings_(std::move(settings))
-    , session_(std::make_unique<sys::net::UrlSession>(serviceSessionConfiguration(), callbackQueue)) {}
+    , session_(
+          std::make_unique<sys::net::UrlSession>(serviceSessionConfiguration(), callbackQueue)) {}
 
 WikipediaManager& WikipediaManager::shared() {
     static WikipediaManager manager(Settings{

@@ -27,8 +27,7 @@ public:
         std::function<std::int64_t()> maximumCount;
     };
 
-    explicit WikipediaManager(Settings settings,
-                              sys::Executor& callbackQueue = sys::global_queue());
+    explicit WikipediaManager(Settings settings, sys::Executor& callbackQueue = sys::globalQueue());
 
     /// The device language, the built-in maximum count, the real encyclopedia.
     static WikipediaManager& shared();

@@ -17,7 +17,7 @@ namespace {
 std::optional<std::vector<YouTubeVideoItem>> itemsOf(const sys::Data& body) {
     sys::JSONNode reply;
     try {
-        reply = sys::JSONDecoder::parse(sys::string_from_data(body));
+        reply = sys::JSONDecoder::parse(sys::stringFromData(body));
     } catch (const sys::DecodingError&) {
         return std::nullopt;
     }
@@ -45,7 +45,8 @@ const sys::URL& YouTubeManager::defaultEndpoint() {
 
 YouTubeManager::YouTubeManager(Settings settings, sys::Executor& callbackQueue)
     : settings_(std::move(settings))
-    , session_(std::make_unique<sys::net::UrlSession>(serviceSessionConfiguration(), callbackQueue)) {}
+    , session_(
+          std::make_unique<sys::net::UrlSession>(serviceSessionConfiguration(), callbackQueue)) {}
 
 YouTubeManager& YouTubeManager::shared() {
     static YouTubeManager manager(Settings{defaultEndpoint(),

@@ -26,7 +26,7 @@ public:
     /// "https://www.googleapis.com/youtube/v3/search".
     static const sys::URL& defaultEndpoint();
 
-    explicit YouTubeManager(Settings settings, sys::Executor& callbackQueue = sys::global_queue());
+    explicit YouTubeManager(Settings settings, sys::Executor& callbackQueue = sys::globalQueue());
 
     /// The shared client: the real endpoint, the configured key, the app's bundle identifier.
     static YouTubeManager& shared();

@@ -40,7 +40,7 @@ sys::Task<sys::Data> fetchSettingsData(std::string url, HTTPTransport transport)
         co_return std::move(response.body);
     }
     throw downloadFailure(SettingsDownloadError::UnexpectedStatusCode{
-        isValidUTF8(response.body) ? sys::string_from_data(response.body) : "No response body",
+        isValidUTF8(response.body) ? sys::stringFromData(response.body) : "No response body",
         status, url});
 }
 
@@ -49,13 +49,13 @@ sys::Task<sys::JSONNode> downloadSettingsDocument(std::string url, int maxRetrie
     auto backoff = std::make_shared<tamblin::BackoffManager>(0.3, 1.0, 2.0);
     auto fetch = [url, transport] { return fetchSettingsData(url, transport); };
     auto retryEveryFailure = [](const std::exception_ptr&) { return true; };
-    sys::Executor& executor = co_await sys::this_executor();
+    sys::Executor& executor = co_await sys::thisExecutor();
     auto fetching = tamblin::BackoffManager::retryingTask(backoff, maxRetries, retryEveryFailure,
-                                                         std::move(fetch), executor);
+                                                          std::move(fetch), executor);
     sys::Data body = co_await fetching;
     sys::JSONNode document;
     try {
-        document = sys::JSONDecoder::parse(sys::string_from_data(body));
+        document = sys::JSONDecoder::parse(sys::stringFromData(body));
     } catch (...) {
         throw invalidResponseType(SetupResponseError::InvalidJSONObject{std::current_exception()});
     }

@@ -114,14 +114,14 @@ TEST(SingleTests, ObserveOnDeliversOnTheExecutorAndDropsAfterDispose) {
     std::optional<int> value;
     Single<int>::just(3).observeOn(loop).subscribe([&](int v) { value = v; });
     EXPECT_FALSE(value);
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_EQ(value, 3);
 
     bool late = false;
     const auto subscription =
         Single<int>::just(4).observeOn(loop).subscribe([&](int) { late = true; });
     subscription.dispose();
-    loop.run_until_idle();
+    loop.runUntilIdle();
     EXPECT_FALSE(late);
 }
 
