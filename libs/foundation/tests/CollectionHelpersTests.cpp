@@ -75,7 +75,8 @@ TEST(NumericHelpers, ToleranceComparisonsHoldAtTheIntegerEdges) {
     EXPECT_FALSE(isGreater(lowest, highest, std::int64_t{0}));
     EXPECT_TRUE(isLess(lowest, highest, std::int64_t{0}));
     EXPECT_FALSE(isLess(highest, lowest, std::int64_t{0}));
-    EXPECT_FALSE(isLess(lowest, std::int64_t{0}, lowest)); // -tolerance is 2^63
+    EXPECT_TRUE(isLess(lowest, std::int64_t{0}, lowest)); // -tolerance is 2^63
+    EXPECT_TRUE(isGreater(highest, lowest, highest));
     EXPECT_TRUE(isLess(lowest, std::int64_t{1}, highest));
     EXPECT_FALSE(isApproximatelyEqual(highest, lowest, highest));
     EXPECT_TRUE(isApproximatelyEqual(highest, std::int64_t{0}, highest));
