@@ -27,8 +27,7 @@ public:
         sign(ca.get(), caKey.get());
 
         const Key serverKey = newKey();
-        const Certificate server =
-            newCertificate(serverKey.get(), ca.get(), "127.0.0.1");
+        const Certificate server = newCertificate(serverKey.get(), ca.get(), "127.0.0.1");
         addExtension(server.get(), ca.get(), NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
         addExtension(server.get(), ca.get(), NID_ext_key_usage, "serverAuth");
         sign(server.get(), caKey.get());
