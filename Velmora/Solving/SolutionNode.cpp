@@ -59,6 +59,42 @@ bool isAsciiLetter(char character) {
     return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z');
 }
 
+// A control word ("\times"), such as the step reader puts in place of a multiplication sign.
+bool isControlWord(std::string_view word) {
+    return word.size() >= 2 && word.front() == '\\' &&
+           std::all_of(word.begin() + 1, word.end(), isAsciiLetter);
+}
+
+// LaTeX ends a control word at the first character that is not a letter, so a letter right
+// after one ("\leq" and "y") needs a blank between them.
+void appendSeparated(std::string& latex, std::string_view piece, std::string_view rest) {
+    latex += piece;
+    if (!piece.empty() && isAsciiLetter(piece.back()) && !rest.empty() &&
+        isAsciiLetter(rest.front())) {
+        const auto command = piece.rfind('\\');
+        if (command != std::string_view::npos && isControlWord(piece.substr(command))) {
+            latex += ' ';
+        }
+    }
+}
+
+// The characters that are plain text in the answer service's notation but have a meaning of
+// their own in LaTeX, and the "_" that text mode refuses, get a backslash, unless they have one.
+std::string escapedSpecials(std::string_view text, std::string_view specials) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        if (specials.find(text[index]) != std::string_view::npos &&
+            (index == 0 || text[index - 1] != '\\')) {
+            escaped += '\\';
+        }
+        escaped += text[index];
+    }
+    return escaped;
+}
+
+constexpr std::string_view latexSpecials = "$%&#";
+
 // A key that begins or ends with a letter only counts where it is not part of a longer word.
 bool isWholeWordAt(std::string_view text, std::size_t position, std::string_view key) {
     if (isAsciiLetter(key.front()) && position > 0 && isAsciiLetter(text[position - 1])) {
@@ -98,10 +134,21 @@ std::string SolutionNode::toLatex() const {
             latex += leafLatex(child->value_);
         }
     }
-    return text::replacingAll(latex, "->", "\\rightarrow");
+    std::string arrows;
+    arrows.reserve(latex.size());
+    std::size_t start = 0;
+    for (std::size_t found = latex.find("->"); found != std::string::npos;
+         found = latex.find("->", start)) {
+        arrows.append(latex, start, found - start);
+        start = found + 2;
+        appendSeparated(arrows, "\\rightarrow", std::string_view(latex).substr(start));
+    }
+    arrows.append(latex, start);
+    return arrows;
 }
 
-std::string SolutionNode::leafLatex(std::string_view value) const {
+std::string SolutionNode::leafLatex(std::string_view raw) const {
+    const std::string value = escapedSpecials(raw, latexSpecials);
     if (text::contains(value, "lim")) {
         return limitLatex(value);
     }
@@ -230,8 +277,8 @@ SolutionNode::Conversion SolutionNode::convert(std::string_view input) const {
             const auto& [key, latex] = entries[index];
             if (enabled[index] && input.compare(position, key.size(), key) == 0 &&
                 isWholeWordAt(input, position, key)) {
-                result.text += latex;
                 position += key.size();
+                appendSeparated(result.text, latex, input.substr(position));
                 replaced = true;
             }
         }
@@ -253,14 +300,15 @@ std::string SolutionNode::textLatex(std::string_view value) const {
         if (word.empty()) {
             latex += ' ';
         }
-        if (const auto found = lookup.find(word); found != lookup.end()) {
+        const auto found = lookup.find(word);
+        if (found != lookup.end() || isControlWord(word)) {
             if (wasText) {
                 latex += "\\ ";
             }
-            latex += ' ' + found->second;
+            latex += ' ' + (found != lookup.end() ? found->second : word);
             wasText = false;
         } else if (text::isLetterWord(word, 2) || utilities.hasMatch(PATTERN_TEXT2, word)) {
-            latex += " \\text {" + word + "}";
+            latex += " \\text {" + escapedSpecials(word, "_") + "}";
             wasText = true;
         } else {
             if (wasText && !word.empty()) {
