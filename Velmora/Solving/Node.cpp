@@ -1,6 +1,6 @@
 #include "Velmora/Solving/Node.hpp"
 
-#include "Velmora/Solving/ParserUtilities.hpp"
+#include "Velmora/Solving/ConstructScanner.hpp"
 #include "Velmora/Solving/TextOperations.hpp"
 
 #include <algorithm>
@@ -217,20 +217,15 @@ std::optional<std::string> Node::trigGroupText(const Nodes& nodes, bool final) {
 }
 
 std::string Node::rootDisplayPass(std::string text) {
-    const auto& utilities = ParserUtilities::shared();
-    for (int pass = 0; pass < maximumRootIndexMoves && utilities.hasMatch(PATTERN_SQRT_PLUS2, text);
-         ++pass) {
-        const auto groups = utilities.regexMatches(PATTERN_SQRT_PLUS2, text);
-        if (!groups || groups->size() != 5) {
+    for (int pass = 0; pass < maximumRootIndexMoves; ++pass) {
+        const auto g = ConstructScanner::rootIndexGroups(text);
+        if (g.size() != 5) {
             break;
         }
-        const auto& g = *groups;
-        const std::string matched = g[0] + g[1] + g[2] + g[3] + g[4];
-        std::string moved = text::replacingAll(text, matched, "^{" + g[2] + "} \\sqrt" + g[4]);
-        if (moved == text) {
-            break;
-        }
-        text = std::move(moved);
+        // The match runs from the root sign to the end of the text, so it is the text's tail.
+        const std::size_t start =
+            text.size() - (g[0].size() + g[1].size() + g[2].size() + g[3].size() + g[4].size());
+        text = text.substr(0, start) + "^{" + g[2] + "} \\sqrt" + g[4];
     }
     return text;
 }

@@ -1,5 +1,6 @@
 #include "Velmora/Solving/SolutionNode.hpp"
 
+#include "Velmora/Solving/ConstructScanner.hpp"
 #include "Velmora/Solving/ParserUtilities.hpp"
 #include "Velmora/Solving/TextOperations.hpp"
 
@@ -65,17 +66,14 @@ bool isControlWord(std::string_view word) {
            std::all_of(word.begin() + 1, word.end(), isAsciiLetter);
 }
 
-// LaTeX ends a control word at the first character that is not a letter, so a letter right
-// after one ("\leq" and "y") needs a blank between them.
-void appendSeparated(std::string& latex, std::string_view piece, std::string_view rest) {
-    latex += piece;
-    if (!piece.empty() && isAsciiLetter(piece.back()) && !rest.empty() &&
-        isAsciiLetter(rest.front())) {
-        const auto command = piece.rfind('\\');
-        if (command != std::string_view::npos && isControlWord(piece.substr(command))) {
-            latex += ' ';
-        }
+// LaTeX ends a control word at the first character that is not a letter, so a letter written
+// right after a piece that ends with one ("\leq" and "y") needs a blank between them.
+bool endsWithControlWord(std::string_view piece) {
+    std::size_t letters = 0;
+    while (letters < piece.size() && isAsciiLetter(piece[piece.size() - 1 - letters])) {
+        ++letters;
     }
+    return letters > 0 && letters < piece.size() && piece[piece.size() - 1 - letters] == '\\';
 }
 
 // The characters that are plain text in the answer service's notation but have a meaning of
@@ -140,8 +138,11 @@ std::string SolutionNode::toLatex() const {
     for (std::size_t found = latex.find("->"); found != std::string::npos;
          found = latex.find("->", start)) {
         arrows.append(latex, start, found - start);
+        arrows += "\\rightarrow";
         start = found + 2;
-        appendSeparated(arrows, "\\rightarrow", std::string_view(latex).substr(start));
+        if (start < latex.size() && isAsciiLetter(latex[start])) {
+            arrows += ' ';
+        }
     }
     arrows.append(latex, start);
     return arrows;
@@ -171,17 +172,16 @@ std::string SolutionNode::leafLatex(std::string_view raw) const {
 }
 
 std::string SolutionNode::limitLatex(std::string_view value) const {
-    const auto& utilities = ParserUtilities::shared();
     std::string arrow = " \\rightarrow ";
-    auto groups = utilities.regexMatches(PATTERN_LIMIT_RIGHT, value);
-    if (!groups || groups->empty()) {
+    auto groups = ConstructScanner::limitGroups(value, "->");
+    if (groups.empty()) {
         arrow = " \\leftarrow ";
-        groups = utilities.regexMatches(PATTERN_LIMIT_LEFT, value);
+        groups = ConstructScanner::limitGroups(value, "<-");
     }
-    if (!groups || groups->size() < 5) {
+    if (groups.size() < 5) {
         return std::string(value);
     }
-    const auto& g = *groups;
+    const auto& g = groups;
     std::string latex = "\\lim _ {" + converted(g[2]) + arrow + converted(g[4]) + "} ";
     if (g.size() == 7) {
         latex += converted(g[6]);
@@ -206,15 +206,10 @@ std::string SolutionNode::integralLatex(std::string_view value) const {
 }
 
 std::string SolutionNode::sumLatex(std::string_view value) const {
-    const auto& utilities = ParserUtilities::shared();
-    if (!utilities.hasMatch(PATTERN_SUM, value)) {
+    const auto g = ConstructScanner::sumGroups(value);
+    if (g.size() != 7) {
         return std::string(value);
     }
-    const auto groups = utilities.regexMatches(PATTERN_SUM, value);
-    if (!groups || groups->size() != 7) {
-        return std::string(value);
-    }
-    const auto& g = *groups;
     return "\\sum  _ {" + converted(g[2]) + " = " + converted(g[4]) + "} ^ {" + converted(g[6]) +
            "} ";
 }
@@ -271,6 +266,7 @@ SolutionNode::Conversion SolutionNode::convert(std::string_view input) const {
     Conversion result;
     result.text.reserve(input.size());
     std::size_t position = 0;
+    bool afterCommand = false;
     while (position < input.size()) {
         bool replaced = false;
         for (std::size_t index = 0; index < entries.size() && !replaced; ++index) {
@@ -278,14 +274,20 @@ SolutionNode::Conversion SolutionNode::convert(std::string_view input) const {
             if (enabled[index] && input.compare(position, key.size(), key) == 0 &&
                 isWholeWordAt(input, position, key)) {
                 position += key.size();
-                appendSeparated(result.text, latex, input.substr(position));
+                result.text += latex;
+                afterCommand = endsWithControlWord(latex);
                 replaced = true;
             }
         }
         if (replaced) {
             result.changed = true;
         } else {
-            result.text += input[position++];
+            const char character = input[position++];
+            if (afterCommand && isAsciiLetter(character)) {
+                result.text += ' ';
+            }
+            result.text += character;
+            afterCommand = false;
         }
     }
     return result;
