@@ -126,4 +126,15 @@ TEST(MalformedInput, LimitHeadsAndRootIndicesArePrompt) {
               "^{3} \\sqrt {x} + ^{n} \\sqrt {y}");
 }
 
+TEST(MalformedInput, TrigonometricChainsWithGroupsArePrompt) {
+    // Eight commands, each followed by a group: the rewriting once read every node again for
+    // each command open around it.
+    const std::string chain = "\\sin \\cos \\sin \\cos \\sin \\cos \\sin \\cos (x) (x) (x) (x) "
+                              "(x) (x) (x) (x) ";
+    std::string display;
+    EXPECT_LT(timeOf([&] { display = LatexParser::shared().displayLatex(chain); }), prompt);
+    EXPECT_EQ(display,
+              "\\sin xxxxxxxx\\cos \\sin \\cos \\sin \\cos \\sin \\cos () () () () () () () ()");
+}
+
 } // namespace
