@@ -107,10 +107,10 @@ TEST(JSONValue, TextThatIsNotUtf8IsWrittenWithReplacementCharactersAndReadsBack)
     const JSONValue state = JSONValue::object(
         {{"name", "Jos\xE9"}, {"\xC0\xAF", JSONValue::array({"\xED\xA0\x80", "ok"})}});
     const JSONValue read = sys::JSONDecoder().decode<JSONValue>(sys::JSONEncoder().encode(state));
-    EXPECT_EQ(read, JSONValue::object({{"name", "Jos" + replacement},
-                                       {replacement + replacement,
-                                        JSONValue::array({replacement + replacement + replacement,
-                                                          "ok"})}}));
+    EXPECT_EQ(read, JSONValue::object(
+                        {{"name", "Jos" + replacement},
+                         {replacement + replacement,
+                          JSONValue::array({replacement + replacement + replacement, "ok"})}}));
 }
 
 TEST(JSONValue, RoundTripsDatesAsTheirFormatAllows) {
