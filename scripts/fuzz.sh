@@ -43,11 +43,13 @@ for name in "${names[@]}"; do
   dictionary=()
   [ -f "fuzz/dictionaries/$name.dict" ] && dictionary=(-dict="fuzz/dictionaries/$name.dict")
   # New inputs go to the scratch folder; the committed seeds are only read.
+  status=0
   "$build/fuzz/${name}Fuzzer" "${limit[@]}" -timeout=1 -rss_limit_mb=2048 -max_len=16384 \
     -print_final_stats=1 -artifact_prefix="$build/artifacts/$name-" "${dictionary[@]}" \
-    "$scratch" "fuzz/corpus/$name" 2>&1 | grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|==[0-9]+==|SUMMARY|property broken|Test unit written)' || true
-  status=${PIPESTATUS[0]}
-  rm -rf "$scratch"
+    "$scratch" "fuzz/corpus/$name" >"$scratch.log" 2>&1 || status=$?
+  grep -E '^#[0-9]+ +DONE|^stat::number_of_executed_units' "$scratch.log" || true
+  [ "$status" -ne 0 ] && tail -n 40 "$scratch.log"
+  rm -rf "$scratch" "$scratch.log"
   if [ "$status" -ne 0 ]; then
     echo "fuzz $name failed; the input is in $build/artifacts/"
     exit 1
