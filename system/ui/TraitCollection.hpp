@@ -2,6 +2,8 @@
 // scale a view is shown with.
 #pragma once
 
+#include "system/ui/geometry/Color.hpp"
+
 namespace sys::ui {
 
 enum class UserInterfaceStyle { unspecified, light, dark };
@@ -18,6 +20,11 @@ struct TraitCollection {
     // True when colours resolve differently under the two collections (their styles differ).
     bool hasDifferentColorAppearance(const TraitCollection& other) const {
         return userInterfaceStyle != other.userInterfaceStyle;
+    }
+
+    // The plain colour a (possibly dynamic) colour shows with these traits.
+    Color resolve(const Color& color) const {
+        return color.resolved(userInterfaceStyle == UserInterfaceStyle::dark);
     }
 
     friend bool operator==(const TraitCollection&, const TraitCollection&) = default;

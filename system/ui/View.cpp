@@ -75,11 +75,15 @@ Rect View::frame() const {
 
 void View::setFrame(const Rect& frame) {
     const Size oldSize = bounds_.size;
+    const Point oldCenter = center_;
     bounds_.size = frame.size;
     center_ = {frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2};
     syncLayerFrame();
     if (oldSize != frame.size) {
         setNeedsLayout();
+    }
+    if (oldSize != frame.size || oldCenter != center_) {
+        LayoutEngine::frameChanged(*this);
     }
 }
 
@@ -89,12 +93,17 @@ void View::setBounds(const Rect& bounds) {
     syncLayerFrame();
     if (old != bounds) {
         setNeedsLayout();
+        LayoutEngine::frameChanged(*this);
     }
 }
 
 void View::setCenter(Point center) {
+    if (center_ == center) {
+        return;
+    }
     center_ = center;
     syncLayerFrame();
+    LayoutEngine::frameChanged(*this);
 }
 
 void View::setTransform(const AffineTransform& transform) {
@@ -371,7 +380,6 @@ void View::scheduleLayoutPass() {
 }
 
 void View::layoutIfNeeded() {
-    LayoutEngine::updateConstraintsIfNeeded(*this);
     if (needsLayout_) {
         performLayout();
     }
@@ -580,13 +588,19 @@ void View::addConstraint(const std::shared_ptr<LayoutConstraint>& constraint) {
     if (constraint && std::find(constraints_.begin(), constraints_.end(), constraint) ==
                           constraints_.end()) {
         constraints_.push_back(constraint);
+        constraint->setInstalledOn(sharedAs<View>());
         LayoutEngine::constraintsChanged(*this);
     }
 }
 
 void View::removeConstraint(const LayoutConstraint* constraint) {
-    const auto removed =
-        std::erase_if(constraints_, [constraint](const auto& c) { return c.get() == constraint; });
+    const auto removed = std::erase_if(constraints_, [constraint](const auto& c) {
+        if (c.get() != constraint) {
+            return false;
+        }
+        c->setInstalledOn(nullptr);
+        return true;
+    });
     if (removed) {
         LayoutEngine::constraintsChanged(*this);
     }

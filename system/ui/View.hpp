@@ -3,6 +3,7 @@
 #pragma once
 
 #include "system/ui/Layer.hpp"
+#include "system/ui/LayoutAnchor.hpp"
 #include "system/ui/Object.hpp"
 #include "system/ui/TraitCollection.hpp"
 #include "system/ui/Touch.hpp"
@@ -193,6 +194,18 @@ public:
     std::shared_ptr<LayoutGuide> layoutMarginsGuide();
     const std::vector<std::shared_ptr<LayoutGuide>>& layoutGuides() const { return guides_; }
     void addLayoutGuide(const std::shared_ptr<LayoutGuide>& guide);
+    XAxisAnchor leadingAnchor() { return {this, LayoutAttribute::leading}; }
+    XAxisAnchor trailingAnchor() { return {this, LayoutAttribute::trailing}; }
+    XAxisAnchor leftAnchor() { return {this, LayoutAttribute::left}; }
+    XAxisAnchor rightAnchor() { return {this, LayoutAttribute::right}; }
+    XAxisAnchor centerXAnchor() { return {this, LayoutAttribute::centerX}; }
+    YAxisAnchor topAnchor() { return {this, LayoutAttribute::top}; }
+    YAxisAnchor bottomAnchor() { return {this, LayoutAttribute::bottom}; }
+    YAxisAnchor centerYAnchor() { return {this, LayoutAttribute::centerY}; }
+    YAxisAnchor firstBaselineAnchor() { return {this, LayoutAttribute::firstBaseline}; }
+    YAxisAnchor lastBaselineAnchor() { return {this, LayoutAttribute::lastBaseline}; }
+    DimensionAnchor widthAnchor() { return {this, LayoutAttribute::width}; }
+    DimensionAnchor heightAnchor() { return {this, LayoutAttribute::height}; }
     // Distance from the top of the bounds to the first and last text baselines; views without
     // text answer their height.
     virtual double firstBaselineOffset() const { return bounds_.size.height; }
