@@ -112,4 +112,16 @@ std::string JSONEncoder::write(const JSONNode& document) {
     return out;
 }
 
+void JSONEncoder::appendText(const std::string& text, std::string& out) {
+    writeText(text, out);
+}
+
+void JSONEncoder::appendNumber(std::int64_t value, std::string& out) {
+    writeNumber(value, out);
+}
+
+void JSONEncoder::appendNumber(double value, std::string& out) {
+    writeNumber(value, out);
+}
+
 } // namespace sys
