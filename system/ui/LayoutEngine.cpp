@@ -7,7 +7,9 @@
 #include "system/ui/layout/Solver.hpp"
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -46,10 +48,18 @@ struct Tracked {
     bool broken;
 };
 
+// The size a fitting solve aims at, and how hard it holds each axis.
+struct Fitting {
+    Size target;
+    float horizontalPriority;
+    float verticalPriority;
+};
+
 class Engine {
 public:
-    explicit Engine(View& root)
-        : root_(&root) {
+    explicit Engine(View& root, std::optional<Fitting> fitting = std::nullopt)
+        : root_(&root)
+        , fitting_(fitting) {
         solver_.setConflictHandler([](const solver::Conflict& conflict) {
             consoleLog("Unable to simultaneously satisfy constraints; breaking one.\n" +
                        conflict.message());
@@ -60,6 +70,10 @@ public:
 
     void update();
     void apply(View& view);
+    Size solvedSize(const View& view) {
+        const Variables& v = variablesOf(&view);
+        return {v.width.value(), v.height.value()};
+    }
 
 private:
     Variables& variablesOf(const Object* item);
@@ -69,6 +83,7 @@ private:
     void removeInputsOf(const Object* item);
 
     View* root_;
+    std::optional<Fitting> fitting_;
     solver::Solver solver_;
     std::unordered_map<const Object*, Variables> variables_;
     std::unordered_map<const Object*, std::weak_ptr<Object>> alive_;
@@ -194,7 +209,7 @@ void Engine::update() {
     std::vector<View*> views;
     std::vector<LayoutGuide*> guides;
     auto addView = [&](View* view) {
-        for (View* v = view; v; v = v->superview().get()) {
+        for (View* v = view; v; v = v == root_ ? nullptr : v->superview().get()) {
             if (!items.insert(v).second) {
                 return;
             }
@@ -202,6 +217,7 @@ void Engine::update() {
             alive_[v] = v->weak_from_this();
         }
     };
+    addView(root_);
     auto addItem = [&](Object* item) {
         if (!item) {
             return;
@@ -251,27 +267,65 @@ void Engine::update() {
     // Inputs: frames of views that keep them, intrinsic sizes, guides' insets.
     for (View* view : views) {
         const Variables v = variablesOf(view);
-        auto parent = view->superview();
-        const bool root = !parent;
+        const bool root = view == root_;
+        auto parent = root ? nullptr : view->superview();
+        if (root && fitting_) {
+            const Fitting f = *fitting_;
+            setInput(view, frameInput, {f.target.width, f.target.height, 2, 0, 0, 0}, [&] {
+                return std::vector<solver::Constraint>{
+                    solver::Expression(v.x) == 0.0,
+                    solver::Expression(v.y) == 0.0,
+                    (solver::Expression(v.width) == f.target.width)
+                        .withStrength({f.horizontalPriority}),
+                    (solver::Expression(v.height) == f.target.height)
+                        .withStrength({f.verticalPriority}),
+                };
+            });
+            continue;
+        }
         if (root || view->translatesAutoresizingMaskIntoConstraints()) {
             const Rect frame = view->frame();
+            const Rect pb = root ? Rect{} : parent->bounds();
             const Point offset = root ? Point{0, 0}
-                                      : Point{frame.origin.x - parent->bounds().origin.x,
-                                              frame.origin.y - parent->bounds().origin.y};
+                                      : Point{frame.origin.x - pb.origin.x, frame.origin.y - pb.origin.y};
+            const double rightMargin = pb.size.width - offset.x - frame.size.width;
+            const double bottomMargin = pb.size.height - offset.y - frame.size.height;
+            const unsigned mask = root ? 0 : view->autoresizingMask();
             const Variables p = root ? Variables{} : variablesOf(parent.get());
             setInput(view, frameInput,
-                     {offset.x, offset.y, frame.size.width, frame.size.height, root ? 1.0 : 0.0, 0},
+                     {offset.x, offset.y, frame.size.width, frame.size.height,
+                      root ? -1.0 : static_cast<double>(mask), rightMargin * 4096 + bottomMargin},
                      [&] {
                          std::vector<solver::Constraint> made;
                          if (root) {
                              made.push_back(solver::Expression(v.x) == offset.x);
                              made.push_back(solver::Expression(v.y) == offset.y);
-                         } else {
-                             made.push_back(v.x == p.x + offset.x);
-                             made.push_back(v.y == p.y + offset.y);
+                             made.push_back(solver::Expression(v.width) == frame.size.width);
+                             made.push_back(solver::Expression(v.height) == frame.size.height);
+                             return made;
                          }
-                         made.push_back(solver::Expression(v.width) == frame.size.width);
-                         made.push_back(solver::Expression(v.height) == frame.size.height);
+                         // Each axis as its autoresizing mask keeps it: a flexible size keeps
+                         // both margins, a flexible leading margin keeps the trailing one.
+                         auto axis = [&](const solver::Variable& start, const solver::Variable& size,
+                                         const solver::Variable& parentStart,
+                                         const solver::Variable& parentSize, double near,
+                                         double length, double far, bool flexibleSize,
+                                         bool flexibleNear) {
+                             if (flexibleSize) {
+                                 made.push_back(start == parentStart + near);
+                                 made.push_back(start + size == parentStart + parentSize - far);
+                             } else if (flexibleNear) {
+                                 made.push_back(start + size == parentStart + parentSize - far);
+                                 made.push_back(solver::Expression(size) == length);
+                             } else {
+                                 made.push_back(start == parentStart + near);
+                                 made.push_back(solver::Expression(size) == length);
+                             }
+                         };
+                         axis(v.x, v.width, p.x, p.width, offset.x, frame.size.width, rightMargin,
+                              mask & flexibleWidth, mask & flexibleLeftMargin);
+                         axis(v.y, v.height, p.y, p.height, offset.y, frame.size.height,
+                              bottomMargin, mask & flexibleHeight, mask & flexibleTopMargin);
                          return made;
                      });
             setInput(view, intrinsicInput, {}, [] { return std::vector<solver::Constraint>{}; });
@@ -447,6 +501,25 @@ void LayoutEngine::applyToSubviews(View& view) {
     if (Engine* engine = engineOf(view, false)) {
         engine->apply(view);
     }
+}
+
+Size LayoutEngine::fittingSize(View& view, Size target, float horizontalPriority,
+                               float verticalPriority) {
+    Engine engine(view, Fitting{target, horizontalPriority, verticalPriority});
+    engine.update();
+    return engine.solvedSize(view);
+}
+
+bool LayoutEngine::usesConstraints(const View& view) {
+    if (!view.constraints().empty() || !view.translatesAutoresizingMaskIntoConstraints()) {
+        return true;
+    }
+    for (const auto& subview : view.subviews()) {
+        if (usesConstraints(*subview)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace sys::ui

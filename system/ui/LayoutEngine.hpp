@@ -4,6 +4,8 @@
 // constraints.
 #pragma once
 
+#include "system/ui/geometry/Size.hpp"
+
 namespace sys::ui {
 
 class LayoutConstraint;
@@ -23,6 +25,13 @@ public:
     // Sets the frames the solver chose for the subviews of `view` that it places, first
     // bringing the solver up to date with what changed since the last time.
     static void applyToSubviews(View& view);
+
+    // The size the constraints of `view`'s tree give it when its width and height are pulled
+    // towards `target` at the two priorities (fitting-size level: as small as it can be).
+    static Size fittingSize(View& view, Size target, float horizontalPriority,
+                            float verticalPriority);
+    // True when the view or a view below it is laid out by constraints.
+    static bool usesConstraints(const View& view);
 };
 
 } // namespace sys::ui

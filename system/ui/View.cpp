@@ -80,6 +80,7 @@ void View::setFrame(const Rect& frame) {
     center_ = {frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2};
     syncLayerFrame();
     if (oldSize != frame.size) {
+        resizeSubviews(oldSize);
         setNeedsLayout();
     }
     if (oldSize != frame.size || oldCenter != center_) {
@@ -91,10 +92,52 @@ void View::setBounds(const Rect& bounds) {
     const Rect old = bounds_;
     bounds_ = bounds;
     syncLayerFrame();
+    if (old.size != bounds.size) {
+        resizeSubviews(old.size);
+    }
     if (old != bounds) {
         setNeedsLayout();
         LayoutEngine::frameChanged(*this);
     }
+}
+
+void View::resizeSubviews(Size oldSize) {
+    const double dw = bounds_.size.width - oldSize.width;
+    const double dh = bounds_.size.height - oldSize.height;
+    // Shares a change among the flexible parts of one axis.
+    auto share = [](double delta, bool nearFlexible, bool sizeFlexible, bool farFlexible,
+                    double& origin, double& length) {
+        const int parts = int(nearFlexible) + int(sizeFlexible) + int(farFlexible);
+        if (parts == 0) {
+            return;
+        }
+        const double part = delta / parts;
+        if (nearFlexible) {
+            origin += part;
+        }
+        if (sizeFlexible) {
+            length += part;
+        }
+    };
+    for (const auto& subview : subviews_) {
+        const unsigned mask = subview->autoresizingMask_;
+        if (mask == 0 || !subview->translatesMask_) {
+            continue;
+        }
+        Rect f = subview->frame();
+        share(dw, mask & flexibleLeftMargin, mask & flexibleWidth, mask & flexibleRightMargin,
+              f.origin.x, f.size.width);
+        share(dh, mask & flexibleTopMargin, mask & flexibleHeight, mask & flexibleBottomMargin,
+              f.origin.y, f.size.height);
+        subview->setFrame(f);
+    }
+}
+
+Size View::systemLayoutSizeFitting(Size target, float horizontalPriority, float verticalPriority) {
+    if (!LayoutEngine::usesConstraints(*this)) {
+        return sizeThatFits(target);
+    }
+    return LayoutEngine::fittingSize(*this, target, horizontalPriority, verticalPriority);
 }
 
 void View::setCenter(Point center) {

@@ -47,6 +47,16 @@ enum class ContentMode {
     bottomRight,
 };
 
+// How a view's frame follows its superview's size; also how its frame becomes constraints.
+enum AutoresizingMask : unsigned {
+    flexibleLeftMargin = 1 << 0,
+    flexibleWidth = 1 << 1,
+    flexibleRightMargin = 1 << 2,
+    flexibleTopMargin = 1 << 3,
+    flexibleHeight = 1 << 4,
+    flexibleBottomMargin = 1 << 5,
+};
+
 class View : public Object {
 public:
     explicit View(Rect frame = {});
@@ -177,6 +187,11 @@ public:
     virtual void willRemoveSubview(View* subview);
 
     // Auto layout.
+    unsigned autoresizingMask() const { return autoresizingMask_; }
+    void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
+    // The size the view's constraints give it near `target`, each axis held at its priority;
+    // `sizeThatFits` for a view without constraints.
+    Size systemLayoutSizeFitting(Size target, float horizontalPriority, float verticalPriority);
     bool translatesAutoresizingMaskIntoConstraints() const { return translatesMask_; }
     void setTranslatesAutoresizingMaskIntoConstraints(bool translates);
     const std::vector<std::shared_ptr<LayoutConstraint>>& constraints() const {
@@ -228,6 +243,7 @@ private:
     void moveToWindow(Window* oldWindow, Window* newWindow);
     void performLayout();
     void syncLayerFrame();
+    void resizeSubviews(Size oldSize);
     void scheduleLayoutPass();
     TraitCollection computeTraits() const;
 
@@ -252,6 +268,7 @@ private:
     std::optional<TraitCollection> lastTraits_;
     std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
     bool translatesMask_ = true;
+    unsigned autoresizingMask_ = 0;
     std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
     float hugging_[2] = {250, 250};
     float compression_[2] = {750, 750};
