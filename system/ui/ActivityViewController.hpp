@@ -16,8 +16,9 @@ namespace sys::ui {
 class ActivityViewController : public ViewController {
 public:
     // activity type (none when cancelled), completed, returned items, error text
-    using Completion = std::function<void(std::optional<std::string>, bool,
-                                          const std::vector<std::any>&, std::optional<std::string>)>;
+    using Completion =
+        std::function<void(std::optional<std::string>, bool, const std::vector<std::any>&,
+                           std::optional<std::string>)>;
 
     explicit ActivityViewController(std::vector<std::any> activityItems)
         : items_(std::move(activityItems)) {}
@@ -26,7 +27,9 @@ public:
     const std::vector<std::string>& excludedActivityTypes() const { return excluded_; }
     void setExcludedActivityTypes(std::vector<std::string> types) { excluded_ = std::move(types); }
     const Completion& completionWithItemsHandler() const { return completion_; }
-    void setCompletionWithItemsHandler(Completion completion) { completion_ = std::move(completion); }
+    void setCompletionWithItemsHandler(Completion completion) {
+        completion_ = std::move(completion);
+    }
 
     // Ends the sheet as the user would: it dismisses itself, then the completion runs with the
     // activity chosen (none when cancelled).

@@ -137,8 +137,9 @@ BackgroundTaskIdentifier Application::beginBackgroundTask(std::string name,
 }
 
 void Application::endBackgroundTask(BackgroundTaskIdentifier identifier) {
-    std::erase_if(backgroundTasks_,
-                  [identifier](const BackgroundTask& task) { return task.identifier == identifier; });
+    std::erase_if(backgroundTasks_, [identifier](const BackgroundTask& task) {
+        return task.identifier == identifier;
+    });
 }
 
 std::vector<BackgroundTaskIdentifier> Application::runningBackgroundTasks() const {

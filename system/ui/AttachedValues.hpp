@@ -20,7 +20,8 @@ public:
     // Attaches `value` under `key` without owning it; it reads as absent once it is gone.
     template <class T>
     void setWeak(const void* key, const std::shared_ptr<T>& value) {
-        entries_.insert_or_assign(key, Entry{std::type_index(typeid(T)), nullptr, std::weak_ptr<void>(value)});
+        entries_.insert_or_assign(
+            key, Entry{std::type_index(typeid(T)), nullptr, std::weak_ptr<void>(value)});
     }
 
     // The value attached under `key` when it was attached as a `T` and still exists.

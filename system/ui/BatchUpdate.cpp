@@ -103,13 +103,15 @@ void BatchUpdate::validate(const std::vector<long>& before, const std::vector<lo
     const long insertedCount = static_cast<long>(insertedSections_.size());
     const long deletedCount = static_cast<long>(deletedSections_.size());
     if (newSections != oldSections + insertedCount - deletedCount) {
-        sys::fatal("Invalid update: invalid number of sections. The number of sections contained in "
-                   "the " + listNoun_ + " after the update (" + std::to_string(newSections) +
-                   ") must be equal to the number of sections contained in the " + listNoun_ +
-                   " before the update (" + std::to_string(oldSections) +
-                   "), plus or minus the number of sections inserted or deleted (" +
-                   std::to_string(insertedCount) + " inserted, " + std::to_string(deletedCount) +
-                   " deleted).");
+        sys::fatal(
+            "Invalid update: invalid number of sections. The number of sections contained in "
+            "the " +
+            listNoun_ + " after the update (" + std::to_string(newSections) +
+            ") must be equal to the number of sections contained in the " + listNoun_ +
+            " before the update (" + std::to_string(oldSections) +
+            "), plus or minus the number of sections inserted or deleted (" +
+            std::to_string(insertedCount) + " inserted, " + std::to_string(deletedCount) +
+            " deleted).");
     }
     for (long s : deletedSections_) {
         if (s < 0 || s >= oldSections) {

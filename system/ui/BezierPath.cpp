@@ -17,8 +17,7 @@ BezierPath BezierPath::rect(const Rect& rect) {
 
 BezierPath BezierPath::roundedRect(const Rect& rect, double cornerRadius) {
     const Rect r = rect.standardized();
-    const double radius =
-        std::clamp(cornerRadius, 0.0, std::min(r.size.width, r.size.height) / 2);
+    const double radius = std::clamp(cornerRadius, 0.0, std::min(r.size.width, r.size.height) / 2);
     if (radius == 0) {
         return BezierPath::rect(r);
     }

@@ -249,8 +249,9 @@ Rect Button::titleRect(const Rect& content) const {
         title.height = area.size.height;
     }
     const double total = image.width + title.width;
-    return Rect{{placeX(area, alignment, total, image.width), placeY(area, vertical_, title.height)},
-                title};
+    return Rect{
+        {placeX(area, alignment, total, image.width), placeY(area, vertical_, title.height)},
+        title};
 }
 
 Rect Button::imageRect(const Rect& content) const {

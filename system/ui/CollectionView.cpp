@@ -47,20 +47,21 @@ void CollectionView::registerCell(const std::string& identifier,
     cells_.registerFactory(identifier, [factory = std::move(factory)] { return factory(); });
 }
 
-void CollectionView::registerSupplementaryView(const std::string& kind,
-                                               const std::string& identifier,
-                                               std::function<std::shared_ptr<ReusableView>()> factory) {
+void CollectionView::registerSupplementaryView(
+    const std::string& kind, const std::string& identifier,
+    std::function<std::shared_ptr<ReusableView>()> factory) {
     supplementary_.registerFactory(poolKey(kind, identifier), std::move(factory));
 }
 
-std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const std::string& identifier,
-                                                                        const IndexPath&) {
+std::shared_ptr<CollectionViewCell>
+CollectionView::dequeueReusableCell(const std::string& identifier, const IndexPath&) {
     auto view = cells_.dequeue(identifier);
     if (!view) {
-        sys::fatal("could not dequeue a view of kind: UICollectionElementKindCell with identifier " +
-                   identifier +
-                   " - must register a nib or a class for the identifier or connect a prototype "
-                   "cell in a storyboard");
+        sys::fatal(
+            "could not dequeue a view of kind: UICollectionElementKindCell with identifier " +
+            identifier +
+            " - must register a nib or a class for the identifier or connect a prototype "
+            "cell in a storyboard");
     }
     auto cell = std::dynamic_pointer_cast<CollectionViewCell>(view);
     if (!cell) {
@@ -70,8 +71,9 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const st
     return cell;
 }
 
-std::shared_ptr<ReusableView> CollectionView::dequeueReusableSupplementaryView(
-    const std::string& kind, const std::string& identifier, const IndexPath&) {
+std::shared_ptr<ReusableView>
+CollectionView::dequeueReusableSupplementaryView(const std::string& kind,
+                                                 const std::string& identifier, const IndexPath&) {
     auto view = supplementary_.dequeue(poolKey(kind, identifier));
     if (!view) {
         sys::fatal("could not dequeue a view of kind: " + kind + " with identifier " + identifier +
@@ -225,14 +227,15 @@ void CollectionView::updateVisibleViews() {
         }
         bool resized = false;
         for (const auto& path : wanted) {
-            const Rect frame =
-                frames_.sections[static_cast<std::size_t>(path.section)].items[static_cast<std::size_t>(path.item)];
+            const Rect frame = frames_.sections[static_cast<std::size_t>(path.section)]
+                                   .items[static_cast<std::size_t>(path.item)];
             auto found = visible_.find(path);
             std::shared_ptr<CollectionViewCell> cell;
             if (found == visible_.end()) {
                 cell = dataSource_->cellForItem(*this, path);
                 if (!cell) {
-                    sys::fatal("the data source gave no cell for the item at " + path.description());
+                    sys::fatal("the data source gave no cell for the item at " +
+                               path.description());
                 }
                 cell->setSelected(selected_.contains(path));
                 cell->setFrame(frame);
@@ -247,8 +250,7 @@ void CollectionView::updateVisibleViews() {
             }
             const bool asked = delegate_ && delegate_->sizeForItem(*this, path);
             if (layout_->isSelfSizing() && !asked && !measured_.contains(path)) {
-                const Size size = cell->systemLayoutSizeFitting(layout_->estimatedItemSize,
-                                                                50, 50);
+                const Size size = cell->systemLayoutSizeFitting(layout_->estimatedItemSize, 50, 50);
                 measured_[path] = size;
                 if (size != frame.size) {
                     resized = true;
@@ -495,8 +497,10 @@ void CollectionView::scrollToItem(const IndexPath& path) {
 void CollectionView::touchesEnded(const TouchSet& touches, const Event& event) {
     const Point point = touches.front()->location(this);
     for (const auto& [path, cell] : visible_) {
-        if (cell->frame().origin.x <= point.x && point.x < cell->frame().origin.x + cell->frame().size.width &&
-            cell->frame().origin.y <= point.y && point.y < cell->frame().origin.y + cell->frame().size.height) {
+        if (cell->frame().origin.x <= point.x &&
+            point.x < cell->frame().origin.x + cell->frame().size.width &&
+            cell->frame().origin.y <= point.y &&
+            point.y < cell->frame().origin.y + cell->frame().size.height) {
             const IndexPath tapped = path;
             tapItem(tapped);
             return;

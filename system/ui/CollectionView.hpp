@@ -6,8 +6,8 @@
 #include "system/ui/BatchUpdate.hpp"
 #include "system/ui/CollectionViewFlowLayout.hpp"
 #include "system/ui/IndexPath.hpp"
-#include "system/ui/ReusePool.hpp"
 #include "system/ui/ReusableView.hpp"
+#include "system/ui/ReusePool.hpp"
 #include "system/ui/ScrollView.hpp"
 
 #include <functional>
@@ -32,8 +32,8 @@ public:
     virtual long numberOfItems(CollectionView&, long section) = 0;
     virtual std::shared_ptr<CollectionViewCell> cellForItem(CollectionView&, const IndexPath&) = 0;
     // Asked for each header and footer with a size; the default is a programming error.
-    virtual std::shared_ptr<ReusableView> supplementaryView(CollectionView&, const std::string& kind,
-                                                            const IndexPath&);
+    virtual std::shared_ptr<ReusableView>
+    supplementaryView(CollectionView&, const std::string& kind, const IndexPath&);
 };
 
 // The delegate of the list and of its scrolling, and the flow layout's per-item questions.
@@ -148,7 +148,8 @@ private:
     CollectionViewFlowLayout::Result frames_;
     std::map<IndexPath, Size> measured_;
     std::map<IndexPath, std::shared_ptr<CollectionViewCell>> visible_;
-    std::map<std::pair<std::string, IndexPath>, std::shared_ptr<ReusableView>> visibleSupplementary_;
+    std::map<std::pair<std::string, IndexPath>, std::shared_ptr<ReusableView>>
+        visibleSupplementary_;
     std::set<IndexPath> selected_;
     bool allowsSelection_ = true;
     bool allowsMultipleSelection_ = false;

@@ -27,7 +27,9 @@ public:
     Size headerReferenceSize{0, 0};
     Size footerReferenceSize{0, 0};
 
-    bool isSelfSizing() const { return estimatedItemSize.width > 0 || estimatedItemSize.height > 0; }
+    bool isSelfSizing() const {
+        return estimatedItemSize.width > 0 || estimatedItemSize.height > 0;
+    }
 
     // What the layout needs of one section.
     struct SectionInput {

@@ -22,7 +22,9 @@ public:
         return Font(systemFamily, size, weight);
     }
     static Font boldSystemFont(double size) { return systemFont(size, FontWeight::bold); }
-    static Font italicSystemFont(double size) { return Font(systemFamily, size, FontWeight::regular, true); }
+    static Font italicSystemFont(double size) {
+        return Font(systemFamily, size, FontWeight::regular, true);
+    }
 
     const std::string& familyName() const { return family_; }
     double pointSize() const { return pointSize_; }

@@ -21,8 +21,8 @@ void GestureRecognizer::addAction(Action action) {
 
 void GestureRecognizer::setEnabled(bool enabled) {
     enabled_ = enabled;
-    if (!enabled && (state_ == GestureRecognizerState::began ||
-                     state_ == GestureRecognizerState::changed)) {
+    if (!enabled &&
+        (state_ == GestureRecognizerState::began || state_ == GestureRecognizerState::changed)) {
         setState(GestureRecognizerState::cancelled);
     }
 }
@@ -89,15 +89,17 @@ bool GestureRecognizer::canRecognizeTogether(GestureRecognizer& a, GestureRecogn
 }
 
 bool GestureRecognizer::setState(GestureRecognizerState state) {
-    const bool starting = state_ == GestureRecognizerState::possible &&
-                          (state == GestureRecognizerState::began ||
-                           state == GestureRecognizerState::ended);
+    const bool starting =
+        state_ == GestureRecognizerState::possible &&
+        (state == GestureRecognizerState::began || state == GestureRecognizerState::ended);
     if (starting) {
         auto view = view_.lock();
-        const bool allowed = enabled_ && (!delegate_ || delegate_->gestureRecognizerShouldBegin(*this));
+        const bool allowed =
+            enabled_ && (!delegate_ || delegate_->gestureRecognizerShouldBegin(*this));
         bool viewAllows = true;
         for (const auto& touch : touches_) {
-            if (auto touched = touch->view.lock(); touched && !touched->gestureRecognizerShouldBegin(*this)) {
+            if (auto touched = touch->view.lock();
+                touched && !touched->gestureRecognizerShouldBegin(*this)) {
                 viewAllows = false;
             }
         }

@@ -65,7 +65,9 @@ public:
 
     // Recognisers in the same gesture, set by the window: a recogniser that begins makes the
     // others fail unless they may recognise together.
-    void setPeers(std::vector<std::weak_ptr<GestureRecognizer>> peers) { peers_ = std::move(peers); }
+    void setPeers(std::vector<std::weak_ptr<GestureRecognizer>> peers) {
+        peers_ = std::move(peers);
+    }
 
 protected:
     // Moves to `state`, asking `shouldBegin` first when leaving `possible`; answers whether the

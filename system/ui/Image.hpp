@@ -10,7 +10,16 @@
 
 namespace sys::ui {
 
-enum class ImageOrientation { up, down, left, right, upMirrored, downMirrored, leftMirrored, rightMirrored };
+enum class ImageOrientation {
+    up,
+    down,
+    left,
+    right,
+    upMirrored,
+    downMirrored,
+    leftMirrored,
+    rightMirrored
+};
 
 class Image {
 public:

@@ -79,15 +79,15 @@ Size Label::sizeThatFits(Size size) const {
 
 double Label::firstBaselineOffset() const {
     const TextMeasurer& measurer = TextMeasurer::current();
-    const Size text = measurer.measure(content(), font_, numberOfLines_ != 1 ? bounds().size.width : 0,
-                                       numberOfLines_);
+    const Size text = measurer.measure(
+        content(), font_, numberOfLines_ != 1 ? bounds().size.width : 0, numberOfLines_);
     return (bounds().size.height - text.height) / 2 + measurer.ascender(font_);
 }
 
 double Label::lastBaselineOffset() const {
     const TextMeasurer& measurer = TextMeasurer::current();
-    const Size text = measurer.measure(content(), font_, numberOfLines_ != 1 ? bounds().size.width : 0,
-                                       numberOfLines_);
+    const Size text = measurer.measure(
+        content(), font_, numberOfLines_ != 1 ? bounds().size.width : 0, numberOfLines_);
     const double top = (bounds().size.height - text.height) / 2;
     return top + std::max(0.0, text.height - measurer.lineHeight(font_)) + measurer.ascender(font_);
 }

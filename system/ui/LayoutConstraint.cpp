@@ -23,19 +23,32 @@ View* viewOf(Object* item) {
 
 const char* attributeName(LayoutAttribute attribute) {
     switch (attribute) {
-    case LayoutAttribute::left: return "left";
-    case LayoutAttribute::right: return "right";
-    case LayoutAttribute::top: return "top";
-    case LayoutAttribute::bottom: return "bottom";
-    case LayoutAttribute::leading: return "leading";
-    case LayoutAttribute::trailing: return "trailing";
-    case LayoutAttribute::width: return "width";
-    case LayoutAttribute::height: return "height";
-    case LayoutAttribute::centerX: return "centerX";
-    case LayoutAttribute::centerY: return "centerY";
-    case LayoutAttribute::firstBaseline: return "firstBaseline";
-    case LayoutAttribute::lastBaseline: return "lastBaseline";
-    case LayoutAttribute::notAnAttribute: return "notAnAttribute";
+    case LayoutAttribute::left:
+        return "left";
+    case LayoutAttribute::right:
+        return "right";
+    case LayoutAttribute::top:
+        return "top";
+    case LayoutAttribute::bottom:
+        return "bottom";
+    case LayoutAttribute::leading:
+        return "leading";
+    case LayoutAttribute::trailing:
+        return "trailing";
+    case LayoutAttribute::width:
+        return "width";
+    case LayoutAttribute::height:
+        return "height";
+    case LayoutAttribute::centerX:
+        return "centerX";
+    case LayoutAttribute::centerY:
+        return "centerY";
+    case LayoutAttribute::firstBaseline:
+        return "firstBaseline";
+    case LayoutAttribute::lastBaseline:
+        return "lastBaseline";
+    case LayoutAttribute::notAnAttribute:
+        return "notAnAttribute";
     }
     return "?";
 }
@@ -48,9 +61,12 @@ std::string itemName(Object* item) {
         auto owner = guide->owningView();
         const std::string ownerName = owner ? itemName(owner.get()) : "?";
         switch (guide->kind()) {
-        case LayoutGuide::Kind::safeArea: return ownerName + ".safeArea";
-        case LayoutGuide::Kind::margins: return ownerName + ".margins";
-        case LayoutGuide::Kind::custom: return ownerName + ".guide";
+        case LayoutGuide::Kind::safeArea:
+            return ownerName + ".safeArea";
+        case LayoutGuide::Kind::margins:
+            return ownerName + ".margins";
+        case LayoutGuide::Kind::custom:
+            return ownerName + ".guide";
         }
     }
     std::ostringstream text;
@@ -63,10 +79,9 @@ std::string itemName(Object* item) {
 std::shared_ptr<LayoutConstraint> LayoutAnchor::make(LayoutRelation relation,
                                                      const LayoutAnchor* other, double multiplier,
                                                      double constant) const {
-    return sys::ui::make<LayoutConstraint>(item_, attribute_, relation,
-                                           other ? other->item_ : nullptr,
-                                           other ? other->attribute_ : LayoutAttribute::notAnAttribute,
-                                           multiplier, constant);
+    return sys::ui::make<LayoutConstraint>(
+        item_, attribute_, relation, other ? other->item_ : nullptr,
+        other ? other->attribute_ : LayoutAttribute::notAnAttribute, multiplier, constant);
 }
 
 LayoutConstraint::LayoutConstraint(Object* firstItem, LayoutAttribute firstAttribute,

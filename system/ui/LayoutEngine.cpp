@@ -286,8 +286,9 @@ void Engine::update() {
         if (root || view->translatesAutoresizingMaskIntoConstraints()) {
             const Rect frame = view->frame();
             const Rect pb = root ? Rect{} : parent->bounds();
-            const Point offset = root ? Point{0, 0}
-                                      : Point{frame.origin.x - pb.origin.x, frame.origin.y - pb.origin.y};
+            const Point offset =
+                root ? Point{0, 0}
+                     : Point{frame.origin.x - pb.origin.x, frame.origin.y - pb.origin.y};
             const double rightMargin = pb.size.width - offset.x - frame.size.width;
             const double bottomMargin = pb.size.height - offset.y - frame.size.height;
             const unsigned mask = root ? 0 : view->autoresizingMask();
@@ -306,22 +307,22 @@ void Engine::update() {
                          }
                          // Each axis as its autoresizing mask keeps it: a flexible size keeps
                          // both margins, a flexible leading margin keeps the trailing one.
-                         auto axis = [&](const solver::Variable& start, const solver::Variable& size,
-                                         const solver::Variable& parentStart,
-                                         const solver::Variable& parentSize, double near,
-                                         double length, double far, bool flexibleSize,
-                                         bool flexibleNear) {
-                             if (flexibleSize) {
-                                 made.push_back(start == parentStart + near);
-                                 made.push_back(start + size == parentStart + parentSize - far);
-                             } else if (flexibleNear) {
-                                 made.push_back(start + size == parentStart + parentSize - far);
-                                 made.push_back(solver::Expression(size) == length);
-                             } else {
-                                 made.push_back(start == parentStart + near);
-                                 made.push_back(solver::Expression(size) == length);
-                             }
-                         };
+                         auto axis =
+                             [&](const solver::Variable& start, const solver::Variable& size,
+                                 const solver::Variable& parentStart,
+                                 const solver::Variable& parentSize, double near, double length,
+                                 double far, bool flexibleSize, bool flexibleNear) {
+                                 if (flexibleSize) {
+                                     made.push_back(start == parentStart + near);
+                                     made.push_back(start + size == parentStart + parentSize - far);
+                                 } else if (flexibleNear) {
+                                     made.push_back(start + size == parentStart + parentSize - far);
+                                     made.push_back(solver::Expression(size) == length);
+                                 } else {
+                                     made.push_back(start == parentStart + near);
+                                     made.push_back(solver::Expression(size) == length);
+                                 }
+                             };
                          axis(v.x, v.width, p.x, p.width, offset.x, frame.size.width, rightMargin,
                               mask & flexibleWidth, mask & flexibleLeftMargin);
                          axis(v.y, v.height, p.y, p.height, offset.y, frame.size.height,
@@ -338,25 +339,25 @@ void Engine::update() {
         const double hugH = view->contentHuggingPriority(1);
         const double resistW = view->contentCompressionResistancePriority(0);
         const double resistH = view->contentCompressionResistancePriority(1);
-        setInput(view, intrinsicInput,
-                 {intrinsic.width, intrinsic.height, hugW * 4096 + resistW, hugH * 4096 + resistH,
-                  0, 0},
-                 [&] {
-                     std::vector<solver::Constraint> made;
-                     auto add = [&](const solver::Variable& size, double value, double hug,
-                                    double resist) {
-                         if (value == noIntrinsicMetric) {
-                             return;
-                         }
-                         made.push_back((solver::Expression(size) <= value)
-                                            .withStrength({std::min(hug, 1000.0)}));
-                         made.push_back((solver::Expression(size) >= value)
-                                            .withStrength({std::min(resist, 1000.0)}));
-                     };
-                     add(v.width, intrinsic.width, hugW, resistW);
-                     add(v.height, intrinsic.height, hugH, resistH);
-                     return made;
-                 });
+        setInput(
+            view, intrinsicInput,
+            {intrinsic.width, intrinsic.height, hugW * 4096 + resistW, hugH * 4096 + resistH, 0, 0},
+            [&] {
+                std::vector<solver::Constraint> made;
+                auto add = [&](const solver::Variable& size, double value, double hug,
+                               double resist) {
+                    if (value == noIntrinsicMetric) {
+                        return;
+                    }
+                    made.push_back(
+                        (solver::Expression(size) <= value).withStrength({std::min(hug, 1000.0)}));
+                    made.push_back((solver::Expression(size) >= value)
+                                       .withStrength({std::min(resist, 1000.0)}));
+                };
+                add(v.width, intrinsic.width, hugW, resistW);
+                add(v.height, intrinsic.height, hugH, resistH);
+                return made;
+            });
     }
     for (LayoutGuide* guide : guides) {
         auto owner = guide->owningView();
@@ -388,8 +389,8 @@ void Engine::update() {
         solver::Expression second(0.0);
         const bool hasSecond = constraint->secondItem() != nullptr;
         if (hasSecond) {
-            second = expressionOf(constraint->secondItem(), constraint->secondAttribute(),
-                                  secondOffset);
+            second =
+                expressionOf(constraint->secondItem(), constraint->secondAttribute(), secondOffset);
         }
         const double m = constraint->multiplier();
         const double constant =
@@ -405,7 +406,8 @@ void Engine::update() {
             }
             tracked_.erase(found);
         }
-        solver::Expression difference = hasSecond ? first - (second * m + constant) : first - constant;
+        solver::Expression difference =
+            hasSecond ? first - (second * m + constant) : first - constant;
         const auto relation = constraint->relation() == LayoutRelation::equal
                                   ? solver::Relation::equal
                                   : (constraint->relation() == LayoutRelation::lessThanOrEqual

@@ -12,9 +12,9 @@ Rect LayoutGuide::layoutFrame() const {
     const EdgeInsets insets =
         kind_ == Kind::safeArea ? view->safeAreaInsets() : view->effectiveLayoutMargins();
     const Rect b = view->bounds();
-    return Rect{{b.origin.x + insets.left, b.origin.y + insets.top},
-                {b.size.width - insets.left - insets.right,
-                 b.size.height - insets.top - insets.bottom}};
+    return Rect{
+        {b.origin.x + insets.left, b.origin.y + insets.top},
+        {b.size.width - insets.left - insets.right, b.size.height - insets.top - insets.bottom}};
 }
 
 } // namespace sys::ui

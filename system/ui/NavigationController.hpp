@@ -26,7 +26,8 @@ public:
     void didInit() override;
 
     const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return stack_; }
-    void setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated);
+    void setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers,
+                            bool animated);
     std::shared_ptr<ViewController> topViewController() const {
         return stack_.empty() ? nullptr : stack_.back();
     }
@@ -35,8 +36,8 @@ public:
 
     void pushViewController(const std::shared_ptr<ViewController>& controller, bool animated);
     std::shared_ptr<ViewController> popViewController(bool animated);
-    std::vector<std::shared_ptr<ViewController>> popToViewController(const ViewController* controller,
-                                                                     bool animated);
+    std::vector<std::shared_ptr<ViewController>>
+    popToViewController(const ViewController* controller, bool animated);
     std::vector<std::shared_ptr<ViewController>> popToRootViewController(bool animated);
 
     std::shared_ptr<NavigationBar> navigationBar();

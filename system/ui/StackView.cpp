@@ -146,7 +146,8 @@ void StackView::layoutSubviews() {
     case StackDistribution::fillProportionally: {
         const double total = std::accumulate(sizes.begin(), sizes.end(), 0.0);
         for (double& size : sizes) {
-            size = total > 0 ? size / total * (length - gaps) : (length - gaps) / static_cast<double>(count);
+            size = total > 0 ? size / total * (length - gaps)
+                             : (length - gaps) / static_cast<double>(count);
         }
         break;
     }
@@ -180,10 +181,12 @@ void StackView::layoutSubviews() {
         }
         std::size_t chosen = 0;
         for (std::size_t i = 0; i < count; ++i) {
-            const float priority = extra > 0 ? views[i]->contentHuggingPriority(axisIndex)
-                                             : views[i]->contentCompressionResistancePriority(axisIndex);
-            const float best = extra > 0 ? views[chosen]->contentHuggingPriority(axisIndex)
-                                         : views[chosen]->contentCompressionResistancePriority(axisIndex);
+            const float priority = extra > 0
+                                       ? views[i]->contentHuggingPriority(axisIndex)
+                                       : views[i]->contentCompressionResistancePriority(axisIndex);
+            const float best = extra > 0
+                                   ? views[chosen]->contentHuggingPriority(axisIndex)
+                                   : views[chosen]->contentCompressionResistancePriority(axisIndex);
             if (priority <= best) {
                 chosen = i;
             }
@@ -198,7 +201,8 @@ void StackView::layoutSubviews() {
     const bool baselines = horizontal && (alignment_ == StackAlignment::firstBaseline ||
                                           alignment_ == StackAlignment::lastBaseline);
     auto crossSize = [&](const View& view) {
-        const double cross = alignment_ == StackAlignment::fill ? breadth : measure(view, !horizontal);
+        const double cross =
+            alignment_ == StackAlignment::fill ? breadth : measure(view, !horizontal);
         return std::min(cross, breadth);
     };
     auto baselineOf = [&](const View& view) {

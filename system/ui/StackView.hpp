@@ -11,7 +11,13 @@
 namespace sys::ui {
 
 enum class LayoutAxis { horizontal, vertical };
-enum class StackDistribution { fill, fillEqually, fillProportionally, equalSpacing, equalCentering };
+enum class StackDistribution {
+    fill,
+    fillEqually,
+    fillProportionally,
+    equalSpacing,
+    equalCentering
+};
 enum class StackAlignment { fill, leading, firstBaseline, center, trailing, lastBaseline };
 
 class StackView : public View {

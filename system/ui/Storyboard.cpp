@@ -49,8 +49,8 @@ Storyboard::instantiateViewController(const std::string& identifier) const {
     const Scenes& scenes = storyboards().at(name_);
     auto found = scenes.byIdentifier.find(identifier);
     if (found == scenes.byIdentifier.end()) {
-        sys::fatal("Storyboard (" + name_ + ") doesn't contain a view controller with identifier '" +
-                   identifier + "'");
+        sys::fatal("Storyboard (" + name_ +
+                   ") doesn't contain a view controller with identifier '" + identifier + "'");
     }
     return found->second();
 }

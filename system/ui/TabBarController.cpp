@@ -74,7 +74,8 @@ void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewContro
 }
 
 std::shared_ptr<ViewController> TabBarController::selectedViewController() const {
-    return selected_ >= 0 && selected_ < static_cast<long>(tabs_.size()) ? tabs_[selected_] : nullptr;
+    return selected_ >= 0 && selected_ < static_cast<long>(tabs_.size()) ? tabs_[selected_]
+                                                                         : nullptr;
 }
 
 void TabBarController::setSelectedIndex(long index) {

@@ -22,7 +22,8 @@ public:
 class TabBarController : public ViewController {
 public:
     const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return tabs_; }
-    void setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool animated);
+    void setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers,
+                            bool animated);
 
     // The selected tab; -1 when there are none.
     long selectedIndex() const { return selected_; }

@@ -267,8 +267,8 @@ void TableView::updateVisibleViews() {
         }
         bool resized = false;
         for (const auto& path : wanted) {
-            const Rect frame =
-                frames_[static_cast<std::size_t>(path.section)].rows[static_cast<std::size_t>(path.row())];
+            const Rect frame = frames_[static_cast<std::size_t>(path.section)]
+                                   .rows[static_cast<std::size_t>(path.row())];
             auto& cell = visible_[path];
             const bool fresh = !cell;
             if (fresh) {

@@ -22,7 +22,8 @@ std::shared_ptr<Label> TableViewCell::textLabel() {
 std::shared_ptr<Label> TableViewCell::detailTextLabel() {
     if (!detailTextLabel_) {
         detailTextLabel_ = make<Label>();
-        detailTextLabel_->setFont(Font::systemFont(style_ == TableViewCellStyle::subtitle ? 12 : 17));
+        detailTextLabel_->setFont(
+            Font::systemFont(style_ == TableViewCellStyle::subtitle ? 12 : 17));
         contentView_->addSubview(detailTextLabel_);
     }
     return detailTextLabel_;

@@ -11,7 +11,13 @@
 namespace sys::ui {
 
 enum class TableViewCellStyle { defaultStyle, value1, value2, subtitle };
-enum class TableViewCellAccessoryType { none, disclosureIndicator, detailDisclosureButton, checkmark, detailButton };
+enum class TableViewCellAccessoryType {
+    none,
+    disclosureIndicator,
+    detailDisclosureButton,
+    checkmark,
+    detailButton
+};
 enum class TableViewCellSelectionStyle { none, blue, gray, defaultStyle };
 
 class TableViewCell : public ReusableView {

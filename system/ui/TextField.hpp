@@ -15,7 +15,15 @@ namespace sys::ui {
 class TextField;
 
 enum class TextBorderStyle { none, line, bezel, roundedRect };
-enum class KeyboardType { defaultType, asciiCapable, numberPad, decimalPad, emailAddress, url, phonePad };
+enum class KeyboardType {
+    defaultType,
+    asciiCapable,
+    numberPad,
+    decimalPad,
+    emailAddress,
+    url,
+    phonePad
+};
 enum class ReturnKeyType { defaultKey, go, next, done, search, send };
 
 class TextFieldDelegate {
@@ -64,7 +72,8 @@ public:
     bool resignFirstResponder();
     // Typing: replaces the range with `replacement` when the delegate allows, then sends
     // editing-changed. Answers whether the text changed.
-    bool replaceCharacters(std::size_t location, std::size_t length, const std::string& replacement);
+    bool replaceCharacters(std::size_t location, std::size_t length,
+                           const std::string& replacement);
     // Types at the end of the text.
     bool insertText(const std::string& text);
     // The return key: asks the delegate, then sends editing-did-end-on-exit.

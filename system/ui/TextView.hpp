@@ -40,7 +40,9 @@ public:
     EdgeInsets textContainerInset() const { return textContainerInset_; }
     void setTextContainerInset(EdgeInsets insets) { textContainerInset_ = insets; }
     const TextAttributes& linkTextAttributes() const { return linkAttributes_; }
-    void setLinkTextAttributes(TextAttributes attributes) { linkAttributes_ = std::move(attributes); }
+    void setLinkTextAttributes(TextAttributes attributes) {
+        linkAttributes_ = std::move(attributes);
+    }
     TextViewDelegate* textViewDelegate() const { return delegate_; }
     void setTextViewDelegate(TextViewDelegate* delegate) { delegate_ = delegate; }
 

@@ -20,8 +20,8 @@ Point boundsCenter(const Rect& bounds) {
 
 bool containsPoint(const Rect& rect, Point point) {
     const Rect r = rect.standardized();
-    return point.x >= r.origin.x && point.x < r.origin.x + r.size.width &&
-           point.y >= r.origin.y && point.y < r.origin.y + r.size.height;
+    return point.x >= r.origin.x && point.x < r.origin.x + r.size.width && point.y >= r.origin.y &&
+           point.y < r.origin.y + r.size.height;
 }
 
 // Applies `visit` to the view and every view below it, parents first.
@@ -68,8 +68,7 @@ Rect View::frame() const {
     if (transform_.isIdentity()) {
         return Rect{{center_.x - size.width / 2, center_.y - size.height / 2}, size};
     }
-    const Rect around =
-        transform_.apply(Rect{{-size.width / 2, -size.height / 2}, size});
+    const Rect around = transform_.apply(Rect{{-size.width / 2, -size.height / 2}, size});
     return Rect{{around.origin.x + center_.x, around.origin.y + center_.y}, around.size};
 }
 
@@ -198,15 +197,16 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
 void View::insertSubviewAbove(const std::shared_ptr<View>& view, const View* sibling) {
     auto found = std::find_if(subviews_.begin(), subviews_.end(),
                               [sibling](const auto& v) { return v.get() == sibling; });
-    insertSubview(view, found == subviews_.end() ? subviews_.size()
-                                                 : static_cast<std::size_t>(found - subviews_.begin()) + 1);
+    insertSubview(view, found == subviews_.end()
+                            ? subviews_.size()
+                            : static_cast<std::size_t>(found - subviews_.begin()) + 1);
 }
 
 void View::insertSubviewBelow(const std::shared_ptr<View>& view, const View* sibling) {
     auto found = std::find_if(subviews_.begin(), subviews_.end(),
                               [sibling](const auto& v) { return v.get() == sibling; });
-    insertSubview(view, found == subviews_.end() ? 0
-                                                 : static_cast<std::size_t>(found - subviews_.begin()));
+    insertSubview(
+        view, found == subviews_.end() ? 0 : static_cast<std::size_t>(found - subviews_.begin()));
 }
 
 void View::bringSubviewToFront(const View* view) {
@@ -390,8 +390,10 @@ Rect View::convertFrom(const Rect& rect, const View* from) const {
     }
     const Rect r = rect.standardized();
     const Point a = convertFrom(r.origin, nullptr);
-    const Point b = convertFrom(Point{r.origin.x + r.size.width, r.origin.y + r.size.height}, nullptr);
-    return Rect{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::abs(b.x - a.x), std::abs(b.y - a.y)}};
+    const Point b =
+        convertFrom(Point{r.origin.x + r.size.width, r.origin.y + r.size.height}, nullptr);
+    return Rect{{std::min(a.x, b.x), std::min(a.y, b.y)},
+                {std::abs(b.x - a.x), std::abs(b.y - a.y)}};
 }
 
 std::shared_ptr<View> View::hitTest(Point point, const Event* event) {
@@ -628,8 +630,8 @@ void View::setTranslatesAutoresizingMaskIntoConstraints(bool translates) {
 }
 
 void View::addConstraint(const std::shared_ptr<LayoutConstraint>& constraint) {
-    if (constraint && std::find(constraints_.begin(), constraints_.end(), constraint) ==
-                          constraints_.end()) {
+    if (constraint &&
+        std::find(constraints_.begin(), constraints_.end(), constraint) == constraints_.end()) {
         constraints_.push_back(constraint);
         constraint->setInstalledOn(sharedAs<View>());
         LayoutEngine::constraintsChanged(*this);

@@ -45,8 +45,9 @@ Rect presentedFrame(const ViewController& controller, const Window& window) {
     case ModalPresentationStyle::formSheet:
         if (pad) {
             const Size size = preferred.width > 0 ? preferred : Size{540, 620};
-            return Rect{{(bounds.size.width - size.width) / 2, (bounds.size.height - size.height) / 2},
-                        size};
+            return Rect{
+                {(bounds.size.width - size.width) / 2, (bounds.size.height - size.height) / 2},
+                size};
         }
         [[fallthrough]];
     case ModalPresentationStyle::automatic:
@@ -387,9 +388,8 @@ void ViewController::setTitle(std::string title) {
 }
 
 unsigned ViewController::supportedInterfaceOrientations() const {
-    return Device::current().userInterfaceIdiom() == UserInterfaceIdiom::pad
-               ? allOrientationsMask
-               : allButUpsideDownMask;
+    return Device::current().userInterfaceIdiom() == UserInterfaceIdiom::pad ? allOrientationsMask
+                                                                             : allButUpsideDownMask;
 }
 
 void ViewController::setAdditionalSafeAreaInsets(EdgeInsets insets) {

@@ -104,9 +104,7 @@ public:
     // nothing, this controller itself; the completion always runs on the main loop.
     void dismiss(bool animated, std::function<void()> completion = {});
     std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
-    std::shared_ptr<ViewController> presentingViewController() const {
-        return presenting_.lock();
-    }
+    std::shared_ptr<ViewController> presentingViewController() const { return presenting_.lock(); }
     ModalPresentationStyle modalPresentationStyle() const { return modalStyle_; }
     void setModalPresentationStyle(ModalPresentationStyle style);
     ModalTransitionStyle modalTransitionStyle() const { return transitionStyle_; }

@@ -13,8 +13,8 @@ AffineTransform AffineTransform::rotation(double angle) {
 
 AffineTransform AffineTransform::concatenating(const AffineTransform& o) const {
     return {
-        a * o.a + b * o.c,        a * o.b + b * o.d,        c * o.a + d * o.c,
-        c * o.b + d * o.d,        tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty,
+        a * o.a + b * o.c, a * o.b + b * o.d,          c * o.a + d * o.c,
+        c * o.b + d * o.d, tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty,
     };
 }
 

@@ -32,7 +32,9 @@ struct AffineTransform {
     // The inverse, or the transform itself when it cannot be inverted.
     AffineTransform inverted() const;
 
-    Point apply(Point point) const { return {a * point.x + c * point.y + tx, b * point.x + d * point.y + ty}; }
+    Point apply(Point point) const {
+        return {a * point.x + c * point.y + tx, b * point.x + d * point.y + ty};
+    }
     // The smallest rectangle holding the transformed corners.
     Rect apply(const Rect& rect) const;
 

@@ -4,9 +4,8 @@
 #include "system/ui/Storyboard.hpp"
 #include "system/ui/Window.hpp"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 
 namespace sys::ui {
 namespace {

@@ -68,7 +68,7 @@ TEST_F(AutoLayoutTests, CentresAndSizesWithMultipliers) {
 }
 
 TEST_F(AutoLayoutTests, HuggingAndCompressionDecideWhichLabelGivesWay) {
-    auto title = label("Title");         // 25 wide
+    auto title = label("Title");        // 25 wide
     auto detail = label("Some detail"); // 55 wide
     detail->setContentHuggingPriority(249, 0);
     LayoutConstraint::activate({

@@ -37,10 +37,12 @@ public:
     long numberOfItems(CollectionView&, long section) override {
         return static_cast<long>(sections[static_cast<std::size_t>(section)].size());
     }
-    std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& view, const IndexPath& path) override {
+    std::shared_ptr<CollectionViewCell> cellForItem(CollectionView& view,
+                                                    const IndexPath& path) override {
         ++cellRequests;
         auto cell = std::static_pointer_cast<TextCell>(view.dequeueReusableCell("text", path));
-        cell->label->setText(sections[static_cast<std::size_t>(path.section)][static_cast<std::size_t>(path.item)]);
+        cell->label->setText(
+            sections[static_cast<std::size_t>(path.section)][static_cast<std::size_t>(path.item)]);
         return cell;
     }
     std::shared_ptr<ReusableView> supplementaryView(CollectionView& view, const std::string& kind,

@@ -7,9 +7,8 @@
 #include "system/ui/Switch.hpp"
 #include "system/ui/TextField.hpp"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 
 namespace sys::ui {
 namespace {
@@ -181,8 +180,8 @@ TEST(AnimationTests, ChangesApplyAtOnceAndCompleteOnTheLoop) {
     Animation::clearRecorded();
     auto view = make<View>();
     bool finished = false;
-    Animation::animate(0.3, 0.1, curveEaseOut, [&] { view->setAlpha(0); },
-                       [&](bool done) { finished = done; });
+    Animation::animate(
+        0.3, 0.1, curveEaseOut, [&] { view->setAlpha(0); }, [&](bool done) { finished = done; });
     EXPECT_EQ(view->alpha(), 0);
     EXPECT_FALSE(finished);
     loop.runUntilIdle();
@@ -195,7 +194,8 @@ TEST(AnimationTests, ChangesApplyAtOnceAndCompleteOnTheLoop) {
 TEST(AnimationTests, PropertyAnimatorRunsItsStateMachineOnTheClock) {
     sys::TestMainLoop loop;
     auto view = make<View>();
-    auto animator = make<PropertyAnimator>(1.0, AnimationCurve::easeInOut, [&] { view->setAlpha(0.5); });
+    auto animator =
+        make<PropertyAnimator>(1.0, AnimationCurve::easeInOut, [&] { view->setAlpha(0.5); });
     std::vector<AnimatingPosition> ends;
     animator->addCompletion([&](AnimatingPosition p) { ends.push_back(p); });
 

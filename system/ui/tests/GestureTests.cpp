@@ -8,10 +8,9 @@
 #include "system/ui/TapGestureRecognizer.hpp"
 #include "system/ui/Window.hpp"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 
 namespace sys::ui {
@@ -109,7 +108,8 @@ TEST_F(GestureTests, PanReportsTranslationInTheReferenceView) {
     scaled->setTransform(AffineTransform::scale(2, 2));
     window->addSubview(scaled);
     std::vector<Point> translations;
-    pan->addAction([&](GestureRecognizer&) { translations.push_back(pan->translation(area.get())); });
+    pan->addAction(
+        [&](GestureRecognizer&) { translations.push_back(pan->translation(area.get())); });
 
     auto touch = window->touchDown({200, 300});
     window->touchMove(touch, {205, 300});

@@ -36,7 +36,8 @@ public:
     }
     std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& path) override {
         auto cell = std::static_pointer_cast<NoteCell>(table.dequeueReusableCell("note", path));
-        cell->note->setText(sections[static_cast<std::size_t>(path.section)][static_cast<std::size_t>(path.row())]);
+        cell->note->setText(
+            sections[static_cast<std::size_t>(path.section)][static_cast<std::size_t>(path.row())]);
         return cell;
     }
     std::optional<std::string> titleForHeader(TableView&, long section) override {

@@ -1,5 +1,4 @@
 #include "AppearanceLog.hpp"
-
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/Application.hpp"
 #include "system/ui/ConsoleLog.hpp"
@@ -134,7 +133,7 @@ TEST_F(ViewControllerTests, CompletionsRunAlsoWhenNothingHappens) {
     auto detached = controller("detached");
     int completions = 0;
 
-    root->dismiss(false, [&] { ++completions; });     // presents nothing, is window's root
+    root->dismiss(false, [&] { ++completions; }); // presents nothing, is window's root
     detached->present(controller("x"), false, [&] { ++completions; }); // not in a window
     root->present(controller("a"), false);
     root->present(controller("b"), false, [&] { ++completions; }); // already presenting

@@ -6,7 +6,6 @@
 #include "system/ui/Window.hpp"
 
 #include <gtest/gtest.h>
-
 #include <numbers>
 
 namespace sys::ui {
@@ -68,8 +67,8 @@ TEST(ViewHitTestTests, FindsTheFrontmostVisibleInteractiveView) {
         auto hit = root->hitTest(p, nullptr);
         return hit ? hit->accessibilityIdentifier() : std::string("none");
     };
-    const Case visible[] = {{{150, 150}, "front"}, {{50, 150}, "back"},   {{20, 20}, "button"},
-                            {{250, 50}, "turned"}, {{290, 10}, "root"},   {{350, 10}, "none"}};
+    const Case visible[] = {{{150, 150}, "front"}, {{50, 150}, "back"}, {{20, 20}, "button"},
+                            {{250, 50}, "turned"}, {{290, 10}, "root"}, {{350, 10}, "none"}};
     for (const auto& c : visible) {
         EXPECT_EQ(name(c.point), c.expected) << c.point.x << "," << c.point.y;
     }
@@ -98,7 +97,8 @@ public:
         ++layouts;
     }
     void traitCollectionDidChange(const std::optional<TraitCollection>& previous) override {
-        traitChanges.push_back(previous ? std::optional(previous->userInterfaceStyle) : std::nullopt);
+        traitChanges.push_back(previous ? std::optional(previous->userInterfaceStyle)
+                                        : std::nullopt);
     }
 };
 
