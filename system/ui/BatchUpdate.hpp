@@ -32,11 +32,12 @@ public:
 
     // Where an item of the old layout went, or none when it was deleted (or its section was).
     std::optional<IndexPath> newPath(const IndexPath& old) const;
+    // Where a section of the old layout went, or none when it was deleted.
+    std::optional<long> newSection(long oldSection) const;
     const std::set<IndexPath>& reloaded() const { return reloaded_; }
     bool empty() const;
 
 private:
-    std::optional<long> newSection(long oldSection) const;
 
     std::string itemNoun_;
     std::string listNoun_;

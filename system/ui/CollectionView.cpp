@@ -390,10 +390,16 @@ void CollectionView::applyBatch(const BatchUpdate& batch) {
         }
     }
     selected_ = std::move(selected);
+    // Headers and footers stay with their sections.
+    std::map<std::pair<std::string, IndexPath>, std::shared_ptr<ReusableView>> supplementary;
     for (auto& [key, view] : visibleSupplementary_) {
-        supplementary_.enqueue(view);
+        if (auto section = batch.newSection(key.second.section)) {
+            supplementary[{key.first, IndexPath{*section, key.second.item}}] = view;
+        } else {
+            supplementary_.enqueue(view);
+        }
     }
-    visibleSupplementary_.clear();
+    visibleSupplementary_ = std::move(supplementary);
     layoutValid_ = false;
     setNeedsLayout();
     layoutIfNeeded();

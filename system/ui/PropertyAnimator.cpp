@@ -48,8 +48,11 @@ void PropertyAnimator::setFractionComplete(double fraction) {
 }
 
 void PropertyAnimator::addAnimations(Block animations) {
-    if (applied_ && animations) {
-        animations();
+    if (applied_) {
+        if (animations) {
+            animations();
+        }
+        return;
     }
     animations_.push_back(std::move(animations));
 }
@@ -64,7 +67,9 @@ void PropertyAnimator::activate() {
     }
     if (!applied_) {
         applied_ = true;
-        const auto animations = animations_;
+        // The blocks run once; letting go of them frees what they hold.
+        const auto animations = std::move(animations_);
+        animations_.clear();
         for (const auto& block : animations) {
             if (block) {
                 block();
