@@ -38,7 +38,6 @@ public:
     bool empty() const;
 
 private:
-
     std::string itemNoun_;
     std::string listNoun_;
     std::set<long> insertedSections_;

@@ -12,6 +12,11 @@ class ImageView : public View {
 public:
     ImageView() = default;
     explicit ImageView(std::shared_ptr<const Image> image);
+    // Image views take no touches, as on the platform.
+    void didInit() override {
+        View::didInit();
+        setUserInteractionEnabled(false);
+    }
 
     std::shared_ptr<const Image> image() const { return image_; }
     void setImage(std::shared_ptr<const Image> image);

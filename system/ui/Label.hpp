@@ -14,6 +14,11 @@ namespace sys::ui {
 class Label : public View {
 public:
     using View::View;
+    // Labels take no touches, as on the platform.
+    void didInit() override {
+        View::didInit();
+        setUserInteractionEnabled(false);
+    }
 
     const std::optional<std::string>& text() const { return text_; }
     void setText(std::optional<std::string> text);

@@ -1,6 +1,6 @@
 // Stands for the platform's property animator: animations that apply once, when the animator
-// starts (or is first paused or scrubbed), a running/paused/stopped state machine, and completions that
-// run on the main loop's clock once the remaining duration has passed.
+// starts (or is first paused or scrubbed), a running/paused/stopped state machine, and completions
+// that run on the main loop's clock once the remaining duration has passed.
 #pragma once
 
 #include "system/runtime/Timer.hpp"

@@ -93,11 +93,11 @@ void Button::setBackgroundColor(std::optional<sys::ui::Color> color, unsigned st
         return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255));
     };
     const auto c = color->rgba();
-    button_->setBackgroundImage(
-        std::make_shared<sys::ui::Image>(sys::ui::Size{1, 1}, 1, sys::ui::ImageOrientation::up,
-                                         std::vector<std::uint8_t>{channel(c.red), channel(c.green),
-                                                                   channel(c.blue), channel(c.alpha)}),
-        state);
+    button_->setBackgroundImage(std::make_shared<sys::ui::Image>(
+                                    sys::ui::Size{1, 1}, 1, sys::ui::ImageOrientation::up,
+                                    std::vector<std::uint8_t>{channel(c.red), channel(c.green),
+                                                              channel(c.blue), channel(c.alpha)}),
+                                state);
 }
 
 void Button::setGradient(std::optional<Gradient> gradient, unsigned state) {
@@ -117,12 +117,12 @@ void Button::setGradient(std::optional<Gradient> gradient, unsigned state) {
 
 void Button::setAction(unsigned events, std::function<void(sys::ui::Button&)> action) {
     tamblin::setAction<UIButtonWithMinimumHitArea>(
-        *button_, events, [action = std::move(action)](UIButtonWithMinimumHitArea& inner) {
-            action(inner);
-        });
+        *button_, events,
+        [action = std::move(action)](UIButtonWithMinimumHitArea& inner) { action(inner); });
 }
 
-void Button::setAction(unsigned events, std::function<void(UIButtonWithMinimumHitArea&)> action) {
+void Button::setButtonAction(unsigned events,
+                             std::function<void(UIButtonWithMinimumHitArea&)> action) {
     tamblin::setAction<UIButtonWithMinimumHitArea>(*button_, events, std::move(action));
 }
 
@@ -164,7 +164,8 @@ void Button::layoutSubviews() {
 
 void Button::traitCollectionDidChange(const std::optional<sys::ui::TraitCollection>& previous) {
     View::traitCollectionDidChange(previous);
-    if (traitCollection().hasDifferentColorAppearance(previous.value_or(sys::ui::TraitCollection{}))) {
+    if (traitCollection().hasDifferentColorAppearance(
+            previous.value_or(sys::ui::TraitCollection{}))) {
         updateGradient();
     }
 }

@@ -55,10 +55,13 @@ public:
 
     // The closure receives the inner button; it replaces the one set for the same events.
     void setAction(unsigned events, std::function<void(sys::ui::Button&)> action);
-    void setAction(unsigned events, std::function<void(UIButtonWithMinimumHitArea&)> action);
+    // The same with the inner button in its own type.
+    void setButtonAction(unsigned events, std::function<void(UIButtonWithMinimumHitArea&)> action);
 
     // Forwarded to the inner button; no restyling follows.
-    void setTitle(std::optional<std::string> title, unsigned state) { button_->setTitle(std::move(title), state); }
+    void setTitle(std::optional<std::string> title, unsigned state) {
+        button_->setTitle(std::move(title), state);
+    }
     std::optional<std::string> title(unsigned state) const { return button_->title(state); }
     void setAttributedTitle(std::optional<sys::ui::AttributedString> title, unsigned state) {
         button_->setAttributedTitle(std::move(title), state);
@@ -80,7 +83,9 @@ public:
     void updateGradient();
 
     void layoutSubviews() override;
-    sys::ui::Size sizeThatFits(sys::ui::Size size) const override { return button_->sizeThatFits(size); }
+    sys::ui::Size sizeThatFits(sys::ui::Size size) const override {
+        return button_->sizeThatFits(size);
+    }
     sys::ui::Size intrinsicContentSize() const override { return button_->intrinsicContentSize(); }
     void traitCollectionDidChange(const std::optional<sys::ui::TraitCollection>& previous) override;
     bool pointInside(sys::ui::Point point, const sys::ui::Event* event) const override {

@@ -20,11 +20,17 @@ public:
 
     std::shared_ptr<const sys::ui::Image> isEnabledAndCheckedImg() const { return enabledChecked_; }
     void setEnabledAndCheckedImg(std::shared_ptr<const sys::ui::Image> image);
-    std::shared_ptr<const sys::ui::Image> isEnabledAndNotCheckedImg() const { return enabledUnchecked_; }
+    std::shared_ptr<const sys::ui::Image> isEnabledAndNotCheckedImg() const {
+        return enabledUnchecked_;
+    }
     void setEnabledAndNotCheckedImg(std::shared_ptr<const sys::ui::Image> image);
-    std::shared_ptr<const sys::ui::Image> isDisabledAndCheckedImg() const { return disabledChecked_; }
+    std::shared_ptr<const sys::ui::Image> isDisabledAndCheckedImg() const {
+        return disabledChecked_;
+    }
     void setDisabledAndCheckedImg(std::shared_ptr<const sys::ui::Image> image);
-    std::shared_ptr<const sys::ui::Image> isDisabledAndNotCheckedImg() const { return disabledUnchecked_; }
+    std::shared_ptr<const sys::ui::Image> isDisabledAndNotCheckedImg() const {
+        return disabledUnchecked_;
+    }
     void setDisabledAndNotCheckedImg(std::shared_ptr<const sys::ui::Image> image);
     std::shared_ptr<const sys::ui::Image> imageForCurrentState() const;
     const std::shared_ptr<sys::ui::ImageView>& checkboxImage() const { return checkboxImage_; }

@@ -48,7 +48,9 @@ public:
     }
 
     std::shared_ptr<S> source() const { return requireDataSource().source; }
-    void setSource(std::shared_ptr<S> source) { update(requireDataSource().source, std::move(source)); }
+    void setSource(std::shared_ptr<S> source) {
+        update(requireDataSource().source, std::move(source));
+    }
 
     const ConfigureCell& configureCell() const { return configureCell_; }
     // Replaces the data source's closure too, also with none.
@@ -59,7 +61,8 @@ public:
 
     // Builds the data source that matches the view and installs it.
     virtual void setupDataSource() {
-        setCustomDataSource(sys::ui::make<DataSource<S, Cell>>(sharedAs<sys::ui::CollectionView>()));
+        setCustomDataSource(
+            sys::ui::make<DataSource<S, Cell>>(sharedAs<sys::ui::CollectionView>()));
     }
 
     // A full reload when either source is missing or diffs are off; otherwise the data
@@ -82,7 +85,8 @@ public:
     // Empty, so that subclasses can react to the scrolling of a view that is its own delegate.
     void scrollViewDidScroll(sys::ui::ScrollView&) override {}
     void scrollViewWillBeginDragging(sys::ui::ScrollView&) override {}
-    void scrollViewWillEndDragging(sys::ui::ScrollView&, sys::ui::Point, sys::ui::Point&) override {}
+    void scrollViewWillEndDragging(sys::ui::ScrollView&, sys::ui::Point, sys::ui::Point&) override {
+    }
 
 protected:
     DataSource<S, Cell>& requireDataSource() const {

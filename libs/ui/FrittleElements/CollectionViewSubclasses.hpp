@@ -38,7 +38,8 @@ public:
         }
     }
     void setupDataSource() override {
-        setCustomDataSource(sys::ui::make<DataSourceType>(this->template sharedAs<sys::ui::CollectionView>()));
+        setCustomDataSource(
+            sys::ui::make<DataSourceType>(this->template sharedAs<sys::ui::CollectionView>()));
     }
 
 private:
@@ -76,7 +77,8 @@ public:
         }
     }
     void setupDataSource() override {
-        setCustomDataSource(sys::ui::make<DataSourceType>(this->template sharedAs<sys::ui::CollectionView>()));
+        setCustomDataSource(
+            sys::ui::make<DataSourceType>(this->template sharedAs<sys::ui::CollectionView>()));
     }
 
 private:
@@ -126,7 +128,8 @@ public:
         }
     }
     void setupDataSource() override {
-        setCustomDataSource(sys::ui::make<DataSourceType>(this->template sharedAs<sys::ui::CollectionView>()));
+        setCustomDataSource(
+            sys::ui::make<DataSourceType>(this->template sharedAs<sys::ui::CollectionView>()));
     }
 
 private:

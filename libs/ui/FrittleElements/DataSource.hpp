@@ -39,8 +39,8 @@ public:
     long numberOfItems(sys::ui::CollectionView&, long section) override {
         return source ? source->numberOfItems(section) : 0;
     }
-    std::shared_ptr<sys::ui::CollectionViewCell> cellForItem(sys::ui::CollectionView& view,
-                                                             const sys::ui::IndexPath& path) override {
+    std::shared_ptr<sys::ui::CollectionViewCell>
+    cellForItem(sys::ui::CollectionView& view, const sys::ui::IndexPath& path) override {
         auto cell = dequeueReusableCell<Cell>(view, path);
         if (configureCell) {
             configureCell(path, *cell);
@@ -121,10 +121,9 @@ protected:
     }
 
     template <class View, class Model, class Configure>
-    std::shared_ptr<sys::ui::ReusableView> makeSupplementary(sys::ui::CollectionView& view,
-                                                             const sys::ui::IndexPath& path,
-                                                             bool header, const Configure& configure,
-                                                             const std::optional<Model>& model) {
+    std::shared_ptr<sys::ui::ReusableView>
+    makeSupplementary(sys::ui::CollectionView& view, const sys::ui::IndexPath& path, bool header,
+                      const Configure& configure, const std::optional<Model>& model) {
         std::shared_ptr<View> shown = header ? dequeueReusableHeader<View>(view, path)
                                              : dequeueReusableFooter<View>(view, path);
         if (configure) {
@@ -141,17 +140,18 @@ public:
     using DataSource<S, Cell>::DataSource;
     std::function<void(HeaderCell&)> configureHeader;
 
-    std::shared_ptr<sys::ui::ReusableView> supplementaryView(sys::ui::CollectionView& view,
-                                                             const std::string& kind,
-                                                             const sys::ui::IndexPath& path) override {
+    std::shared_ptr<sys::ui::ReusableView>
+    supplementaryView(sys::ui::CollectionView& view, const std::string& kind,
+                      const sys::ui::IndexPath& path) override {
         if (kind != sys::ui::elementKindSectionHeader) {
             return sys::ui::make<sys::ui::ReusableView>();
         }
-        return this->template makeSupplementary<HeaderCell>(
-            view, path, true, configureHeader,
-            this->source ? this->source->headerModel : std::nullopt);
+        return this->template makeSupplementary<HeaderCell>(view, path, true, configureHeader,
+                                                            this->source ? this->source->headerModel
+                                                                         : std::nullopt);
     }
-    void update(std::shared_ptr<S> oldSource, std::shared_ptr<S> newSource, bool animated) override {
+    void update(std::shared_ptr<S> oldSource, std::shared_ptr<S> newSource,
+                bool animated) override {
         auto oldHeader = oldSource->headerModel;
         auto newHeader = newSource->headerModel;
         DataSource<S, Cell>::update(std::move(oldSource), std::move(newSource), animated);
@@ -166,17 +166,18 @@ public:
     using DataSource<S, Cell>::DataSource;
     std::function<void(FooterCell&)> configureFooter;
 
-    std::shared_ptr<sys::ui::ReusableView> supplementaryView(sys::ui::CollectionView& view,
-                                                             const std::string& kind,
-                                                             const sys::ui::IndexPath& path) override {
+    std::shared_ptr<sys::ui::ReusableView>
+    supplementaryView(sys::ui::CollectionView& view, const std::string& kind,
+                      const sys::ui::IndexPath& path) override {
         if (kind != sys::ui::elementKindSectionFooter) {
             return sys::ui::make<sys::ui::ReusableView>();
         }
-        return this->template makeSupplementary<FooterCell>(
-            view, path, false, configureFooter,
-            this->source ? this->source->footerModel : std::nullopt);
+        return this->template makeSupplementary<FooterCell>(view, path, false, configureFooter,
+                                                            this->source ? this->source->footerModel
+                                                                         : std::nullopt);
     }
-    void update(std::shared_ptr<S> oldSource, std::shared_ptr<S> newSource, bool animated) override {
+    void update(std::shared_ptr<S> oldSource, std::shared_ptr<S> newSource,
+                bool animated) override {
         auto oldFooter = oldSource->footerModel;
         auto newFooter = newSource->footerModel;
         DataSource<S, Cell>::update(std::move(oldSource), std::move(newSource), animated);
@@ -192,9 +193,9 @@ public:
     std::function<void(HeaderCell&)> configureHeader;
     std::function<void(FooterCell&)> configureFooter;
 
-    std::shared_ptr<sys::ui::ReusableView> supplementaryView(sys::ui::CollectionView& view,
-                                                             const std::string& kind,
-                                                             const sys::ui::IndexPath& path) override {
+    std::shared_ptr<sys::ui::ReusableView>
+    supplementaryView(sys::ui::CollectionView& view, const std::string& kind,
+                      const sys::ui::IndexPath& path) override {
         if (kind == sys::ui::elementKindSectionHeader) {
             return this->template makeSupplementary<HeaderCell>(
                 view, path, true, configureHeader,
@@ -207,7 +208,8 @@ public:
         }
         return sys::ui::make<sys::ui::ReusableView>();
     }
-    void update(std::shared_ptr<S> oldSource, std::shared_ptr<S> newSource, bool animated) override {
+    void update(std::shared_ptr<S> oldSource, std::shared_ptr<S> newSource,
+                bool animated) override {
         auto oldHeader = oldSource->headerModel;
         auto newHeader = newSource->headerModel;
         auto oldFooter = oldSource->footerModel;

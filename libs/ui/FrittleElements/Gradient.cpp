@@ -13,23 +13,34 @@ std::optional<GradientType> gradientType(unsigned rawValue) {
 
 sys::ui::Point GradientAppearance::Point::point() const {
     switch (kind) {
-    case Kind::custom: return custom;
-    case Kind::top: return {0.5, 0.0};
-    case Kind::bottom: return {0.5, 1.0};
-    case Kind::left: return {0.0, 0.5};
-    case Kind::right: return {1.0, 0.5};
-    case Kind::topLeft: return {0.0, 0.0};
-    case Kind::topRight: return {1.0, 0.0};
-    case Kind::bottomLeft: return {0.0, 1.0};
-    case Kind::bottomRight: return {1.0, 1.0};
-    case Kind::center: return {0.5, 0.5};
+    case Kind::custom:
+        return custom;
+    case Kind::top:
+        return {0.5, 0.0};
+    case Kind::bottom:
+        return {0.5, 1.0};
+    case Kind::left:
+        return {0.0, 0.5};
+    case Kind::right:
+        return {1.0, 0.5};
+    case Kind::topLeft:
+        return {0.0, 0.0};
+    case Kind::topRight:
+        return {1.0, 0.0};
+    case Kind::bottomLeft:
+        return {0.0, 1.0};
+    case Kind::bottomRight:
+        return {1.0, 1.0};
+    case Kind::center:
+        return {0.5, 0.5};
     }
     return custom;
 }
 
 GradientAppearance::GradientAppearance()
-    : GradientAppearance({sys::ui::Color::black(), sys::ui::Color::clear()}, sys::ui::Point{0.5, 0.0},
-                         sys::ui::Point{0.5, 1.0}, {}, GradientType::linear) {}
+    : GradientAppearance({sys::ui::Color::black(), sys::ui::Color::clear()},
+                         sys::ui::Point{0.5, 0.0}, sys::ui::Point{0.5, 1.0}, {},
+                         GradientType::linear) {}
 
 GradientAppearance::GradientAppearance(std::vector<sys::ui::Color> colors,
                                        sys::ui::Point startPoint, sys::ui::Point endPoint,

@@ -21,7 +21,18 @@ class GradientAppearance {
 public:
     // A named position or a custom point, turned into a point when an appearance is built.
     struct Point {
-        enum class Kind { custom, top, bottom, left, right, topLeft, topRight, bottomLeft, bottomRight, center };
+        enum class Kind {
+            custom,
+            top,
+            bottom,
+            left,
+            right,
+            topLeft,
+            topRight,
+            bottomLeft,
+            bottomRight,
+            center
+        };
         Kind kind;
         sys::ui::Point custom{};
 

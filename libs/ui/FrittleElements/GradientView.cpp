@@ -28,7 +28,8 @@ void GradientView::applyCurrent() {
 void GradientView::traitCollectionDidChange(
     const std::optional<sys::ui::TraitCollection>& previous) {
     View::traitCollectionDidChange(previous);
-    if (!traitCollection().hasDifferentColorAppearance(previous.value_or(sys::ui::TraitCollection{}))) {
+    if (!traitCollection().hasDifferentColorAppearance(
+            previous.value_or(sys::ui::TraitCollection{}))) {
         return;
     }
     applyCurrent();

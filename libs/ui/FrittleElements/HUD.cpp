@@ -36,10 +36,11 @@ std::vector<std::uint8_t> fill(const sys::ui::BezierPath& path, Size size, doubl
             for (int step = 1; step <= 8; ++step) {
                 const double t = step / 8.0;
                 const double u = 1 - t;
-                polygon.push_back({u * u * u * p0.x + 3 * u * u * t * element.control1.x +
-                                       3 * u * t * t * element.control2.x + t * t * t * element.point.x,
-                                   u * u * u * p0.y + 3 * u * u * t * element.control1.y +
-                                       3 * u * t * t * element.control2.y + t * t * t * element.point.y});
+                polygon.push_back(
+                    {u * u * u * p0.x + 3 * u * u * t * element.control1.x +
+                         3 * u * t * t * element.control2.x + t * t * t * element.point.x,
+                     u * u * u * p0.y + 3 * u * u * t * element.control1.y +
+                         3 * u * t * t * element.control2.y + t * t * t * element.point.y});
             }
             current = element.point;
         }
@@ -48,7 +49,9 @@ std::vector<std::uint8_t> fill(const sys::ui::BezierPath& path, Size size, doubl
     const auto height = static_cast<std::size_t>(std::ceil(size.height * scale));
     std::vector<std::uint8_t> pixels(width * height * 4, 0);
     const auto c = color.rgba();
-    auto channel = [](double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    auto channel = [](double v) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+    };
     for (std::size_t row = 0; row < height; ++row) {
         for (std::size_t column = 0; column < width; ++column) {
             const double x = (static_cast<double>(column) + 0.5) / scale;
@@ -80,7 +83,8 @@ HUD::HUD(HudType type, ViewProvider fallbackViewProvider)
     , fallbackViewProvider(std::move(fallbackViewProvider)) {}
 
 HUD::HUD(HudType type, sys::ui::Application& application)
-    : HUD(type, [&application]() -> std::shared_ptr<sys::ui::View> { return application.keyWindow(); }) {}
+    : HUD(type,
+          [&application]() -> std::shared_ptr<sys::ui::View> { return application.keyWindow(); }) {}
 
 HUD::HUD(HudType type, const std::shared_ptr<sys::ui::View>& presentingView)
     : HUD(type, [] { return std::shared_ptr<sys::ui::View>(); }) {
@@ -235,7 +239,8 @@ void HUD::layoutSubviews() {
     const double textHeight =
         sys::ui::TextMeasurer::current().measure(text, label_->font(), textWidth, 0).height;
     label_->setFrame(Rect{{x, (height - textHeight) / 2}, {textWidth, textHeight}});
-    button_->setFrame(Rect{{width - buttonSize.width - m, (height - buttonSize.height) / 2}, buttonSize});
+    button_->setFrame(
+        Rect{{width - buttonSize.width - m, (height - buttonSize.height) / 2}, buttonSize});
 
     if (lastKnownPosition && lastKnownPosition->kind == Position::Kind::position) {
         const double s = 0.038 * width;
@@ -268,7 +273,8 @@ std::shared_ptr<const sys::ui::Image> HUD::triangleImage(bool inverted, Size siz
 void HUD::applyStyle() {
     auto containerLayer = container_->layer();
     if (dropShadow) {
-        containerLayer->setShadowPath(sys::ui::BezierPath::roundedRect(bounds(), containerLayer->cornerRadius()));
+        containerLayer->setShadowPath(
+            sys::ui::BezierPath::roundedRect(bounds(), containerLayer->cornerRadius()));
         containerLayer->setMasksToBounds(false);
         containerLayer->setShadowColor(sys::ui::Color::black());
         containerLayer->setShadowOffset(Size{0, 6});
@@ -382,7 +388,8 @@ void HUD::handlePan(sys::ui::PanGestureRecognizer& recognizer) {
         break;
     case sys::ui::GestureRecognizerState::changed:
         if (hideAnimation) {
-            hideAnimation->setFractionComplete(std::abs(recognizer.translation(referenceView()).y) / 100);
+            hideAnimation->setFractionComplete(std::abs(recognizer.translation(referenceView()).y) /
+                                               100);
         }
         break;
     case sys::ui::GestureRecognizerState::ended:

@@ -89,6 +89,7 @@ public:
     void hide();
     // The frame for a position in the host view's coordinates; the HUD joins the host first.
     sys::ui::Rect frame(const Position& position);
+    using View::frame;
 
     sys::ui::Size intrinsicContentSize() const override;
     void layoutSubviews() override;

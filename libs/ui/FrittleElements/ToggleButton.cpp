@@ -27,7 +27,7 @@ void ToggleButton::setupSubviews() {
     addSubview(leftImageView_);
     addSubview(rightImageView_);
     std::weak_ptr<ToggleButton> weak = weakAs<ToggleButton>();
-    button_->setAction(sys::ui::touchUpInside, [weak](UIButtonWithMinimumHitArea&) {
+    button_->setButtonAction(sys::ui::touchUpInside, [weak](UIButtonWithMinimumHitArea&) {
         if (auto self = weak.lock()) {
             self->toggle();
         }

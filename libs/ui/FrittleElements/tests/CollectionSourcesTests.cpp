@@ -126,7 +126,9 @@ TEST_F(DataSourceTests, WithoutASourceThereIsNothingAndHeadersGetNone) {
 TEST_F(DataSourceTests, ConfigureRunsBeforeTheModelAndAMissingItemKeepsTheModel) {
     auto dataSource = make<DataSource<Source, BasicCell>>(view);
     dataSource->source = std::make_shared<Source>(items({{1, "a"}}));
-    dataSource->configureCell = [](const IndexPath&, BasicCell& c) { c.log.push_back("configure"); };
+    dataSource->configureCell = [](const IndexPath&, BasicCell& c) {
+        c.log.push_back("configure");
+    };
     auto first = std::static_pointer_cast<BasicCell>(dataSource->cellForItem(*view, {0, 0}));
     EXPECT_EQ(first->log, (std::vector<std::string>{"configure", "update a"}));
     auto missing = std::static_pointer_cast<BasicCell>(dataSource->cellForItem(*view, {0, 7}));
@@ -171,7 +173,8 @@ TEST_F(DataSourceTests, UpdateBatchesStructureThenRefreshesAtNewPositions) {
 }
 
 TEST_F(DataSourceTests, KitCollectionViewReloadsOrDiffsAsConfigured) {
-    using View = CollectionViewWithHeaderAndFooter<BasicCell, Header, Header, SimpleSourceWithHeaderAndFooter<Item, std::string, std::string>>;
+    using View = CollectionViewWithHeaderAndFooter<
+        BasicCell, Header, Header, SimpleSourceWithHeaderAndFooter<Item, std::string, std::string>>;
     auto layout = make<sys::ui::CollectionViewFlowLayout>();
     auto kit = make<View>(sys::ui::Rect{{0, 0}, {100, 100}}, layout, nullptr, true, false);
     int configured = 0;
