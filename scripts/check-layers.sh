@@ -35,6 +35,7 @@ def calls(text):
 
 libraries = {}   # target -> folder, for velmora_library targets
 programs = {}    # target -> folder, for executables
+program_sources = {}  # source file -> executable, where a folder holds several
 links = {}       # target -> [declared dependencies]
 test_links = {}  # test program -> [its TEST_DEPS], declared in the library's call
 for cmake_file in sorted(path for path in tracked if path.endswith("CMakeLists.txt")):
@@ -59,6 +60,8 @@ for cmake_file in sorted(path for path in tracked if path.endswith("CMakeLists.t
             links[target + "_tests"].extend(sections["TEST_DEPS"])
         elif command == "add_executable":
             programs[target] = folder
+            for source in rest:
+                program_sources["/".join(filter(None, [folder, source]))] = target
         elif command == "target_link_libraries":
             links.setdefault(target, []).extend(
                 word for word in rest if word not in ("PUBLIC", "PRIVATE", "INTERFACE"))
@@ -85,6 +88,8 @@ for target, folder in list(libraries.items()) + list(programs.items()):
 
 def owner(path):
     """The target a file belongs to, or None outside every target's folder."""
+    if path in program_sources:
+        return program_sources[path]
     parts = pathlib.PurePosixPath(path).parts
     for depth in range(len(parts) - 1, -1, -1):
         folder = "/".join(parts[:depth])
