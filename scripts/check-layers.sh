@@ -2,12 +2,14 @@
 # Fails when an #include crosses the layers upward or reaches a target the including target does
 # not link, and lists declared dependencies that nothing in the target includes.
 #
-# Layers, lowest first: system/ <- libs/ <- platform/ <- Velmora/ (bench/ and tools/ sit on top).
-# Within libs/: foundation <- storage <- the other libraries <- bootstrap.
+# Layers, lowest first: system/ <- libs/ <- platform/ <- Velmora/, with bench/, fuzz/ and tools/
+# on top. Within libs/: foundation <- storage <- the other libraries <- bootstrap.
 # Targets and their links are read from the CMakeLists.txt files: velmora_library(<target> DEPS
-# PRIVATE_DEPS TEST_DEPS), add_executable and target_link_libraries. A file belongs to the target
-# of the nearest folder above it that declares one; a file in a tests/ folder belongs to that
-# target's test program. Project headers are included by their path from the repository root.
+# PRIVATE_DEPS TEST_DEPS), add_executable, add_library and target_link_libraries, also inside the
+# functions a CMakeLists.txt defines for itself. A file belongs to the program that lists it (or
+# its .cpp twin), else to the target of the nearest folder above it that declares one; a file in
+# a tests/ folder belongs to that target's test program. Project headers are included by their
+# path from the repository root.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -17,7 +19,7 @@ import re
 import subprocess
 import sys
 
-LAYERS = {"system": 0, "libs": 1, "platform": 2, "Velmora": 3, "bench": 4, "tools": 4}
+LAYERS = {"system": 0, "libs": 1, "platform": 2, "Velmora": 3, "bench": 4, "fuzz": 4, "tools": 4}
 LIBS_ORDER = {"foundation": 0, "storage": 1, "bootstrap": 3}  # every other library: 2
 
 tracked = subprocess.run(["git", "ls-files", "-z"], check=True, capture_output=True,
@@ -26,22 +28,38 @@ tracked = [path for path in tracked if path]
 tracked_set = set(tracked)
 
 
-def calls(text):
-    """(command, [arguments]) for each command of a CMake file."""
+CALL = re.compile(r"\b([A-Za-z_]\w*)\s*\(((?:[^()]|\([^()]*\))*)\)")
+FUNCTION = re.compile(r"\bfunction\s*\(\s*(\w+)([^)]*)\)(.*?)\bendfunction\s*\(\s*\)", re.DOTALL)
+
+
+def calls(text, functions):
+    """(command, [arguments]) for each command of a CMake file; calls of the file's own
+    functions are replaced by the commands of their bodies, with the arguments put in."""
     text = re.sub(r"#[^\n]*", "", text)
-    for match in re.finditer(r"\b([A-Za-z_]\w*)\s*\(((?:[^()]|\([^()]*\))*)\)", text):
-        yield match.group(1), match.group(2).split()
+    for match in FUNCTION.finditer(text):
+        functions[match.group(1)] = (match.group(2).split(), match.group(3))
+    text = FUNCTION.sub("", text)
+    for match in CALL.finditer(text):
+        command, arguments = match.group(1), match.group(2).split()
+        if command in functions:
+            parameters, body = functions[command]
+            values = dict(zip(parameters, arguments))
+            values["ARGN"] = " ".join(arguments[len(parameters):])
+            body = re.sub(r"\$\{(\w+)\}", lambda m: values.get(m.group(1), m.group(0)), body)
+            yield from calls(body, functions)
+        else:
+            yield command, arguments
 
 
 libraries = {}   # target -> folder, for velmora_library targets
-programs = {}    # target -> folder, for executables
-program_sources = {}  # source file -> executable, where a folder holds several
+programs = {}    # target -> folder, for executables and plain libraries
+program_sources = {}  # source file -> its program, where a folder holds several
 links = {}       # target -> [declared dependencies]
 test_links = {}  # test program -> [its TEST_DEPS], declared in the library's call
 for cmake_file in sorted(path for path in tracked if path.endswith("CMakeLists.txt")):
     folder = str(pathlib.PurePosixPath(cmake_file).parent)
     folder = "" if folder == "." else folder
-    for command, arguments in calls(pathlib.Path(cmake_file).read_text()):
+    for command, arguments in calls(pathlib.Path(cmake_file).read_text(), {}):
         if not arguments:
             continue
         target, rest = arguments[0], arguments[1:]
@@ -58,10 +76,13 @@ for cmake_file in sorted(path for path in tracked if path.endswith("CMakeLists.t
             links.setdefault(target + "_tests", []).append(target)
             test_links[target + "_tests"] = sections["TEST_DEPS"]
             links[target + "_tests"].extend(sections["TEST_DEPS"])
-        elif command == "add_executable":
+        elif command in ("add_executable", "add_library"):
             programs[target] = folder
             for source in rest:
-                program_sources["/".join(filter(None, [folder, source]))] = target
+                if source.endswith(".cpp"):
+                    stem = "/".join(filter(None, [folder, source[: -len(".cpp")]]))
+                    program_sources[stem + ".cpp"] = target
+                    program_sources[stem + ".hpp"] = target
         elif command == "target_link_libraries":
             links.setdefault(target, []).extend(
                 word for word in rest if word not in ("PUBLIC", "PRIVATE", "INTERFACE"))
