@@ -59,8 +59,7 @@ DebugEvent::DebugEvent(const sys::Decoder& decoder)
     const std::string severityText = decoder.decode<std::string>("severity");
     const auto decodedSeverity = severityFromRawValue(severityText);
     if (!decodedSeverity) {
-        throw decoder.dataCorrupted("Cannot initialize Severity from invalid String value " +
-                                    severityText);
+        throw decoder.dataCorrupted("Cannot initialize Severity from an unknown String value.");
     }
     severity = *decodedSeverity;
     categories = decoder.decode<std::vector<std::string>>("categories");

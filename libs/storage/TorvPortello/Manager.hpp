@@ -3,20 +3,26 @@
 #pragma once
 
 #include "libs/storage/TorvPortello/PortelloManager.hpp"
+#include "system/runtime/SequenceChecker.hpp"
 
 #include <optional>
+#include <set>
 
 namespace torvportello::Portello {
 
 // `start` computes everything but the advertising identifier and the caller's identifiers once;
 // reads then come from memory. Every operation but the two tracking ones stops the program when
 // `start` has not run. The manager takes no lock: callers finish `start` before reading, and do
-// not add fetchers or start again while others read.
+// not add fetchers or start again while others read. Starting, adding fetchers and asking for
+// tracking authorisation come from one thread (or serial queue), which builds with sequence
+// checks enforce; reads after `start` may come from any thread.
 //
 // A stored copy that cannot be read (the keychain of a locked device) is not taken for a missing
 // one: the failure is reported through the dependencies' logger, the store is left as it is, and
-// the identifier comes from its other copy, or for this run only from a new value that no store
-// receives.
+// the identifier comes from its other copy; when it has none, from a provisional value made once
+// per process, shared by every manager of the process and written to no store (it is marked
+// just generated). A copy that is not UTF-8 text, is empty or holds a control character counts
+// as no copy.
 class Manager : public PortelloManager {
 public:
     Manager() = default;
@@ -50,6 +56,9 @@ private:
     bool keychainUnreadable_ = false;
     bool keychainCopyUnreadable_ = false;
     bool notBackedUpUnreadable_ = false;
+    // Identifiers of this run that no store receives.
+    std::set<InternalIds> provisional_;
+    sys::SequenceChecker changes_;
 };
 
 } // namespace torvportello::Portello
