@@ -1,10 +1,10 @@
-#include "AppearanceLog.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/Application.hpp"
 #include "system/ui/ConsoleLog.hpp"
 #include "system/ui/NavigationController.hpp"
 #include "system/ui/TabBarController.hpp"
 #include "system/ui/Window.hpp"
+#include "system/ui/tests/AppearanceLog.hpp"
 
 #include <gtest/gtest.h>
 
