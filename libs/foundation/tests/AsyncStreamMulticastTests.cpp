@@ -1,5 +1,6 @@
 #include "libs/foundation/AsyncStreamMulticast.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "system/testing/CollectedStream.hpp"
 
 #include <gtest/gtest.h>
 #include <numeric>
@@ -12,23 +13,7 @@ namespace {
 
 using Multicast = AsyncStreamMulticast<sys::AsyncStream<int>>;
 
-struct Received {
-    std::vector<int> elements;
-    std::string failure;
-    bool ended = false;
-};
-
-template <class Stream>
-sys::Task<> consume(Stream stream, Received& received) {
-    try {
-        while (auto element = co_await stream.next()) {
-            received.elements.push_back(*element);
-        }
-    } catch (const std::exception& error) {
-        received.failure = error.what();
-    }
-    received.ended = true;
-}
+using Received = sys::testing::CollectedStream<int>;
 
 class MulticastTest : public ::testing::Test {
 protected:
@@ -43,8 +28,8 @@ TEST_F(MulticastTest, NothingIsPulledBeforeTheFirstSubscriberWhoGetsTheBufferedE
     auto multicast = Multicast::make(std::move(upstream.first), loop);
     loop.runUntilIdle();
     Received first, second;
-    sys::spawn(loop, consume(multicast->subscribe(), first));
-    sys::spawn(loop, consume(multicast->subscribe(), second));
+    sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), first));
+    sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), second));
     upstream.second.yield(3);
     upstream.second.finish();
     loop.runUntilIdle();
@@ -57,11 +42,11 @@ TEST_F(MulticastTest, NothingIsPulledBeforeTheFirstSubscriberWhoGetsTheBufferedE
 TEST_F(MulticastTest, LateJoinerIsServedFromTheElementAfterItsSubscribeReturned) {
     auto multicast = Multicast::make(std::move(upstream.first), loop);
     Received early, late;
-    sys::spawn(loop, consume(multicast->subscribe(), early));
+    sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), early));
     upstream.second.yield(1);
     loop.runUntilIdle();
     // No pumping between subscribe() and the next yield: registration is already done.
-    sys::spawn(loop, consume(multicast->subscribe(), late));
+    sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), late));
     upstream.second.yield(2);
     upstream.second.yield(3);
     upstream.second.finish();
@@ -73,11 +58,11 @@ TEST_F(MulticastTest, LateJoinerIsServedFromTheElementAfterItsSubscribeReturned)
 TEST_F(MulticastTest, SubscriberArrivingAfterTheUpstreamEndedIsFinishedAtOnce) {
     auto multicast = Multicast::make(std::move(upstream.first), loop);
     Received first, afterEnd;
-    sys::spawn(loop, consume(multicast->subscribe(), first));
+    sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), first));
     upstream.second.finish();
     loop.runUntilIdle();
     ASSERT_TRUE(first.ended);
-    sys::spawn(loop, consume(multicast->subscribe(), afterEnd));
+    sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), afterEnd));
     loop.runUntilIdle();
     EXPECT_TRUE(afterEnd.ended);
     EXPECT_TRUE(afterEnd.elements.empty());
@@ -86,8 +71,8 @@ TEST_F(MulticastTest, SubscriberArrivingAfterTheUpstreamEndedIsFinishedAtOnce) {
 TEST_F(MulticastTest, CancelledSubscriberLeavesAndTheUpstreamIsStillPulledWithoutSubscribers) {
     auto multicast = Multicast::make(std::move(upstream.first), loop);
     Received leaving, staying, newcomer;
-    auto leavingTask = sys::spawn(loop, consume(multicast->subscribe(), leaving));
-    auto stayingTask = sys::spawn(loop, consume(multicast->subscribe(), staying));
+    auto leavingTask = sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), leaving));
+    auto stayingTask = sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), staying));
     upstream.second.yield(1);
     loop.runUntilIdle();
     leavingTask.cancel();
@@ -103,7 +88,7 @@ TEST_F(MulticastTest, CancelledSubscriberLeavesAndTheUpstreamIsStillPulledWithou
     EXPECT_EQ(multicast->subscriberCount(), 0u);
     upstream.second.yield(3); // pulled and handed to nobody
     loop.runUntilIdle();
-    sys::spawn(loop, consume(multicast->subscribe(), newcomer));
+    sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), newcomer));
     upstream.second.yield(4);
     upstream.second.finish();
     loop.runUntilIdle();
@@ -123,8 +108,8 @@ TEST_F(MulticastTest, DestroyedBeforeItsTaskStartedTheTaskEndsUntouched) {
 TEST_F(MulticastTest, EverySubscriberSeesTheUpstreamOrderWhenPulledOnThePool) {
     auto multicast = Multicast::make(std::move(upstream.first));
     Received first, second;
-    auto firstTask = sys::spawn(loop, consume(multicast->subscribe(), first));
-    auto secondTask = sys::spawn(loop, consume(multicast->subscribe(), second));
+    auto firstTask = sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), first));
+    auto secondTask = sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), second));
     sys::globalQueue().post([producer = upstream.second] {
         for (int i = 0; i < 1000; ++i) {
             producer.yield(i);
@@ -144,8 +129,8 @@ TEST(ThrowingMulticast, UpstreamFailureReachesEverySubscriberAfterItsElements) {
     auto multicast = AsyncThrowingStreamMulticast<sys::AsyncThrowingStream<int>>::make(
         std::move(upstream), loop);
     Received first, second, afterFailure;
-    sys::spawn(loop, consume(multicast->subscribe(), first));
-    sys::spawn(loop, consume(multicast->subscribe(), second));
+    sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), first));
+    sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), second));
     producer.yield(1);
     producer.finish(std::make_exception_ptr(std::runtime_error("E")));
     loop.runUntilIdle();
@@ -153,7 +138,7 @@ TEST(ThrowingMulticast, UpstreamFailureReachesEverySubscriberAfterItsElements) {
         EXPECT_EQ(received->elements, (std::vector<int>{1}));
         EXPECT_EQ(received->failure, "E");
     }
-    sys::spawn(loop, consume(multicast->subscribe(), afterFailure));
+    sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), afterFailure));
     loop.runUntilIdle();
     EXPECT_EQ(afterFailure.failure, "E");
 }
@@ -164,7 +149,7 @@ void feedAFailingUpstreamToANonThrowingMulticast() {
     auto multicast =
         AsyncStreamMulticast<sys::AsyncThrowingStream<int>>::make(std::move(upstream), loop);
     Received received;
-    sys::spawn(loop, consume(multicast->subscribe(), received));
+    sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), received));
     producer.finish(std::make_exception_ptr(std::runtime_error("broken pipe")));
     loop.runUntilIdle();
 }
