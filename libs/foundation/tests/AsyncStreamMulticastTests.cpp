@@ -2,6 +2,7 @@
 #include "system/runtime/MainLoop.hpp"
 #include "system/testing/CollectedStream.hpp"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <numeric>
 #include <stdexcept>
@@ -121,6 +122,37 @@ TEST_F(MulticastTest, EverySubscriberSeesTheUpstreamOrderWhenPulledOnThePool) {
     std::iota(expected.begin(), expected.end(), 0);
     EXPECT_EQ(first.elements, expected);
     EXPECT_EQ(second.elements, expected);
+}
+
+// Joining and leaving cost about the same however many subscribers there are: 30,000 of them
+// join, take an element and leave in a blink (rebuilding the receiver list on each join and
+// leave takes tens of seconds).
+TEST_F(MulticastTest, ManySubscribersJoinAndLeaveInTimeLinearInTheirNumber) {
+    constexpr int kSubscribers = 30'000;
+    auto multicast = Multicast::make(std::move(upstream.first), loop);
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<sys::AsyncStream<int>> subscribers;
+    subscribers.reserve(kSubscribers);
+    for (int i = 0; i < kSubscribers; ++i) {
+        subscribers.push_back(multicast->subscribe());
+    }
+    EXPECT_EQ(multicast->subscriberCount(), std::size_t{kSubscribers});
+    Received last;
+    sys::spawn(loop, sys::testing::collectInto(std::move(subscribers.back()), last));
+    subscribers.pop_back();
+    upstream.second.yield(7);
+    loop.runUntilIdle();
+    while (!subscribers.empty()) {
+        subscribers.pop_back(); // leaves
+    }
+    EXPECT_EQ(multicast->subscriberCount(), 1u);
+    upstream.second.finish();
+    loop.runUntilIdle();
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(last.elements, std::vector<int>{7});
+    EXPECT_TRUE(last.ended);
+    EXPECT_EQ(multicast->subscriberCount(), 0u);
+    EXPECT_LT(took, std::chrono::seconds(5));
 }
 
 TEST(ThrowingMulticast, UpstreamFailureReachesEverySubscriberAfterItsElements) {
