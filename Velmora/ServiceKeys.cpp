@@ -1,6 +1,6 @@
 #include "Velmora/ServiceKeys.hpp"
 
-#include "Velmora/PlatformAppConfiguration.hpp"
+#include "Velmora/Configuration/PlatformAppConfiguration.hpp"
 
 #include <initializer_list>
 #include <string_view>

@@ -1,19 +1,50 @@
 # Helpers that give every folder of the layout the same shape: one library target built from
-# the folder's sources, and one test program built from its tests/ folder.
+# the folder's sources, and one test program built from its tests/ folders.
 
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# velmora_folder_sources(<out-var> <folder>)
+#
+# Every .cpp below <folder>, walking down into sub-folders but not into one that holds its own
+# CMakeLists.txt: that folder is a target of its own.
+function(velmora_folder_sources out folder)
+  file(GLOB entries CONFIGURE_DEPENDS LIST_DIRECTORIES true ${folder}/*)
+  set(found "")
+  foreach(entry IN LISTS entries)
+    if(IS_DIRECTORY ${entry})
+      if(NOT EXISTS ${entry}/CMakeLists.txt)
+        velmora_folder_sources(below ${entry})
+        list(APPEND found ${below})
+      endif()
+    elseif(entry MATCHES "\\.cpp$")
+      list(APPEND found ${entry})
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # velmora_library(<target> [DEPS <targets>...] [PRIVATE_DEPS <targets>...] [TEST_DEPS <targets>...])
 #
-# Builds <target> from every .cpp below the current folder except those under tests/. Headers
-# are included by their path from the repository root ("system/runtime/MainLoop.hpp").
-# When the folder has a tests/ folder, its .cpp files become the test program <target>_tests,
-# registered with CTest; TEST_DEPS are linked to the test program only (test servers, fakes).
+# Builds <target> from every .cpp below the current folder except those in tests/ folders and
+# those in sub-folders with their own CMakeLists.txt. Headers are included by their path from
+# the repository root ("system/runtime/MainLoop.hpp").
+# The .cpp files of every tests/ folder at any depth (Velmora/tests/, Velmora/Quiz/tests/) become
+# the one test program <target>_tests, registered with CTest; TEST_DEPS are linked to the test
+# program only (test servers, fakes).
 function(velmora_library target)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;TEST_DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "/tests/")
+  velmora_folder_sources(all_sources ${CMAKE_CURRENT_SOURCE_DIR})
+  set(sources "")
+  set(test_sources "")
+  foreach(source IN LISTS all_sources)
+    file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${source})
+    if(relative MATCHES "(^|/)tests/")
+      list(APPEND test_sources ${source})
+    else()
+      list(APPEND sources ${source})
+    endif()
+  endforeach()
 
   if(sources)
     add_library(${target} STATIC ${sources})
@@ -25,7 +56,6 @@ function(velmora_library target)
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
   endif()
 
-  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(test_sources)
     velmora_test_program(${target}_tests ${test_sources} DEPS ${target} ${ARG_TEST_DEPS})
   endif()

@@ -1,6 +1,6 @@
 #include "Velmora/Articles/ArticlesViewed.hpp"
 
-#include "Velmora/Solving/RealmProvider.hpp"
+#include "Velmora/Database/RealmProvider.hpp"
 
 namespace velmora {
 

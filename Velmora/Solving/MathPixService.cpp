@@ -1,6 +1,6 @@
 #include "Velmora/Solving/MathPixService.hpp"
 
-#include "Velmora/AppConfigStore.hpp"
+#include "Velmora/Configuration/AppConfigStore.hpp"
 #include "Velmora/ServiceReplyLimit.hpp"
 #include "system/foundation/Base64.hpp"
 #include "system/foundation/CodingError.hpp"

@@ -2,7 +2,7 @@
 // recognised problem.
 #pragma once
 
-#include "Velmora/PlatformsAppConfig.hpp"
+#include "Velmora/Configuration/PlatformsAppConfig.hpp"
 #include "Velmora/Solving/InputEquation.hpp"
 #include "Velmora/Solving/MathPixError.hpp"
 #include "system/foundation/Data.hpp"

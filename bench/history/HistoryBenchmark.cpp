@@ -2,8 +2,8 @@
 // read back newest first, and deleted, through the app's database and through plain SQLite
 // statements on the same kind of file, in one run.
 
+#include "Velmora/Database/RealmProvider.hpp"
 #include "Velmora/Solving/Equation.hpp"
-#include "Velmora/Solving/RealmProvider.hpp"
 #include "bench/support/HistoryBenchmarks.hpp"
 #include "bench/support/PlainHistory.hpp"
 

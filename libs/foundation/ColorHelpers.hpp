@@ -2,7 +2,7 @@
 // colours.
 #pragma once
 
-#include "system/ui/Color.hpp"
+#include "system/ui/geometry/Color.hpp"
 
 #include <stdexcept>
 #include <string>

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "system/foundation/RoundingRule.hpp"
-#include "system/ui/Point.hpp"
-#include "system/ui/Rect.hpp"
-#include "system/ui/Size.hpp"
+#include "system/ui/geometry/Point.hpp"
+#include "system/ui/geometry/Rect.hpp"
+#include "system/ui/geometry/Size.hpp"
 
 #include <optional>
 #include <string>

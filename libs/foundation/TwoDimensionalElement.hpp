@@ -4,8 +4,8 @@
 // in with `using namespace tamblin::two_dimensional_operators;`.
 #pragma once
 
-#include "system/ui/Point.hpp"
-#include "system/ui/Size.hpp"
+#include "system/ui/geometry/Point.hpp"
+#include "system/ui/geometry/Size.hpp"
 
 #include <concepts>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "Velmora/Pager/SolutionPagerRelatedContent/Wikipedia/WikipediaManager.hpp"
 
-#include "Velmora/MarlowModel.hpp"
+#include "Velmora/Configuration/MarlowModel.hpp"
 #include "Velmora/Pager/SolutionPagerRelatedContent/SearchReply.hpp"
 #include "Velmora/Pager/SolutionPagerRelatedContent/Wikipedia/WikipediaSearchResponse.hpp"
 #include "Velmora/ServiceReplyLimit.hpp"

@@ -1,4 +1,4 @@
-#include "system/ui/Color.hpp"
+#include "system/ui/geometry/Color.hpp"
 
 #include <cmath>
 

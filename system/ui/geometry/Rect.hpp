@@ -2,8 +2,8 @@
 // stored; the derived measures work on the standardised rectangle, as the platform's do.
 #pragma once
 
-#include "system/ui/Point.hpp"
-#include "system/ui/Size.hpp"
+#include "system/ui/geometry/Point.hpp"
+#include "system/ui/geometry/Size.hpp"
 
 #include <cmath>
 #include <limits>

@@ -2,7 +2,7 @@
 // with a help record that holds its old text.
 #pragma once
 
-#include "Velmora/Solving/MigrationBlock.hpp"
+#include "Velmora/Database/MigrationBlock.hpp"
 
 #include <string>
 #include <string_view>

@@ -1,11 +1,11 @@
-#include "Velmora/Solving/RealmProvider.hpp"
+#include "Velmora/Database/RealmProvider.hpp"
 
 #include "Velmora/Articles/ArticlesViewed.hpp"
+#include "Velmora/Database/MigrationTo10.hpp"
 #include "Velmora/Quiz/Quiz.hpp"
 #include "Velmora/Quiz/QuizServerCategory.hpp"
 #include "Velmora/Quiz/QuizStatistic.hpp"
 #include "Velmora/Solving/Equation.hpp"
-#include "Velmora/Solving/MigrationTo10.hpp"
 #include "system/foundation/FileManager.hpp"
 #include "system/runtime/Fatal.hpp"
 

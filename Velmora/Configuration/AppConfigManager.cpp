@@ -1,6 +1,6 @@
-#include "Velmora/AppConfigManager.hpp"
+#include "Velmora/Configuration/AppConfigManager.hpp"
 
-#include "Velmora/PlatformAppConfiguration.hpp"
+#include "Velmora/Configuration/PlatformAppConfiguration.hpp"
 #include "system/foundation/Locale.hpp"
 
 namespace velmora {

@@ -1,6 +1,6 @@
-#include "Velmora/AppConfigStore.hpp"
+#include "Velmora/Configuration/AppConfigStore.hpp"
 
-#include "Velmora/MarlowModel.hpp"
+#include "Velmora/Configuration/MarlowModel.hpp"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "Velmora/PlatformAppConfiguration.hpp"
+#include "Velmora/Configuration/PlatformAppConfiguration.hpp"
 
 #include "system/bundle/Bundle.hpp"
 #include "system/foundation/CodingError.hpp"

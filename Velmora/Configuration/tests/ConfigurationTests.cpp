@@ -1,8 +1,8 @@
-#include "Velmora/AppConfigManager.hpp"
-#include "Velmora/AppConfigStore.hpp"
-#include "Velmora/MarlowModel.hpp"
-#include "Velmora/PlatformAppConfiguration.hpp"
-#include "Velmora/PlatformsAppConfig.hpp"
+#include "Velmora/Configuration/AppConfigManager.hpp"
+#include "Velmora/Configuration/AppConfigStore.hpp"
+#include "Velmora/Configuration/MarlowModel.hpp"
+#include "Velmora/Configuration/PlatformAppConfiguration.hpp"
+#include "Velmora/Configuration/PlatformsAppConfig.hpp"
 #include "Velmora/ServiceKeys.hpp"
 #include "system/foundation/Locale.hpp"
 

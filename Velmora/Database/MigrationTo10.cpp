@@ -1,4 +1,4 @@
-#include "Velmora/Solving/MigrationTo10.hpp"
+#include "Velmora/Database/MigrationTo10.hpp"
 
 #include "Velmora/ProductServer.hpp"
 #include "Velmora/Quiz/Quiz.hpp"

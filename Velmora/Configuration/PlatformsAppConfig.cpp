@@ -1,6 +1,6 @@
-#include "Velmora/PlatformsAppConfig.hpp"
+#include "Velmora/Configuration/PlatformsAppConfig.hpp"
 
-#include "Velmora/PlatformAppConfiguration.hpp"
+#include "Velmora/Configuration/PlatformAppConfiguration.hpp"
 #include "system/foundation/CodingError.hpp"
 
 #include <variant>

@@ -1,4 +1,4 @@
-#include "Velmora/MarlowModel.hpp"
+#include "Velmora/Configuration/MarlowModel.hpp"
 
 #include "system/foundation/CodingError.hpp"
 #include "system/foundation/JSONDecoder.hpp"
