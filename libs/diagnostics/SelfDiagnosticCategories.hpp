@@ -32,9 +32,15 @@ struct Categories {
         SimpleCategory readingEvents{"reading_events"};
     };
 
+    struct Keychain {
+        std::string category = "keychain";
+        SimpleCategory userID{"user_id"};
+    };
+
     std::string category = "lurkwell_meta";
     Network network;
     FileSystem fileSystem;
+    Keychain keychain;
 };
 
 // The shared root path of the tree, built once.

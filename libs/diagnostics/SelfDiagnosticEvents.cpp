@@ -140,6 +140,16 @@ DebugEventWithMetadata setupCompletedEvent(const std::vector<std::exception_ptr>
                      environment.idGenerator, environment.infoProviders);
 }
 
+DebugEventWithMetadata keychainFailedEvent(std::exception_ptr error, sys::Date createdAt,
+                                           const IdGenerator& idGenerator,
+                                           const ValueProviders& infoProviders) {
+    return makeEvent(Severity::warning,
+                     categoriesRoot().member(&Categories::keychain).member(&Categories::Keychain::userID).categories(),
+                     "The diagnostics user id could not be read or written in the keychain.",
+                     errorCodeText(error), {{"error_description", errorDescription(error)}},
+                     createdAt, idGenerator, infoProviders);
+}
+
 DebugEventWithMetadata unreadableEventsDroppedEvent(
     std::int64_t droppedEvents, const std::optional<std::string>& movedTo,
     const ThrowingOperation::Environment& environment) {

@@ -42,6 +42,11 @@ DebugEventWithMetadata setupCompletedEvent(const std::vector<std::exception_ptr>
                                            const ThrowingOperation::Environment& environment,
                                            double requestDuration);
 
+// The keychain could not read or keep the diagnostics user id.
+DebugEventWithMetadata keychainFailedEvent(std::exception_ptr error, sys::Date createdAt,
+                                           const IdGenerator& idGenerator,
+                                           const ValueProviders& infoProviders);
+
 // Unreadable records dropped from the events file ("dropped_events"), and where a file that
 // did not parse at all was moved ("damaged_file_moved_to"), in one event.
 DebugEventWithMetadata unreadableEventsDroppedEvent(
