@@ -63,6 +63,11 @@ std::vector<DiagnosticsService::SetupCall> DiagnosticsService::setupCalls() cons
     return setupCalls_;
 }
 
+std::vector<std::string> DiagnosticsService::requestLog() const {
+    std::lock_guard lock(mutex_);
+    return requestLog_;
+}
+
 std::vector<DiagnosticsService::Upload> DiagnosticsService::uploads() const {
     std::lock_guard lock(mutex_);
     return uploads_;
@@ -96,6 +101,7 @@ bool DiagnosticsService::takeFailure(httplib::Response& response) {
 void DiagnosticsService::serveSetup(const httplib::Request& request,
                                     httplib::Response& response) {
     std::lock_guard lock(mutex_);
+    requestLog_.push_back("GET " + request.path);
     if (takeFailure(response)) {
         return;
     }
@@ -110,6 +116,7 @@ void DiagnosticsService::serveEvents(const httplib::Request& request,
     Upload upload;
     {
         std::lock_guard lock(mutex_);
+        requestLog_.push_back("POST " + request.path);
         if (takeFailure(response)) {
             return;
         }

@@ -48,6 +48,8 @@ public:
     void failNextRequests(int count, int status = 503);
 
     std::vector<SetupCall> setupCalls() const;
+    // Every request that reached the service, failed ones included: "GET <path>", "POST <path>".
+    std::vector<std::string> requestLog() const;
     std::vector<Upload> uploads() const;
     // Every uploaded event, in arrival order.
     std::vector<nlohmann::json> receivedEvents() const;
@@ -68,6 +70,7 @@ private:
     int failuresLeft_ = 0;
     int failureStatus_ = 503;
     std::vector<SetupCall> setupCalls_;
+    std::vector<std::string> requestLog_;
     std::vector<Upload> uploads_;
     std::function<void(const Upload&)> observer_;
 };
