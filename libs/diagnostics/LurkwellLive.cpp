@@ -44,8 +44,8 @@ std::array<std::filesystem::path, 3> queueFilePaths() {
     for (std::size_t i = 0; i < queueFileNames.size(); ++i) {
         const auto folders =
             sys::FileManager::defaultManager().urls(sys::SearchPathDirectory::applicationSupportDirectory);
-        if (folders.empty()) {
-            throw std::runtime_error("There is no Application Support folder");
+        if (folders.empty() || !std::filesystem::is_directory(folders.front())) {
+            throw std::runtime_error("The Application Support folder cannot be made");
         }
         paths[i] = folders.front() / queueFileNames[i];
     }

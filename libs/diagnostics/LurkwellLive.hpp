@@ -2,6 +2,7 @@
 #pragma once
 
 #include "libs/diagnostics/Lurkwell.hpp"
+#include "libs/diagnostics/UserID.hpp"
 #include "libs/storage/Storages/SecretsStorage.hpp"
 
 #include <functional>
