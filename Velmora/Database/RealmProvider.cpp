@@ -12,6 +12,8 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 namespace velmora {
@@ -53,6 +55,14 @@ std::filesystem::path moveAside(const std::filesystem::path& file) {
     return aside;
 }
 
+// Files that no open can use as they are. Everything else (locks, permissions, a read-only
+// file) is a problem of access, and the file keeps the user's records.
+bool isUnusable(sys::objectdb::DatabaseError::Code code) {
+    using Code = sys::objectdb::DatabaseError::Code;
+    return code == Code::damaged || code == Code::newerSchemaVersion ||
+           code == Code::migrationFailed;
+}
+
 } // namespace
 
 std::filesystem::path RealmProvider::defaultFile() {
@@ -86,7 +96,7 @@ sys::objectdb::Database RealmProvider::open(const sys::objectdb::Configuration& 
     try {
         return sys::objectdb::Database::open(configuration);
     } catch (const sys::objectdb::DatabaseError& error) {
-        if (!std::filesystem::exists(configuration.file)) {
+        if (!isUnusable(error.code()) || !std::filesystem::exists(configuration.file)) {
             throw;
         }
         std::filesystem::path aside;
@@ -102,16 +112,27 @@ sys::objectdb::Database RealmProvider::open(const sys::objectdb::Configuration& 
 }
 
 sys::objectdb::Database RealmProvider::realm() {
-    static const sys::objectdb::Database database = [] {
-        try {
-            return open(configuration(defaultFile()), [](const std::string& message) {
+    static std::once_flag firstOpen;
+    thread_local std::optional<sys::objectdb::Database> handle;
+    if (handle) {
+        return *handle;
+    }
+    static const auto appConfiguration = configuration(defaultFile());
+    try {
+        // Only the process's first open may move a file aside: later threads open a file
+        // that another thread's connection already uses.
+        std::call_once(firstOpen, [] {
+            handle = open(appConfiguration, [](const std::string& message) {
                 std::cerr << "Database: " << message << '\n';
             });
-        } catch (const sys::objectdb::DatabaseError& error) {
-            sys::fatal(std::string("The app's database cannot be opened: ") + error.what());
+        });
+        if (!handle) {
+            handle = sys::objectdb::Database::open(appConfiguration);
         }
-    }();
-    return database;
+    } catch (const sys::objectdb::DatabaseError& error) {
+        sys::fatal(std::string("The app's database cannot be opened: ") + error.what());
+    }
+    return *handle;
 }
 
 } // namespace velmora

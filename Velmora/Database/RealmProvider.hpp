@@ -18,8 +18,11 @@ public:
 
     using Report = std::function<void(const std::string&)>;
 
-    /// The database, opened on the first call of the process (under a once-only guard) and
-    /// shared by every later call. Used on the main thread.
+    /// The calling thread's handle on the app's database: each thread opens its own (with its
+    /// own connection to the file) on its first call and keeps it while the thread lives. The
+    /// handle, and the objects and results it gives, stay on that thread. The first open of the
+    /// process may move an unusable file aside (see `open`); a database that cannot be opened
+    /// stops the app with the reason.
     static sys::objectdb::Database realm();
 
     /// "default.realm" in the app's Documents folder.
@@ -31,10 +34,11 @@ public:
     /// Runs every step whose version is at least 1 and above the file's old version.
     static void migrate(sys::objectdb::Migration& migration, std::uint64_t oldSchemaVersion);
 
-    /// Opens the database. A file that cannot be opened or migrated is moved aside under a new
-    /// name (with its journal), never deleted; `report` hears where it went and why, and a
-    /// fresh file is opened in its place. Throws `DatabaseError` only when no file can be
-    /// opened at all.
+    /// Opens the database. A file that is damaged, was written by a newer schema version or
+    /// fails its migration is moved aside under a new name (with its journal), never deleted;
+    /// `report` hears where it went and why, and a fresh file is opened in its place. Any other
+    /// failure (a lock held too long, no permission, a read-only file) leaves the file where it
+    /// is and is thrown as its `DatabaseError`.
     static sys::objectdb::Database open(const sys::objectdb::Configuration& configuration,
                                         const Report& report);
 };

@@ -36,8 +36,7 @@ std::vector<DebugEventWithMetadata> appendingWithLimit(std::vector<DebugEventWit
         if (length >= maximum && length > 0) {
             ++dropFront;
             --length;
-            debugLog().info("DebugEvents queue too big: " + std::to_string(length) +
-                            " elements.");
+            debugLog().info("DebugEvents queue too big: " + std::to_string(length) + " elements.");
         }
         ++length;
     }

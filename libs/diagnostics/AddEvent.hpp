@@ -15,8 +15,7 @@ public:
     using AddEventFunction = std::function<void(DebugEventWithMetadata)>;
 
     AddEvent(std::shared_ptr<PendingEvents> pending, EventsStorage eventsStorage,
-             std::int64_t maximumPendingEvents, AddEventFunction addEvent,
-             Environment environment);
+             std::int64_t maximumPendingEvents, AddEventFunction addEvent, Environment environment);
 
     // Appends every pending event (none when an earlier append took them). A failure loses the
     // events it took and becomes the file-system event "adding_event".

@@ -15,10 +15,10 @@ Backoff Backoff::live() {
     auto counters = std::make_shared<Counters>();
     return Backoff{
         [counters] {
-            const auto required = static_cast<std::int64_t>(
-                                      std::pow(2.0, static_cast<double>(std::min<std::int64_t>(
-                                                        counters->failures, 10)))) -
-                                  1;
+            const auto required =
+                static_cast<std::int64_t>(std::pow(
+                    2.0, static_cast<double>(std::min<std::int64_t>(counters->failures, 10)))) -
+                1;
             return counters->skips >= required;
         },
         [counters] { counters->skips = 0; },

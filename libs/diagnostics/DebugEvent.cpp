@@ -1,7 +1,7 @@
 #include "libs/diagnostics/DebugEvent.hpp"
 
-#include "libs/foundation/DebugText.hpp"
 #include "libs/diagnostics/DebugLog.hpp"
+#include "libs/foundation/DebugText.hpp"
 #include "system/foundation/Unicode.hpp"
 
 #include <algorithm>
@@ -52,8 +52,7 @@ DebugEvent::DebugEvent(const sys::Decoder& decoder)
     const std::string severityText = decoder.decode<std::string>("severity");
     const auto decodedSeverity = severityFromRawValue(severityText);
     if (!decodedSeverity) {
-        throw decoder.dataCorrupted("Cannot initialize Severity from invalid String value " +
-                                    severityText);
+        throw decoder.dataCorrupted("Cannot initialize Severity from an unknown String value.");
     }
     severity = *decodedSeverity;
     categories = decoder.decode<std::vector<std::string>>("categories");

@@ -39,10 +39,14 @@ private:
 struct Engine {
     explicit Engine(EventsManager::Dependencies deps)
         : dependencies(std::move(deps))
-        , environment{dependencies.apiManager,   dependencies.infoProviders,
-                      dependencies.idGenerator,  dependencies.queue,
-                      dependencies.scheduler,    dependencies.timeProvider,
-                      dependencies.userInfo,     dependencies.setupResponseStorage,
+        , environment{dependencies.apiManager,
+                      dependencies.infoProviders,
+                      dependencies.idGenerator,
+                      dependencies.queue,
+                      dependencies.scheduler,
+                      dependencies.timeProvider,
+                      dependencies.userInfo,
+                      dependencies.setupResponseStorage,
                       this} {}
 
     EventsManager::Dependencies dependencies;

@@ -50,7 +50,7 @@ std::optional<std::string> read(const std::filesystem::path& path) {
         }
         fail("Cannot open", path);
     }
-    struct stat status {};
+    struct stat status{};
     if (::fstat(file.get(), &status) != 0) {
         fail("Cannot inspect", path);
     }

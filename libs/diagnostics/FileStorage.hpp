@@ -95,7 +95,8 @@ struct FileStorage {
     withExclusiveAccess(bool waitForLock, Function&& body) const {
         using Result = std::invoke_result_t<Function&, MutexFileHandler<Value>&>;
         if constexpr (std::is_void_v<Result>) {
-            _withExclusiveAccess(waitForLock, [&](MutexFileHandler<Value>& handler) { body(handler); });
+            _withExclusiveAccess(waitForLock,
+                                 [&](MutexFileHandler<Value>& handler) { body(handler); });
         } else {
             std::optional<Result> result;
             _withExclusiveAccess(waitForLock, [&](MutexFileHandler<Value>& handler) {

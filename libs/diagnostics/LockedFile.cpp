@@ -71,6 +71,8 @@ LockedFile::LockedFile(const std::filesystem::path& path, bool waitForLock) {
     }
 }
 
-LockedFile::~LockedFile() { ::close(descriptor_); }
+LockedFile::~LockedFile() {
+    ::close(descriptor_);
+}
 
 } // namespace lurkwell

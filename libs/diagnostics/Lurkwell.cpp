@@ -1,7 +1,6 @@
 #include "libs/diagnostics/Lurkwell.hpp"
 
 #include "libs/diagnostics/FailableOperationEvents.hpp"
-
 #include "system/runtime/Fatal.hpp"
 
 #include <cstdlib>

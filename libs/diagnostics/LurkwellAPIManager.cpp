@@ -60,9 +60,8 @@ LurkwellAPIManager LurkwellAPIManager::live(Environment environment, sys::UUID u
         base.appendingPathComponent("/v2/public/apps/" + eventsAppID + "/events");
     return LurkwellAPIManager{
         [executor, setupURL, request = SetupRequest{userID, appVersion}] {
-            const sys::Data reply =
-                executor.syncExecute(setupURL, RequestExecutor::HTTPMethod::get,
-                                     request.queryItems());
+            const sys::Data reply = executor.syncExecute(setupURL, RequestExecutor::HTTPMethod::get,
+                                                         request.queryItems());
             try {
                 return sys::JSONDecoder().decode<DecodedSetupResponse>(
                     std::string_view(reinterpret_cast<const char*>(reply.data()), reply.size()));
@@ -70,8 +69,8 @@ LurkwellAPIManager LurkwellAPIManager::live(Environment environment, sys::UUID u
                 throw RequestExecutor::Error::decodingFailed(error.what());
             }
         },
-        [executor, eventsURL, userID, timeProvider](
-            const std::vector<DebugEventWithMetadata>& events, bool shouldSample) {
+        [executor, eventsURL, userID,
+         timeProvider](const std::vector<DebugEventWithMetadata>& events, bool shouldSample) {
             if (events.empty()) {
                 return;
             }

@@ -42,8 +42,8 @@ sys::UUID diagnosticsUserID(const storages::SecretsStorage& secrets) {
 std::array<std::filesystem::path, 3> queueFilePaths() {
     std::array<std::filesystem::path, 3> paths;
     for (std::size_t i = 0; i < queueFileNames.size(); ++i) {
-        const auto folders =
-            sys::FileManager::defaultManager().urls(sys::SearchPathDirectory::applicationSupportDirectory);
+        const auto folders = sys::FileManager::defaultManager().urls(
+            sys::SearchPathDirectory::applicationSupportDirectory);
         if (folders.empty() || !std::filesystem::is_directory(folders.front())) {
             throw std::runtime_error("The Application Support folder cannot be made");
         }
@@ -110,9 +110,9 @@ Lurkwell Lurkwell::live(const LiveInputs& inputs) {
     auto newID = [] { return sys::UUID(); };
 
     if (keychainError) {
-        return fallback(selfDiagnostic::keychainFailedEvent(keychainError, clock.time(), newID,
-                                                            metaInfo),
-                        apiManager, resources, inputs, metaInfo);
+        return fallback(
+            selfDiagnostic::keychainFailedEvent(keychainError, clock.time(), newID, metaInfo),
+            apiManager, resources, inputs, metaInfo);
     }
     std::array<std::filesystem::path, 3> paths;
     try {
@@ -142,9 +142,9 @@ Lurkwell Lurkwell::live(const LiveInputs& inputs) {
         inputs.shouldSendEventsWhenSetupResponseNotPresent,
     });
 
-    const EventTrack track = [addEvent = engine.addEvent, clock](
-                                 const DebugEvent& event, const std::string& file,
-                                 const std::string& function, std::uint64_t line) {
+    const EventTrack track = [addEvent = engine.addEvent,
+                              clock](const DebugEvent& event, const std::string& file,
+                                     const std::string& function, std::uint64_t line) {
         addEvent(DebugEventWithMetadata(event, sys::UUID(), clock.time(), file, function, line));
     };
     return Lurkwell{

@@ -50,8 +50,7 @@ ManualFailableOperations ManualFailableOperations::live(EventTrack track,
               file, function, line);
     };
     return ManualFailableOperations{
-        [track, prefix, idGenerator, timeProvider](const DebugEvent& event,
-                                                   const std::string& file,
+        [track, prefix, idGenerator, timeProvider](const DebugEvent& event, const std::string& file,
                                                    const std::string& function,
                                                    std::uint64_t line) {
             const double now = timeProvider.time().timeIntervalSinceReferenceDate;
@@ -67,9 +66,8 @@ ManualFailableOperations ManualFailableOperations::live(EventTrack track,
             trackEnd(token, "completed", nullptr, file, function, line);
         },
         [trackEnd](const std::string& token, std::exception_ptr error, const std::string& file,
-                   const std::string& function, std::uint64_t line) {
-            trackEnd(token, "failed", error, file, function, line);
-        },
+                   const std::string& function,
+                   std::uint64_t line) { trackEnd(token, "failed", error, file, function, line); },
         [trackEnd](const std::string& token, const std::string& file, const std::string& function,
                    std::uint64_t line) {
             trackEnd(token, "canceled", nullptr, file, function, line);

@@ -59,7 +59,7 @@ MockableDevice MockableDevice::current() {
     return MockableDevice{
         [] { return tamblin::currentPlatformName(); },
         [] {
-            struct utsname names {};
+            struct utsname names{};
             return ::uname(&names) == 0 ? std::string(names.release) : std::string();
         },
     };

@@ -11,6 +11,8 @@ ProcessID::ProcessID(const sys::Decoder& decoder) {
     id = *parsed;
 }
 
-void ProcessID::encode(sys::Encoder& encoder) const { encoder.encode("id", id.uuidString()); }
+void ProcessID::encode(sys::Encoder& encoder) const {
+    encoder.encode("id", id.uuidString());
+}
 
 } // namespace lurkwell

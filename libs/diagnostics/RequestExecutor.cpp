@@ -1,30 +1,17 @@
 #include "libs/diagnostics/RequestExecutor.hpp"
 
 #include "system/foundation/PercentEncoding.hpp"
+#include "system/foundation/Unicode.hpp"
 #include "system/foundation/URLComponents.hpp"
 #include "system/net/UrlSession.hpp"
 
 #include <condition_variable>
 #include <mutex>
-#include <unicode/utf8.h>
 
 namespace lurkwell {
 namespace {
 
 constexpr std::size_t maximumBodyInDescription = 1024;
-
-bool isValidUtf8(std::string_view text) {
-    std::int32_t offset = 0;
-    const auto length = static_cast<std::int32_t>(text.size());
-    while (offset < length) {
-        UChar32 character = 0;
-        U8_NEXT(text.data(), offset, length, character);
-        if (character < 0) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The body as text for a description: N/A when missing or not UTF-8; cut to 1 KiB at a
 // character boundary.
@@ -33,7 +20,7 @@ std::string bodyText(const std::optional<sys::Data>& body) {
         return "N/A";
     }
     const std::string_view text(reinterpret_cast<const char*>(body->data()), body->size());
-    if (!isValidUtf8(text)) {
+    if (!sys::unicode::isValidUtf8(text)) {
         return "N/A";
     }
     if (text.size() <= maximumBodyInDescription) {

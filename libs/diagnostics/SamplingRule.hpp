@@ -72,8 +72,8 @@ struct SamplingRule {
     void encode(sys::Encoder& encoder) const;
 
     // This rule's decision for the event; nothing when the rule does not decide.
-    std::optional<bool> decision(const DebugEventWithMetadata& event, bool isPremium,
-                                 bool isVorbin, const std::vector<std::string>& experiments) const;
+    std::optional<bool> decision(const DebugEventWithMetadata& event, bool isPremium, bool isVorbin,
+                                 const std::vector<std::string>& experiments) const;
 
     // The first decision of the list; false when the list is empty or no rule decides.
     static bool shouldSend(const DebugEventWithMetadata& event, bool isPremium, bool isVorbin,

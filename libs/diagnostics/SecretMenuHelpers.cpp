@@ -11,8 +11,10 @@ SecretMenuHelpers SecretMenuHelpers::live(std::function<void()> presentUserID,
         std::move(presentUserID),
         [setupResponseStorage]() -> std::optional<std::string> {
             try {
-                const std::optional<SetupResponse> stored = setupResponseStorage.withExclusiveAccess(
-                    true, [](MutexFileHandler<SetupResponse>& handler) { return handler.read(); });
+                const std::optional<SetupResponse> stored =
+                    setupResponseStorage.withExclusiveAccess(
+                        true,
+                        [](MutexFileHandler<SetupResponse>& handler) { return handler.read(); });
                 if (!stored) {
                     return std::nullopt;
                 }

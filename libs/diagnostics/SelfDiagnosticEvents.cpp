@@ -26,19 +26,19 @@ DebugEventWithMetadata makeEvent(Severity severity, std::vector<std::string> cat
     for (const auto& [key, provide] : infoProviders) {
         collected.insert_or_assign(key, provide());
     }
-    DebugEventWithMetadata event(DebugEvent(severity, std::move(categories), std::move(description),
-                                            std::move(errorCode)),
-                                 idGenerator(), createdAt, "", "", 0);
+    DebugEventWithMetadata event(
+        DebugEvent(severity, std::move(categories), std::move(description), std::move(errorCode)),
+        idGenerator(), createdAt, "", "", 0);
     // these events carry no call site
     event.info = tamblin::mergingDictionaries(own, std::move(collected));
     return event;
 }
 
-std::vector<std::string> networkPath(SimpleCategory Categories::Network::*leaf) {
+std::vector<std::string> networkPath(SimpleCategory Categories::Network::* leaf) {
     return categoriesRoot().member(&Categories::network).member(leaf).categories();
 }
 
-std::vector<std::string> setupPath(SimpleCategory Categories::Setup::*leaf) {
+std::vector<std::string> setupPath(SimpleCategory Categories::Setup::* leaf) {
     return categoriesRoot()
         .member(&Categories::network)
         .member(&Categories::Network::setup)
@@ -67,11 +67,11 @@ DebugEventWithMetadata networkOperationFailedEvent(sys::Date createdAt, std::exc
                                                    double requestDuration,
                                                    const IdGenerator& idGenerator,
                                                    const ValueProviders& infoProviders) {
-    return makeEvent(Severity::warning, networkPath(&Categories::Network::generic),
-                     "A network operation failed.", errorCodeText(error),
-                     {{"request_duration", requestDuration},
-                      {"error_description", errorDescription(error)}},
-                     createdAt, idGenerator, infoProviders);
+    return makeEvent(
+        Severity::warning, networkPath(&Categories::Network::generic),
+        "A network operation failed.", errorCodeText(error),
+        {{"request_duration", requestDuration}, {"error_description", errorDescription(error)}},
+        createdAt, idGenerator, infoProviders);
 }
 
 DebugEventWithMetadata storagePathsFailedEvent(std::exception_ptr error, sys::Date createdAt,
@@ -83,33 +83,30 @@ DebugEventWithMetadata storagePathsFailedEvent(std::exception_ptr error, sys::Da
                      createdAt, idGenerator, infoProviders);
 }
 
-DebugEventWithMetadata fileSystemOperationFailedEvent(
-    std::exception_ptr error, FileSystemLeaf leaf,
-    const ThrowingOperation::Environment& environment) {
-    return makeEvent(Severity::warning, fileSystemPath(leaf),
-                     "An operation on the device file system failed.", errorCodeText(error),
-                     {{"error_description", errorDescription(error)}},
-                     environment.timeProvider.time(), environment.idGenerator,
-                     environment.infoProviders);
+DebugEventWithMetadata
+fileSystemOperationFailedEvent(std::exception_ptr error, FileSystemLeaf leaf,
+                               const ThrowingOperation::Environment& environment) {
+    return makeEvent(
+        Severity::warning, fileSystemPath(leaf), "An operation on the device file system failed.",
+        errorCodeText(error), {{"error_description", errorDescription(error)}},
+        environment.timeProvider.time(), environment.idGenerator, environment.infoProviders);
 }
 
 DebugEventWithMetadata sendEventsFailedEvent(sys::Date createdAt, std::int64_t chunkSize,
                                              std::exception_ptr error,
-                                             const IdGenerator& idGenerator,
-                                             double requestDuration,
+                                             const IdGenerator& idGenerator, double requestDuration,
                                              const ValueProviders& infoProviders) {
-    return makeEvent(
-        Severity::warning,
-        categoriesRoot()
-            .member(&Categories::network)
-            .member(&Categories::Network::sendNextBatch)
-            .member(&Categories::SendNextBatch::failed)
-            .categories(),
-        "A network operation to send events to Lurkwell failed.", errorCodeText(error),
-        {{"request_duration", requestDuration},
-         {"chunk_size", chunkSize},
-         {"error_description", errorDescription(error)}},
-        createdAt, idGenerator, infoProviders);
+    return makeEvent(Severity::warning,
+                     categoriesRoot()
+                         .member(&Categories::network)
+                         .member(&Categories::Network::sendNextBatch)
+                         .member(&Categories::SendNextBatch::failed)
+                         .categories(),
+                     "A network operation to send events to Lurkwell failed.", errorCodeText(error),
+                     {{"request_duration", requestDuration},
+                      {"chunk_size", chunkSize},
+                      {"error_description", errorDescription(error)}},
+                     createdAt, idGenerator, infoProviders);
 }
 
 DebugEventWithMetadata setupFailedEvent(std::exception_ptr error,
@@ -144,15 +141,18 @@ DebugEventWithMetadata keychainFailedEvent(std::exception_ptr error, sys::Date c
                                            const IdGenerator& idGenerator,
                                            const ValueProviders& infoProviders) {
     return makeEvent(Severity::warning,
-                     categoriesRoot().member(&Categories::keychain).member(&Categories::Keychain::userID).categories(),
+                     categoriesRoot()
+                         .member(&Categories::keychain)
+                         .member(&Categories::Keychain::userID)
+                         .categories(),
                      "The diagnostics user id could not be read or written in the keychain.",
                      errorCodeText(error), {{"error_description", errorDescription(error)}},
                      createdAt, idGenerator, infoProviders);
 }
 
-DebugEventWithMetadata unreadableEventsDroppedEvent(
-    std::int64_t droppedEvents, const std::optional<std::string>& movedTo,
-    const ThrowingOperation::Environment& environment) {
+DebugEventWithMetadata
+unreadableEventsDroppedEvent(std::int64_t droppedEvents, const std::optional<std::string>& movedTo,
+                             const ThrowingOperation::Environment& environment) {
     tamblin::JSONValue::Object own{{"dropped_events", droppedEvents}};
     if (movedTo) {
         own.emplace("damaged_file_moved_to", *movedTo);

@@ -24,14 +24,13 @@ DebugEventWithMetadata storagePathsFailedEvent(std::exception_ptr error, sys::Da
                                                const IdGenerator& idGenerator,
                                                const ValueProviders& infoProviders);
 
-DebugEventWithMetadata fileSystemOperationFailedEvent(
-    std::exception_ptr error, FileSystemLeaf leaf,
-    const ThrowingOperation::Environment& environment);
+DebugEventWithMetadata
+fileSystemOperationFailedEvent(std::exception_ptr error, FileSystemLeaf leaf,
+                               const ThrowingOperation::Environment& environment);
 
 DebugEventWithMetadata sendEventsFailedEvent(sys::Date createdAt, std::int64_t chunkSize,
                                              std::exception_ptr error,
-                                             const IdGenerator& idGenerator,
-                                             double requestDuration,
+                                             const IdGenerator& idGenerator, double requestDuration,
                                              const ValueProviders& infoProviders);
 
 DebugEventWithMetadata setupFailedEvent(std::exception_ptr error,
@@ -49,9 +48,9 @@ DebugEventWithMetadata keychainFailedEvent(std::exception_ptr error, sys::Date c
 
 // Unreadable records dropped from the events file ("dropped_events"), and where a file that
 // did not parse at all was moved ("damaged_file_moved_to"), in one event.
-DebugEventWithMetadata unreadableEventsDroppedEvent(
-    std::int64_t droppedEvents, const std::optional<std::string>& movedTo,
-    const ThrowingOperation::Environment& environment);
+DebugEventWithMetadata
+unreadableEventsDroppedEvent(std::int64_t droppedEvents, const std::optional<std::string>& movedTo,
+                             const ThrowingOperation::Environment& environment);
 
 // The error wrappers of the engine's throwing operations.
 ThrowingOperation::ErrorWrapper fileSystemErrorWrapper(FileSystemLeaf leaf);

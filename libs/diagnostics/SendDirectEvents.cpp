@@ -14,9 +14,9 @@ SendDirectEvents::SendDirectEvents(std::vector<DebugEventWithMetadata> debugEven
     , previousFailures_(previousFailures)
     , environment_(std::move(environment)) {}
 
-std::vector<DebugEventWithMetadata> sampledForDirectSend(
-    const std::vector<DebugEventWithMetadata>& events,
-    const ThrowingOperation::Environment& environment) {
+std::vector<DebugEventWithMetadata>
+sampledForDirectSend(const std::vector<DebugEventWithMetadata>& events,
+                     const ThrowingOperation::Environment& environment) {
     std::optional<SetupResponse> stored;
     try {
         stored = environment.setupResponseStorage.withExclusiveAccess(
@@ -39,7 +39,8 @@ std::vector<DebugEventWithMetadata> sampledForDirectSend(
 }
 
 void SendDirectEvents::run() {
-    const std::vector<DebugEventWithMetadata> kept = sampledForDirectSend(debugEvents_, environment_);
+    const std::vector<DebugEventWithMetadata> kept =
+        sampledForDirectSend(debugEvents_, environment_);
     const sys::Date start = environment_.timeProvider.time();
     std::exception_ptr failure;
     try {
@@ -61,14 +62,14 @@ void SendDirectEvents::run() {
         return;
     }
     scheduler->schedule(
-        retryDelay(previousFailures_),
-        [events = debugEvents_, failures = previousFailures_, environment = environment_, failure,
-         duration]() mutable {
+        retryDelay(previousFailures_), [events = debugEvents_, failures = previousFailures_,
+                                        environment = environment_, failure, duration]() mutable {
             DebugEventWithMetadata failed = selfDiagnostic::networkOperationFailedEvent(
                 environment.timeProvider.time(), failure, duration, environment.idGenerator,
                 environment.infoProviders);
             if (events.size() >= maximumEvents) {
-                events.erase(events.begin() + (maximumEvents - 1), events.end()); // keep the first events and the newest failure
+                events.erase(events.begin() + (maximumEvents - 1),
+                             events.end()); // keep the first events and the newest failure
             }
             events.push_back(std::move(failed));
             if (const auto queue = environment.queue.lock()) {

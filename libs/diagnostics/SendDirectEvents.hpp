@@ -15,8 +15,8 @@ public:
     static constexpr std::size_t maximumEvents = 50;
     static constexpr std::int64_t maximumAttempts = 10;
 
-    SendDirectEvents(std::vector<DebugEventWithMetadata> debugEvents,
-                     std::int64_t previousFailures, ThrowingOperation::Environment environment);
+    SendDirectEvents(std::vector<DebugEventWithMetadata> debugEvents, std::int64_t previousFailures,
+                     ThrowingOperation::Environment environment);
 
     void run() override;
 
@@ -30,8 +30,8 @@ private:
 
 // The events the stored rules send, in order; all of them when no rules are stored. Reads the
 // stored response waiting for its lock; a failed read counts as none stored.
-std::vector<DebugEventWithMetadata> sampledForDirectSend(
-    const std::vector<DebugEventWithMetadata>& events,
-    const ThrowingOperation::Environment& environment);
+std::vector<DebugEventWithMetadata>
+sampledForDirectSend(const std::vector<DebugEventWithMetadata>& events,
+                     const ThrowingOperation::Environment& environment);
 
 } // namespace lurkwell

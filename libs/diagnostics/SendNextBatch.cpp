@@ -65,10 +65,9 @@ void SendNextBatch::sendUnderOwnership(const std::optional<SetupResponse>& setup
     std::vector<DebugEventWithMetadata> kept;
     const UserInfo& userInfo = environment().userInfo;
     for (const DebugEventWithMetadata& event : chunk) {
-        if (!setupResponse || SamplingRule::shouldSend(event, userInfo.isPremium(),
-                                                       userInfo.isVorbin(),
-                                                       userInfo.experiments(),
-                                                       setupResponse->rules)) {
+        if (!setupResponse ||
+            SamplingRule::shouldSend(event, userInfo.isPremium(), userInfo.isVorbin(),
+                                     userInfo.experiments(), setupResponse->rules)) {
             kept.push_back(event);
             kept.back().info.insert_or_assign("transmission_process_id",
                                               fields_.currentProcessID.uuidString());

@@ -31,9 +31,8 @@ void Setup::throwingMain() {
     }
     debugLog().info("Setup successful: " + response->description());
     env.setupResponseStorage.withExclusiveAccess(
-        true, [&](MutexFileHandler<SetupResponse>& handler) {
-            handler.write(response->setupResponse);
-        });
+        true,
+        [&](MutexFileHandler<SetupResponse>& handler) { handler.write(response->setupResponse); });
     addEvent_(selfDiagnostic::setupCompletedEvent(
         response->rulesErrors, env, env.timeProvider.time().timeIntervalSince(start)));
     startPeriodicBatchSend_(response->setupResponse.sendNextBatchInterval);

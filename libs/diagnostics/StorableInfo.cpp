@@ -1,7 +1,7 @@
 #include "libs/diagnostics/StorableInfo.hpp"
 
 #include <cmath>
-#include <unicode/utf8.h>
+#include "system/foundation/Unicode.hpp"
 
 namespace lurkwell {
 namespace {
@@ -12,7 +12,7 @@ tamblin::JSONValue storable(const tamblin::JSONValue& value) {
         return std::isfinite(*number) ? value : tamblin::JSONValue::null();
     }
     if (const auto* text = std::get_if<std::string>(&payload)) {
-        return tamblin::JSONValue(validUtf8(*text));
+        return tamblin::JSONValue(sys::unicode::replacingInvalidUtf8(*text));
     }
     if (const auto* object = std::get_if<tamblin::JSONValue::Object>(&payload)) {
         return tamblin::JSONValue::object(storableInfo(*object));
@@ -30,29 +30,10 @@ tamblin::JSONValue storable(const tamblin::JSONValue& value) {
 
 } // namespace
 
-std::string validUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    std::int32_t offset = 0;
-    const auto length = static_cast<std::int32_t>(text.size());
-    while (offset < length) {
-        const std::int32_t start = offset;
-        UChar32 character = 0;
-        U8_NEXT(text.data(), offset, length, character);
-        if (character < 0) {
-            out += "\xEF\xBF\xBD";
-        } else {
-            out.append(text.substr(static_cast<std::size_t>(start),
-                                   static_cast<std::size_t>(offset - start)));
-        }
-    }
-    return out;
-}
-
 tamblin::JSONValue::Object storableInfo(tamblin::JSONValue::Object info) {
     tamblin::JSONValue::Object out;
     for (auto& [key, value] : info) {
-        out.insert_or_assign(validUtf8(key), storable(value));
+        out.insert_or_assign(sys::unicode::replacingInvalidUtf8(key), storable(value));
     }
     return out;
 }

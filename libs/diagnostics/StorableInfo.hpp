@@ -13,7 +13,4 @@ namespace lurkwell {
 
 tamblin::JSONValue::Object storableInfo(tamblin::JSONValue::Object info);
 
-// The text with each ill-formed UTF-8 sequence replaced by U+FFFD.
-std::string validUtf8(std::string_view text);
-
 } // namespace lurkwell

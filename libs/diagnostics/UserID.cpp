@@ -11,6 +11,8 @@ UserID::UserID(const sys::Decoder& decoder) {
     id = *parsed;
 }
 
-void UserID::encode(sys::Encoder& encoder) const { encoder.encode("id", id.uuidString()); }
+void UserID::encode(sys::Encoder& encoder) const {
+    encoder.encode("id", id.uuidString());
+}
 
 } // namespace lurkwell

@@ -5,8 +5,8 @@
 
 namespace lurkwell {
 
-WriteProcessID::WriteProcessID(FileStorage<ProcessID> processIDStorage,
-                               sys::UUID currentProcessID, Environment environment)
+WriteProcessID::WriteProcessID(FileStorage<ProcessID> processIDStorage, sys::UUID currentProcessID,
+                               Environment environment)
     : ThrowingOperation(
           selfDiagnostic::fileSystemErrorWrapper(&Categories::FileSystem::writingProcessID),
           std::move(environment))

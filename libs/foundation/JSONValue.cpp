@@ -6,6 +6,7 @@
 #include "system/runtime/Fatal.hpp"
 
 #include <bit>
+#include <cmath>
 
 namespace tamblin {
 namespace {
@@ -126,6 +127,56 @@ void JSONValue::encode(sys::Encoder& encoder) const {
             } else {
                 encoder.encode(value);
             }
+        },
+        payload_);
+}
+
+bool JSONValue::writeJSONText(std::string& out) const {
+    return std::visit(
+        [&](const auto& value) {
+            using Case = std::decay_t<decltype(value)>;
+            if constexpr (std::same_as<Case, std::string>) {
+                sys::JSONEncoder::appendText(value, out);
+            } else if constexpr (std::same_as<Case, std::int64_t>) {
+                sys::JSONEncoder::appendNumber(value, out);
+            } else if constexpr (std::same_as<Case, double>) {
+                if (!std::isfinite(value)) {
+                    return false;
+                }
+                sys::JSONEncoder::appendNumber(value, out);
+            } else if constexpr (std::same_as<Case, bool>) {
+                out += value ? "true" : "false";
+            } else if constexpr (std::same_as<Case, Object>) {
+                // The map's order is the order of the keys' bytes, as the encoder writes them.
+                out += '{';
+                for (auto it = value.begin(); it != value.end(); ++it) {
+                    if (it != value.begin()) {
+                        out += ',';
+                    }
+                    sys::JSONEncoder::appendText(it->first, out);
+                    out += ':';
+                    if (!it->second.writeJSONText(out)) {
+                        return false;
+                    }
+                }
+                out += '}';
+            } else if constexpr (std::same_as<Case, Array>) {
+                out += '[';
+                for (std::size_t i = 0; i < value.size(); ++i) {
+                    if (i > 0) {
+                        out += ',';
+                    }
+                    if (!value[i].writeJSONText(out)) {
+                        return false;
+                    }
+                }
+                out += ']';
+            } else if constexpr (std::same_as<Case, Date>) {
+                sys::JSONEncoder::appendText(formatter(value.format).string(value.date), out);
+            } else {
+                out += "null";
+            }
+            return true;
         },
         payload_);
 }

@@ -90,6 +90,9 @@ public:
     // null; the first reading that succeeds gives the case.
     explicit JSONValue(const sys::Decoder& decoder);
     void encode(sys::Encoder& encoder) const;
+    // The text the JSON encoder gives this value, written without its document tree; false
+    // for a number that is not finite (see sys::WritesJSONText).
+    bool writeJSONText(std::string& out) const;
 
     // Any encodable value, through the default JSON encoder and decoder.
     template <class Encodable>

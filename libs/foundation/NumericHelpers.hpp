@@ -5,6 +5,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <type_traits>
 
 namespace tamblin {
 
@@ -28,20 +29,34 @@ std::int64_t rounded(I value, I step, sys::RoundingRule rule) {
     return roundedToInt(result, sys::RoundingRule::toNearestOrAwayFromZero);
 }
 
+namespace detail {
+// Integers are compared in 128 bits, where the difference of two 64-bit values and the negated
+// tolerance cannot overflow; floating-point numbers as they are.
+template <class Number>
+auto widened(Number value) {
+    if constexpr (std::is_integral_v<Number>) {
+        static_assert(sizeof(Number) <= sizeof(std::int64_t));
+        return static_cast<__int128>(value);
+    } else {
+        return value;
+    }
+}
+} // namespace detail
+
 // Comparisons with a tolerance, over the difference value − other: within the tolerance
 // (inclusive; a negative tolerance is never met), below it, above it.
 template <class Number>
 bool isApproximatelyEqual(Number value, Number other, Number tolerance) {
-    const Number difference = value - other;
-    return (difference < Number(0) ? -difference : difference) <= tolerance;
+    const auto difference = detail::widened(value) - detail::widened(other);
+    return (difference < 0 ? -difference : difference) <= detail::widened(tolerance);
 }
 template <class Number>
 bool isLess(Number value, Number other, Number tolerance) {
-    return value - other < -tolerance;
+    return detail::widened(value) - detail::widened(other) < -detail::widened(tolerance);
 }
 template <class Number>
 bool isGreater(Number value, Number other, Number tolerance) {
-    return value - other > tolerance;
+    return detail::widened(value) - detail::widened(other) > detail::widened(tolerance);
 }
 
 inline bool negated(bool value) {

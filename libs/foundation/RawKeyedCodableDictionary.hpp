@@ -49,8 +49,8 @@ public:
                 raw ? RawRepresentable<Key>::fromRawValue(*raw) : std::nullopt;
             if (!key) {
                 throw decoder.dataCorrupted("Invalid key: cannot initialize " +
-                                            sys::coding::typeName<Key>() + " from invalid " +
-                                            sys::coding::typeName<RawValue>() + " value " + text);
+                                            sys::coding::typeName<Key>() + " from unknown " +
+                                            sys::coding::typeName<RawValue>() + " value.");
             }
             wrappedValue.emplace(*key, value);
         }

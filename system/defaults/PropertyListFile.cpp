@@ -2,9 +2,11 @@
 
 #include "system/foundation/Base64.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace sys::PropertyListFile {
 namespace {
@@ -15,6 +17,34 @@ using Json = nlohmann::json;
 constexpr int maximumDepth = 256;
 
 Json toJson(const PropertyListValue& value);
+
+// JSON has no numbers that are not finite; they are written as texts.
+Json number(double value) {
+    if (std::isnan(value)) {
+        return "nan";
+    }
+    if (std::isinf(value)) {
+        return value > 0 ? "inf" : "-inf";
+    }
+    return value;
+}
+
+std::optional<double> numberFrom(const Json& held) {
+    if (held.is_number()) {
+        return held.get<double>();
+    }
+    if (held.is_string()) {
+        const auto& text = held.get_ref<const std::string&>();
+        if (text == "nan") {
+            return std::numeric_limits<double>::quiet_NaN();
+        }
+        if (text == "inf" || text == "-inf") {
+            return text == "inf" ? std::numeric_limits<double>::infinity()
+                                 : -std::numeric_limits<double>::infinity();
+        }
+    }
+    return std::nullopt;
+}
 
 Json toJson(const PropertyListValue::Dictionary& dictionary) {
     Json members = Json::object();
@@ -33,11 +63,11 @@ Json toJson(const PropertyListValue& value) {
             } else if constexpr (std::is_same_v<T, std::int64_t>) {
                 return {{"integer", held}};
             } else if constexpr (std::is_same_v<T, double>) {
-                return {{"real", held}};
+                return {{"real", number(held)}};
             } else if constexpr (std::is_same_v<T, bool>) {
                 return {{"bool", held}};
             } else if constexpr (std::is_same_v<T, Date>) {
-                return {{"date", held.timeIntervalSinceReferenceDate}};
+                return {{"date", number(held.timeIntervalSinceReferenceDate)}};
             } else if constexpr (std::is_same_v<T, Data>) {
                 return {{"data", base64EncodedString(held)}};
             } else if constexpr (std::is_same_v<T, PropertyListValue::Array>) {
@@ -76,14 +106,14 @@ PropertyListValue valueFrom(const Json& tagged, int depth) {
           held.get<std::uint64_t>() > std::uint64_t{std::numeric_limits<std::int64_t>::max()})) {
         return held.get<std::int64_t>();
     }
-    if (kind == "real" && held.is_number()) {
-        return held.get<double>();
+    if (const auto real = kind == "real" ? numberFrom(held) : std::nullopt) {
+        return *real;
     }
     if (kind == "bool" && held.is_boolean()) {
         return held.get<bool>();
     }
-    if (kind == "date" && held.is_number()) {
-        return Date{held.get<double>()};
+    if (const auto date = kind == "date" ? numberFrom(held) : std::nullopt) {
+        return Date{*date};
     }
     if (kind == "data" && held.is_string()) {
         if (auto bytes = dataFromBase64(held.get<std::string>())) {
@@ -114,17 +144,45 @@ PropertyListValue::Dictionary dictionaryFrom(const Json& members, int depth) {
 
 } // namespace
 
-std::string write(const PropertyListValue::Dictionary& dictionary) {
+std::string write(const PropertyListValue::Dictionary& dictionary,
+                  const std::map<std::string, std::string>& unreadable) {
+    Json members = toJson(dictionary);
+    for (const auto& [key, text] : unreadable) {
+        if (!dictionary.contains(key)) {
+            members[key] = Json::parse(text, nullptr, false);
+        }
+    }
     // Texts are UTF-8; a byte sequence that is not is written as U+FFFD rather than lost whole.
-    return toJson(dictionary).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return members.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-PropertyListValue::Dictionary read(std::string_view text) {
-    const Json document = Json::parse(text, nullptr, false);
+namespace {
+
+Json documentOf(std::string_view text) {
+    Json document = Json::parse(text, nullptr, false);
     if (document.is_discarded() || !document.is_object()) {
         refuse("the text is not a JSON object");
     }
-    return dictionaryFrom(document, 0);
+    return document;
+}
+
+} // namespace
+
+PropertyListValue::Dictionary read(std::string_view text) {
+    return dictionaryFrom(documentOf(text), 0);
+}
+
+Members readMembers(std::string_view text) {
+    const Json document = documentOf(text);
+    Members members;
+    for (auto it = document.begin(); it != document.end(); ++it) {
+        try {
+            members.values.emplace(it.key(), valueFrom(it.value(), 1));
+        } catch (const PropertyListFileError&) {
+            members.unreadable.emplace(it.key(), it.value().dump());
+        }
+    }
+    return members;
 }
 
 } // namespace sys::PropertyListFile

@@ -1,11 +1,13 @@
 // The text form in which the user-defaults stand-in keeps a dictionary of property-list values
 // on disk: JSON in which every value is an object of one member naming its kind ("string",
 // "integer", "real", "bool", "date", "data", "array", "dictionary"), so that dates, bytes and
-// numbers read back as the kind they were written as.
+// numbers read back as the kind they were written as. A real or a date that is not finite is
+// written as the text "nan", "inf" or "-inf"; texts that are not UTF-8 are written with U+FFFD.
 #pragma once
 
 #include "system/defaults/PropertyListValue.hpp"
 
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,9 +21,22 @@ public:
 
 namespace PropertyListFile {
 
-std::string write(const PropertyListValue::Dictionary& dictionary);
+// The top-level entries of a file read one by one.
+struct Members {
+    PropertyListValue::Dictionary values;
+    // The JSON text of each entry that is not a value in this form, by key, so that it can be
+    // written back unchanged.
+    std::map<std::string, std::string> unreadable;
+};
+
+// `unreadable` entries are written as they are, after the values of other keys.
+std::string write(const PropertyListValue::Dictionary& dictionary,
+                  const std::map<std::string, std::string>& unreadable = {});
 // Throws PropertyListFileError when the text is not a dictionary in this form.
 PropertyListValue::Dictionary read(std::string_view text);
+// Throws PropertyListFileError only when the text is not a JSON object; an entry that is not a
+// value in this form costs that entry only.
+Members readMembers(std::string_view text);
 
 } // namespace PropertyListFile
 } // namespace sys

@@ -3,27 +3,40 @@
 #include "system/bundle/Bundle.hpp"
 #include "system/defaults/PropertyListFile.hpp"
 #include "system/foundation/FileManager.hpp"
+#include "system/foundation/StateFile.hpp"
 
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <mutex>
-#include <sstream>
-#include <system_error>
 
 namespace sys {
 
 class UserDefaults::Store {
 public:
-    explicit Store(std::optional<std::filesystem::path> file)
-        : file_(std::move(file)) {
-        if (file_) {
-            load();
+    explicit Store(std::optional<std::filesystem::path> file) {
+        if (!file) {
+            loaded_ = true;
+            return;
+        }
+        file_.emplace(std::move(*file));
+        std::lock_guard lock(mutex_);
+        try {
+            const auto fileLock = file_->lock();
+            reload();
+        } catch (const StateFileError& failure) {
+            report(std::string("cannot be read now (") + failure.what() + "); it is left as it is");
         }
     }
 
-    std::optional<PropertyListValue> object(const std::string& key) const {
+    std::optional<PropertyListValue> object(const std::string& key) {
         std::lock_guard lock(mutex_);
+        if (!loaded_) {
+            try {
+                reload();
+            } catch (const StateFileError&) {
+                // Answered from the changes of this run alone until the file can be read.
+            }
+        }
         const auto found = values_.find(key);
         if (found == values_.end()) {
             return std::nullopt;
@@ -33,80 +46,93 @@ public:
 
     void set(PropertyListValue value, const std::string& key) {
         std::lock_guard lock(mutex_);
-        values_.insert_or_assign(key, std::move(value));
+        values_.insert_or_assign(key, value);
+        pending_.insert_or_assign(key, std::move(value));
         save();
     }
 
     void remove(const std::string& key) {
         std::lock_guard lock(mutex_);
-        if (values_.erase(key) > 0) {
-            save();
+        if (loaded_ && !values_.contains(key) && !unreadable_.contains(key)) {
+            return;
         }
+        values_.erase(key);
+        pending_.insert_or_assign(key, std::nullopt);
+        save();
     }
 
     bool synchronize() {
         std::lock_guard lock(mutex_);
-        if (!saved_) {
+        if (!pending_.empty()) {
             save();
         }
-        return saved_;
+        return pending_.empty();
     }
 
 private:
-    void load() {
-        std::error_code error;
-        if (!std::filesystem::exists(*file_, error)) {
-            return;
-        }
-        std::ifstream in(*file_, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        try {
-            if (!in) {
-                throw PropertyListFileError("the file cannot be read");
+    // Reads the file (under its lock) and applies this run's unsaved changes on top. Throws
+    // StateFileError when the file exists but cannot be read; nothing is changed then.
+    void reload() {
+        const std::optional<std::string> text = file_->read();
+        PropertyListFile::Members members;
+        if (text) {
+            try {
+                members = PropertyListFile::readMembers(*text);
+            } catch (const PropertyListFileError& failure) {
+                // Keeps the damaged bytes for inspection instead of overwriting them.
+                const auto aside = file_->moveAside(".damaged");
+                report(std::string(failure.what()) + "; " +
+                       (aside ? "moved to " + aside->string() : "it could not be moved aside") +
+                       " and starting empty");
             }
-            values_ = PropertyListFile::read(text.str());
-        } catch (const PropertyListFileError& failure) {
-            moveAside(failure.what());
         }
+        if (!members.unreadable.empty() && members.unreadable != unreadable_) {
+            report(std::to_string(members.unreadable.size()) +
+                   " entries hold no value of a known form; they are kept as they are");
+        }
+        values_ = std::move(members.values);
+        unreadable_ = std::move(members.unreadable);
+        for (const auto& [key, change] : pending_) {
+            unreadable_.erase(key);
+            if (change) {
+                values_.insert_or_assign(key, *change);
+            } else {
+                values_.erase(key);
+            }
+        }
+        loaded_ = true;
     }
 
-    // Keeps the damaged bytes for inspection instead of overwriting them with the next save.
-    void moveAside(const std::string& reason) const {
-        std::filesystem::path aside = *file_;
-        aside += ".damaged";
-        std::error_code error;
-        std::filesystem::rename(*file_, aside, error);
-        std::cerr << "User defaults " << file_->string() << ": " << reason << "; moved to "
-                  << aside.string() << " and starting empty\n";
-    }
-
-    // Writes a sibling file and renames it over the old one, so a reader never sees half a file.
+    // Under the file's lock: reads the file again, so that another process's changes are kept,
+    // and writes it with this run's changes. A save that fails leaves the file as it is and the
+    // changes pending, for the next change or `synchronize()`.
     void save() {
         if (!file_) {
+            pending_.clear();
             return;
         }
-        std::filesystem::path partial = *file_;
-        partial += ".partial";
-        {
-            std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-            out << PropertyListFile::write(values_);
-            saved_ = static_cast<bool>(out.flush());
-        }
-        std::error_code error;
-        if (saved_) {
-            std::filesystem::rename(partial, *file_, error);
-            saved_ = !error;
-        }
-        if (!saved_) {
-            std::cerr << "User defaults " << file_->string() << " could not be saved\n";
+        try {
+            const auto fileLock = file_->lock();
+            reload();
+            file_->write(PropertyListFile::write(values_, unreadable_));
+            pending_.clear();
+        } catch (const StateFileError& failure) {
+            report(std::string("could not be saved (") + failure.what() + ")");
         }
     }
 
-    const std::optional<std::filesystem::path> file_;
-    mutable std::mutex mutex_;
+    void report(const std::string& what) const {
+        std::cerr << "User defaults " << file_->path().string() << ": " << what << "\n";
+    }
+
+    std::optional<StateFile> file_;
+    std::mutex mutex_;
     PropertyListValue::Dictionary values_;
-    bool saved_ = true;
+    // Entries of the file that hold no readable value, kept to be written back as they are.
+    std::map<std::string, std::string> unreadable_;
+    // This run's changes not yet in the file: a value set, or nothing for a removal.
+    std::map<std::string, std::optional<PropertyListValue>> pending_;
+    bool loaded_ = false;
 };
 
 namespace {
@@ -114,8 +140,11 @@ namespace {
 std::filesystem::path preferencesFolder() {
     const auto library = FileManager::defaultManager().urls(SearchPathDirectory::libraryDirectory);
     std::filesystem::path folder = library.front() / "Preferences";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    try {
+        StateFile::makeFolders(folder);
+    } catch (const StateFileError&) {
+        // Reported when the store's file cannot be written.
+    }
     return folder;
 }
 

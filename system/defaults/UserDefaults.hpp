@@ -14,12 +14,19 @@ namespace sys {
 
 // A handle: copies share one store. Every operation is safe from any thread.
 //
-// A store kept in a file ("Library/Preferences/<name>.json" in the app's home folder) reads it
-// when the store is first made in the process and writes it again, replacing it whole, after
-// every change, so nothing waits in memory when the process ends. A file that cannot be read as
-// a user-defaults file is moved aside to "<name>.json.damaged" (reported on the standard error)
-// and the store starts empty. A save that fails is reported there too, and retried on the next
-// change or `synchronize()`.
+// A store kept in a file ("Library/Preferences/<name>.json" in the app's home folder, mode
+// 0600) reads it when the store is first made in the process and writes it again, replacing it
+// whole, after every change, so nothing waits in memory when the process ends. Processes may
+// share the file: each change takes the file's cross-process lock ("<name>.json.lock"), reads the
+// file again and writes it with the change on top, so no process loses another's change.
+//
+// A file that exists but cannot be read (permission, too many open files) is left as it is: the
+// store answers from this run's changes, reports on the standard error, and keeps the changes
+// pending until the file can be read and written. An entry that holds no value of a known form
+// costs that entry only: it is skipped when reading and written back unchanged. A file that is
+// not a user-defaults file at all is moved aside to "<name>.json.damaged" (".damaged.1", ... when
+// that name is taken) and the store starts empty. A save that fails is reported on the standard
+// error and retried on the next change or `synchronize()`.
 class UserDefaults {
 public:
     // The app's own store, named after the bundle identifier (else "standard").
@@ -39,7 +46,7 @@ public:
 
     void set(PropertyListValue value, const std::string& key);
     void removeObject(const std::string& key);
-    // Saves the store when a previous save failed; true when the file (if any) holds every value.
+    // Saves the changes a previous save could not; true when the file (if any) holds every one.
     bool synchronize();
 
     friend bool operator==(const UserDefaults& left, const UserDefaults& right) {

@@ -169,8 +169,7 @@ T Decoder::decodeNumber() const {
         } else if (integer && std::in_range<T>(*integer)) {
             return static_cast<T>(*integer);
         }
-        throw dataCorrupted("Parsed JSON number <" + node_->dump() + "> does not fit in " +
-                            coding::typeName<T>() + ".");
+        throw dataCorrupted("Parsed JSON number does not fit in " + coding::typeName<T>() + ".");
     }
 }
 

@@ -97,7 +97,11 @@ void Encoder::encode(std::string_view key, const T& value) {
     if (!node_->is_object()) {
         *node_ = JSONNode::object();
     }
-    JSONNode& slot = (*node_)[std::string(key)];
+    // Members of sorted maps come in key order: each goes to the end without a search.
+    auto& members = node_->get_ref<JSONNode::object_t&>();
+    JSONNode& slot = members.empty() || members.rbegin()->first < key
+                         ? members.emplace_hint(members.end(), key, nullptr)->second
+                         : members[std::string(key)];
     Encoder member(slot, *this, key, -1);
     member.encode(value);
 }

@@ -1,10 +1,15 @@
 #include "system/foundation/FileManager.hpp"
 
+#include "system/foundation/StateFile.hpp"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <pwd.h>
+#include <string>
 #include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace sys {
 
@@ -13,11 +18,33 @@ FileManager& FileManager::defaultManager() {
     return manager;
 }
 
+std::optional<std::filesystem::path> FileManager::userHome() {
+    if (const char* home = std::getenv("HOME"); home && std::filesystem::path(home).is_absolute()) {
+        return std::filesystem::path(home);
+    }
+    std::vector<char> buffer(16384);
+    struct passwd entry{};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        found->pw_dir && std::filesystem::path(found->pw_dir).is_absolute()) {
+        return std::filesystem::path(found->pw_dir);
+    }
+    return std::nullopt;
+}
+
 std::filesystem::path FileManager::homeDirectory() const {
     if (const char* configured = std::getenv("VELMORA_HOME"); configured && *configured) {
         return configured;
     }
-    return std::filesystem::temp_directory_path() / "velmora-home";
+    if (const char* data = std::getenv("XDG_DATA_HOME");
+        data && std::filesystem::path(data).is_absolute()) {
+        return std::filesystem::path(data) / "velmora";
+    }
+    if (const auto home = userHome()) {
+        return *home / ".local" / "share" / "velmora";
+    }
+    // No home folder is known: a folder of this user's own, never the working folder.
+    return std::filesystem::temp_directory_path() / ("velmora-home-" + std::to_string(::getuid()));
 }
 
 std::filesystem::path FileManager::temporaryDirectory() const {
@@ -40,8 +67,11 @@ std::vector<std::filesystem::path> FileManager::urls(SearchPathDirectory directo
 
 std::filesystem::path FileManager::existingFolder(const std::filesystem::path& relative) const {
     const std::filesystem::path folder = homeDirectory() / relative;
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
+    try {
+        StateFile::makeFolders(folder);
+    } catch (const StateFileError&) {
+        // Reported by whatever then fails to use the folder.
+    }
     return folder;
 }
 

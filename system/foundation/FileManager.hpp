@@ -1,7 +1,8 @@
 // Stands for the platform's file manager and the app's folders. The app's home folder comes
-// from the setting VELMORA_HOME (an environment variable; a "velmora-home" folder in the
-// system's temporary folder when unset) and holds Documents, Library, Library/Caches,
-// Library/Application Support and tmp, made when first asked for.
+// from the setting VELMORA_HOME (an environment variable); when unset it is the folder "velmora"
+// in the user's data folder ($XDG_DATA_HOME, else ~/.local/share). It holds Documents, Library,
+// Library/Caches, Library/Application Support and tmp, made when first asked for; the folders
+// the app makes get mode 0700, folders that already exist keep theirs.
 #pragma once
 
 #include "system/foundation/Date.hpp"
@@ -27,6 +28,10 @@ struct FileAttributes {
 class FileManager {
 public:
     static FileManager& defaultManager();
+
+    // The user's home folder: HOME when it is an absolute path, else the home folder of the
+    // user's account; nothing when neither is known. Never the working folder.
+    static std::optional<std::filesystem::path> userHome();
 
     std::filesystem::path homeDirectory() const;
     std::filesystem::path temporaryDirectory() const;

@@ -1,11 +1,19 @@
 #include "system/foundation/JSONEncoder.hpp"
 
+#include "system/foundation/Unicode.hpp"
+
 #include <charconv>
 
 namespace sys {
 namespace {
 
+// Text that is not UTF-8 is written with U+FFFD in place of each ill-formed part, so that what
+// is written always reads back.
 void writeText(const std::string& text, std::string& out) {
+    if (!unicode::isValidUtf8(text)) {
+        writeText(unicode::replacingInvalidUtf8(text), out);
+        return;
+    }
     static constexpr char hex[] = "0123456789abcdef";
     out += '"';
     for (const char c : text) {
@@ -110,6 +118,18 @@ std::string JSONEncoder::write(const JSONNode& document) {
     std::string out;
     writeNode(document, out);
     return out;
+}
+
+void JSONEncoder::appendText(const std::string& text, std::string& out) {
+    writeText(text, out);
+}
+
+void JSONEncoder::appendNumber(std::int64_t value, std::string& out) {
+    writeNumber(value, out);
+}
+
+void JSONEncoder::appendNumber(double value, std::string& out) {
+    writeNumber(value, out);
 }
 
 } // namespace sys

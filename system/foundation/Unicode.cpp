@@ -4,8 +4,8 @@
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
-#include <unicode/unistr.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
@@ -27,7 +27,95 @@ bool isAscii(std::string_view text) {
     return true;
 }
 
+// The length of the well-formed sequence at the start of `bytes`, or 0 when it is ill-formed;
+// then `subpart` is the length of its maximal ill-formed subpart (at least 1).
+std::size_t sequenceLength(std::string_view bytes, std::size_t& subpart) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = byte(0);
+    subpart = 1;
+    if (lead < 0x80) {
+        return 1;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i >= bytes.size()) {
+            return 0;
+        }
+        const unsigned char next = byte(i);
+        const bool fits = i == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xBF;
+        if (!fits) {
+            return 0;
+        }
+        subpart = i + 1;
+    }
+    return length;
+}
+
 } // namespace
+
+bool isValidUtf8(std::string_view text) {
+    std::size_t subpart = 0;
+    for (std::size_t offset = 0; offset < text.size();) {
+        const std::size_t length = sequenceLength(text.substr(offset), subpart);
+        if (length == 0) {
+            return false;
+        }
+        offset += length;
+    }
+    return true;
+}
+
+std::string replacingInvalidUtf8(std::string_view text) {
+    if (isValidUtf8(text)) {
+        return std::string(text);
+    }
+    std::string result;
+    result.reserve(text.size() + 8);
+    std::size_t subpart = 0;
+    for (std::size_t offset = 0; offset < text.size();) {
+        const std::size_t length = sequenceLength(text.substr(offset), subpart);
+        if (length == 0) {
+            result += "\xEF\xBF\xBD";
+            offset += subpart;
+        } else {
+            result.append(text.substr(offset, length));
+            offset += length;
+        }
+    }
+    return result;
+}
+
+bool containsControlCharacter(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte == 0x7F) {
+            return true;
+        }
+        // U+0080 to U+009F are encoded as C2 80 to C2 9F.
+        if (byte == 0xC2 && i + 1 < text.size()) {
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            if (next >= 0x80 && next <= 0x9F) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 bool startsWithNumericCharacter(std::string_view text) {
     if (text.empty()) {

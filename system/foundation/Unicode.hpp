@@ -27,4 +27,16 @@ std::vector<std::size_t> characterBoundaries(std::string_view text);
 // "ss", "İ" becomes "i̇"). Ill-formed UTF-8 sequences become U+FFFD.
 std::string lowercased(std::string_view text);
 
+// True when the bytes are well-formed UTF-8: no overlong forms, surrogates, code points above
+// U+10FFFF, stray continuation bytes or cut-off sequences.
+bool isValidUtf8(std::string_view text);
+
+// The text with every ill-formed part replaced by U+FFFD, one for each maximal ill-formed
+// subpart as the Unicode standard recommends; well-formed text comes back unchanged.
+std::string replacingInvalidUtf8(std::string_view text);
+
+// True when the text holds a control character: U+0000 to U+001F, U+007F or U+0080 to U+009F.
+// Ill-formed bytes are not characters and do not count.
+bool containsControlCharacter(std::string_view text);
+
 } // namespace sys::unicode

@@ -5,6 +5,7 @@
 #include "system/objectdb/Migration.hpp"
 #include "system/objectdb/ObjectSchema.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,9 @@ struct Configuration {
     // values; new ones start at their zero value. A throw leaves the file as it was.
     std::function<void(Migration&, std::uint64_t oldSchemaVersion)> migration;
     std::vector<const ObjectSchema*> objectClasses;
+    // How long opening, reading or writing waits for a lock that another connection holds
+    // (another process, or another thread's handle) before it fails with DatabaseError locked.
+    std::chrono::milliseconds lockTimeout = std::chrono::seconds(5);
 };
 
 } // namespace sys::objectdb

@@ -5,6 +5,7 @@
 #include "system/objectdb/SchemaUpgrade.hpp"
 #include "system/objectdb/Store.hpp"
 
+#include <cerrno>
 #include <sqlite3.h>
 
 namespace sys::objectdb {
@@ -18,11 +19,20 @@ std::shared_ptr<Store> openConnection(const Configuration& configuration) {
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (result != SQLITE_OK) {
         const std::string detail = connection ? sqlite3_errmsg(connection) : "out of memory";
+        const int error = connection ? sqlite3_system_errno(connection) : 0;
         sqlite3_close(connection);
-        throw DatabaseError(DatabaseError::Code::cannotOpen,
+        throw DatabaseError(error == EACCES || error == EPERM ? DatabaseError::Code::noPermission
+                                                              : DatabaseError::Code::cannotOpen,
                             configuration.file.string() + ": " + detail);
     }
-    return std::make_shared<Store>(connection, configuration.objectClasses);
+    auto store = std::make_shared<Store>(connection, configuration.objectClasses);
+    // SQLite opens a file it may not write read-only without saying so; every later write
+    // would fail, so that is told now.
+    if (sqlite3_db_readonly(connection, "main") == 1) {
+        throw DatabaseError(DatabaseError::Code::readOnly, configuration.file.string());
+    }
+    sqlite3_busy_timeout(connection, static_cast<int>(configuration.lockTimeout.count()));
+    return store;
 }
 
 // A damaged page would otherwise surface later, in the middle of some read.
@@ -53,6 +63,8 @@ Database Database::open(const Configuration& configuration) {
     } else if (*stored != StoredSchema::of(stored->version, configuration.objectClasses)) {
         throw DatabaseError(DatabaseError::Code::migrationRequired,
                             "schema version " + std::to_string(stored->version));
+    } else {
+        schemaUpgrade.addMissingIndexes();
     }
     return Database(std::move(store));
 }

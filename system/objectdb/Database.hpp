@@ -21,8 +21,9 @@ class Store;
 class Database {
 public:
     // Creates the file when it is missing and upgrades one of a lower schema version.
-    // Throws DatabaseError: cannotOpen, damaged, newerSchemaVersion, migrationRequired or
-    // migrationFailed; a file that fails to open or migrate is left unchanged.
+    // Throws DatabaseError: cannotOpen, noPermission, readOnly, locked, damaged,
+    // newerSchemaVersion, migrationRequired or migrationFailed; a file that fails to open or
+    // migrate is left unchanged.
     static Database open(const Configuration& configuration);
 
     // Runs the block in one write transaction: committed when it returns, rolled back when

@@ -10,6 +10,9 @@ class DatabaseError : public std::runtime_error {
 public:
     enum class Code {
         cannotOpen,         // the file cannot be created or opened
+        noPermission,       // the process may not read or write the file
+        readOnly,           // the file can be read but not written
+        locked,             // another connection held its lock past the lock timeout
         damaged,            // the file is not a database of this layer, or is corrupt
         newerSchemaVersion, // the file was written with a higher schema version
         migrationRequired,  // the schema changed without a higher schema version
@@ -31,6 +34,12 @@ public:
         switch (code) {
         case Code::cannotOpen:
             return "The database file cannot be opened";
+        case Code::noPermission:
+            return "The app may not read or write the database file";
+        case Code::readOnly:
+            return "The database file is read-only";
+        case Code::locked:
+            return "The database file is locked by another connection";
         case Code::damaged:
             return "The database file is damaged";
         case Code::newerSchemaVersion:

@@ -4,6 +4,10 @@
 #include "system/objectdb/Store.hpp"
 #include "system/objectdb/TableSql.hpp"
 
+#include <set>
+#include <string>
+#include <vector>
+
 namespace sys::objectdb {
 namespace {
 
@@ -11,6 +15,12 @@ namespace {
 bool keepsList(const StoredClass& old, const PropertyInfo& list) {
     const auto* before = old.find(list.name);
     return before && before->type == PropertyType::list && before->target == list.target;
+}
+
+bool isAccessProblem(DatabaseError::Code code) {
+    using Code = DatabaseError::Code;
+    return code == Code::cannotOpen || code == Code::noPermission || code == Code::readOnly ||
+           code == Code::locked;
 }
 
 std::string zeroLiteral(const PropertyInfo& property) {
@@ -71,14 +81,54 @@ void SchemaUpgrade::upgrade(const StoredSchema& old) {
         StoredSchema::of(configuration_.schemaVersion, configuration_.objectClasses)
             .write(connection);
         store_->commitWrite();
+    } catch (const DatabaseError& error) {
+        store_->cancelWrite();
+        if (isAccessProblem(error.code())) {
+            throw; // the file could not be reached, not a fault of the migration
+        }
+        throw DatabaseError(DatabaseError::Code::migrationFailed, error.what());
     } catch (const std::exception& error) {
         store_->cancelWrite();
         throw DatabaseError(DatabaseError::Code::migrationFailed, error.what());
     }
 }
 
+void SchemaUpgrade::addMissingIndexes() {
+    auto* connection = store_->connection();
+    std::set<std::string> existing;
+    Statement indexes(connection, "SELECT name FROM sqlite_master WHERE type = 'index'");
+    while (indexes.step()) {
+        existing.insert(indexes.columnText(0));
+    }
+    std::vector<std::string> missing;
+    for (const auto* schema : configuration_.objectClasses) {
+        for (auto& index : sql::referenceIndexes(*schema)) {
+            if (!existing.contains(index.name)) {
+                missing.push_back(std::move(index.create));
+            }
+        }
+    }
+    if (missing.empty()) {
+        return;
+    }
+    store_->beginWrite();
+    try {
+        for (const auto& statement : missing) {
+            execute(connection, statement);
+        }
+        store_->commitWrite();
+    } catch (...) {
+        store_->cancelWrite();
+        throw;
+    }
+}
+
 void SchemaUpgrade::moveAside(const ObjectSchema& schema, const StoredClass& old) {
     auto* connection = store_->connection();
+    // Indexes move with their renamed tables; the new tables get theirs under the same names.
+    for (const auto& index : sql::referenceIndexes(schema)) {
+        execute(connection, "DROP INDEX IF EXISTS " + quotedIdentifier(index.name));
+    }
     execute(connection,
             "DROP INDEX IF EXISTS " + quotedIdentifier("objectdb_key_" + schema.name()));
     execute(connection,

@@ -20,6 +20,9 @@ public:
     // One write transaction; on any failure the file is left as it was and
     // DatabaseError migrationFailed is thrown.
     void upgrade(const StoredSchema& old);
+    // A file of the current version written before its classes had their reference indexes
+    // gets them, in one write transaction.
+    void addMissingIndexes();
 
 private:
     void moveAside(const ObjectSchema& schema, const StoredClass& old);

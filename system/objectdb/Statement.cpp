@@ -2,6 +2,7 @@
 
 #include "system/objectdb/DatabaseError.hpp"
 
+#include <cerrno>
 #include <sqlite3.h>
 
 namespace sys::objectdb {
@@ -14,9 +15,19 @@ void throwSqliteError(sqlite3* connection, int resultCode) {
         throw DatabaseError(DatabaseError::Code::damaged, detail);
     case SQLITE_CONSTRAINT:
         throw DatabaseError(DatabaseError::Code::primaryKeyExists, detail);
-    case SQLITE_CANTOPEN:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw DatabaseError(DatabaseError::Code::locked, detail);
+    case SQLITE_READONLY:
+        throw DatabaseError(DatabaseError::Code::readOnly, detail);
     case SQLITE_PERM:
-        throw DatabaseError(DatabaseError::Code::cannotOpen, detail);
+        throw DatabaseError(DatabaseError::Code::noPermission, detail);
+    case SQLITE_CANTOPEN: {
+        const int error = connection ? sqlite3_system_errno(connection) : 0;
+        throw DatabaseError(error == EACCES || error == EPERM ? DatabaseError::Code::noPermission
+                                                              : DatabaseError::Code::cannotOpen,
+                            detail);
+    }
     default:
         throw DatabaseError(DatabaseError::Code::storageFailed, detail);
     }

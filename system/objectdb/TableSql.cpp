@@ -87,7 +87,27 @@ std::vector<std::string> create(const ObjectSchema& schema) {
             quotedIdentifier("objectdb_owner_" + schema.name() + "_" + property.name) + " ON " +
             name + " (owner, position)");
     }
+    for (auto& index : referenceIndexes(schema)) {
+        statements.push_back(std::move(index.create));
+    }
     return statements;
+}
+
+std::vector<Index> referenceIndexes(const ObjectSchema& schema) {
+    std::vector<Index> indexes;
+    for (const auto& property : schema.properties()) {
+        if (property.type == PropertyType::link) {
+            const auto name = "objectdb_link_" + schema.name() + "_" + property.name;
+            indexes.push_back({name, "CREATE INDEX " + quotedIdentifier(name) + " ON " +
+                                         table(schema) + " (" + quotedIdentifier(property.name) +
+                                         ")"});
+        } else if (property.type == PropertyType::list) {
+            const auto name = "objectdb_target_" + schema.name() + "_" + property.name;
+            indexes.push_back({name, "CREATE INDEX " + quotedIdentifier(name) + " ON " +
+                                         listTable(schema, property) + " (target)"});
+        }
+    }
+    return indexes;
 }
 
 std::string columns(const ObjectSchema& schema) {

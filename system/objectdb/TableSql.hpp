@@ -18,8 +18,17 @@ std::string oldTable(const ObjectSchema& schema); // the table's name during a m
 std::string listTable(const ObjectSchema& schema, const PropertyInfo& list);
 std::string oldListTable(const ObjectSchema& schema, const PropertyInfo& list);
 
-// CREATE statements of the class table, its primary-key index and its list tables.
+// CREATE statements of the class table, its primary-key index and its list tables, then
+// the class's reference indexes.
 std::vector<std::string> create(const ObjectSchema& schema);
+
+// An index on each link column and on the target column of each list table, so that
+// deleting an object finds the links and list entries that point at it without a scan.
+struct Index {
+    std::string name; // unquoted, as sqlite_master records it
+    std::string create;
+};
+std::vector<Index> referenceIndexes(const ObjectSchema& schema);
 
 // The stored (non-list) columns, quoted and comma-separated, in declaration order.
 std::string columns(const ObjectSchema& schema);

@@ -1,6 +1,8 @@
 #include "system/security/KeychainStore.hpp"
 
+#include "system/foundation/FileManager.hpp"
 #include "system/foundation/Hex.hpp"
+#include "system/foundation/Unicode.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -66,37 +68,6 @@ Data referenceBytes(std::uint64_t reference) {
     return bytes;
 }
 
-// Writes `text` to a new file of mode 0600 beside `file`, then renames it over `file`, so that a
-// crash leaves either the old or the new content.
-bool writePrivateFile(const fs::path& file, const std::string& text) {
-    std::error_code error;
-    fs::create_directories(file.parent_path(), error);
-    fs::permissions(file.parent_path(), fs::perms::owner_all, fs::perm_options::replace, error);
-
-    const fs::path temporary = file.string() + ".new";
-    const int descriptor =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (descriptor < 0) {
-        return false;
-    }
-    bool written = ::fchmod(descriptor, 0600) == 0;
-    for (std::size_t offset = 0; written && offset < text.size();) {
-        const ssize_t count = ::write(descriptor, text.data() + offset, text.size() - offset);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        written = count > 0;
-        offset += written ? static_cast<std::size_t>(count) : 0;
-    }
-    written = written && ::fsync(descriptor) == 0;
-    written = ::close(descriptor) == 0 && written;
-    if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 KeychainStore& KeychainStore::shared() {
@@ -108,25 +79,76 @@ fs::path KeychainStore::defaultFolder() {
     if (const char* folder = std::getenv("VELMORA_KEYCHAIN_DIR"); folder && *folder) {
         return folder;
     }
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state) {
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && fs::path(state).is_absolute()) {
         return fs::path(state) / "velmora-keychain";
     }
-    const char* home = std::getenv("HOME");
-    return fs::path(home && *home ? home : ".") / ".local" / "state" / "velmora-keychain";
+    if (const auto home = FileManager::userHome()) {
+        return *home / ".local" / "state" / "velmora-keychain";
+    }
+    // No home folder is known: a folder of this user's own, never the working folder.
+    return fs::temp_directory_path() / ("velmora-keychain-" + std::to_string(::getuid()));
 }
 
 KeychainStore::KeychainStore(fs::path file)
-    : file_(std::move(file)) {
-    load();
+    : file_(StateFile(std::move(file))) {
+    const std::lock_guard lock(mutex_);
+    std::optional<StateFile::Lock> fileLock;
+    if (refresh(fileLock, false) != status::success) {
+        std::cerr << "Keychain file " << file_->path()
+                  << " cannot be read now; it is left as it is\n";
+    }
 }
 
-void KeychainStore::load() {
-    std::ifstream input(*file_, std::ios::binary);
-    if (!input) {
+namespace {
+
+// The stamp of the file as it is now: all zero when there is none; nothing when it cannot be
+// looked at.
+std::optional<KeychainStore::FileStamp> stampOf(const fs::path& file) {
+    struct stat info{};
+    if (::stat(file.c_str(), &info) != 0) {
+        return errno == ENOENT ? std::optional(KeychainStore::FileStamp{}) : std::nullopt;
+    }
+    return KeychainStore::FileStamp{
+        static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+        static_cast<std::int64_t>(info.st_size),
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+} // namespace
+
+Status KeychainStore::refresh(std::optional<StateFile::Lock>& fileLock, bool forWriting) const {
+    if (!file_) {
+        return status::success;
+    }
+    try {
+        fileLock.emplace(file_->lock());
+        const auto current = stampOf(file_->path());
+        if (!current) {
+            return status::ioError;
+        }
+        // A write always reads first: a stamp can repeat within the clock's granularity.
+        if (!forWriting && stamp_ == current) {
+            return status::success;
+        }
+        load();
+        stamp_ = current;
+        return status::success;
+    } catch (const StateFileError&) {
+        stamp_.reset();
+        return status::ioError;
+    }
+}
+
+// Under the file's lock. Throws StateFileError when the file exists but cannot be read.
+void KeychainStore::load() const {
+    const std::optional<std::string> text = file_->read();
+    items_.clear();
+    nextReference_ = 1;
+    if (!text) {
         return;
     }
     try {
-        const json document = json::parse(input);
+        const json document = json::parse(*text);
         if (document.at("version").get<int>() != fileVersion) {
             throw std::invalid_argument("unknown file version");
         }
@@ -144,11 +166,11 @@ void KeychainStore::load() {
         items_ = std::move(items);
         nextReference_ = document.at("nextReference").get<std::uint64_t>();
     } catch (const std::exception& error) {
-        const fs::path aside = file_->string() + ".unreadable";
-        std::error_code ignored;
-        fs::rename(*file_, aside, ignored);
-        std::cerr << "Keychain file " << *file_ << " cannot be read (" << error.what()
-                  << "); it was moved to " << aside << " and the keychain starts empty\n";
+        const auto aside = file_->moveAside(".unreadable");
+        std::cerr << "Keychain file " << file_->path() << " cannot be read (damaged content); "
+                  << (aside ? "it was moved to " + aside->string()
+                            : std::string("it could not be moved aside"))
+                  << " and the keychain starts empty\n";
     }
 }
 
@@ -166,9 +188,12 @@ Status KeychainStore::commit(std::vector<Item> items, std::uint64_t nextReferenc
         }
         const json document = {
             {"version", fileVersion}, {"nextReference", nextReference}, {"items", entries}};
-        if (!writePrivateFile(*file_, document.dump(2))) {
+        try {
+            file_->write(document.dump(2, ' ', false, json::error_handler_t::replace));
+        } catch (const StateFileError&) {
             return status::ioError;
         }
+        stamp_ = stampOf(file_->path());
     }
     items_ = std::move(items);
     nextReference_ = nextReference;
@@ -194,6 +219,10 @@ Status KeychainStore::copyMatching(const KeychainAttributes& query,
         return status::param;
     }
     const std::lock_guard lock(mutex_);
+    std::optional<StateFile::Lock> fileLock;
+    if (const Status read = refresh(fileLock, false); read != status::success) {
+        return read;
+    }
     const auto found = std::find_if(items_.begin(), items_.end(),
                                     [&](const Item& item) { return matches(item, query); });
     if (found == items_.end()) {
@@ -215,6 +244,10 @@ Status KeychainStore::copyAllMatching(const KeychainAttributes& query,
         return status::param;
     }
     const std::lock_guard lock(mutex_);
+    std::optional<StateFile::Lock> fileLock;
+    if (const Status read = refresh(fileLock, false); read != status::success) {
+        return read;
+    }
     std::vector<KeychainAttributes> found;
     for (const Item& item : items_) {
         if (!matches(item, query)) {
@@ -244,13 +277,18 @@ Status KeychainStore::add(const KeychainAttributes& attributes) {
     }
     Item item;
     item.itemClass = *attributes.itemClass;
-    item.service = attributes.service.value_or("");
-    item.account = attributes.account.value_or("");
-    item.accessGroup = attributes.accessGroup.value_or(defaultAccessGroup);
+    item.service = unicode::replacingInvalidUtf8(attributes.service.value_or(""));
+    item.account = unicode::replacingInvalidUtf8(attributes.account.value_or(""));
+    item.accessGroup =
+        unicode::replacingInvalidUtf8(attributes.accessGroup.value_or(defaultAccessGroup));
     item.accessible = attributes.accessible.value_or(Accessibility::whenUnlocked);
     item.valueData = attributes.valueData.value_or(Data{});
 
     const std::lock_guard lock(mutex_);
+    std::optional<StateFile::Lock> fileLock;
+    if (const Status read = refresh(fileLock, true); read != status::success) {
+        return read;
+    }
     if (std::any_of(items_.begin(), items_.end(),
                     [&](const Item& other) { return sameIdentity(item, other); })) {
         return status::duplicateItem;
@@ -266,6 +304,10 @@ Status KeychainStore::update(const KeychainAttributes& query, const KeychainAttr
         return status::param;
     }
     const std::lock_guard lock(mutex_);
+    std::optional<StateFile::Lock> fileLock;
+    if (const Status read = refresh(fileLock, true); read != status::success) {
+        return read;
+    }
     std::vector<Item> items = items_;
     std::vector<bool> changed(items.size(), false);
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -273,9 +315,10 @@ Status KeychainStore::update(const KeychainAttributes& query, const KeychainAttr
             continue;
         }
         Item& item = items[i];
-        item.service = changes.service.value_or(item.service);
-        item.account = changes.account.value_or(item.account);
-        item.accessGroup = changes.accessGroup.value_or(item.accessGroup);
+        item.service = unicode::replacingInvalidUtf8(changes.service.value_or(item.service));
+        item.account = unicode::replacingInvalidUtf8(changes.account.value_or(item.account));
+        item.accessGroup =
+            unicode::replacingInvalidUtf8(changes.accessGroup.value_or(item.accessGroup));
         item.accessible = changes.accessible.value_or(item.accessible);
         item.valueData = changes.valueData.value_or(item.valueData);
         changed[i] = true;
@@ -295,6 +338,10 @@ Status KeychainStore::update(const KeychainAttributes& query, const KeychainAttr
 
 Status KeychainStore::remove(const KeychainAttributes& query) {
     const std::lock_guard lock(mutex_);
+    std::optional<StateFile::Lock> fileLock;
+    if (const Status read = refresh(fileLock, true); read != status::success) {
+        return read;
+    }
     std::vector<Item> kept;
     std::copy_if(items_.begin(), items_.end(), std::back_inserter(kept),
                  [&](const Item& item) { return !matches(item, query); });

@@ -1,6 +1,7 @@
 // Stands for the platform's keychain: generic-password items with the platform's matching rules.
 #pragma once
 
+#include "system/foundation/StateFile.hpp"
 #include "system/security/KeychainAttributes.hpp"
 #include "system/security/Status.hpp"
 
@@ -19,7 +20,13 @@ namespace sys::security {
 // defaults, `Accessibility::whenUnlocked` and `defaultAccessGroup`.
 //
 // A file-backed store keeps its items in one file of mode 0600 and rewrites it after every
-// change; the folder lies outside the app's home so that items outlive a reinstall.
+// change; the folder lies outside the app's home so that items outlive a reinstall. Processes
+// may share the file: every operation takes the file's cross-process lock and reads the file
+// again when it changed, so that no process writes over another's change. A file that exists but
+// cannot be read (permission, too many open files) fails the operation with status::ioError and
+// is left as it is; only a file that does not exist is an empty keychain. Texts that are not
+// UTF-8 are kept with U+FFFD in place of their ill-formed parts, so that the file always reads
+// back.
 class KeychainStore {
 public:
     static constexpr const char* defaultAccessGroup = "default";
@@ -28,14 +35,17 @@ public:
     static KeychainStore& shared();
 
     // The folder named by the environment variable VELMORA_KEYCHAIN_DIR, else
-    // "$XDG_STATE_HOME/velmora-keychain", else "$HOME/.local/state/velmora-keychain".
+    // "$XDG_STATE_HOME/velmora-keychain" (an absolute XDG_STATE_HOME only), else
+    // ".local/state/velmora-keychain" in the user's home folder (see `FileManager::userHome`).
+    // Folders the store makes get mode 0700; folders that exist keep their mode.
     static std::filesystem::path defaultFolder();
 
     // An in-memory store for tests.
     KeychainStore() = default;
 
-    // A store kept in `file`. A file that cannot be read is moved aside to "<file>.unreadable"
-    // (with a message on standard error) and the store starts empty.
+    // A store kept in `file`. A file whose content is damaged is moved aside to
+    // "<file>.unreadable" (or "<file>.unreadable.<n>" when that name is taken), with a message on
+    // standard error, and the store starts empty.
     explicit KeychainStore(std::filesystem::path file);
 
     KeychainStore(const KeychainStore&) = delete;
@@ -57,6 +67,15 @@ public:
     // reference fails with status::interactionNotAllowed.
     void setDeviceLocked(bool locked);
 
+    // What identifies one written version of the file.
+    struct FileStamp {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::int64_t size = 0;
+        std::int64_t modifiedNanoseconds = 0;
+        friend bool operator==(const FileStamp&, const FileStamp&) = default;
+    };
+
 private:
     struct Item {
         ItemClass itemClass = ItemClass::genericPassword;
@@ -70,13 +89,18 @@ private:
 
     static bool matches(const Item& item, const KeychainAttributes& query);
     static bool sameIdentity(const Item& left, const Item& right);
-    void load();
+    // Under the mutex: takes the file's lock and reads the file again when it changed since it
+    // was last read; status::ioError when it cannot be read. Stores in memory need neither.
+    Status refresh(std::optional<StateFile::Lock>& lock, bool forWriting) const;
+    void load() const;
     Status commit(std::vector<Item> items, std::uint64_t nextReference);
 
     mutable std::mutex mutex_;
-    std::vector<Item> items_;
-    std::uint64_t nextReference_ = 1;
-    std::optional<std::filesystem::path> file_;
+    // The items as last read from or written to the file.
+    mutable std::vector<Item> items_;
+    mutable std::uint64_t nextReference_ = 1;
+    mutable std::optional<FileStamp> stamp_;
+    std::optional<StateFile> file_;
     bool deviceLocked_ = false;
 };
 

@@ -98,8 +98,7 @@ bool DiagnosticsService::takeFailure(httplib::Response& response) {
     return true;
 }
 
-void DiagnosticsService::serveSetup(const httplib::Request& request,
-                                    httplib::Response& response) {
+void DiagnosticsService::serveSetup(const httplib::Request& request, httplib::Response& response) {
     std::lock_guard lock(mutex_);
     requestLog_.push_back("GET " + request.path);
     if (takeFailure(response)) {
@@ -110,8 +109,7 @@ void DiagnosticsService::serveSetup(const httplib::Request& request,
     response.set_content(setupResponse_, "application/json");
 }
 
-void DiagnosticsService::serveEvents(const httplib::Request& request,
-                                     httplib::Response& response) {
+void DiagnosticsService::serveEvents(const httplib::Request& request, httplib::Response& response) {
     std::function<void(const Upload&)> observer;
     Upload upload;
     {

@@ -4,9 +4,8 @@
 #pragma once
 
 #include <httplib.h>
-#include <nlohmann/json.hpp>
-
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>

@@ -7,12 +7,15 @@
 #include "Velmora/Solving/Equation.hpp"
 #include "system/foundation/CodingError.hpp"
 #include "system/foundation/JSONDecoder.hpp"
+#include "system/testing/ObeyingFilePermissions.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
+#include <sqlite3.h>
+#include <thread>
 
 namespace velmora {
 namespace {
@@ -189,6 +192,107 @@ TEST_F(RecordsDatabaseTest, UnusableFilesAreMovedAsideAndAFreshOneOpened) {
         EXPECT_NE(reports[0].find(aside[0].filename().string()), std::string::npos);
         EXPECT_EQ(database.objects<Equation>().size(), 1u);
     }
+}
+
+// A file that is only out of reach (locked by another process, unreadable, read-only, also
+// when it waits for a migration) keeps the user's records: nothing is moved aside.
+TEST_F(RecordsDatabaseTest, FilesOutOfReachAreReportedAndStayWhereTheyAre) {
+    using std::filesystem::perms;
+    sqlite3* other = nullptr;
+    struct Case {
+        const char* name;
+        bool dueForMigration;
+        std::function<void()> prepare;
+        odb::DatabaseError::Code expected;
+    };
+    const std::vector<Case> cases{
+        {"locked by another process", false,
+         [&] {
+             sqlite3_open(file().c_str(), &other);
+             sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+         },
+         odb::DatabaseError::Code::locked},
+        {"unreadable", false, [&] { std::filesystem::permissions(file(), perms::none); },
+         odb::DatabaseError::Code::noPermission},
+        {"read-only", false, [&] { std::filesystem::permissions(file(), perms::owner_read); },
+         odb::DatabaseError::Code::readOnly},
+        {"read-only and due for its migration", true,
+         [&] { std::filesystem::permissions(file(), perms::owner_read); },
+         odb::DatabaseError::Code::readOnly},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        reports.clear();
+        if (testCase.dueForMigration) {
+            writeOldQuizFile(9);
+        } else {
+            auto database = open();
+            database.write([&] {
+                auto entry = Equation::of(InputEquation{"x", "x", "x"}, sys::Date{1});
+                database.add(entry);
+            });
+        }
+        testCase.prepare();
+
+        auto configuration = RealmProvider::configuration(file());
+        configuration.lockTimeout = std::chrono::milliseconds(0);
+        try {
+            sys::testing::runObeyingFilePermissions([&] {
+                RealmProvider::open(
+                    configuration, [&](const std::string& message) { reports.push_back(message); });
+            });
+            ADD_FAILURE() << "opened";
+        } catch (const odb::DatabaseError& error) {
+            EXPECT_EQ(error.code(), testCase.expected) << error.what();
+        }
+        sqlite3_close(std::exchange(other, nullptr));
+        EXPECT_TRUE(reports.empty());
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            files.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(files, std::vector<std::string>{"default.realm"});
+
+        std::filesystem::permissions(file(), perms::owner_read | perms::owner_write);
+        const auto reopened = open();
+        EXPECT_EQ(reopened.objects<Equation>().size(), testCase.dueForMigration ? 0u : 1u);
+        EXPECT_EQ(reopened.objects<QuizQuestion>().size(), testCase.dueForMigration ? 2u : 0u);
+    }
+}
+
+// Every thread works through a handle of its own: one thread's write transaction is not
+// another's, and threads that write at once all commit.
+TEST(RealmProviderTest, EachThreadGetsItsOwnHandle) {
+    sys::testing::TemporaryFolder home("velmora-home");
+    ::setenv("VELMORA_HOME", home.path().c_str(), 1);
+    auto database = RealmProvider::realm();
+    const auto before = database.objects<Equation>().size();
+
+    database.write([&] {
+        std::thread([] { EXPECT_FALSE(RealmProvider::realm().isInWriteTransaction()); }).join();
+    });
+
+    constexpr int threads = 4;
+    constexpr int writesPerThread = 25;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threads; ++t) {
+        writers.emplace_back([t] {
+            for (int i = 0; i < writesPerThread; ++i) {
+                auto handle = RealmProvider::realm();
+                const auto text = std::to_string(t) + "x=" + std::to_string(i);
+                handle.write([&] {
+                    auto entry = Equation::of(InputEquation{text, text, text}, sys::Date{1});
+                    handle.add(entry, odb::UpdatePolicy::all);
+                });
+            }
+        });
+    }
+    for (auto& writer : writers) {
+        writer.join();
+    }
+    EXPECT_EQ(database.objects<Equation>().size(), before + threads * writesPerThread);
 }
 
 TEST_F(RecordsDatabaseTest, ViewedArticleKeepsItsFirstDate) {

@@ -5,6 +5,7 @@
 #include "libs/backend/Implementation/SetupResponseWithoutAppSettings.hpp"
 #include "libs/backend/Interface/BackendEndpoint.hpp"
 #include "libs/foundation/Cached.hpp"
+#include "system/foundation/JSONDecoder.hpp"
 
 #include <set>
 #include <string>
@@ -22,6 +23,9 @@ struct State {
     CachedAppSettings appSettingsWithAsJSONValue;
     CachedWithoutAppSettings setupResponseWithoutAppSettings;
     std::set<std::string> secretMenuFavouriteExperiments;
+
+    // Set (true) when the app settings are read from the bytes of the setup response's half.
+    static constexpr const char* appSettingsFromSetupResponseKey = "appSettingsFromSetupResponse";
 
     // The empty state: no override, both halves not present, no favourites.
     State() = default;
@@ -41,19 +45,37 @@ struct State {
     explicit State(const sys::Decoder& decoder)
         : backendEndpointOverride(
               decoder.decodeIfPresent<BackendEndpointOverride>("backendEndpointOverride"))
-        , appSettingsWithAsJSONValue(
-              decoder.decode<CachedAppSettings>("appSettingsWithAsJSONValue"))
         , setupResponseWithoutAppSettings(
               decoder.decode<CachedWithoutAppSettings>("setupResponseWithoutAppSettings")) {
+        if (decoder.decodeIfPresent<bool>(appSettingsFromSetupResponseKey).value_or(false)) {
+            const auto bytes = setupResponseWithoutAppSettings.encoded();
+            if (!bytes) {
+                throw decoder.dataCorrupted("The app settings name a setup response that is not "
+                                            "there.");
+            }
+            appSettingsWithAsJSONValue = CachedAppSettings(
+                *bytes, sys::JSONDecoder().decode<AppSettingsWithAsJSONValue<AppSettings>>(*bytes));
+        } else {
+            appSettingsWithAsJSONValue =
+                decoder.decode<CachedAppSettings>("appSettingsWithAsJSONValue");
+        }
         const auto favourites =
             decoder.decode<std::vector<std::string>>("secretMenuFavouriteExperiments");
         secretMenuFavouriteExperiments =
             std::set<std::string>(favourites.begin(), favourites.end());
     }
 
+    // Each document is kept once: app settings read from the setup reply itself (the same
+    // bytes as the other half) are written as a mark that names that half.
     void encode(sys::Encoder& encoder) const {
         encoder.encodeIfPresent("backendEndpointOverride", backendEndpointOverride);
-        encoder.encode("appSettingsWithAsJSONValue", appSettingsWithAsJSONValue);
+        const auto appSettingsBytes = appSettingsWithAsJSONValue.encoded();
+        if (appSettingsBytes && appSettingsBytes == setupResponseWithoutAppSettings.encoded()) {
+            encoder.encode("appSettingsWithAsJSONValue", CachedAppSettings());
+            encoder.encode(appSettingsFromSetupResponseKey, true);
+        } else {
+            encoder.encode("appSettingsWithAsJSONValue", appSettingsWithAsJSONValue);
+        }
         encoder.encode("setupResponseWithoutAppSettings", setupResponseWithoutAppSettings);
         encoder.encode("secretMenuFavouriteExperiments",
                        std::vector<std::string>(secretMenuFavouriteExperiments.begin(),

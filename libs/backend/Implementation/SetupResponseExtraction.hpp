@@ -57,17 +57,17 @@ inline sys::JSONNode replyObject(const sys::Data& body) {
     return reply;
 }
 
+// The merged document is decoded by the very reader that reads the cached state at a later
+// launch, with its checks ("__raw_settings__" must be an object ...), so that nothing is cached
+// that a later launch would refuse.
 template <class AppSettings>
 std::pair<AppSettingsWithAsJSONValue<AppSettings>, sys::Data>
 decodeMerged(const sys::JSONNode& object) {
     try {
         const std::string text = sys::JSONEncoder::write(object);
         sys::Data bytes(text.begin(), text.end());
-        AppSettings appSettings = sys::JSONDecoder().decode<AppSettings>(bytes);
-        tamblin::JSONValue json = SettingsCoding::removingBlacklistedKeys(
-            sys::JSONDecoder().decode<tamblin::JSONValue>(bytes));
-        return {AppSettingsWithAsJSONValue<AppSettings>(std::move(appSettings), std::move(json)),
-                std::move(bytes)};
+        auto settings = sys::JSONDecoder().decode<AppSettingsWithAsJSONValue<AppSettings>>(bytes);
+        return {std::move(settings), std::move(bytes)};
     } catch (...) {
         throw invalidResponseType(
             SetupResponseError::InvalidAppSettingsDictionary{std::current_exception()});

@@ -14,7 +14,7 @@ namespace kestrin {
 struct SetupResponseCommonFields {
     KestrinModels::User user;
     KestrinModels::LegalNotifications legalNotifications;
-    std::optional<std::string> settingsHash;
+    std::optional<std::string> settingsHash;       // sent back as a request header
     std::optional<std::string> defaultSettingsURL; // absolute URL text
     std::optional<std::string> overridesURL;       // absolute URL text
 
@@ -33,7 +33,7 @@ struct SetupResponseCommonFields {
         : user(decoder.decode<KestrinModels::User>("me"))
         , legalNotifications(
               decoder.decode<KestrinModels::LegalNotifications>("legal_notifications"))
-        , settingsHash(decoder.decodeIfPresent<std::string>("settings_hash"))
+        , settingsHash(decodeHeaderValueIfPresent(decoder, "settings_hash"))
         , defaultSettingsURL(decodeURLIfPresent(decoder, "default_settings_url"))
         , overridesURL(decodeURLIfPresent(decoder, "overrides_url")) {}
 

@@ -215,5 +215,61 @@ TEST(SetupResponseExtraction, MergedSettingsThatDoNotDecodeAreAnInvalidAppSettin
     EXPECT_EQ(info.at("decoding_error_description"), JSONValue("typeMismatch - context: greeting"));
 }
 
+TEST(SetupResponseExtraction, ASettingsHashThatCannotBeAHeaderValueIsRefusedWithTheReply) {
+    for (int code = 0; code <= 0x7F; ++code) {
+        if (code >= 0x20 && code < 0x7F) {
+            continue;
+        }
+        const std::string hash = "h" + std::string(1, static_cast<char>(code)) + "x";
+        Documents documents;
+        CacheCalls cache;
+        const auto outcome = extract(setupReply(settingsObject(appKeys), {{"settings_hash", hash}}),
+                                     std::nullopt, documents, cache);
+        EXPECT_TRUE(outcome.error) << code;
+        EXPECT_EQ(cache.calls, 0) << code;
+        EXPECT_THROW(responseOf(setupReply(settingsObject(appKeys), {{"settings_hash", hash}})),
+                     sys::DecodingError)
+            << code;
+    }
+    Documents documents;
+    CacheCalls cache;
+    const auto outcome =
+        extract(setupReply(settingsObject(appKeys), {{"settings_hash", "h 1/+=~\xC3\xA9"}}),
+                std::nullopt, documents, cache);
+    ASSERT_TRUE(outcome.extracted) << debugDescription(outcome.error);
+    EXPECT_EQ(outcome.extracted->response.settingsHash, "h 1/+=~\xC3\xA9");
+}
+
+TEST(SetupResponseExtraction, RawSettingsThatAreNotAnObjectAreRefusedOnEveryPath) {
+    for (const JSONValue& raw :
+         {JSONValue(5), JSONValue("text"), JSONValue::array({1}), JSONValue(true)}) {
+        SCOPED_TRACE(raw.description());
+        JSONValue::Object withRaw = settingsObject(appKeys);
+        withRaw.insert_or_assign("__raw_settings__", raw);
+
+        Documents replyOnly;
+        CacheCalls replyCache;
+        EXPECT_TRUE(extract(setupReply(withRaw), std::nullopt, replyOnly, replyCache).error);
+        EXPECT_EQ(replyCache.calls, 0);
+
+        Documents defaultOnly{{{defaultURL, text(withRaw)}}, {}};
+        CacheCalls defaultCache;
+        EXPECT_TRUE(extract(setupReply(specialKeys(), {{"default_settings_url", defaultURL}}),
+                            std::nullopt, defaultOnly, defaultCache)
+                        .error);
+        EXPECT_EQ(defaultCache.calls, 0);
+
+        Documents both{{{defaultURL, text(settingsObject(appKeys))},
+                        {overridesURL, text(JSONValue::Object{{"__raw_settings__", raw}})}},
+                       {}};
+        CacheCalls bothCache;
+        EXPECT_TRUE(extract(setupReply(specialKeys(), {{"default_settings_url", defaultURL},
+                                                       {"overrides_url", overridesURL}}),
+                            std::nullopt, both, bothCache)
+                        .error);
+        EXPECT_EQ(bothCache.calls, 0);
+    }
+}
+
 } // namespace
 } // namespace kestrin

@@ -141,8 +141,8 @@ TEST_F(BatchSendingTest, FailedUploadKeepsTheChunkReportsItAndBacksOff) {
     auto stored = storedEvents();
     ASSERT_EQ(stored.size(), 3u);
     EXPECT_EQ(stored[0].categories, std::vector<std::string>{"a"});
-    EXPECT_EQ(stored[2].categories, (std::vector<std::string>{"lurkwell_meta", "network",
-                                                              "send_next_batch", "failed"}));
+    EXPECT_EQ(stored[2].categories,
+              (std::vector<std::string>{"lurkwell_meta", "network", "send_next_batch", "failed"}));
     EXPECT_EQ(stored[2].info.at("chunk_size"), tamblin::JSONValue(2));
     EXPECT_EQ(stored[2].errorCode, "1");
 
@@ -177,9 +177,8 @@ TEST_F(BatchSendingTest, FirstLaunchSetupFailureSendsDirectlyAndRetriesWithGrowi
     const EventsManager engine = start();
     runQueue();
     auto setupRequests = [this] {
-        return std::ranges::count_if(service.requestLog(), [](const std::string& line) {
-            return line.starts_with("GET ");
-        });
+        return std::ranges::count_if(
+            service.requestLog(), [](const std::string& line) { return line.starts_with("GET "); });
     };
     for (const auto delay : {1s, 3s, 7s}) {
         const auto before = setupRequests();
@@ -208,7 +207,8 @@ TEST_F(BatchSendingTest, FirstLaunchSetupFailureSendsDirectlyAndRetriesWithGrowi
 }
 
 TEST_F(BatchSendingTest, LaterLaunchFallsBackOnTheStoredResponse) {
-    storeSetupResponse(R"({"send_next_batch_interval": 30, "rules": [{"name": "standard", "value": true}]})");
+    storeSetupResponse(
+        R"({"send_next_batch_interval": 30, "rules": [{"name": "standard", "value": true}]})");
     service.failNextRequests(1);
     const EventsManager engine = start();
     runQueue();
@@ -226,9 +226,16 @@ TEST_F(BatchSendingTest, LaterLaunchFallsBackOnTheStoredResponse) {
 
 TEST_F(BatchSendingTest, DirectSendGrowsByOneFailurePerAttemptAndGivesUpAfterTen) {
     const ThrowingOperation::Environment environment{
-        apiManager(), {}, [] { return sys::UUID(); }, queue, scheduler, clock(),
-        UserInfo{[] { return false; }, [] { return false; }, [] { return std::vector<std::string>{}; }},
-        FileStorage<SetupResponse>(setupPath), nullptr};
+        apiManager(),
+        {},
+        [] { return sys::UUID(); },
+        queue,
+        scheduler,
+        clock(),
+        UserInfo{[] { return false; }, [] { return false; },
+                 [] { return std::vector<std::string>{}; }},
+        FileStorage<SetupResponse>(setupPath),
+        nullptr};
     queue->add(std::make_shared<SendDirectEvents>(
         std::vector<DebugEventWithMetadata>{event("x"), event("y")}, 0, environment));
     service.failNextRequests(3);
@@ -238,11 +245,12 @@ TEST_F(BatchSendingTest, DirectSendGrowsByOneFailurePerAttemptAndGivesUpAfterTen
     }
     runQueue();
     ASSERT_EQ(service.uploads().size(), 1u);
-    EXPECT_EQ(uploadedNames(), (std::vector<std::string>{"x", "y", "generic", "generic", "generic"}));
+    EXPECT_EQ(uploadedNames(),
+              (std::vector<std::string>{"x", "y", "generic", "generic", "generic"}));
 
     service.failNextRequests(1000);
-    queue->add(std::make_shared<SendDirectEvents>(std::vector<DebugEventWithMetadata>{event("z")}, 0,
-                                                  environment));
+    queue->add(std::make_shared<SendDirectEvents>(std::vector<DebugEventWithMetadata>{event("z")},
+                                                  0, environment));
     int attempts = 0;
     do {
         runQueue();

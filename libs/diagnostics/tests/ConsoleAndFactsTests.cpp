@@ -65,11 +65,11 @@ TEST(BundleFacts, MetaInfoReadsTheFactsWhenAsked) {
     const sys::Bundle bundle(sys::Bundle::InfoDictionary{{"CFBundleVersion", "42"}}, std::nullopt);
     std::string locale = "en";
     const sys::UUID processID = *sys::UUID::fromString("6F9619FF-8B86-D011-B42D-00C04FC964FF");
-    const ValueProviders info = metaEventInfo(
-        [&] { return sys::Locale{locale}; },
-        MockableDevice{[] { return tamblin::PlatformName::iPhone13; },
-                       [] { return std::string("17.2"); }},
-        MockableBundle::of(bundle), processID);
+    const ValueProviders info =
+        metaEventInfo([&] { return sys::Locale{locale}; },
+                      MockableDevice{[] { return tamblin::PlatformName::iPhone13; },
+                                     [] { return std::string("17.2"); }},
+                      MockableBundle::of(bundle), processID);
     EXPECT_EQ(info.at("region")(), JSONValue::null());
     EXPECT_EQ(info.at("locale")(), JSONValue("en"));
     EXPECT_EQ(info.at("device")(), JSONValue("iPhone13"));

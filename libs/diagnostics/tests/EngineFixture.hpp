@@ -41,10 +41,10 @@ struct EngineFixture {
     }
 
     LurkwellAPIManager apiManager() {
-        return LurkwellAPIManager::live(Environment::custom(*sys::URL::fromString(service.baseURL())),
-                                        *sys::UUID::fromString("00000000-0000-4000-8000-000000000001"),
-                                        "events-app", "setup-app", "1.0", RequestExecutor::live(),
-                                        clock());
+        return LurkwellAPIManager::live(
+            Environment::custom(*sys::URL::fromString(service.baseURL())),
+            *sys::UUID::fromString("00000000-0000-4000-8000-000000000001"), "events-app",
+            "setup-app", "1.0", RequestExecutor::live(), clock());
     }
 
     EventsManager::Dependencies dependencies(LurkwellAPIManager api) {
@@ -59,8 +59,8 @@ struct EngineFixture {
             UserInfo{[this] { return isVorbin; }, [] { return false; },
                      [] { return std::vector<std::string>{}; }},
             [this] {
-                return *sys::UUID::fromString("00000000-0000-4000-8000-" +
-                                              std::string(11, '0') + std::to_string(++ids % 10));
+                return *sys::UUID::fromString("00000000-0000-4000-8000-" + std::string(11, '0') +
+                                              std::to_string(++ids % 10));
             },
             {{"process_id", [this] { return tamblin::JSONValue(processID.uuidString()); }}},
             processID,
@@ -80,8 +80,8 @@ struct EngineFixture {
         }
     }
 
-    static DebugEventWithMetadata event(const std::string& category,
-                                        DebugEvent::Severity severity = DebugEvent::Severity::info) {
+    static DebugEventWithMetadata
+    event(const std::string& category, DebugEvent::Severity severity = DebugEvent::Severity::info) {
         return DebugEventWithMetadata(DebugEvent(severity, {category}), sys::UUID(),
                                       sys::Date::fromUnix(1), "f", "fn", 1);
     }

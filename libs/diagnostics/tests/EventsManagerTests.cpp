@@ -1,5 +1,4 @@
 #include "EngineFixture.hpp"
-
 #include "libs/storage/TorvChronel/OperationQueue.hpp"
 
 #include <gtest/gtest.h>
@@ -30,8 +29,8 @@ TEST_F(EventsManagerTest, StartUpRecordsTheProcessAndSetsUpBeforeEventsAreWritte
     // the event was handed over before the setup's own one
     EXPECT_EQ(stored[0].categories, std::vector<std::string>{"first"});
     EXPECT_EQ(stored[0].info.at("process_id"), tamblin::JSONValue(processID.uuidString()));
-    EXPECT_EQ(stored[1].categories, (std::vector<std::string>{"lurkwell_meta", "network", "setup",
-                                                              "completed"}));
+    EXPECT_EQ(stored[1].categories,
+              (std::vector<std::string>{"lurkwell_meta", "network", "setup", "completed"}));
     EXPECT_TRUE(service.uploads().empty());
 }
 
@@ -56,9 +55,8 @@ TEST(SendPeriod, ServiceIntervalsBelowOneSecondOrNotFiniteUseTheDefault) {
     const struct {
         std::optional<double> interval;
         std::chrono::nanoseconds period;
-    } cases[] = {{30.5, 30500ms}, {std::nullopt, 5s},   {0.5, 5s},
-                 {-3, 5s},       {std::nan(""), 5s},    {INFINITY, 5s},
-                 {1, 1s}};
+    } cases[] = {{30.5, 30500ms},    {std::nullopt, 5s}, {0.5, 5s}, {-3, 5s},
+                 {std::nan(""), 5s}, {INFINITY, 5s},     {1, 1s}};
     for (const auto& c : cases) {
         EXPECT_EQ(sendPeriod(c.interval, 5s), c.period) << c.interval.value_or(-1);
     }
@@ -71,7 +69,7 @@ TEST_F(EventsManagerTest, AppendsKeepAtMostThePendingLimitDroppingTheOldest) {
     }
     storeEvents(full);
     const EventsManager engine = EventsManager::live(dependencies(LurkwellAPIManager{
-        [] () -> DecodedSetupResponse { throw RequestExecutor::Error::malformedResponse(); },
+        []() -> DecodedSetupResponse { throw RequestExecutor::Error::malformedResponse(); },
         [](const auto&, bool) {}}));
     queue->cancelAllOperations(); // leave the start-up out
     const DebugEventWithMetadata added = event("new");
@@ -117,8 +115,8 @@ TEST_F(EventsManagerTest, UnreadableRecordsAreDroppedAndReportedAndADamagedFileI
     auto stored = storedEvents();
     ASSERT_EQ(stored.size(), 3u);
     EXPECT_EQ(stored[0].categories, std::vector<std::string>{"kept"});
-    EXPECT_EQ(stored[2].categories, (std::vector<std::string>{"lurkwell_meta", "file_system",
-                                                              "reading_events"}));
+    EXPECT_EQ(stored[2].categories,
+              (std::vector<std::string>{"lurkwell_meta", "file_system", "reading_events"}));
     EXPECT_EQ(stored[2].info.at("dropped_events"), tamblin::JSONValue(1));
 
     std::ofstream(eventsPath) << "{ this is not JSON";
@@ -127,7 +125,8 @@ TEST_F(EventsManagerTest, UnreadableRecordsAreDroppedAndReportedAndADamagedFileI
     stored = storedEvents();
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[0].categories, std::vector<std::string>{"after damage"});
-    const std::string movedTo = std::get<std::string>(stored[1].info.at("damaged_file_moved_to").payload());
+    const std::string movedTo =
+        std::get<std::string>(stored[1].info.at("damaged_file_moved_to").payload());
     std::ifstream moved(folder.path() / movedTo);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(moved), {}), "{ this is not JSON");
 }
@@ -139,8 +138,8 @@ TEST_F(EventsManagerTest, WaitAndCrashFromTheEnginesOwnQueueStopsAtOnce) {
             std::shared_ptr<EventsManager> engine;
             engine = std::make_shared<EventsManager>(EventsManager::live(dependencies(
                 LurkwellAPIManager{[&]() -> DecodedSetupResponse {
-                                       engine->waitForEventsPersistenceAndCrash("from inside",
-                                                                                "f", 1);
+                                       engine->waitForEventsPersistenceAndCrash("from inside", "f",
+                                                                                1);
                                        return sys::JSONDecoder().decode<DecodedSetupResponse>(
                                            testing::sendEverything);
                                    },
@@ -165,9 +164,7 @@ TEST(EventsManagerCrash, WaitsUntilEveryEarlierEventIsWrittenThenStops) {
     EXPECT_DEATH(
         {
             auto dependencies = fixture.dependencies(LurkwellAPIManager{
-                []() -> DecodedSetupResponse {
-                    throw RequestExecutor::Error::malformedResponse();
-                },
+                []() -> DecodedSetupResponse { throw RequestExecutor::Error::malformedResponse(); },
                 [](const auto&, bool) {}});
             dependencies.eventsStorage = EventsStorage(crashFolder() / "events.json");
             auto live = std::make_shared<torvchronel::OperationQueue>();

@@ -36,8 +36,10 @@ TEST(TimingCache, MatchesStartsOfOneKeyFirstInFirstOut) {
     clock.now = 1002;
     EXPECT_EQ(cache.push({"a"}, std::nullopt), 2);
     clock.now = 1005;
-    EXPECT_EQ(cache.pop({"a"}, std::nullopt), TimingCache::PopResult(TimingCache::MatchedPush{5, 1}));
-    EXPECT_EQ(cache.pop({"a"}, std::nullopt), TimingCache::PopResult(TimingCache::MatchedPush{3, 0}));
+    EXPECT_EQ(cache.pop({"a"}, std::nullopt),
+              TimingCache::PopResult(TimingCache::MatchedPush{5, 1}));
+    EXPECT_EQ(cache.pop({"a"}, std::nullopt),
+              TimingCache::PopResult(TimingCache::MatchedPush{3, 0}));
     EXPECT_EQ(cache.pop({"a"}, std::nullopt), TimingCache::PopResult(TimingCache::NoMatch{}));
 }
 
@@ -48,8 +50,8 @@ TEST(TimingCache, KeysDifferingInIdOrCategoriesAreTimedApart) {
     const struct {
         std::vector<std::string> categories;
         std::optional<std::string> id;
-    } others[] = {{{"a", "b"}, ""}, {{"a", "b"}, "1"}, {{"b", "a"}, std::nullopt},
-                  {{"a/b"}, std::nullopt}};
+    } others[] = {
+        {{"a", "b"}, ""}, {{"a", "b"}, "1"}, {{"b", "a"}, std::nullopt}, {{"a/b"}, std::nullopt}};
     for (const auto& other : others) {
         EXPECT_EQ(cache.pop(other.categories, other.id),
                   TimingCache::PopResult(TimingCache::NoMatch{}));
@@ -102,8 +104,8 @@ TEST(AutomaticFailableOperations, EndWithoutStartAndFailureWithError) {
     const DebugEvent event(Severity::error, {"x"}, "mine", "7");
     ops.trackFailed(event, std::nullopt, nullptr, "f", "fn", 1);
     ops.trackStarted(event, "with id", "f", "fn", 1);
-    ops.trackFailed(event, std::nullopt,
-                    std::make_exception_ptr(std::runtime_error("disk full")), "f", "fn", 1);
+    ops.trackFailed(event, std::nullopt, std::make_exception_ptr(std::runtime_error("disk full")),
+                    "f", "fn", 1);
 
     ASSERT_EQ(tracked.events.size(), 3u);
     EXPECT_EQ(tracked.events[0].info.at("failable_operation_concurrent_count"), JSONValue(0));
@@ -122,16 +124,14 @@ TEST(AutomaticFailableOperations, PullbackPrefixesEventsAndKeysAndDefaultsNeverR
     Tracked tracked;
     const FailableOperations root =
         FailableOperations::live(tracked.track(), TimingCache::live(clock.provider()));
-    const FailableOperations pulled =
-        root.pullback({"a"}).pullback({"b"}).withDefaults(
-            {{"failable_operation_id", [] { return JSONValue("default"); }},
-             {"extra", [] { return JSONValue(true); }}});
+    const FailableOperations pulled = root.pullback({"a"}).pullback({"b"}).withDefaults(
+        {{"failable_operation_id", [] { return JSONValue("default"); }},
+         {"extra", [] { return JSONValue(true); }}});
     pulled.trackStarted(DebugEvent(Severity::info, {"op"}), "1", "f", "fn", 1);
     root.trackCompleted(DebugEvent(Severity::info, {"a", "b", "op"}), "1", "f", "fn", 1);
 
     ASSERT_EQ(tracked.events.size(), 2u);
-    EXPECT_EQ(tracked.events[0].categories,
-              (std::vector<std::string>{"a", "b", "op", "started"}));
+    EXPECT_EQ(tracked.events[0].categories, (std::vector<std::string>{"a", "b", "op", "started"}));
     EXPECT_EQ(tracked.events[0].info.at("failable_operation_id"), JSONValue("1"));
     EXPECT_EQ(tracked.events[0].info.at("extra"), JSONValue(true));
     EXPECT_EQ(tracked.events[1].info.at("failable_operation_concurrent_count"), JSONValue(1));
@@ -143,13 +143,13 @@ TEST(ManualFailableOperations, TokenCarriesTheStartAcrossRecordsAndPrefixes) {
     int ids = 0;
     const ManualFailableOperations root = ManualFailableOperations::live(
         tracked.track(), {}, [&] { return "id-" + std::to_string(++ids); }, clock.provider());
-    const std::string token = root.pullback({"A"}).trackStarted(
-        DebugEvent(Severity::warning, {"load"}, "d", std::nullopt,
-                   {{"failable_operation_id", "caller's"}}),
-        "f", "fn", 1);
+    const std::string token =
+        root.pullback({"A"}).trackStarted(DebugEvent(Severity::warning, {"load"}, "d", std::nullopt,
+                                                     {{"failable_operation_id", "caller's"}}),
+                                          "f", "fn", 1);
     clock.now = 1002.5;
-    root.pullback({"other"}).trackFailed(
-        token, std::make_exception_ptr(std::runtime_error("gone")), "f", "fn", 2);
+    root.pullback({"other"}).trackFailed(token, std::make_exception_ptr(std::runtime_error("gone")),
+                                         "f", "fn", 2);
 
     ASSERT_EQ(tracked.events.size(), 2u);
     EXPECT_EQ(tracked.events[0].categories, (std::vector<std::string>{"A", "load", "started"}));

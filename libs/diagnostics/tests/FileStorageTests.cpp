@@ -43,7 +43,7 @@ protected:
 
 TEST_F(FileStorageTest, FirstAccessCreatesAnEmptyOwnerOnlyFileThatReadsAsNothing) {
     EXPECT_EQ(read(), std::nullopt);
-    struct stat status {};
+    struct stat status{};
     ASSERT_EQ(::stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     EXPECT_EQ(status.st_size, 0);

@@ -132,9 +132,8 @@ TEST(LurkwellAPIManager, UndecodableSetupAndUnreachableServiceFail) {
         LoopbackServer gone({});
         closed = gone.url("");
     }
-    const auto manager =
-        LurkwellAPIManager::live(Environment::custom(*closed), userID, "e", "s", "1",
-                                 RequestExecutor::live(), fixedClock(0));
+    const auto manager = LurkwellAPIManager::live(Environment::custom(*closed), userID, "e", "s",
+                                                  "1", RequestExecutor::live(), fixedClock(0));
     const auto error = errorOf([&] { manager.setup(); });
     EXPECT_EQ(error.kind(), Kind::generic);
     EXPECT_EQ(std::string(error.what()).rfind("A generic error was found: ", 0), 0u);

@@ -146,8 +146,8 @@ TEST_F(LurkwellLiveTest, UnplaceableQueueFilesGiveTheNothingClientAndOneDirectEv
     home.reset();
     home.emplace(blocked / "home");
     const Lurkwell client = Lurkwell::live(inputs());
-    EXPECT_EQ(client.manualFailableOperations.trackStarted(DebugEvent(DebugEvent::Severity::info, {}),
-                                                           "f", "fn", 1),
+    EXPECT_EQ(client.manualFailableOperations.trackStarted(
+                  DebugEvent(DebugEvent::Severity::info, {}), "f", "fn", 1),
               "");
     waitForEvent("An error occurred when requesting the paths to save the file based storages.");
     EXPECT_EQ(service.receivedEvents().size(), 1u);

@@ -32,9 +32,12 @@ TEST(SelfDiagnosticEvents, ErrorCodeIsTheCaseIndexOrThePlatformCode) {
     } cases[] = {
         {std::make_exception_ptr(RequestExecutor::Error::unsuccessfulResponse(500, {})), "1"},
         {std::make_exception_ptr(RequestExecutor::Error::malformedResponse()), "4"},
-        {std::make_exception_ptr(LockedFile::LockingError(LockedFile::LockingError::Kind::wouldBlock)), "4"},
+        {std::make_exception_ptr(
+             LockedFile::LockingError(LockedFile::LockingError::Kind::wouldBlock)),
+         "4"},
         {std::make_exception_ptr(LockedFile::Error::cannotOpenFile(13)), "0"},
-        {std::make_exception_ptr(sys::net::UrlError(sys::net::UrlError::Code::timedOut, "u")), "-1001"},
+        {std::make_exception_ptr(sys::net::UrlError(sys::net::UrlError::Code::timedOut, "u")),
+         "-1001"},
         {std::make_exception_ptr(std::system_error(28, std::generic_category())), "28"},
         {std::make_exception_ptr(std::runtime_error("other")), "1"},
     };
@@ -44,8 +47,9 @@ TEST(SelfDiagnosticEvents, ErrorCodeIsTheCaseIndexOrThePlatformCode) {
 }
 
 TEST(SelfDiagnosticEvents, FailedSetupCarriesTheErrorAndBuilderEntriesWinOverProviders) {
-    const auto environment = environmentWith({{"request_duration", [] { return JSONValue("provided"); }},
-                                              {"device", [] { return JSONValue("iPhone14"); }}});
+    const auto environment =
+        environmentWith({{"request_duration", [] { return JSONValue("provided"); }},
+                         {"device", [] { return JSONValue("iPhone14"); }}});
     const auto error = std::make_exception_ptr(
         RequestExecutor::Error::unsuccessfulResponse(500, sys::Data{'d', 'o', 'w', 'n'}));
     const DebugEventWithMetadata event = selfDiagnostic::setupFailedEvent(error, environment, 0.25);
@@ -80,11 +84,11 @@ TEST(SelfDiagnosticEvents, CompletedSetupListsRuleErrorsOnlyWhenThereAreSome) {
 
 TEST(SelfDiagnosticEvents, FileSystemFailuresNameTheOperation) {
     const auto environment = environmentWith({});
-    const auto event = selfDiagnostic::fileSystemErrorWrapper(
-        &Categories::FileSystem::sendingNextBatch)(
-        std::make_exception_ptr(LockedFile::Error::cannotOpenFile(2)), environment);
-    EXPECT_EQ(event.categories, (std::vector<std::string>{"lurkwell_meta", "file_system",
-                                                          "sending_next_batch"}));
+    const auto event =
+        selfDiagnostic::fileSystemErrorWrapper(&Categories::FileSystem::sendingNextBatch)(
+            std::make_exception_ptr(LockedFile::Error::cannotOpenFile(2)), environment);
+    EXPECT_EQ(event.categories,
+              (std::vector<std::string>{"lurkwell_meta", "file_system", "sending_next_batch"}));
     EXPECT_EQ(event.description, "An operation on the device file system failed.");
     EXPECT_EQ(event.info.at("error_description"), JSONValue("Cannot open file. Errno: 2"));
 }

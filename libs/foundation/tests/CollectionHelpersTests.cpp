@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <list>
 #include <stdexcept>
 #include <string>
@@ -64,6 +65,26 @@ TEST(NumericHelpers, ToleranceComparisonsUseTheDifferenceOnce) {
     EXPECT_TRUE(isGreater(2.0, 1.5, 0.4));
     EXPECT_TRUE(isLess(1, 3, 1));
     EXPECT_FALSE(isLess(2, 3, 1));
+}
+
+TEST(NumericHelpers, ToleranceComparisonsHoldAtTheIntegerEdges) {
+    using Limits = std::numeric_limits<std::int64_t>;
+    constexpr std::int64_t lowest = Limits::min();
+    constexpr std::int64_t highest = Limits::max();
+    EXPECT_TRUE(isGreater(highest, lowest, std::int64_t{0}));
+    EXPECT_FALSE(isGreater(lowest, highest, std::int64_t{0}));
+    EXPECT_TRUE(isLess(lowest, highest, std::int64_t{0}));
+    EXPECT_FALSE(isLess(highest, lowest, std::int64_t{0}));
+    EXPECT_TRUE(isLess(lowest, std::int64_t{0}, lowest)); // -tolerance is 2^63
+    EXPECT_TRUE(isGreater(highest, lowest, highest));
+    EXPECT_TRUE(isLess(lowest, std::int64_t{1}, highest));
+    EXPECT_FALSE(isApproximatelyEqual(highest, lowest, highest));
+    EXPECT_TRUE(isApproximatelyEqual(highest, std::int64_t{0}, highest));
+    EXPECT_FALSE(isApproximatelyEqual(lowest, std::int64_t{0}, highest));
+    EXPECT_TRUE(isApproximatelyEqual(lowest, lowest, std::int64_t{0}));
+    EXPECT_FALSE(isGreater(std::uint64_t{0}, std::uint64_t{1} << 63, std::uint64_t{0}));
+    EXPECT_TRUE(isLess(std::uint64_t{1}, std::uint64_t{2}, std::uint64_t{0}));
+    EXPECT_TRUE(isApproximatelyEqual(std::uint64_t{1}, std::uint64_t{3}, std::uint64_t{2}));
 }
 
 TEST(SequenceHelpers, MapToSetCollapsesEqualResultsAndStopsAtTheFirstFailure) {

@@ -64,6 +64,44 @@ TEST(JSONValue, EncodesEveryCaseAndDatesWithTheirOwnFormat) {
                  sys::EncodingError);
 }
 
+// The value writes its text without the encoder's document tree; the text must be the one the
+// tree gives, byte for byte, and a value the encoder refuses is refused with its coding path.
+TEST(JSONValue, WritesTheTextOfTheEncoderTreeWithoutBuildingIt) {
+    JSONValue::Object members;
+    for (const char* key :
+         {"b", "a", "B", "\u00e9", "\u00e8\u00e9", "z\u20ac", "\x7f", "", "a\"q\"\n"}) {
+        members.emplace(key, std::string(key) + "\t\x01/\\");
+    }
+    members.emplace("numbers",
+                    JSONValue::array({0.1, -0.0, 1e300, 5e-324, 1.0 / 3, 1e21, 123456789.125,
+                                      std::numeric_limits<std::int64_t>::min(),
+                                      std::numeric_limits<std::int64_t>::max(), 0}));
+    members.emplace("nested",
+                    JSONValue::array({JSONValue::array({}), JSONValue::object({}),
+                                      JSONValue::object({{"x", nullptr}, {"w", false}}), true}));
+    members.emplace("dates", JSONValue::array({
+                                 JSONValue::date(utc(1714566600.75), DateFormat::iso8601),
+                                 JSONValue::date(utc(-1e12), DateFormat::iso8601WithMilliseconds),
+                                 JSONValue::date(utc(1e12), DateFormat::iso8601),
+                             }));
+    for (const JSONValue& value :
+         {JSONValue::object(members), JSONValue("top level"), JSONValue(2.5), JSONValue::null()}) {
+        sys::JSONNode document;
+        sys::Encoder(document).encode(value);
+        EXPECT_EQ(encoded(value), sys::JSONEncoder::write(document));
+    }
+
+    const auto notANumber =
+        JSONValue::object({{"a", JSONValue::array({1, std::numeric_limits<double>::infinity()})}});
+    try {
+        encoded(notANumber);
+        FAIL() << "encoded an infinite number";
+    } catch (const sys::EncodingError& error) {
+        EXPECT_EQ(error.codingPath(),
+                  (sys::CodingPath{sys::CodingKey{"a", std::nullopt}, sys::CodingKey::index(1)}));
+    }
+}
+
 TEST(JSONValue, RoundTripsDatesAsTheirFormatAllows) {
     const JSONValue zulu = decoded(R"("2024-05-01T12:30:00Z")");
     EXPECT_EQ(encoded(zulu), R"("2024-05-01T12:30:00+0000")");

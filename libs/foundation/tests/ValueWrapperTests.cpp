@@ -141,7 +141,7 @@ TEST(RawKeyedCodableDictionary, CodesByRawValueAndRefusesUnknownKeys) {
     } catch (const sys::DecodingError& error) {
         EXPECT_EQ(error.kind(), sys::DecodingError::Kind::dataCorrupted);
         EXPECT_EQ(error.debugDescription(),
-                  "Invalid key: cannot initialize Colour from invalid String value blue");
+                  "Invalid key: cannot initialize Colour from unknown String value.");
     }
 }
 

@@ -1,9 +1,12 @@
 #include "libs/storage/PersistenceImplementation/FileStorage.hpp"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace persistenceimplementation {
 namespace {
@@ -26,14 +29,29 @@ sys::Data readFile(const std::filesystem::path& path) {
     return bytes;
 }
 
+// The file is private to the user (mode 0600), as it holds the app's state.
 void writeFile(const std::filesystem::path& path, const sys::Data& bytes) {
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-        fail("The file cannot be written", path, errno ? errno : EIO);
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        fail("The file cannot be written", path, errno);
+    }
+    int error = ::fchmod(descriptor, 0600) == 0 ? 0 : errno;
+    for (std::size_t offset = 0; error == 0 && offset < bytes.size();) {
+        const ssize_t count = ::write(descriptor, bytes.data() + offset, bytes.size() - offset);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            error = count < 0 ? errno : EIO;
+        } else {
+            offset += static_cast<std::size_t>(count);
+        }
+    }
+    if (::close(descriptor) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        fail("The file cannot be written", path, error);
     }
 }
 

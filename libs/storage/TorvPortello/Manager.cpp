@@ -4,7 +4,10 @@
 #include "libs/storage/TorvPortello/LegacyInstallRecord.hpp"
 #include "libs/storage/TorvPortello/PortelloError.hpp"
 #include "system/foundation/UUID.hpp"
+#include "system/foundation/Unicode.hpp"
 #include "system/runtime/Fatal.hpp"
+
+#include <mutex>
 
 namespace torvportello::Portello {
 namespace {
@@ -54,6 +57,30 @@ void writeSecret(const SecretsStorage& storage, const SecretsStorageKey<std::str
     } catch (const storages::SecretsStorageError& error) {
         reportKeychainFailure(logger, "Writing", key.secretsStorageKey(), error);
     }
+}
+
+// A stored copy counts only when it can be an identifier: UTF-8 text, not empty, without
+// control characters (it goes into request headers). Anything else is no copy.
+std::optional<std::string> usable(std::optional<std::string> copy) {
+    if (!copy || copy->empty() || !sys::unicode::isValidUtf8(*copy) ||
+        sys::unicode::containsControlCharacter(*copy)) {
+        return std::nullopt;
+    }
+    return copy;
+}
+
+// The value of an identifier that has no readable copy while one of its stores cannot be read:
+// one per identifier for the whole process, shared by every manager and stored by none, so that
+// the run shows one identity and the stored one comes back once the store can be read.
+std::string provisionalValue(InternalIds which) {
+    static std::mutex mutex;
+    static std::map<InternalIds, std::string> values;
+    const std::lock_guard lock(mutex);
+    auto [found, made] = values.try_emplace(which);
+    if (made) {
+        found->second = sys::UUID().uuidString();
+    }
+    return found->second;
 }
 
 // A stored identifier: the copy found, else a new value.
@@ -142,39 +169,50 @@ std::map<std::string, Id> Manager::storedIds() {
     auto& dependencies = *unwrappedDependencies_;
     const auto& logger = dependencies.logger;
     std::map<std::string, Id> ids;
-    auto add = [&ids](InternalIds which, const std::optional<std::string>& found) {
-        ids.emplace(std::string(rawValue(which)), storedId(which, found));
+    // `unreadable`: a store of the identifier could not be read, so a missing copy may only be
+    // out of reach; the identifier is then provisional unless another copy was found.
+    auto add = [this, &ids](InternalIds which, const std::optional<std::string>& found,
+                            bool unreadable) {
+        Id id = storedId(which, found);
+        if (!found && unreadable) {
+            id.id = provisionalValue(which);
+            provisional_.insert(which);
+        }
+        ids.emplace(std::string(rawValue(which)), std::move(id));
     };
 
-    add(InternalIds::userDefaultsId, dependencies.kvstorage.value(userDefaultsIdKey));
+    add(InternalIds::userDefaultsId, usable(dependencies.kvstorage.value(userDefaultsIdKey)),
+        false);
 
     const SecretRead keychain = readSecret(dependencies.secretsStorage, keychainIdSecret, logger);
     keychainUnreadable_ = keychain.failed;
-    add(InternalIds::keychainId, keychain.value);
+    add(InternalIds::keychainId, usable(keychain.value), keychain.failed);
 
-    const auto defaultsCopy = dependencies.kvstorage.value(keychainUserDefaultsIdKey);
+    const auto defaultsCopy = usable(dependencies.kvstorage.value(keychainUserDefaultsIdKey));
     const SecretRead keychainCopy =
         readSecret(dependencies.secretsStorage, keychainUserDefaultsIdSecret, logger);
     keychainCopyUnreadable_ = keychainCopy.failed;
-    add(InternalIds::keychainUserDefaultsId,
-        keychainCopy.value ? keychainCopy.value : defaultsCopy);
+    const auto keychainCopyValue = usable(keychainCopy.value);
+    add(InternalIds::keychainUserDefaultsId, keychainCopyValue ? keychainCopyValue : defaultsCopy,
+        keychainCopy.failed);
 
     const SecretRead notBackedUp =
         readSecret(dependencies.notBackedUpSecretsStorage, notBackuppableSecret, logger);
     notBackedUpUnreadable_ = notBackedUp.failed;
     std::optional<std::string> fileCopy;
     try {
-        fileCopy = dependencies.fileManager->readNotBackuppableId();
+        fileCopy = usable(dependencies.fileManager->readNotBackuppableId());
     } catch (const std::exception&) {
         // No file copy.
     }
-    add(InternalIds::notBackuppableKeychainFileId,
-        notBackedUp.value ? notBackedUp.value : fileCopy);
+    const auto notBackedUpValue = usable(notBackedUp.value);
+    add(InternalIds::notBackuppableKeychainFileId, notBackedUpValue ? notBackedUpValue : fileCopy,
+        notBackedUp.failed);
     return ids;
 }
 
 // Writes every stored identifier into each of its stores, read or made, except into a store
-// whose copy could not be read.
+// whose copy could not be read; a provisional identifier goes into none.
 void Manager::writeBack(const std::map<std::string, Id>& ids) {
     auto& dependencies = *unwrappedDependencies_;
     const auto& logger = dependencies.logger;
@@ -183,8 +221,10 @@ void Manager::writeBack(const std::map<std::string, Id>& ids) {
     };
 
     dependencies.kvstorage.setValue(value(InternalIds::userDefaultsId), userDefaultsIdKey);
-    dependencies.kvstorage.setValue(value(InternalIds::keychainUserDefaultsId),
-                                    keychainUserDefaultsIdKey);
+    if (!provisional_.contains(InternalIds::keychainUserDefaultsId)) {
+        dependencies.kvstorage.setValue(value(InternalIds::keychainUserDefaultsId),
+                                        keychainUserDefaultsIdKey);
+    }
     if (!keychainUnreadable_) {
         writeSecret(dependencies.secretsStorage, keychainIdSecret, value(InternalIds::keychainId),
                     logger);
@@ -197,6 +237,9 @@ void Manager::writeBack(const std::map<std::string, Id>& ids) {
     if (!notBackedUpUnreadable_) {
         writeSecret(dependencies.notBackedUpSecretsStorage, notBackuppableSecret, notBackuppable,
                     logger);
+    }
+    if (provisional_.contains(InternalIds::notBackuppableKeychainFileId)) {
+        return;
     }
     try {
         dependencies.fileManager->writeNotBackuppableId(notBackuppable);

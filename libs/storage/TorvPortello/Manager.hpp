@@ -5,6 +5,7 @@
 #include "libs/storage/TorvPortello/PortelloManager.hpp"
 
 #include <optional>
+#include <set>
 
 namespace torvportello::Portello {
 
@@ -15,8 +16,10 @@ namespace torvportello::Portello {
 //
 // A stored copy that cannot be read (the keychain of a locked device) is not taken for a missing
 // one: the failure is reported through the dependencies' logger, the store is left as it is, and
-// the identifier comes from its other copy, or for this run only from a new value that no store
-// receives.
+// the identifier comes from its other copy; when it has none, from a provisional value made once
+// per process, shared by every manager of the process and written to no store (it is marked
+// just generated). A copy that is not UTF-8 text, is empty or holds a control character counts
+// as no copy.
 class Manager : public PortelloManager {
 public:
     Manager() = default;
@@ -50,6 +53,8 @@ private:
     bool keychainUnreadable_ = false;
     bool keychainCopyUnreadable_ = false;
     bool notBackedUpUnreadable_ = false;
+    // Identifiers of this run that no store receives.
+    std::set<InternalIds> provisional_;
 };
 
 } // namespace torvportello::Portello

@@ -6,8 +6,7 @@ Id::CreationType::CreationType(const sys::Decoder& decoder) {
     const auto text = decoder.decode<std::string>();
     const auto known = fromRawValue(text);
     if (!known) {
-        throw decoder.dataCorrupted("Cannot initialize CreationType from invalid String value " +
-                                    text);
+        throw decoder.dataCorrupted("Cannot initialize CreationType from an unknown String value.");
     }
     case_ = known->case_;
 }

@@ -256,6 +256,59 @@ TEST(IdentifierManagerTest, StoredIdentifiersAcrossLaunchesReinstallsAndLostCopi
     }
 }
 
+TEST(IdentifierManagerTest, ALockedKeychainGivesOneProvisionalIdentityPerProcessThatNoneStores) {
+    sys::TestMainLoop loop;
+    Device device;
+    const auto earlier = device.launchAndReadStoredIds();
+    device.keychain->setDeviceLocked(true);
+    device.defaults.removeObject("TVKVStoragePortello_Keychain_UserDefaults_Id");
+    const auto file = device.folder / "Portello" / "notBackuppableId";
+    fs::remove(file);
+
+    const auto first = Device::storedIds(*device.launch());
+    const auto second = Device::storedIds(*device.launch());
+    for (const auto& name : {keychainId, keychainUserDefaultsId, notBackuppableId}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(first.at(name), second.at(name));
+        EXPECT_NE(first.at(name).id, earlier.at(name).id);
+    }
+    EXPECT_EQ(first.at(userDefaultsId).id, earlier.at(userDefaultsId).id);
+    EXPECT_EQ(device.defaultsText("Portello_Keychain_UserDefaults_Id"), std::nullopt);
+    EXPECT_FALSE(fs::exists(file));
+
+    device.keychain->setDeviceLocked(false);
+    const auto unlocked = device.launchAndReadStoredIds();
+    for (const auto& name : storedNames) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(unlocked.at(name).id, earlier.at(name).id);
+        EXPECT_EQ(unlocked.at(name).creation, Creation::readFromFile);
+    }
+}
+
+TEST(IdentifierManagerTest, ACopyThatCannotBeAnIdentifierCountsAsNone) {
+    for (const std::string& bad :
+         {std::string("id\r\nX-Injected: 1"), std::string("\xFF\xFE"), std::string("Jos\xE9"),
+          std::string("id\x01"), std::string("id\x7F"), std::string("\xC2\x85id"),
+          std::string("id\0x", 4), std::string()}) {
+        SCOPED_TRACE(testing::PrintToString(bad));
+        sys::TestMainLoop loop;
+        Device device;
+        const auto earlier = device.launchAndReadStoredIds();
+        device.notBackedUpSecrets().removeValue(SecretsStorageKey<std::string>(notBackuppableId));
+        const auto file = device.folder / "Portello" / "notBackuppableId";
+        LiveFileManager().createFile(file, sys::dataFromString(bad));
+        device.defaults.set(bad, "TVKVStoragePortello_UserDefaults_Id");
+
+        const auto ids = device.launchAndReadStoredIds();
+        for (const auto& name : {notBackuppableId, userDefaultsId}) {
+            EXPECT_EQ(ids.at(name).creation, Creation::justGenerated) << name;
+            EXPECT_EQ(ids.at(name).id.size(), 36u) << name;
+        }
+        EXPECT_EQ(PortelloFileManagerImpl::readTextFile(file.string()),
+                  ids.at(notBackuppableId).id);
+    }
+}
+
 TEST(IdentifierManagerTest, PlatformIdentifiersAreReadFromTheDevice) {
     sys::TestMainLoop loop;
     Device device;

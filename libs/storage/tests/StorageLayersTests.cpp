@@ -61,6 +61,10 @@ TEST(FileStorageTest, AMissingFileFailsTheReadAndAWrittenFileReadsBack) {
         storage.set(sys::dataFromString("state"));
         EXPECT_EQ(storage.get(), sys::dataFromString("state"));
         EXPECT_FALSE(fs::exists(path.string() + ".partial"));
+        // State is private to the user, also when a file of another mode was there before.
+        fs::permissions(path, fs::perms::all);
+        storage.set(sys::dataFromString("again"));
+        EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     }
     EXPECT_THROW(file(folder / "missing" / "state", WritingOptions::atomic).set({1}),
                  fs::filesystem_error);

@@ -1,12 +1,18 @@
 #include "system/defaults/PropertyListFile.hpp"
 #include "system/defaults/UserDefaults.hpp"
+#include "system/testing/DescriptorExhaustion.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -69,23 +75,145 @@ TEST(UserDefaultsTest, RemovingAnEntryRemovesItFromTheFile) {
     EXPECT_TRUE(defaults.synchronize());
 }
 
-TEST(UserDefaultsTest, AFileOfAnotherFormIsMovedAsideAndTheStoreStartsEmpty) {
+TEST(UserDefaultsTest, AFileOfAnotherFormIsMovedAsideWithoutReplacingAnEarlierCopy) {
     const sys::testing::TemporaryFolder temporary{"velmora-defaults"};
-    const fs::path& folder = temporary.path();
-    for (const std::string damaged :
-         {"not json", "[1, 2]", R"({"key": {"integer": "x"}})", R"({"key": 1})",
-          R"({"key": {"data": "***"}})", R"({"key": {"integer": 9223372036854775808}})"}) {
-        const fs::path file =
-            folder / (std::to_string(std::hash<std::string>{}(damaged)) + ".json");
-        std::ofstream(file) << damaged;
-
-        auto defaults = sys::UserDefaults::atPath(file);
-
-        EXPECT_EQ(defaults.object("key"), std::nullopt) << damaged;
-        EXPECT_EQ(fileText(fs::path(file.string() + ".damaged")), damaged);
+    const fs::path file = temporary.path() / "suite.json";
+    const std::string damaged[] = {"not json", "[1, 2]", "\"text\""};
+    for (std::size_t i = 0; i < std::size(damaged); ++i) {
+        std::ofstream(file) << damaged[i];
+        testing::internal::CaptureStderr();
+        // A path of its own for each round: the stores of one path are shared in the process.
+        const fs::path link = temporary.path() / ("link" + std::to_string(i));
+        fs::create_directory_symlink(temporary.path(), link);
+        auto defaults = sys::UserDefaults::atPath(link / "suite.json");
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(defaults.object("key"), std::nullopt) << damaged[i];
         defaults.set("new", "key");
         EXPECT_EQ(defaults.string("key"), "new");
+        fs::remove(file);
     }
+    EXPECT_EQ(fileText(temporary.path() / "suite.json.damaged"), damaged[0]);
+    EXPECT_EQ(fileText(temporary.path() / "suite.json.damaged.1"), damaged[1]);
+    EXPECT_EQ(fileText(temporary.path() / "suite.json.damaged.2"), damaged[2]);
+}
+
+TEST(UserDefaultsTest, AnEntryThatCannotBeReadCostsThatEntryOnlyAndIsKept) {
+    const sys::testing::TemporaryFolder temporary{"velmora-defaults"};
+    const fs::path& folder = temporary.path();
+    for (const std::string bad :
+         {R"({"integer": "x"})", "1", R"({"data": "***"})", R"({"integer": 9223372036854775808})",
+          R"({"real": null})", R"({"array": [{"string": 1}]})", R"({"unknown": 1})"}) {
+        const fs::path file = folder / (std::to_string(std::hash<std::string>{}(bad)) + ".json");
+        const std::string text = R"({"bad": )" + bad + R"(, "good": {"string": "kept"}})";
+        std::ofstream(file) << text;
+
+        testing::internal::CaptureStderr();
+        auto defaults = sys::UserDefaults::atPath(file);
+        testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(defaults.object("bad"), std::nullopt) << bad;
+        EXPECT_EQ(defaults.string("good"), "kept") << bad;
+        EXPECT_FALSE(fs::exists(file.string() + ".damaged")) << bad;
+        defaults.set("more", "other");
+        const auto members = sys::PropertyListFile::readMembers(fileText(file));
+        EXPECT_EQ(members.values.size(), 2u) << bad;
+        EXPECT_EQ(members.unreadable.count("bad"), 1u) << bad;
+        defaults.set("mended", "bad");
+        EXPECT_EQ(sys::PropertyListFile::read(fileText(file)).at("bad"),
+                  PropertyListValue("mended"));
+    }
+}
+
+TEST(UserDefaultsTest, NumbersThatAreNotFiniteReadBack) {
+    const sys::testing::TemporaryFolder temporary{"velmora-defaults"};
+    const fs::path file = temporary.path() / "suite.json";
+    auto defaults = sys::UserDefaults::atPath(file);
+    const double infinity = std::numeric_limits<double>::infinity();
+    defaults.set(std::numeric_limits<double>::quiet_NaN(), "nan");
+    defaults.set(infinity, "inf");
+    defaults.set(-infinity, "-inf");
+    defaults.set(sys::Date{-infinity}, "date");
+    defaults.set(PropertyListValue::Array{infinity}, "array");
+    defaults.set("text", "text");
+
+    const auto read = sys::PropertyListFile::read(fileText(file));
+    EXPECT_TRUE(std::isnan(*read.at("nan").as<double>()));
+    EXPECT_EQ(read.at("inf"), PropertyListValue(infinity));
+    EXPECT_EQ(read.at("-inf"), PropertyListValue(-infinity));
+    EXPECT_EQ(read.at("date"), PropertyListValue(sys::Date{-infinity}));
+    EXPECT_EQ(read.at("array"), PropertyListValue(PropertyListValue::Array{infinity}));
+    EXPECT_EQ(read.at("text"), PropertyListValue("text"));
+}
+
+TEST(UserDefaultsTest, TextThatIsNotUtf8IsWrittenWithReplacementCharacters) {
+    const sys::testing::TemporaryFolder temporary{"velmora-defaults"};
+    const fs::path file = temporary.path() / "suite.json";
+    auto defaults = sys::UserDefaults::atPath(file);
+    defaults.set("Jos\xE9", "name");
+    defaults.set(PropertyListValue::Dictionary{{"\xC0\xAF", "\xED\xA0\x80"}}, "nested");
+    const auto read = sys::PropertyListFile::read(fileText(file));
+    EXPECT_EQ(read.at("name"), PropertyListValue("Jos\xEF\xBF\xBD"));
+    EXPECT_EQ(read.at("nested"),
+              PropertyListValue(PropertyListValue::Dictionary{
+                  {"\xEF\xBF\xBD\xEF\xBF\xBD", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}}));
+}
+
+TEST(UserDefaultsTest, AFileThatCannotBeOpenedIsLeftAsItIsAndChangesWaitForIt) {
+    const sys::testing::TemporaryFolder temporary{"velmora-defaults"};
+    const fs::path file = temporary.path() / "suite.json";
+    const std::string before = R"({"identity":{"string":"kept"}})";
+    std::ofstream(file) << before;
+
+    testing::internal::CaptureStderr();
+    std::optional<sys::UserDefaults> defaults;
+    {
+        const sys::testing::DescriptorExhaustion exhaustion;
+        defaults = sys::UserDefaults::atPath(file);
+        defaults->set("while short", "added");
+        EXPECT_FALSE(defaults->synchronize());
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fileText(file), before);
+    EXPECT_FALSE(fs::exists(file.string() + ".damaged"));
+
+    EXPECT_EQ(defaults->string("identity"), "kept");
+    EXPECT_TRUE(defaults->synchronize());
+    const auto read = sys::PropertyListFile::read(fileText(file));
+    EXPECT_EQ(read.at("identity"), PropertyListValue("kept"));
+    EXPECT_EQ(read.at("added"), PropertyListValue("while short"));
+}
+
+TEST(UserDefaultsTest, ProcessesSharingTheFileLoseNoChangeAndItIsPrivate) {
+    const sys::testing::TemporaryFolder temporary{"velmora-defaults"};
+    const fs::path file = temporary.path() / "suite.json";
+    constexpr int processes = 4;
+    constexpr int setsEach = 40;
+    auto defaults = sys::UserDefaults::atPath(file);
+    defaults.set("first", "parent");
+    std::vector<pid_t> children;
+    for (int p = 0; p < processes; ++p) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto own = sys::UserDefaults::atPath(file);
+            for (int i = 0; i < setsEach; ++i) {
+                own.set(std::int64_t{i}, std::to_string(p) + "-" + std::to_string(i));
+            }
+            ::_exit(own.synchronize() ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int result = 0;
+        ASSERT_EQ(::waitpid(child, &result, 0), child);
+        EXPECT_TRUE(WIFEXITED(result) && WEXITSTATUS(result) == 0);
+    }
+    defaults.set("last", "parent");
+    EXPECT_EQ(sys::PropertyListFile::read(fileText(file)).size(),
+              std::size_t{processes * setsEach + 1});
+    struct stat info{};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST(UserDefaultsTest, HandlesOfOneSuiteShareOneStoreAndInMemoryStoresAreApart) {

@@ -109,5 +109,71 @@ TEST(JSONCoding, RefusesMalformedInput) {
     }
 }
 
+TEST(JSONCoding, RefusesARawNulByteWhereverItStands) {
+    using namespace std::string_view_literals;
+    for (const std::string_view text :
+         {"{\"a\":1}\0{\"a\":2}"sv, "{\"a\":1}\0"sv, "[1,\0 2]"sv, "\"a\0b\""sv, "\0"sv}) {
+        EXPECT_THROW(JSONDecoder::parse(text), DecodingError) << testing::PrintToString(text);
+    }
+}
+
+TEST(JSONCoding, RefusesNestingDeeperThanTheLimitWhileParsing) {
+    const auto nested = [](int depth, char open, const std::string& inner, char close) {
+        return std::string(static_cast<std::size_t>(depth), open) + inner +
+               std::string(static_cast<std::size_t>(depth), close);
+    };
+    EXPECT_NO_THROW(JSONDecoder::parse(nested(Decoder::maximumDepth, '[', "", ']')));
+    EXPECT_THROW(JSONDecoder::parse(nested(Decoder::maximumDepth + 1, '[', "", ']')),
+                 DecodingError);
+    std::string objects;
+    for (int i = 0; i <= Decoder::maximumDepth; ++i) {
+        objects += "{\"k\":";
+    }
+    objects += "1" + std::string(Decoder::maximumDepth + 1, '}');
+    EXPECT_THROW(JSONDecoder::parse(objects), DecodingError);
+    // Brackets inside texts are not nesting.
+    EXPECT_NO_THROW(JSONDecoder::parse("[\"" + std::string(2000, '[') + "\\\"\"]"));
+    // A long run of openers is refused at the limit, before any tree is built.
+    const auto error = decodingError<int>(std::string(16u << 20, '['));
+    EXPECT_EQ(error.debugDescription(),
+              "The given data was not valid JSON: containers nested deeper than 512 at byte 513.");
+}
+
+TEST(JSONCoding, ParseErrorsTellKindAndPositionButQuoteNothing) {
+    const std::string secret = "identity-token-4f9a";
+    for (const std::string& text :
+         {"{\"token\": \"" + secret + "\" " + secret + "}", "{\"token\": " + secret + "}",
+          "{\"token\": \"" + secret + "\xFF\"}", "{\"token\": \"" + secret + "\n\"}"}) {
+        const auto error = decodingError<std::map<std::string, std::string>>(text);
+        EXPECT_EQ(error.kind(), DecodingError::Kind::dataCorrupted);
+        EXPECT_EQ(std::string(error.debugDescription()).find("identity"), std::string::npos)
+            << error.debugDescription();
+        EXPECT_NE(error.debugDescription().find(" at byte "), std::string::npos);
+    }
+}
+
+TEST(JSONCoding, TextThatIsNotUtf8IsWrittenWithReplacementCharactersAndReadsBack) {
+    const std::string replacement = "\xEF\xBF\xBD";
+    const std::pair<std::string, std::string> cases[] = {
+        {"Jos\xE9", "Jos" + replacement},
+        {"\xC0\xAF", replacement + replacement},                                     // overlong
+        {"\xED\xA0\x80", replacement + replacement + replacement},                   // surrogate
+        {"\xF4\x90\x80\x80", replacement + replacement + replacement + replacement}, // > U+10FFFF
+        {"a\xE2\x82"
+         "b",
+         "a" + replacement + "b"},               // cut short
+        {"\xF0\x9F\x98", replacement},           // cut at the end
+        {"\x80\xBF", replacement + replacement}, // stray continuations
+        {"\xFE\xFF", replacement + replacement},
+        {"ok \xE2\x82\xAC \xF0\x9F\x98\x80", "ok \xE2\x82\xAC \xF0\x9F\x98\x80"},
+    };
+    for (const auto& [text, expected] : cases) {
+        const Data written = JSONEncoder().encode(std::map<std::string, std::string>{{text, text}});
+        const auto read = JSONDecoder().decode<std::map<std::string, std::string>>(written);
+        EXPECT_EQ(read, (std::map<std::string, std::string>{{expected, expected}}))
+            << testing::PrintToString(text);
+    }
+}
+
 } // namespace
 } // namespace sys

@@ -1,9 +1,14 @@
 #include "system/security/KeychainStore.hpp"
+#include "system/testing/DescriptorExhaustion.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -191,18 +196,141 @@ TEST_F(KeychainFile, ItemsOutliveTheStoreInAPrivateFile) {
               std::string("\0\xff binary", 9));
 }
 
-TEST_F(KeychainFile, AnUnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {
+TEST_F(KeychainFile, ADamagedFileIsKeptAsideWithoutReplacingAnEarlierCopy) {
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << "{ not json";
-    testing::internal::CaptureStderr();
-    KeychainStore store(file);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be read"), std::string::npos);
+    for (const std::string damaged : {"{ not json", "{\"version\": 1}"}) {
+        std::ofstream(file) << damaged;
+        testing::internal::CaptureStderr();
+        KeychainStore store(file);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be read"), std::string::npos);
+        EXPECT_EQ(read(store, query(item("app", "x", "")), status::itemNotFound), std::nullopt);
+    }
+    auto text = [](const std::filesystem::path& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(text(file.string() + ".unreadable"), "{ not json");
+    EXPECT_EQ(text(file.string() + ".unreadable.1"), "{\"version\": 1}");
 
-    EXPECT_EQ(read(store, query(item("app", "x", "")), status::itemNotFound), std::nullopt);
-    std::ifstream aside(file.string() + ".unreadable");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), "{ not json");
+    KeychainStore store(file);
     EXPECT_EQ(store.add(item("app", "x", "new")), status::success);
     EXPECT_EQ(read(KeychainStore(file), query(item("app", "x", ""))), "new");
+}
+
+TEST_F(KeychainFile, AFileThatCannotBeOpenedFailsEveryOperationAndIsLeftAsItIs) {
+    ASSERT_EQ(KeychainStore(file).add(item("app", "id", "identity")), status::success);
+
+    std::optional<KeychainStore> store;
+    testing::internal::CaptureStderr();
+    {
+        const sys::testing::DescriptorExhaustion exhaustion;
+        store.emplace(file);
+        EXPECT_EQ(read(*store, query(item("app", "id", "")), status::ioError), std::nullopt);
+        EXPECT_EQ(store->add(item("app", "other", "2")), status::ioError);
+        EXPECT_EQ(store->remove({.service = "app"}), status::ioError);
+    }
+    testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(read(*store, query(item("app", "id", ""))), "identity");
+    ASSERT_EQ(store->add(item("app", "other", "2")), status::success);
+    KeychainStore reopened(file);
+    EXPECT_EQ(read(reopened, query(item("app", "id", ""))), "identity");
+    EXPECT_EQ(read(reopened, query(item("app", "other", ""))), "2");
+}
+
+TEST_F(KeychainFile, ProcessesSharingTheFileLoseNoChange) {
+    constexpr int processes = 4;
+    constexpr int addsEach = 40;
+    KeychainStore store(file); // read before the others write: its view is stale
+    std::vector<pid_t> children;
+    for (int p = 0; p < processes; ++p) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            KeychainStore own(file);
+            bool allAdded = true;
+            for (int i = 0; i < addsEach; ++i) {
+                allAdded = own.add(item("app", std::to_string(p) + "-" + std::to_string(i), "v")) ==
+                               status::success &&
+                           allAdded;
+            }
+            ::_exit(allAdded ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int result = 0;
+        ASSERT_EQ(::waitpid(child, &result, 0), child);
+        EXPECT_TRUE(WIFEXITED(result) && WEXITSTATUS(result) == 0);
+    }
+    ASSERT_EQ(store.add(item("app", "parent", "v")), status::success);
+    std::vector<KeychainAttributes> items;
+    ASSERT_EQ(KeychainStore(file).copyAllMatching({.service = "app"}, items), status::success);
+    EXPECT_EQ(items.size(), std::size_t{processes * addsEach + 1});
+}
+
+TEST_F(KeychainFile, TextThatIsNotUtf8IsKeptWithReplacementCharacters) {
+    for (const std::string account : {"Jos\xE9", "\xC0\xAF", "\xED\xA0\x80", "a\xF0\x9F"}) {
+        KeychainStore store(file);
+        ASSERT_EQ(store.add(item("app", account, "v")), status::success);
+        std::vector<KeychainAttributes> items;
+        ASSERT_EQ(KeychainStore(file).copyAllMatching({.service = "app"}, items), status::success);
+        std::optional<std::string> stored = items.back().account;
+        EXPECT_NE(stored->find("\xEF\xBF\xBD"), std::string::npos);
+        ASSERT_EQ(store.remove({.service = "app"}), status::success);
+    }
+}
+
+TEST_F(KeychainFile, OnlyFoldersTheStoreMakesAreRestricted) {
+    const std::filesystem::path shared = folder / "shared";
+    std::filesystem::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    ASSERT_EQ(KeychainStore(shared / "keychain.json").add(item("app", "x", "v")), status::success);
+    ASSERT_EQ(KeychainStore(shared / "own" / "deeper" / "keychain.json").add(item("app", "x", "v")),
+              status::success);
+
+    auto mode = [](const std::filesystem::path& path) {
+        struct stat info{};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0);
+        return info.st_mode & 07777;
+    };
+    EXPECT_EQ(mode(shared), 01777u);
+    EXPECT_EQ(mode(shared / "own"), 0700u);
+    EXPECT_EQ(mode(shared / "own" / "deeper"), 0700u);
+    EXPECT_EQ(mode(shared / "keychain.json"), 0600u);
+}
+
+// Sets or clears an environment variable for the life of the value.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value)
+        : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedVariable() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(KeychainStoreFolder, WithoutHomeTheFolderIsUnderTheAccountsHomeNotTheWorkingFolder) {
+    const ScopedVariable folder("VELMORA_KEYCHAIN_DIR", nullptr);
+    const ScopedVariable state("XDG_STATE_HOME", nullptr);
+    const passwd* account = ::getpwuid(::getuid());
+    ASSERT_NE(account, nullptr);
+    const std::filesystem::path expected =
+        std::filesystem::path(account->pw_dir) / ".local" / "state" / "velmora-keychain";
+    for (const char* home : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+        const ScopedVariable unset("HOME", home);
+        EXPECT_EQ(KeychainStore::defaultFolder(), expected) << (home ? home : "(unset)");
+    }
+    const ScopedVariable relativeState("XDG_STATE_HOME", "state");
+    const ScopedVariable unset("HOME", nullptr);
+    EXPECT_EQ(KeychainStore::defaultFolder(), expected);
 }
 
 } // namespace

@@ -1,0 +1,65 @@
+#include "libs/backend/Implementation/StateManager.hpp"
+#include "libs/backend/Implementation/StorageKestrin.hpp"
+#include "libs/backend/tests/Fakes.hpp"
+#include "libs/backend/tests/StoreFakes.hpp"
+
+#include <gtest/gtest.h>
+
+namespace kestrin {
+namespace {
+
+using namespace testing;
+using tamblin::JSONValue;
+
+const std::string key32 = "0123456789abcdef0123456789abcdef";
+const sys::Data iv16 = sys::dataFromString("fedcba9876543210");
+
+TEST(KestrinState, EachDocumentIsKeptOnce) {
+    const std::string large(256 * 1024, 'x');
+    const std::string reply = text(
+        setupReply(settingsObject({{"greeting", large}, {"limit", 1}}), {{"settings_hash", "h1"}}));
+    const TestState fromReply(cachedWithout(reply), cachedAppSettings(reply), std::nullopt, {});
+    const sys::Data encoded = sys::JSONEncoder().encode(fromReply);
+    // Once in Base64 is 4/3 of the reply; twice would be 8/3.
+    EXPECT_LT(encoded.size(), reply.size() * 3 / 2);
+    EXPECT_EQ(sys::JSONDecoder().decode<TestState>(encoded), fromReply);
+
+    // App settings from a document of their own keep their own bytes.
+    const std::string document = text(settingsObject({{"greeting", "merged"}, {"limit", 2}}));
+    const TestState merged(cachedWithout(reply), cachedAppSettings(document), std::nullopt, {});
+    const TestState read = sys::JSONDecoder().decode<TestState>(sys::JSONEncoder().encode(merged));
+    EXPECT_EQ(read, merged);
+    EXPECT_EQ(read.cachedSetupResponse()->settings.appSettings, TestAppSettings("merged", 2));
+}
+
+TEST(KestrinState, AStoredStateThatDoesNotReadIsReportedWithoutItsContent) {
+    const std::string secret = "identity-token-7c21";
+    for (const std::string& stored :
+         {R"({"identity": ")" + secret + R"(" )" + secret,
+          R"({"setupResponseWithoutAppSettings": ")" + secret + R"("})",
+          R"({"appSettingsWithAsJSONValue": null, "setupResponseWithoutAppSettings": null,
+              "secretMenuFavouriteExperiments": [")" +
+              secret + "\", " + secret + "]}"}) {
+        MemoryEntry entry;
+        const KestrinPersistence persistence{key32, iv16, std::nullopt,
+                                             sys::UserDefaults::inMemory()};
+        kestrinStateBytes(persistence, entry.storage()).set(sys::dataFromString(stored));
+        RecordingLurkwell lurkwell;
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        const auto state = StateManager<TestAppSettings>::getState(
+            kestrinStorage<TestAppSettings>(persistence, entry.storage()), lurkwell.client());
+        const std::string printed =
+            ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(state, TestState());
+        const auto records = lurkwell.records();
+        ASSERT_EQ(records.size(), 1u);
+        const std::string event = records[0].event.info.at("error").description() +
+                                  records[0].event.errorCode.value_or("");
+        EXPECT_EQ(event.find(secret), std::string::npos) << event;
+        EXPECT_EQ(printed.find(secret), std::string::npos) << printed;
+    }
+}
+
+} // namespace
+} // namespace kestrin

@@ -1,0 +1,66 @@
+// A file that holds state the app keeps: read so that "absent" and "cannot be read" stay apart,
+// written whole and privately (mode 0600) so that a crash leaves the old or the new content,
+// locked across processes for read-modify-write, and moved aside without replacing an earlier
+// copy when its content is damaged.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace sys {
+
+class StateFileError : public std::system_error {
+public:
+    using std::system_error::system_error;
+};
+
+class StateFile {
+public:
+    // Holds the cross-process lock of a state file: an exclusive lock on "<file>.lock".
+    class Lock {
+    public:
+        Lock(Lock&& other) noexcept;
+        Lock& operator=(Lock&&) = delete;
+        ~Lock();
+
+    private:
+        friend class StateFile;
+        explicit Lock(int descriptor)
+            : descriptor_(descriptor) {}
+        int descriptor_;
+    };
+
+    explicit StateFile(std::filesystem::path file)
+        : file_(std::move(file)) {}
+
+    const std::filesystem::path& path() const { return file_; }
+
+    // The content, or nothing when the file does not exist. Throws StateFileError when it
+    // exists but cannot be read (permission, too many open files, an I/O error).
+    std::optional<std::string> read() const;
+
+    // Replaces the content: writes a new file of mode 0600 beside it, flushes it to disk and
+    // renames it over the old one. Makes the missing folders (mode 0700). Throws StateFileError.
+    void write(std::string_view content) const;
+
+    // Waits for, then holds, the lock that every process takes around its read-modify-write of
+    // this file. Makes the missing folders. Throws StateFileError.
+    Lock lock() const;
+
+    // Renames the file to "<file><suffix>", or "<file><suffix>.1", ".2" ... when that name is
+    // taken, so that an earlier copy is never replaced; the name used, or nothing when the file
+    // could not be moved.
+    std::optional<std::filesystem::path> moveAside(std::string_view suffix) const;
+
+    // Makes the folder and the missing folders above it, each of mode 0700. Folders that
+    // already exist are left as they are: they may not be the app's own. Throws StateFileError.
+    static void makeFolders(const std::filesystem::path& folder);
+
+private:
+    std::filesystem::path file_;
+};
+
+} // namespace sys
