@@ -1,8 +1,8 @@
 #include "libs/diagnostics/RequestExecutor.hpp"
 
 #include "system/foundation/PercentEncoding.hpp"
-#include "system/foundation/Unicode.hpp"
 #include "system/foundation/URLComponents.hpp"
+#include "system/foundation/Unicode.hpp"
 #include "system/net/UrlSession.hpp"
 
 #include <condition_variable>

@@ -1,7 +1,8 @@
 #include "libs/diagnostics/StorableInfo.hpp"
 
-#include <cmath>
 #include "system/foundation/Unicode.hpp"
+
+#include <cmath>
 
 namespace lurkwell {
 namespace {
