@@ -1,7 +1,8 @@
 #include "Velmora/Solving/Node.hpp"
 
-#include "Velmora/Solving/ParserUtilities.hpp"
+#include "Velmora/Solving/ConstructScanner.hpp"
 #include "Velmora/Solving/TextOperations.hpp"
+#include "Velmora/Solving/TrigGroup.hpp"
 
 #include <algorithm>
 #include <array>
@@ -14,24 +15,6 @@ constexpr std::array<std::string_view, 12> trigCommands = {
     "\\sin ",  "\\cos ",  "\\tan ",  "\\cot ",    "\\sec ",    "\\csc ",
     "\\sinh ", "\\cosh ", "\\tanh ", "\\arcsin ", "\\arccos ", "\\arctan ",
 };
-
-// The operators that end the argument of a trigonometric function, in the order in which they
-// are tried for cutting the argument off.
-constexpr std::array<std::string_view, 8> argumentEnds = {"=", "-",     "+",     ">",
-                                                          "<", "\\geq", "\\leq", "\\neq"};
-
-bool endsArgument(std::string_view value) {
-    for (const auto command : {"\\div", "\\times", "\\leq", "\\geq", "\\neq"}) {
-        if (text::contains(value, command)) {
-            return true;
-        }
-    }
-    return value.find_first_of("+-=><") != std::string_view::npos;
-}
-
-bool holdsBracket(std::string_view text) {
-    return text.find_first_of("({[}])") != std::string_view::npos;
-}
 
 std::string leafOrInput(const Node& node) {
     return node.children().empty() ? node.value() : node.wolframInputString();
@@ -132,6 +115,7 @@ bool Node::isEquationSystem(std::string_view text) {
 std::string Node::displayText() const {
     std::string out;
     Nodes group;
+    TrigGroup reader;
     for (std::size_t index = 0; index < children_.size(); ++index) {
         const Node& child = *children_[index];
         if (group.empty() && !isTrigCommand(child.value_)) {
@@ -142,13 +126,16 @@ std::string Node::displayText() const {
         if (!isRewritableTrigGroup(group)) {
             out += plainGroupText(group);
             group.clear();
+            reader = TrigGroup();
             continue;
         }
-        if (const auto text = trigGroupText(group, false)) {
+        reader.add(child);
+        if (const auto text = reader.text(false)) {
             out += *text;
             group.clear();
+            reader = TrigGroup();
         } else if (index + 1 == children_.size()) {
-            out += trigGroupText(group, true).value_or("");
+            out += reader.text(true).value_or("");
         }
     }
     out = text::trimmingBlanks(out);
@@ -156,81 +143,23 @@ std::string Node::displayText() const {
 }
 
 std::optional<std::string> Node::trigGroupText(const Nodes& nodes, bool final) {
-    if (nodes.empty()) {
-        return std::nullopt;
-    }
-    std::string out;
-    std::string arg;
-    Nodes pending;
-    bool inPower = false;
-    bool ended = false;
+    TrigGroup reader;
     for (const Node* node : nodes) {
-        const std::string& value = node->value_;
-        if (!node->isLeaf()) {
-            out += node->wolframInputString();
-        } else if (isTrigCommand(value) || !pending.empty()) {
-            if (out.empty()) {
-                out += value;
-            } else {
-                pending.push_back(node);
-                if (const auto text = trigGroupText(pending, false)) {
-                    out += *text;
-                    pending.clear();
-                }
-            }
-        } else if (value == "^" || inPower) {
-            out += value;
-            inPower = value != "}";
-        } else {
-            if (!endsArgument(value)) {
-                arg += value;
-            } else {
-                const auto cut =
-                    std::find_if(argumentEnds.begin(), argumentEnds.end(),
-                                 [&](std::string_view end) { return text::contains(value, end); });
-                if (cut != argumentEnds.end()) {
-                    for (const auto& part : text::split(value, *cut)) {
-                        if (!part.empty()) {
-                            arg += part;
-                            break;
-                        }
-                    }
-                }
-                ended = true;
-            }
-            out += value;
-        }
+        reader.add(*node);
     }
-    if (!final && !ended) {
-        return std::nullopt;
-    }
-    if (!holdsBracket(arg)) {
-        const std::string argument = text::trimmingBlanks(arg);
-        if (!argument.empty()) {
-            out = text::replacingAll(out, argument, "(" + argument + ")");
-        }
-    }
-    if (!pending.empty()) {
-        out += trigGroupText(pending, final).value_or("");
-    }
-    return out;
+    return reader.text(final);
 }
 
 std::string Node::rootDisplayPass(std::string text) {
-    const auto& utilities = ParserUtilities::shared();
-    for (int pass = 0; pass < maximumRootIndexMoves && utilities.hasMatch(PATTERN_SQRT_PLUS2, text);
-         ++pass) {
-        const auto groups = utilities.regexMatches(PATTERN_SQRT_PLUS2, text);
-        if (!groups || groups->size() != 5) {
+    for (int pass = 0; pass < maximumRootIndexMoves; ++pass) {
+        const auto g = ConstructScanner::rootIndexGroups(text);
+        if (g.size() != 5) {
             break;
         }
-        const auto& g = *groups;
-        const std::string matched = g[0] + g[1] + g[2] + g[3] + g[4];
-        std::string moved = text::replacingAll(text, matched, "^{" + g[2] + "} \\sqrt" + g[4]);
-        if (moved == text) {
-            break;
-        }
-        text = std::move(moved);
+        // The match runs from the root sign to the end of the text, so it is the text's tail.
+        const std::size_t start =
+            text.size() - (g[0].size() + g[1].size() + g[2].size() + g[3].size() + g[4].size());
+        text = text.substr(0, start) + "^{" + g[2] + "} \\sqrt" + g[4];
     }
     return text;
 }
@@ -260,6 +189,7 @@ std::string Node::wolframInputString() const {
     std::string out;
     Nodes parameters, body, powerRun, trigRun, fractionRun;
     BraceCount sumBraces, powerBraces, fractionBraces;
+    TrigGroup trigReader;
 
     for (const auto& owned : children_) {
         const Node& child = *owned;
@@ -307,10 +237,15 @@ std::string Node::wolframInputString() const {
                     out += leafOrInput(*node);
                 }
                 trigRun.clear();
+                trigReader = TrigGroup();
                 mode = Mode::normal;
-            } else if (const auto text = trigGroupText(trigRun, false)) {
+                continue;
+            }
+            trigReader.add(child);
+            if (const auto text = trigReader.text(false)) {
                 out += *text;
                 trigRun.clear();
+                trigReader = TrigGroup();
                 mode = Mode::normal;
             } else {
                 mode = Mode::trig;
@@ -336,7 +271,7 @@ std::string Node::wolframInputString() const {
         out += joinedChildrenInput(fractionRun).value_or("");
         break;
     case Mode::trig:
-        out += trigGroupText(trigRun, true).value_or("");
+        out += trigReader.text(true).value_or("");
         break;
     case Mode::limit:
         out += convertLimitChildren(parameters, body).value_or("");

@@ -37,8 +37,8 @@ public:
     static const std::map<std::string, std::string>& converterDict();
 
     // A trigonometric group is rewritten only while it stays this small; a longer one (which no
-    // real problem has) is written out as it stands, because the rewriting of a group costs
-    // time exponential in the number of its trigonometric commands.
+    // real problem has) is written out as it stands. Its rewriting costs time linear in its
+    // nodes times the commands open inside one another, which the bound keeps small.
     static constexpr std::size_t maximumTrigGroupNodes = 64;
     static constexpr std::size_t maximumTrigCommandsInGroup = 8;
     // At most this many n-th root indices are moved in front of their root sign.

@@ -1,5 +1,6 @@
 #include "Velmora/Solving/SolutionNode.hpp"
 
+#include "Velmora/Solving/ConstructScanner.hpp"
 #include "Velmora/Solving/ParserUtilities.hpp"
 #include "Velmora/Solving/TextOperations.hpp"
 
@@ -59,6 +60,39 @@ bool isAsciiLetter(char character) {
     return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z');
 }
 
+// A control word ("\times"), such as the step reader puts in place of a multiplication sign.
+bool isControlWord(std::string_view word) {
+    return word.size() >= 2 && word.front() == '\\' &&
+           std::all_of(word.begin() + 1, word.end(), isAsciiLetter);
+}
+
+// LaTeX ends a control word at the first character that is not a letter, so a letter written
+// right after a piece that ends with one ("\leq" and "y") needs a blank between them.
+bool endsWithControlWord(std::string_view piece) {
+    std::size_t letters = 0;
+    while (letters < piece.size() && isAsciiLetter(piece[piece.size() - 1 - letters])) {
+        ++letters;
+    }
+    return letters > 0 && letters < piece.size() && piece[piece.size() - 1 - letters] == '\\';
+}
+
+// The characters that are plain text in the answer service's notation but have a meaning of
+// their own in LaTeX, and the "_" that text mode refuses, get a backslash, unless they have one.
+std::string escapedSpecials(std::string_view text, std::string_view specials) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        if (specials.find(text[index]) != std::string_view::npos &&
+            (index == 0 || text[index - 1] != '\\')) {
+            escaped += '\\';
+        }
+        escaped += text[index];
+    }
+    return escaped;
+}
+
+constexpr std::string_view latexSpecials = "$%&#";
+
 // A key that begins or ends with a letter only counts where it is not part of a longer word.
 bool isWholeWordAt(std::string_view text, std::size_t position, std::string_view key) {
     if (isAsciiLetter(key.front()) && position > 0 && isAsciiLetter(text[position - 1])) {
@@ -98,10 +132,24 @@ std::string SolutionNode::toLatex() const {
             latex += leafLatex(child->value_);
         }
     }
-    return text::replacingAll(latex, "->", "\\rightarrow");
+    std::string arrows;
+    arrows.reserve(latex.size());
+    std::size_t start = 0;
+    for (std::size_t found = latex.find("->"); found != std::string::npos;
+         found = latex.find("->", start)) {
+        arrows.append(latex, start, found - start);
+        arrows += "\\rightarrow";
+        start = found + 2;
+        if (start < latex.size() && isAsciiLetter(latex[start])) {
+            arrows += ' ';
+        }
+    }
+    arrows.append(latex, start);
+    return arrows;
 }
 
-std::string SolutionNode::leafLatex(std::string_view value) const {
+std::string SolutionNode::leafLatex(std::string_view raw) const {
+    const std::string value = escapedSpecials(raw, latexSpecials);
     if (text::contains(value, "lim")) {
         return limitLatex(value);
     }
@@ -124,17 +172,16 @@ std::string SolutionNode::leafLatex(std::string_view value) const {
 }
 
 std::string SolutionNode::limitLatex(std::string_view value) const {
-    const auto& utilities = ParserUtilities::shared();
     std::string arrow = " \\rightarrow ";
-    auto groups = utilities.regexMatches(PATTERN_LIMIT_RIGHT, value);
-    if (!groups || groups->empty()) {
+    auto groups = ConstructScanner::limitGroups(value, "->");
+    if (groups.empty()) {
         arrow = " \\leftarrow ";
-        groups = utilities.regexMatches(PATTERN_LIMIT_LEFT, value);
+        groups = ConstructScanner::limitGroups(value, "<-");
     }
-    if (!groups || groups->size() < 5) {
+    if (groups.size() < 5) {
         return std::string(value);
     }
-    const auto& g = *groups;
+    const auto& g = groups;
     std::string latex = "\\lim _ {" + converted(g[2]) + arrow + converted(g[4]) + "} ";
     if (g.size() == 7) {
         latex += converted(g[6]);
@@ -159,15 +206,10 @@ std::string SolutionNode::integralLatex(std::string_view value) const {
 }
 
 std::string SolutionNode::sumLatex(std::string_view value) const {
-    const auto& utilities = ParserUtilities::shared();
-    if (!utilities.hasMatch(PATTERN_SUM, value)) {
+    const auto g = ConstructScanner::sumGroups(value);
+    if (g.size() != 7) {
         return std::string(value);
     }
-    const auto groups = utilities.regexMatches(PATTERN_SUM, value);
-    if (!groups || groups->size() != 7) {
-        return std::string(value);
-    }
-    const auto& g = *groups;
     return "\\sum  _ {" + converted(g[2]) + " = " + converted(g[4]) + "} ^ {" + converted(g[6]) +
            "} ";
 }
@@ -224,21 +266,28 @@ SolutionNode::Conversion SolutionNode::convert(std::string_view input) const {
     Conversion result;
     result.text.reserve(input.size());
     std::size_t position = 0;
+    bool afterCommand = false;
     while (position < input.size()) {
         bool replaced = false;
         for (std::size_t index = 0; index < entries.size() && !replaced; ++index) {
             const auto& [key, latex] = entries[index];
             if (enabled[index] && input.compare(position, key.size(), key) == 0 &&
                 isWholeWordAt(input, position, key)) {
-                result.text += latex;
                 position += key.size();
+                result.text += latex;
+                afterCommand = endsWithControlWord(latex);
                 replaced = true;
             }
         }
         if (replaced) {
             result.changed = true;
         } else {
-            result.text += input[position++];
+            const char character = input[position++];
+            if (afterCommand && isAsciiLetter(character)) {
+                result.text += ' ';
+            }
+            result.text += character;
+            afterCommand = false;
         }
     }
     return result;
@@ -253,14 +302,15 @@ std::string SolutionNode::textLatex(std::string_view value) const {
         if (word.empty()) {
             latex += ' ';
         }
-        if (const auto found = lookup.find(word); found != lookup.end()) {
+        const auto found = lookup.find(word);
+        if (found != lookup.end() || isControlWord(word)) {
             if (wasText) {
                 latex += "\\ ";
             }
-            latex += ' ' + found->second;
+            latex += ' ' + (found != lookup.end() ? found->second : word);
             wasText = false;
         } else if (text::isLetterWord(word, 2) || utilities.hasMatch(PATTERN_TEXT2, word)) {
-            latex += " \\text {" + word + "}";
+            latex += " \\text {" + escapedSpecials(word, "_") + "}";
             wasText = true;
         } else {
             if (wasText && !word.empty()) {

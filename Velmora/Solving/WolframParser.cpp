@@ -1,6 +1,6 @@
 #include "Velmora/Solving/WolframParser.hpp"
 
-#include "Velmora/Solving/ParserUtilities.hpp"
+#include "Velmora/Solving/ConstructScanner.hpp"
 #include "Velmora/Solving/TextOperations.hpp"
 
 #include <array>
@@ -315,7 +315,7 @@ WolframParser::SplitTransition WolframParser::transition(SplitState state, std::
         return SplitTransition{SplitState::none, 0, std::nullopt, leaf(current)};
     case SplitState::sum:
         if ((c == ' ' || c == '(') && depth == 0 && current.size() <= maximumSumHeadLength &&
-            ParserUtilities::shared().hasMatch(PATTERN_SUM_CHECK, current)) {
+            ConstructScanner::SumHeadCheck::holds(current)) {
             return SplitTransition{SplitState::none, c == '(' ? 1 : 0, current, nullptr};
         }
         if (c == '(') {

@@ -96,4 +96,45 @@ TEST(MalformedInput, LongChainsOfTrigonometricCommandsKeepEveryCommand) {
     EXPECT_EQ(buildExpressionTree("\\sin \\sin x")->displayText(), "\\sin \\sin (x)");
 }
 
+// Runs `work` once and reports how long it took.
+template <typename Work>
+std::chrono::duration<double> timeOf(Work work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::steady_clock::now() - start;
+}
+
+// Shapes that once took seconds each: they must now take a small fraction of a second, also in
+// a sanitizer build.
+constexpr std::chrono::duration<double> prompt = std::chrono::milliseconds(400);
+
+std::string answerLatex(const std::string& text) {
+    return WolframParser::shared().parse(text)->toLatex();
+}
+
+TEST(MalformedInput, SumHeadsRenderPromptly) {
+    EXPECT_LT(timeOf([] { answerLatex(repeated("sum_(", 200)); }), prompt);
+    EXPECT_LT(timeOf([] { answerLatex("sum" + repeated("a", 16000)); }), prompt);
+    EXPECT_EQ(answerLatex("sum_(k=1)^n k"), "\\sum  _ {k = 1} ^ {n}    k");
+}
+
+TEST(MalformedInput, LimitHeadsAndRootIndicesArePrompt) {
+    EXPECT_LT(timeOf([] { answerLatex(repeated("lim_(x->", 2000)); }), prompt);
+    EXPECT_LT(timeOf([] { LatexParser::shared().displayLatex(repeated("\\sqrt [", 2300)); }),
+              prompt);
+    EXPECT_EQ(LatexParser::shared().displayLatex("\\sqrt [ 3 ] { x } + \\sqrt [ n ] { y }"),
+              "^{3} \\sqrt {x} + ^{n} \\sqrt {y}");
+}
+
+TEST(MalformedInput, TrigonometricChainsWithGroupsArePrompt) {
+    // Eight commands, each followed by a group: the rewriting once read every node again for
+    // each command open around it.
+    const std::string chain = "\\sin \\cos \\sin \\cos \\sin \\cos \\sin \\cos (x) (x) (x) (x) "
+                              "(x) (x) (x) (x) ";
+    std::string display;
+    EXPECT_LT(timeOf([&] { display = LatexParser::shared().displayLatex(chain); }), prompt);
+    EXPECT_EQ(display,
+              "\\sin xxxxxxxx\\cos \\sin \\cos \\sin \\cos \\sin \\cos () () () () () () () ()");
+}
+
 } // namespace

@@ -80,7 +80,7 @@ TEST(SolutionNode, ConvertReplacesWholeWordsLongestFirst) {
         {"theta + beta + eta", "\\theta + \\beta + \\eta"},
         {"verepsilon", "\\varepsilon"},
         {"x->infinity", "x \\rightarrow \\infty"},
-        {"a>=b, a!=c", "a \\geqb, a \\neqc"},
+        {"a>=b, a!=c", "a \\geq b, a \\neq c"},
         {"Sigma: n", "\\Sigma n"},
         {"point spin", "point spin"},
         {"\\pi + pi", "\\pi + pi"},

@@ -1,4 +1,5 @@
 #include "Velmora/Solving/WolframParser.hpp"
+#include "Velmora/Solving/WolframReply.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@ namespace {
 
 using velmora::SolutionNode;
 using velmora::WolframParser;
+using velmora::WolframReply;
 using Values = std::vector<std::string>;
 
 // The values of a node's children; an inner node is written as "[value: children...]".
@@ -114,6 +116,23 @@ TEST(WolframParser, RendersAnswerTextsAsLatex) {
         {"e^(2 x)", " e ^{ 2 x}"},
         {"lim_(x->0) sin(x)/x = 1", "\\lim _ {x \\rightarrow 0}    \\sin ( x ) / x   =   1"},
         {"x<=2", " x  \\leq 2"},
+    };
+    for (const auto& [text, latex] : cases) {
+        EXPECT_EQ(WolframParser::shared().parse(text)->toLatex(), latex) << "text: " << text;
+    }
+}
+
+// Texts whose rendering a LaTeX reader refused: a command in a prose group, a command glued to
+// the letter after it, and characters with a meaning of their own in LaTeX.
+TEST(WolframParser, RendersLatexThatReadersAccept) {
+    const std::vector<LatexCase> cases = {
+        {WolframReply::steps("2 × 3 = 6").front().text, " 2   \\times   3   =   6"},
+        {"sqrt(x<=y)", " \\sqrt {(x \\leq y)}"},
+        {"log(a!=b)", " \\log {(a \\neq b)}"},
+        {"^2(x->y)", " ^{2} (x\\rightarrow y)"},
+        {"pay 50% of $3 & #1", " \\text {pay}\\  50\\% \\text {of}\\  \\$3 \\& \\#1"},
+        {"x_intercept is 4", " \\text {x\\_intercept} \\text {is}\\  4"},
+        {"a \\% b", " a \\% b"},
     };
     for (const auto& [text, latex] : cases) {
         EXPECT_EQ(WolframParser::shared().parse(text)->toLatex(), latex) << "text: " << text;

@@ -1,6 +1,7 @@
 #include "system/defaults/PropertyListFile.hpp"
 
 #include "system/foundation/Base64.hpp"
+#include "system/foundation/JSONDecoder.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -159,8 +160,13 @@ std::string write(const PropertyListValue::Dictionary& dictionary,
 namespace {
 
 Json documentOf(std::string_view text) {
-    Json document = Json::parse(text, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
+    Json document;
+    try {
+        document = JSONDecoder::parse(text);
+    } catch (const DecodingError&) {
+        refuse("the text is not a JSON object");
+    }
+    if (!document.is_object()) {
         refuse("the text is not a JSON object");
     }
     return document;

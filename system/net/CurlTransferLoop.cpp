@@ -1,6 +1,10 @@
 #include "system/net/CurlTransferLoop.hpp"
 
 #include <algorithm>
+#include <cctype>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <string_view>
 
 namespace sys::net::detail {
@@ -31,6 +35,48 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) 
     return bytes;
 }
 
+bool equalsIgnoringCase(std::string_view text, std::string_view lowerCase) {
+    return std::equal(
+        text.begin(), text.end(), lowerCase.begin(), lowerCase.end(),
+        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+// The status code of a status line ("HTTP/1.1 200 OK"), or 0.
+int statusOf(std::string_view line) {
+    const auto space = line.find(' ');
+    if (space == std::string_view::npos || line.size() < space + 4) {
+        return 0;
+    }
+    int status = 0;
+    for (const char c : line.substr(space + 1, 3)) {
+        if (c < '0' || c > '9') {
+            return 0;
+        }
+        status = status * 10 + (c - '0');
+    }
+    return status;
+}
+
+// True when a reply announces a body longer than `limit`; a length too long to count is too
+// long. A reply to HEAD, an interim reply and one without a body announce no body.
+bool announcesTooMuch(const Transfer& transfer, std::string_view length) {
+    if (transfer.method == "HEAD" || transfer.replyStatus < 200 || transfer.replyStatus == 204 ||
+        transfer.replyStatus == 304) {
+        return false;
+    }
+    std::size_t announced = 0;
+    for (const char c : length) {
+        if (c < '0' || c > '9') {
+            return false; // not a length: libcurl refuses the reply itself
+        }
+        if (announced > (transfer.maximumBytes - static_cast<std::size_t>(c - '0')) / 10) {
+            return true;
+        }
+        announced = announced * 10 + static_cast<std::size_t>(c - '0');
+    }
+    return false;
+}
+
 std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     const std::size_t bytes = size * count;
@@ -38,6 +84,7 @@ std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* 
     const std::string_view line(data, bytes);
     if (line.starts_with("HTTP/")) {
         transfer.response.headers = {}; // a new reply begins (after a redirect or a 100)
+        transfer.replyStatus = statusOf(line);
         return bytes;
     }
     const auto colon = line.find(':');
@@ -45,8 +92,30 @@ std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* 
         line.front() == '\t') {
         return bytes; // the blank end line, or a malformed or folded line: skipped
     }
-    transfer.response.headers.add(trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1)));
+    const std::string_view name = trimmed(line.substr(0, colon));
+    const std::string_view value = trimmed(line.substr(colon + 1));
+    if (equalsIgnoringCase(name, "content-length") && announcesTooMuch(transfer, value)) {
+        transfer.bodyTooLarge = true;
+        return 0; // fails at once rather than after reading up to the limit
+    }
+    transfer.response.headers.add(name, value);
     return bytes;
+}
+
+// Adds the certificates of the file named by SSL_CERT_FILE to those libcurl trusts (the
+// system's), for a connection about to be set up.
+CURLcode addExtraTrust(CURL*, void* context, void* user) {
+    const auto& transfer = *static_cast<const Transfer*>(user);
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(context));
+    if (!store || X509_STORE_load_file(store, transfer.extraTrustFile.c_str()) != 1) {
+        ERR_clear_error(); // an unreadable file adds nothing; the system's trust still holds
+    }
+    return CURLE_OK;
+}
+
+bool startsSecure(const Transfer& transfer) {
+    const auto scheme = transfer.request.url.scheme();
+    return scheme && equalsIgnoringCase(*scheme, "https");
 }
 
 int onProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded) {
@@ -122,7 +191,14 @@ bool prepare(Transfer& transfer) {
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
     ok = ok && curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
-    ok = ok && curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+    // A request that starts on https never continues in clear: its headers and body would go
+    // out unprotected.
+    ok = ok && curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR,
+                                startsSecure(transfer) ? "https" : "http,https") == CURLE_OK;
+    if (!transfer.extraTrustFile.empty()) {
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, addExtraTrust);
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &transfer);
+    }
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
@@ -168,6 +244,13 @@ std::once_flag curlInitialised;
 
 } // namespace
 
+const std::shared_ptr<CurlTransferLoop>& CurlTransferLoop::shared() {
+    // Never destroyed: transfers may still be under way while the process ends.
+    static const auto* const loop =
+        new std::shared_ptr<CurlTransferLoop>(std::make_shared<CurlTransferLoop>());
+    return *loop;
+}
+
 CurlTransferLoop::CurlTransferLoop() {
     std::call_once(curlInitialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     multi_ = curl_multi_init();
@@ -196,6 +279,49 @@ void CurlTransferLoop::wake() {
     curl_multi_wakeup(multi_);
 }
 
+void CurlTransferLoop::cancelAll(const void* owner) {
+    std::unique_lock lock(mutex_);
+    cancelledOwners_.push_back(owner);
+    const std::uint64_t ticket = ++cancelsAsked_;
+    curl_multi_wakeup(multi_);
+    if (std::this_thread::get_id() == thread_.get_id()) {
+        return;
+    }
+    cancelsDone_.wait(lock, [&] { return cancelsServed_ >= ticket || stopping_; });
+}
+
+void CurlTransferLoop::serveCancelAll() {
+    std::vector<const void*> owners;
+    std::vector<std::shared_ptr<Transfer>> arrived;
+    std::uint64_t asked = 0;
+    {
+        std::lock_guard lock(mutex_);
+        owners.swap(cancelledOwners_);
+        arrived.swap(incoming_); // started before the cancel was asked for
+        asked = cancelsAsked_;
+    }
+    for (const auto& transfer : arrived) {
+        admit(transfer);
+    }
+    if (!owners.empty()) {
+        std::vector<Transfer*> ended;
+        for (const auto& [easy, transfer] : active_) {
+            if (std::find(owners.begin(), owners.end(), transfer->owner) != owners.end()) {
+                ended.push_back(transfer.get());
+            }
+        }
+        for (Transfer* transfer : ended) {
+            finish(*transfer,
+                   UrlError(UrlError::Code::cancelled, transfer->request.url.redactedString()));
+        }
+    }
+    std::lock_guard lock(mutex_);
+    if (cancelsServed_ < asked) {
+        cancelsServed_ = asked;
+        cancelsDone_.notify_all();
+    }
+}
+
 void CurlTransferLoop::run() {
     while (true) {
         std::vector<std::shared_ptr<Transfer>> arrived;
@@ -210,6 +336,7 @@ void CurlTransferLoop::run() {
         for (const auto& transfer : arrived) {
             admit(transfer);
         }
+        serveCancelAll();
         int running = 0;
         curl_multi_perform(multi_, &running);
         collectFinished();
@@ -228,6 +355,7 @@ void CurlTransferLoop::run() {
         finish(*transfer,
                UrlError(UrlError::Code::cancelled, transfer->request.url.redactedString()));
     }
+    cancelsDone_.notify_all();
 }
 
 void CurlTransferLoop::admit(const std::shared_ptr<Transfer>& transfer) {

@@ -1,4 +1,5 @@
-// The thread that runs a session's HTTP transfers through one libcurl multi handle.
+// The one thread per process that runs every session's HTTP transfers through one libcurl multi
+// handle.
 #pragma once
 
 #include "system/net/DataTask.hpp"
@@ -7,6 +8,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <curl/curl.h>
 #include <functional>
 #include <map>
@@ -28,6 +31,10 @@ struct Transfer {
 
     UrlRequest request;
     std::string method;
+    // The session that started the transfer.
+    const void* owner = nullptr;
+    // A file of certificates trusted beside the system's (SSL_CERT_FILE), or empty.
+    std::string extraTrustFile;
     Executor* executor = nullptr;
     std::function<void(DataTaskResult)> completion;
     std::atomic<bool> cancelRequested{false};
@@ -43,6 +50,7 @@ struct Transfer {
     Clock::time_point lastActivity;
     curl_off_t lastDownloaded = 0;
     curl_off_t lastUploaded = 0;
+    int replyStatus = 0; // of the reply whose header lines are coming in
     bool bodyTooLarge = false;
 };
 
@@ -50,6 +58,9 @@ struct Transfer {
 /// to its executor. Time-outs and cancellation are checked on every turn of the loop.
 class CurlTransferLoop {
 public:
+    /// The process's loop, which every session shares; it lives until the process ends.
+    static const std::shared_ptr<CurlTransferLoop>& shared();
+
     CurlTransferLoop();
     /// Stops the thread; transfers still under way end as cancelled.
     ~CurlTransferLoop();
@@ -59,9 +70,13 @@ public:
     void start(std::shared_ptr<Transfer> transfer);
     /// Makes the loop look at cancellations now.
     void wake();
+    /// Ends every transfer of `owner` that has not ended, as cancelled, and returns once their
+    /// completions are posted. Called on the loop's own thread it only asks for the cancels.
+    void cancelAll(const void* owner);
 
 private:
     void run();
+    void serveCancelAll();
     void admit(const std::shared_ptr<Transfer>& transfer);
     void collectFinished();
     void enforceCancellationAndTimeouts();
@@ -71,6 +86,11 @@ private:
     CURLM* multi_ = nullptr;
     std::mutex mutex_;
     std::vector<std::shared_ptr<Transfer>> incoming_;
+    // Owners whose transfers are all to end, and how many such requests have been served.
+    std::vector<const void*> cancelledOwners_;
+    std::uint64_t cancelsAsked_ = 0;
+    std::uint64_t cancelsServed_ = 0;
+    std::condition_variable cancelsDone_;
     bool stopping_ = false;
     std::map<CURL*, std::shared_ptr<Transfer>> active_; // loop thread only
     std::thread thread_;

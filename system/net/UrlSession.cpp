@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 
@@ -93,9 +94,11 @@ Clock::duration toClock(UrlSessionConfiguration::Seconds seconds) {
 UrlSession::UrlSession(UrlSessionConfiguration configuration, Executor& delegateQueue)
     : configuration_(configuration)
     , delegateQueue_(delegateQueue)
-    , loop_(std::make_shared<detail::CurlTransferLoop>()) {}
+    , loop_(detail::CurlTransferLoop::shared()) {}
 
-UrlSession::~UrlSession() = default;
+UrlSession::~UrlSession() {
+    loop_->cancelAll(this);
+}
 
 UrlSession& UrlSession::shared() {
     // Never destroyed: completions may still be due while the process ends.
@@ -174,6 +177,10 @@ DataTask UrlSession::startTransfer(UrlRequest request, Executor& executor, Compl
     transfer->maximumBytes = configuration_.maximumResponseBytes;
     transfer->executor = &executor;
     transfer->completion = std::move(completion);
+    transfer->owner = this;
+    if (const char* trust = std::getenv("SSL_CERT_FILE"); trust && *trust) {
+        transfer->extraTrustFile = trust;
+    }
     loop_->start(transfer);
     return DataTask(std::move(transfer), loop_);
 }

@@ -17,11 +17,13 @@ namespace detail {
 class CurlTransferLoop;
 }
 
-/// Sends HTTP requests on a transfer thread of its own. Every data task starts at once and
-/// ends exactly once: with the server's response, whatever its status, or with a `UrlError`
-/// (time-out, cancel, no connection, bad URL ...). Completions are posted to an executor, never
-/// run inside the call that started the task. Only "http" and "https" URLs are loaded, also
-/// across redirects.
+/// Sends HTTP requests on the process's one transfer thread, which every session shares. Every
+/// data task starts at once and ends exactly once: with the server's response, whatever its
+/// status, or with a `UrlError` (time-out, cancel, no connection, bad URL ...). Completions are
+/// posted to an executor, never run inside the call that started the task. Only "http" and
+/// "https" URLs are loaded, also across redirects, and a request that starts on "https" follows
+/// only redirects to "https". Certificates are checked against the system's trust, plus the
+/// certificates of the PEM file named by the environment variable SSL_CERT_FILE when it is set.
 class UrlSession {
 public:
     using Completion = std::function<void(DataTaskResult)>;
@@ -30,7 +32,8 @@ public:
     /// executor. The executors must outlive the session's tasks.
     explicit UrlSession(UrlSessionConfiguration configuration = {},
                         Executor& delegateQueue = globalQueue());
-    /// Cancels the tasks still under way; their completions get `UrlError::Code::cancelled`.
+    /// Cancels the tasks still under way; their completions get `UrlError::Code::cancelled` and
+    /// are posted before the destructor returns.
     ~UrlSession();
     UrlSession(const UrlSession&) = delete;
     UrlSession& operator=(const UrlSession&) = delete;

@@ -17,9 +17,12 @@ struct UrlSessionConfiguration {
     Seconds timeoutIntervalForRequest{60};
     /// The longest a whole transfer may take, redirects included.
     Seconds timeoutIntervalForResource{7 * 24 * 3600};
-    /// Replies with a larger body fail with `UrlError::Code::dataLengthExceedsMaximum`, so a
-    /// server cannot make the app hold an unbounded body in memory.
-    std::size_t maximumResponseBytes = 256u * 1024 * 1024;
+    /// Replies whose body, decoded (after gzip or any other content coding), is larger fail
+    /// with `UrlError::Code::dataLengthExceedsMaximum`, so a server cannot make the app hold an
+    /// unbounded body in memory. The limit holds while the body streams in; a reply whose
+    /// Content-Length is over it fails as soon as its headers arrive.
+    std::size_t maximumResponseBytes = defaultMaximumResponseBytes;
+    static constexpr std::size_t defaultMaximumResponseBytes = 16u * 1024 * 1024;
     /// Where GET replies are kept and looked up (see `CachePolicy`); none keeps nothing.
     std::shared_ptr<UrlCache> urlCache;
 };

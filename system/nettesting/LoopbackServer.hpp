@@ -1,5 +1,5 @@
-// An HTTP server on 127.0.0.1 for tests: fixed routes, a port chosen by the system, and a
-// record of every request it routed.
+// An HTTP or HTTPS server on 127.0.0.1 for tests: fixed routes, a port chosen by the system,
+// and a record of every request it routed.
 #pragma once
 
 #include "system/foundation/URL.hpp"
@@ -8,7 +8,9 @@
 #include <chrono>
 #include <functional>
 #include <httplib.h>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -39,25 +41,38 @@ public:
         Handler handler;
     };
 
-    explicit LoopbackServer(std::vector<Route> routes) {
+    /// The certificate and key (PEM files) of a server that speaks HTTPS.
+    struct Tls {
+        std::string certificateFile;
+        std::string keyFile;
+    };
+
+    explicit LoopbackServer(std::vector<Route> routes, std::optional<Tls> tls = std::nullopt)
+        : server_(tls ? std::make_unique<httplib::SSLServer>(tls->certificateFile.c_str(),
+                                                             tls->keyFile.c_str())
+                      : std::make_unique<httplib::Server>())
+        , scheme_(tls ? "https" : "http") {
+        if (!server_->is_valid()) {
+            throw std::runtime_error("LoopbackServer: the certificate or key cannot be used");
+        }
         for (auto& route : routes) {
             add(std::move(route));
         }
-        server_.set_keep_alive_max_count(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
+        server_->set_keep_alive_max_count(1);
+        port_ = server_->bind_to_any_port("127.0.0.1");
         if (port_ <= 0) {
             throw std::runtime_error("LoopbackServer: could not bind 127.0.0.1");
         }
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        thread_ = std::thread([this] { server_->listen_after_bind(); });
         // stop() only reaches a server that is running: wait for it, so that a server
         // destroyed at once still stops
-        while (!server_.is_running()) {
+        while (!server_->is_running()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
 
     ~LoopbackServer() {
-        server_.stop();
+        server_->stop();
         thread_.join();
     }
 
@@ -66,10 +81,11 @@ public:
 
     int port() const noexcept { return port_; }
 
-    /// "http://127.0.0.1:<port>" followed by `pathAndQuery` (already encoded).
+    /// "http://127.0.0.1:<port>" (or "https://...") followed by `pathAndQuery` (already
+    /// encoded).
     URL url(std::string_view pathAndQuery) const {
         const std::string text =
-            "http://127.0.0.1:" + std::to_string(port_) + std::string(pathAndQuery);
+            scheme_ + "://127.0.0.1:" + std::to_string(port_) + std::string(pathAndQuery);
         auto parsed = URL::fromString(text);
         if (!parsed) {
             throw std::invalid_argument("LoopbackServer: not a URL: " + text);
@@ -90,16 +106,16 @@ private:
             handler(request, response);
         };
         if (route.method == "GET") {
-            server_.Get(route.pattern, recorded);
+            server_->Get(route.pattern, recorded);
         } else if (route.method == "POST") {
-            server_.Post(route.pattern, recorded);
+            server_->Post(route.pattern, recorded);
         } else if (route.method == "PUT") {
-            server_.Put(route.pattern, recorded);
+            server_->Put(route.pattern, recorded);
         } else if (route.method == "DELETE") {
-            server_.Delete(route.pattern, recorded);
+            server_->Delete(route.pattern, recorded);
         } else if (route.method == "HEAD") {
             // httplib answers HEAD through the GET routes
-            server_.Get(route.pattern, recorded);
+            server_->Get(route.pattern, recorded);
         } else {
             throw std::invalid_argument("LoopbackServer: unsupported method " + route.method);
         }
@@ -114,7 +130,8 @@ private:
         requests_.push_back(std::move(entry));
     }
 
-    httplib::Server server_;
+    std::unique_ptr<httplib::Server> server_;
+    std::string scheme_;
     int port_ = 0;
     std::thread thread_;
     mutable std::mutex mutex_;

@@ -2,6 +2,7 @@
 
 #include "system/foundation/FileManager.hpp"
 #include "system/foundation/Hex.hpp"
+#include "system/foundation/JSONDecoder.hpp"
 #include "system/foundation/Unicode.hpp"
 
 #include <algorithm>
@@ -121,7 +122,15 @@ Status KeychainStore::refresh(std::optional<StateFile::Lock>& fileLock, bool for
         return status::success;
     }
     try {
-        fileLock.emplace(file_->lock());
+        try {
+            fileLock.emplace(file_->lock());
+        } catch (const StateFileError&) {
+            // A reader may go on without the lock (a folder it cannot write to): writers replace
+            // the file whole, so it never sees half a file.
+            if (forWriting) {
+                throw;
+            }
+        }
         const auto current = stampOf(file_->path());
         if (!current) {
             return status::ioError;
@@ -148,7 +157,7 @@ void KeychainStore::load() const {
         return;
     }
     try {
-        const json document = json::parse(*text);
+        const json document = JSONDecoder::parse(*text);
         if (document.at("version").get<int>() != fileVersion) {
             throw std::invalid_argument("unknown file version");
         }

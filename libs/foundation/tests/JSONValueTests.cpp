@@ -102,6 +102,17 @@ TEST(JSONValue, WritesTheTextOfTheEncoderTreeWithoutBuildingIt) {
     }
 }
 
+TEST(JSONValue, TextThatIsNotUtf8IsWrittenWithReplacementCharactersAndReadsBack) {
+    const std::string replacement = "\xEF\xBF\xBD";
+    const JSONValue state = JSONValue::object(
+        {{"name", "Jos\xE9"}, {"\xC0\xAF", JSONValue::array({"\xED\xA0\x80", "ok"})}});
+    const JSONValue read = sys::JSONDecoder().decode<JSONValue>(sys::JSONEncoder().encode(state));
+    EXPECT_EQ(read, JSONValue::object(
+                        {{"name", "Jos" + replacement},
+                         {replacement + replacement,
+                          JSONValue::array({replacement + replacement + replacement, "ok"})}}));
+}
+
 TEST(JSONValue, RoundTripsDatesAsTheirFormatAllows) {
     const JSONValue zulu = decoded(R"("2024-05-01T12:30:00Z")");
     EXPECT_EQ(encoded(zulu), R"("2024-05-01T12:30:00+0000")");

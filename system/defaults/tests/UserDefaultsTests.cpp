@@ -78,7 +78,10 @@ TEST(UserDefaultsTest, RemovingAnEntryRemovesItFromTheFile) {
 TEST(UserDefaultsTest, AFileOfAnotherFormIsMovedAsideWithoutReplacingAnEarlierCopy) {
     const sys::testing::TemporaryFolder temporary{"velmora-defaults"};
     const fs::path file = temporary.path() / "suite.json";
-    const std::string damaged[] = {"not json", "[1, 2]", "\"text\""};
+    const std::string damaged[] = {"not json", "[1, 2]", "\"text\"",
+                                   std::string(R"({"key": {"string": "a"}})"
+                                               "\0{}",
+                                               27)};
     for (std::size_t i = 0; i < std::size(damaged); ++i) {
         std::ofstream(file) << damaged[i];
         testing::internal::CaptureStderr();
@@ -95,6 +98,7 @@ TEST(UserDefaultsTest, AFileOfAnotherFormIsMovedAsideWithoutReplacingAnEarlierCo
     EXPECT_EQ(fileText(temporary.path() / "suite.json.damaged"), damaged[0]);
     EXPECT_EQ(fileText(temporary.path() / "suite.json.damaged.1"), damaged[1]);
     EXPECT_EQ(fileText(temporary.path() / "suite.json.damaged.2"), damaged[2]);
+    EXPECT_EQ(fileText(temporary.path() / "suite.json.damaged.3"), damaged[3]);
 }
 
 TEST(UserDefaultsTest, AnEntryThatCannotBeReadCostsThatEntryOnlyAndIsKept) {

@@ -1,8 +1,8 @@
 #include "system/security/KeychainStore.hpp"
 #include "system/testing/DescriptorExhaustion.hpp"
+#include "system/testing/ScopedEnvironmentVariable.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
-#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -300,22 +300,7 @@ TEST_F(KeychainFile, OnlyFoldersTheStoreMakesAreRestricted) {
     EXPECT_EQ(mode(shared / "keychain.json"), 0600u);
 }
 
-// Sets or clears an environment variable for the life of the value.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value)
-        : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
-    }
-    ~ScopedVariable() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using ScopedVariable = sys::testing::ScopedEnvironmentVariable;
 
 TEST(KeychainStoreFolder, WithoutHomeTheFolderIsUnderTheAccountsHomeNotTheWorkingFolder) {
     const ScopedVariable folder("VELMORA_KEYCHAIN_DIR", nullptr);

@@ -1,0 +1,95 @@
+#include "Velmora/Solving/ConstructScanner.hpp"
+#include "Velmora/Solving/Node.hpp"
+#include "Velmora/Solving/ParserUtilities.hpp"
+#include "Velmora/Solving/SolutionNode.hpp"
+#include "Velmora/Solving/WolframParser.hpp"
+#include "system/foundation/RegularExpression.hpp"
+
+#include <array>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+using velmora::ConstructScanner;
+using velmora::ParserUtilities;
+
+// Short texts made of the pieces the patterns care about, in every order.
+std::vector<std::string> pieceTexts() {
+    const std::vector<std::string> pieces = {
+        "sum", "sum_(", "_", "(", ")", "=", "^",  " ",  "x",      "1",      "lim_(",  "->",
+        "<-",  "-",     "<", ">", "[", "]", "\t", "\n", "\u00A0", "\u00E9", "\\sqrt",
+    };
+    std::mt19937 random(12);
+    std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> length(0, 12);
+    std::vector<std::string> texts;
+    for (int count = 0; count < 30000; ++count) {
+        std::string text;
+        for (int index = length(random); index > 0; --index) {
+            text += pieces[piece(random)];
+        }
+        texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
+std::vector<std::string> patternGroups(std::string_view pattern, const std::string& text) {
+    return ParserUtilities::shared().regexMatches(pattern, text).value();
+}
+
+TEST(ConstructScanner, FindsWhatThePatternsMatch) {
+    using velmora::Node;
+    using velmora::SolutionNode;
+    using velmora::WolframParser;
+    // How many texts each pattern matched: the texts must reach every pattern's matches.
+    std::array<int, 4> matched{};
+    for (const auto& text : pieceTexts()) {
+        const auto sum = ConstructScanner::sumGroups(text);
+        ASSERT_EQ(sum, patternGroups(SolutionNode::PATTERN_SUM, text)) << "text: " << text;
+        matched[0] += !sum.empty();
+        matched[1] += !ConstructScanner::limitGroups(text, "->").empty();
+        matched[2] += !ConstructScanner::rootIndexGroups(text).empty();
+        matched[3] += ConstructScanner::SumHeadCheck::holds(text);
+        ASSERT_EQ(ConstructScanner::limitGroups(text, "->"),
+                  patternGroups(SolutionNode::PATTERN_LIMIT_RIGHT, text))
+            << "text: " << text;
+        ASSERT_EQ(ConstructScanner::limitGroups(text, "<-"),
+                  patternGroups(SolutionNode::PATTERN_LIMIT_LEFT, text))
+            << "text: " << text;
+        ASSERT_EQ(ConstructScanner::rootIndexGroups(text),
+                  patternGroups(Node::PATTERN_SQRT_PLUS2, text))
+            << "text: " << text;
+        ASSERT_EQ(ConstructScanner::SumHeadCheck::holds(text),
+                  ParserUtilities::shared().hasMatch(WolframParser::PATTERN_SUM_CHECK, text))
+            << "text: " << text;
+    }
+    for (const int count : matched) {
+        EXPECT_GT(count, 20);
+    }
+}
+
+TEST(ConstructScanner, BlanksAreThePatternLanguagesBlanks) {
+    const auto blank = sys::RegularExpression::compile(R"(\s)").value();
+    for (char32_t character = 1; character < 0x3100; ++character) {
+        if (character >= 0xD800 && character < 0xE000) {
+            continue;
+        }
+        std::string text;
+        const char32_t c = character;
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+        } else if (c < 0x800) {
+            text += static_cast<char>(0xC0 | (c >> 6));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            text += static_cast<char>(0xE0 | (c >> 12));
+            text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            text += static_cast<char>(0x80 | (c & 0x3F));
+        }
+        EXPECT_EQ(ConstructScanner::isPatternBlank(character), blank.hasNonEmptyMatch(text))
+            << "character " << static_cast<unsigned>(character);
+    }
+}
+
+} // namespace

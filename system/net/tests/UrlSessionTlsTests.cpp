@@ -1,0 +1,94 @@
+#include "system/net/UrlSession.hpp"
+#include "system/nettesting/LoopbackServer.hpp"
+#include "system/nettesting/TestCertificateAuthority.hpp"
+#include "system/runtime/MainLoop.hpp"
+#include "system/testing/ScopedEnvironmentVariable.hpp"
+#include "system/testing/TemporaryFolder.hpp"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+namespace {
+
+using sys::net::DataTaskResult;
+using sys::net::HttpResponse;
+using sys::net::UrlError;
+using sys::net::UrlRequest;
+using sys::net::UrlSession;
+using sys::net::testing::LoopbackServer;
+using sys::net::testing::TestCertificateAuthority;
+using sys::testing::ScopedEnvironmentVariable;
+
+DataTaskResult send(UrlSession& session, UrlRequest request) {
+    sys::TestMainLoop loop;
+    std::optional<DataTaskResult> result;
+    session.dataTask(std::move(request), loop,
+                     [&](DataTaskResult ended) { result = std::move(ended); });
+    loop.runUntil([&] { return result.has_value(); });
+    return std::move(*result);
+}
+
+std::string describe(const DataTaskResult& result) {
+    if (const auto* error = std::get_if<UrlError>(&result)) {
+        return error->what();
+    }
+    return "status " + std::to_string(std::get<HttpResponse>(result).statusCode);
+}
+
+int statusOf(const DataTaskResult& result) {
+    const auto* response = std::get_if<HttpResponse>(&result);
+    return response ? response->statusCode : 0;
+}
+
+void answer(const httplib::Request&, httplib::Response& response) {
+    response.set_content("secret reply", "text/plain");
+}
+
+class UrlSessionTlsTest : public ::testing::Test {
+protected:
+    sys::testing::TemporaryFolder folder{"velmora-tls"};
+    TestCertificateAuthority authority{folder.path()};
+    LoopbackServer plain{{{"GET", "/echo", answer}}};
+    LoopbackServer secure{{{"GET", "/echo", answer},
+                           {"GET", "/to-plain",
+                            [this](const httplib::Request&, httplib::Response& response) {
+                                response.set_redirect(plain.url("/echo").absoluteString());
+                            }},
+                           {"GET", "/to-secure",
+                            [](const httplib::Request&, httplib::Response& response) {
+                                response.set_redirect("/echo");
+                            }}},
+                          LoopbackServer::Tls{authority.serverCertificateFile().string(),
+                                              authority.serverKeyFile().string()}};
+    UrlSession session;
+};
+
+TEST_F(UrlSessionTlsTest, CertificatesOfSslCertFileAreTrustedBesideTheSystems) {
+    {
+        const ScopedEnvironmentVariable unset("SSL_CERT_FILE", nullptr);
+        const auto untrusted = send(session, UrlRequest(secure.url("/echo")));
+        ASSERT_TRUE(std::holds_alternative<UrlError>(untrusted)) << describe(untrusted);
+        EXPECT_EQ(std::get<UrlError>(untrusted).code(), UrlError::Code::secureConnectionFailed);
+    }
+    const ScopedEnvironmentVariable trust("SSL_CERT_FILE", authority.certificateFile().c_str());
+    const auto trusted = send(session, UrlRequest(secure.url("/echo")));
+    EXPECT_EQ(statusOf(trusted), 200) << describe(trusted);
+    const ScopedEnvironmentVariable missing("SSL_CERT_FILE", "/nonexistent/ca.pem");
+    EXPECT_TRUE(std::holds_alternative<UrlError>(send(session, UrlRequest(secure.url("/echo")))));
+}
+
+TEST_F(UrlSessionTlsTest, ARequestStartedOnHttpsFollowsOnlyHttpsRedirects) {
+    const ScopedEnvironmentVariable trust("SSL_CERT_FILE", authority.certificateFile().c_str());
+    UrlRequest request(secure.url("/to-plain"));
+    request.headers.set("X-Identity", "device-1");
+    const auto refused = send(session, request);
+    EXPECT_TRUE(std::holds_alternative<UrlError>(refused)) << describe(refused);
+    EXPECT_TRUE(plain.requests().empty());
+
+    const auto followed = send(session, UrlRequest(secure.url("/to-secure")));
+    EXPECT_EQ(statusOf(followed), 200) << describe(followed);
+    EXPECT_EQ(std::get<HttpResponse>(followed).url, secure.url("/echo"));
+}
+
+} // namespace
