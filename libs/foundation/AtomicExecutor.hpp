@@ -57,28 +57,23 @@ public:
     bool isBusy() const;
 
 private:
-    struct Waiter {
-        std::coroutine_handle<> frame;
-        sys::Executor* executor;
-    };
-
     struct Turn {
         AtomicExecutor& owner;
         bool await_ready() const noexcept { return false; }
-        template <sys::detail::TaskPromiseType P>
+        template <sys::TaskPromise P>
         bool await_suspend(std::coroutine_handle<P> frame) {
-            return owner.waitForTurn(frame, frame.promise().executor);
+            return owner.waitForTurn(sys::Continuation(frame));
         }
         void await_resume() const noexcept {}
     };
 
     // Takes the executor when free (false: go on at once); otherwise queues the caller.
-    bool waitForTurn(std::coroutine_handle<> frame, sys::Executor* executor);
+    bool waitForTurn(sys::Continuation waiter);
     void handOver();
 
     mutable std::mutex mutex;
     bool busy = false;
-    std::deque<Waiter> continuations; // empty whenever busy is false
+    std::deque<sys::Continuation> continuations; // empty whenever busy is false
 };
 
 } // namespace tamblin

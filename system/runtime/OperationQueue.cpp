@@ -1,5 +1,7 @@
 #include "system/runtime/OperationQueue.hpp"
 
+#include "system/runtime/ScopedBlockingCall.hpp"
+
 #include <algorithm>
 
 namespace sys {
@@ -219,7 +221,10 @@ std::vector<std::shared_ptr<Operation>> OperationQueue::operations() const {
 
 void OperationQueue::waitUntilAllOperationsAreFinished() const {
     std::unique_lock lock(state_->mutex);
-    state_->emptied.wait(lock, [this] { return state_->operations.empty(); });
+    if (!state_->operations.empty()) {
+        ScopedBlockingCall blocking;
+        state_->emptied.wait(lock, [this] { return state_->operations.empty(); });
+    }
 }
 
 } // namespace sys
