@@ -9,6 +9,7 @@
 #include "libs/diagnostics/WriteProcessID.hpp"
 #include "libs/foundation/DictionaryHelpers.hpp"
 #include "system/runtime/Fatal.hpp"
+#include "system/runtime/ScopedBlockingCall.hpp"
 
 #include <cmath>
 #include <condition_variable>
@@ -145,6 +146,7 @@ Setup::StartPeriodicBatchSend startPeriodicBatchSend(const std::weak_ptr<Engine>
     std::mutex mutex;
     std::condition_variable never;
     std::unique_lock lock(mutex);
+    const sys::ScopedBlockingCall blocking; // a pool worker waiting here must not hold up the stop
     while (true) {
         never.wait(lock); // the stop operation ends the process
     }

@@ -1,7 +1,10 @@
 #include "libs/diagnostics/LockedFile.hpp"
 
+#include "system/runtime/ScopedBlockingCall.hpp"
+
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -61,6 +64,10 @@ LockedFile::LockedFile(const std::filesystem::path& path, bool waitForLock) {
         throw Error::cannotOpenFile(errno);
     }
     const int operation = waitForLock ? LOCK_EX : (LOCK_EX | LOCK_NB);
+    std::optional<sys::ScopedBlockingCall> blocking; // waiting for another holder may take long
+    if (waitForLock) {
+        blocking.emplace();
+    }
     while (::flock(descriptor_, operation) != 0) {
         const int error = errno;
         if (error == EINTR) {

@@ -4,6 +4,7 @@
 #include "system/foundation/URLComponents.hpp"
 #include "system/foundation/Unicode.hpp"
 #include "system/net/UrlSession.hpp"
+#include "system/runtime/ScopedBlockingCall.hpp"
 
 #include <condition_variable>
 #include <mutex>
@@ -63,6 +64,7 @@ sys::Data perform(sys::net::UrlRequest request) {
                                                 done.notify_one();
                                             });
     std::unique_lock lock(mutex);
+    const sys::ScopedBlockingCall blocking; // the engine's queue waits for the whole request
     done.wait(lock, [&] { return result.has_value(); });
     if (auto* error = std::get_if<sys::net::UrlError>(&*result)) {
         throw RequestExecutor::Error::generic(std::make_exception_ptr(*error));
