@@ -1,7 +1,6 @@
-#include "libs/backend/Implementation/StateManager.hpp"
-#include "libs/backend/Implementation/StorageKestrin.hpp"
 #include "libs/backend/tests/Fakes.hpp"
 #include "libs/backend/tests/StoreFakes.hpp"
+#include "libs/backend/tests/TestInstantiations.hpp"
 #include "libs/storage/PersistenceImplementation/FileStorage.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
