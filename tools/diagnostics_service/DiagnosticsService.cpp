@@ -1,6 +1,7 @@
 #include "tools/diagnostics_service/DiagnosticsService.hpp"
 
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace tools {
@@ -24,6 +25,7 @@ DiagnosticsService::DiagnosticsService(std::string setupResponse, int port)
                  [this](const httplib::Request& request, httplib::Response& response) {
                      serveEvents(request, response);
                  });
+    serveControl();
     if (port == 0) {
         port_ = server_.bind_to_any_port("127.0.0.1");
     } else {
@@ -87,6 +89,45 @@ std::vector<nlohmann::json> DiagnosticsService::receivedEvents() const {
 void DiagnosticsService::onUpload(std::function<void(const Upload&)> observer) {
     std::lock_guard lock(mutex_);
     observer_ = std::move(observer);
+}
+
+void DiagnosticsService::serveControl() {
+    server_.Put("/control/setup-response",
+                [this](const httplib::Request& request, httplib::Response& response) {
+                    setSetupResponse(request.body);
+                    response.set_content("{}", "application/json");
+                });
+    server_.Post("/control/fail",
+                 [this](const httplib::Request& request, httplib::Response& response) {
+                     const int count = std::atoi(request.get_param_value("count").c_str());
+                     const std::string status = request.get_param_value("status");
+                     failNextRequests(count, status.empty() ? 503 : std::atoi(status.c_str()));
+                     response.set_content("{}", "application/json");
+                 });
+    server_.Get("/control/setup-calls",
+                [this](const httplib::Request&, httplib::Response& response) {
+                    nlohmann::json calls = nlohmann::json::array();
+                    for (const SetupCall& call : setupCalls()) {
+                        calls.push_back({{"app_id", call.appID},
+                                         {"user_id", call.userID},
+                                         {"app_version", call.appVersion}});
+                    }
+                    response.set_content(calls.dump(), "application/json");
+                });
+    server_.Get("/control/uploads", [this](const httplib::Request&, httplib::Response& response) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const Upload& upload : uploads()) {
+            list.push_back({{"app_id", upload.appID},
+                            {"should_sample", upload.shouldSample},
+                            {"user_id", upload.userID},
+                            {"sent_at", upload.sentAt},
+                            {"payloads", upload.payloads}});
+        }
+        response.set_content(list.dump(), "application/json");
+    });
+    server_.Get("/control/requests", [this](const httplib::Request&, httplib::Response& response) {
+        response.set_content(nlohmann::json(requestLog()).dump(), "application/json");
+    });
 }
 
 bool DiagnosticsService::takeFailure(httplib::Response& response) {

@@ -1,6 +1,13 @@
 // A local stand-in of the diagnostics service for tests and the demo run: it answers the setup
 // request with a configured setup response (batch interval and sampling rules) and keeps every
 // event the ingestion request uploads. It listens on 127.0.0.1.
+//
+// Tests that run it as a program steer it and read what it kept over HTTP, under "/control/":
+//   PUT  /control/setup-response      the body becomes the setup reply
+//   POST /control/fail?count=N&status=S   the next N requests fail with S
+//   GET  /control/setup-calls         [{"app_id", "user_id", "app_version"}]
+//   GET  /control/uploads             [{"app_id", "should_sample", "user_id", "sent_at",
+//   "payloads"}] GET  /control/requests            ["GET /v1/…", "POST /v2/…"]
 #pragma once
 
 #include <httplib.h>
@@ -57,6 +64,7 @@ public:
     void onUpload(std::function<void(const Upload&)> observer);
 
 private:
+    void serveControl();
     bool takeFailure(httplib::Response& response);
     void serveSetup(const httplib::Request& request, httplib::Response& response);
     void serveEvents(const httplib::Request& request, httplib::Response& response);

@@ -1,4 +1,5 @@
-#include "EngineFixture.hpp"
+#include "libs/diagnostics/tests/EngineFixture.hpp"
+#include "system/nettesting/LoopbackServer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ TEST_F(BatchSendingTest, UploadsTheOldestHundredUntilTheFileIsEmpty) {
         engine.sendNextBatch();
         runQueue();
     }
-    std::vector<tools::DiagnosticsService::Upload> uploads;
+    std::vector<testing::ServiceProcess::Upload> uploads;
     for (const auto& upload : service.uploads()) {
         if (upload.shouldSample) { // not the direct send of the setup failure
             uploads.push_back(upload);
@@ -156,15 +157,23 @@ TEST_F(BatchSendingTest, FailedUploadKeepsTheChunkReportsItAndBacksOff) {
 }
 
 TEST_F(BatchSendingTest, ChunkIsRemovedByIdsNotByCount) {
-    const EventsManager engine = started();
-    storeNamed({"a", "b"});
-    // another process drops the oldest event while the upload runs
-    service.onUpload([this](const tools::DiagnosticsService::Upload&) {
-        auto events = storedEvents();
-        events.erase(events.begin());
-        events.push_back(event("appended elsewhere"));
-        storeEvents(events);
+    // another process drops the oldest event and appends one while the upload runs
+    sys::net::testing::LoopbackServer peer({{"POST", "/v2/public/apps/events-app/events",
+                                             [this](const httplib::Request&, httplib::Response&) {
+                                                 auto events = storedEvents();
+                                                 events.erase(events.begin());
+                                                 events.push_back(event("appended elsewhere"));
+                                                 storeEvents(events);
+                                             }}});
+    storeSetupResponse(testing::sendEverything);
+    FileStorage<ProcessID>(processPath).withExclusiveAccess(true, [this](auto& handler) {
+        handler.write(ProcessID(processID));
     });
+    storeNamed({"a", "b"});
+    const EventsManager engine = EventsManager::live(dependencies(
+        LurkwellAPIManager::live(Environment::custom(peer.url("")), sys::UUID(), "events-app",
+                                 "setup-app", "1.0", RequestExecutor::live(), clock())));
+    queue->cancelAllOperations(); // leave the start-up out
     engine.sendNextBatch();
     runQueue();
     const auto stored = storedEvents();

@@ -4,12 +4,12 @@
 
 #include "libs/diagnostics/EventsManager.hpp"
 #include "libs/diagnostics/SendDirectEvents.hpp"
+#include "libs/diagnostics/tests/ServiceProcess.hpp"
 #include "libs/storage/TorvChronel/TestQueue.hpp"
 #include "libs/storage/TorvChronel/TestScheduler.hpp"
 #include "system/foundation/JSONDecoder.hpp"
 #include "system/foundation/JSONEncoder.hpp"
 #include "system/testing/TemporaryFolder.hpp"
-#include "tools/diagnostics_service/DiagnosticsService.hpp"
 
 #include <fstream>
 
@@ -27,7 +27,7 @@ struct EngineFixture {
     std::shared_ptr<torvchronel::TestScheduler> scheduler =
         std::make_shared<torvchronel::TestScheduler>();
     double now = 1'000'000;
-    tools::DiagnosticsService service{sendEverything};
+    ServiceProcess service{sendEverything};
     sys::UUID processID;
     bool shouldSendWithoutSetup = false;
     bool isVorbin = false;

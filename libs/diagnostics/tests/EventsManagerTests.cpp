@@ -1,4 +1,4 @@
-#include "EngineFixture.hpp"
+#include "libs/diagnostics/tests/EngineFixture.hpp"
 #include "libs/storage/TorvChronel/OperationQueue.hpp"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "libs/diagnostics/LurkwellLive.hpp"
+#include "libs/diagnostics/tests/ServiceProcess.hpp"
 #include "system/foundation/JSONEncoder.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/testing/TemporaryFolder.hpp"
-#include "tools/diagnostics_service/DiagnosticsService.hpp"
 
 #include <cstdlib>
 #include <fstream>
@@ -39,7 +39,7 @@ protected:
     sys::TestMainLoop loop;
     sys::testing::TemporaryFolder folder;
     std::optional<ScopedHome> home{std::in_place, folder.path()};
-    tools::DiagnosticsService service{
+    testing::ServiceProcess service{
         R"({"send_next_batch_interval": 60, "rules": [{"name": "standard", "value": true}]})"};
     sys::security::KeychainStore keychainStore;
     storages::Keychain keychain = storages::Keychain::live(keychainStore);

@@ -1,9 +1,12 @@
 // The local diagnostics service as a program, for the app's demo run:
 //
 //   diagnostics-service [--port N] [--setup-response FILE] [--events-file FILE]
+//                       [--until-stdin-closes]
 //
 // It answers the setup request with the JSON of FILE (by default every event is sent, batches
-// every 5 seconds) and appends each uploaded event to the events file as one JSON line.
+// every 5 seconds) and appends each uploaded event to the events file as one JSON line. It runs
+// until SIGINT or SIGTERM, or, with --until-stdin-closes, until its standard input ends (so that
+// a test that started it cannot leave it behind).
 #include "tools/diagnostics_service/DiagnosticsService.hpp"
 
 #include <csignal>
@@ -11,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -37,8 +41,18 @@ int main(int argc, char** argv) {
     std::string setupResponse =
         R"({"send_next_batch_interval": 5, "rules": [{"name": "standard", "value": true}]})";
     std::string eventsFile;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool untilStdinCloses = false;
+    for (int i = 1; i < argc; i += 2) {
         const std::string option = argv[i];
+        if (option == "--until-stdin-closes") {
+            untilStdinCloses = true;
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            std::cerr << "Option " << option << " needs a value\n";
+            return 2;
+        }
         const std::string value = argv[i + 1];
         if (option == "--port") {
             port = std::atoi(value.c_str());
@@ -64,6 +78,12 @@ int main(int argc, char** argv) {
             });
         }
         std::cout << "Diagnostics service listening on " << service.baseURL() << std::endl;
+        if (untilStdinCloses) {
+            char buffer[256];
+            while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
+            }
+            return 0;
+        }
         std::signal(SIGINT, requestStop);
         std::signal(SIGTERM, requestStop);
         while (!stopRequested) {
