@@ -71,6 +71,10 @@ std::size_t sequenceLength(std::string_view bytes, std::size_t& subpart) {
 bool isValidUtf8(std::string_view text) {
     std::size_t subpart = 0;
     for (std::size_t offset = 0; offset < text.size();) {
+        if (static_cast<unsigned char>(text[offset]) < 0x80) { // most text: one byte each
+            ++offset;
+            continue;
+        }
         const std::size_t length = sequenceLength(text.substr(offset), subpart);
         if (length == 0) {
             return false;
