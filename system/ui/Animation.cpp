@@ -1,6 +1,7 @@
 #include "system/ui/Animation.hpp"
 
 #include "system/runtime/MainLoop.hpp"
+#include "system/ui/View.hpp"
 
 namespace sys::ui {
 namespace {
@@ -43,6 +44,19 @@ void Animation::animateSpring(double duration, double delay, double dampingRatio
 void Animation::transition(View&, double duration, unsigned options, Block animations,
                            Completion completion) {
     run({RecordedAnimation::Kind::transition, duration, 0, options, 0, 0}, animations,
+        std::move(completion));
+}
+
+void Animation::transition(View& from, const std::shared_ptr<View>& to, double duration,
+                           unsigned options, Completion completion) {
+    run(
+        {RecordedAnimation::Kind::transition, duration, 0, options, 0, 0},
+        [&from, &to] {
+            if (auto superview = from.superview()) {
+                superview->insertSubviewAbove(to, &from);
+                from.removeFromSuperview();
+            }
+        },
         std::move(completion));
 }
 

@@ -47,6 +47,9 @@ public:
                               Completion completion = {});
     static void transition(View& view, double duration, unsigned options, Block animations,
                            Completion completion = {});
+    // Puts `to` in `from`'s place in its superview and takes `from` out.
+    static void transition(View& from, const std::shared_ptr<View>& to, double duration,
+                           unsigned options, Completion completion = {});
     static void performWithoutAnimation(const Block& changes) { changes(); }
 
     // Every request made in this process so far, oldest first (main thread).
