@@ -12,10 +12,10 @@
 #pragma once
 
 #include "system/ui/layout/Row.hpp"
+#include "system/ui/layout/SymbolSet.hpp"
 #include "system/ui/layout/SymbolicWeight.hpp"
 
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 namespace sys::ui::layout::detail {
@@ -82,9 +82,9 @@ private:
     std::vector<char> basic_;
     std::vector<Row> rows_; // by basic symbol: restricted rows and variable definitions
     // By symbol: the restricted basic symbols whose rows mention it.
-    std::vector<std::unordered_set<Symbol>> columns_;
+    std::vector<SymbolSet> columns_;
     // By symbol: the variables whose definitions mention it.
-    std::vector<std::unordered_set<Symbol>> definitionUsers_;
+    std::vector<SymbolSet> definitionUsers_;
     std::vector<SymbolicWeight> objective_; // by non-basic restricted symbol
     std::vector<Symbol> freeSymbols_;
     std::size_t basicCount_ = 0;
