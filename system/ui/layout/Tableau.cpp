@@ -101,7 +101,7 @@ bool Tableau::add(Row row, Symbol marker, Symbol other, std::vector<Symbol>& blo
         }
     }
     Row expanded = expand(row);
-    // A variable that only definitions mention takes the expanded row: it mentions no basic
+    // Otherwise a variable left in the expanded row takes it: the row mentions no basic
     // symbol, so no definition can come to depend on itself.
     for (const auto& entry : expanded.entries) {
         if (kinds_[entry.symbol] == SymbolKind::external) {
@@ -413,14 +413,12 @@ void Tableau::install(Symbol basic, Row row) {
     }
     rows_[basic] = std::move(row);
     basic_[basic] = 1;
-    ++basicCount_;
 }
 
 Row Tableau::uninstall(Symbol basic) {
     Row row = std::move(rows_[basic]);
     rows_[basic] = Row{};
     basic_[basic] = 0;
-    --basicCount_;
     for (const auto& entry : row.entries) {
         columns_[entry.symbol].erase(basic);
     }

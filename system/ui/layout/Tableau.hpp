@@ -30,7 +30,6 @@ public:
     /// Forgets a symbol that no row, definition or objective coefficient mentions any more.
     void releaseSymbol(Symbol symbol);
     SymbolKind kind(Symbol symbol) const { return kinds_[symbol]; }
-    bool isBasic(Symbol symbol) const { return basic_[symbol]; }
     /// The symbol's value in the current solution: 0 when not basic.
     double value(Symbol symbol) const;
 
@@ -87,7 +86,6 @@ private:
     std::vector<SymbolSet> definitionUsers_;
     std::vector<SymbolicWeight> objective_; // by non-basic restricted symbol
     std::vector<Symbol> freeSymbols_;
-    std::size_t basicCount_ = 0;
 
     // Symbols whose objective coefficient changed since it was last seen non-negative: every
     // negative coefficient is among them, so the primal simplex does not scan the objective.
