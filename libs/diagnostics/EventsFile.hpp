@@ -27,4 +27,19 @@ struct EventsFileContent {
 // Throws only the errors of reading the bytes or moving the file aside.
 EventsFileContent readEvents(const EventsFileHandler& handler);
 
+// The file's records parsed but not decoded (a JSON array), for work that touches only a few of
+// them; an unparsable file is moved aside as above.
+struct RawEventsFile {
+    sys::JSONNode records = sys::JSONNode::array();
+    std::optional<std::string> movedAsideTo;
+};
+RawEventsFile readRawEvents(const EventsFileHandler& handler);
+
+// Decodes the first `count` records of the array, dropping and counting those that do not
+// decode.
+EventsFileContent decodeLeading(const RawEventsFile& raw, std::size_t count);
+
+// Writes the records back as they are.
+void writeRawEvents(const EventsFileHandler& handler, const sys::JSONNode& records);
+
 } // namespace lurkwell

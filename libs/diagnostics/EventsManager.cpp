@@ -97,10 +97,11 @@ void addEventTo(const std::shared_ptr<Engine>& engine, DebugEventWithMetadata ev
     }
     event.info = storableInfo(tamblin::mergingDictionaries(collected, std::move(event.info)));
     const std::string categories = joinedCategories(event.categories);
-    engine->pending->push(std::move(event));
-    d.queue->add(std::make_shared<AddEvent>(engine->pending, d.eventsStorage,
-                                            d.maximumPendingEvents, weakAddEvent(engine),
-                                            engine->environment));
+    if (engine->pending->push(std::move(event))) {
+        d.queue->add(std::make_shared<AddEvent>(engine->pending, d.eventsStorage,
+                                                d.maximumPendingEvents, weakAddEvent(engine),
+                                                engine->environment));
+    }
     debugLog().debug("Enqueued event with category " + categories);
 }
 

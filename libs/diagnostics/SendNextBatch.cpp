@@ -43,8 +43,12 @@ void SendNextBatch::throwingMain() {
 }
 
 std::vector<DebugEventWithMetadata> SendNextBatch::readEventsReporting() {
-    EventsFileContent content = fields_.eventsStorage.withExclusiveAccess(
-        true, [](EventsFileHandler& handler) { return readEvents(handler); });
+    // only the chunk is decoded: the rest of the file is not looked at
+    const auto chunkLength = static_cast<std::size_t>(std::max<std::int64_t>(fields_.batchSize, 0));
+    EventsFileContent content =
+        fields_.eventsStorage.withExclusiveAccess(true, [&](EventsFileHandler& handler) {
+            return decodeLeading(readRawEvents(handler), chunkLength);
+        });
     if (content.lostAnything()) {
         fields_.addEvent(selfDiagnostic::unreadableEventsDroppedEvent(
             content.droppedEvents, content.movedAsideTo, environment()));
@@ -53,14 +57,10 @@ std::vector<DebugEventWithMetadata> SendNextBatch::readEventsReporting() {
 }
 
 void SendNextBatch::sendUnderOwnership(const std::optional<SetupResponse>& setupResponse) {
-    std::vector<DebugEventWithMetadata> stored = readEventsReporting();
-    if (stored.empty()) {
+    const std::vector<DebugEventWithMetadata> chunk = readEventsReporting();
+    if (chunk.empty()) {
         return;
     }
-    const auto chunkLength =
-        static_cast<std::size_t>(std::clamp<std::int64_t>(fields_.batchSize, 0, stored.size()));
-    stored.erase(stored.begin() + static_cast<std::ptrdiff_t>(chunkLength), stored.end());
-    const std::vector<DebugEventWithMetadata>& chunk = stored;
 
     std::vector<DebugEventWithMetadata> kept;
     const UserInfo& userInfo = environment().userInfo;
@@ -101,11 +101,17 @@ void SendNextBatch::removeChunk(const std::vector<DebugEventWithMetadata>& chunk
         ids.insert(event.id.uuidString());
     }
     fields_.eventsStorage.withExclusiveAccess(true, [&](EventsFileHandler& handler) {
-        EventsFileContent content = readEvents(handler);
-        std::erase_if(content.events, [&](const DebugEventWithMetadata& event) {
-            return ids.contains(event.id.uuidString());
-        });
-        handler.write(content.events);
+        RawEventsFile raw = readRawEvents(handler);
+        sys::JSONNode kept = sys::JSONNode::array();
+        for (sys::JSONNode& record : raw.records) {
+            const auto id = record.is_object() ? record.find("id") : record.end();
+            if (id != record.end() && id->is_string() &&
+                ids.contains(id->get_ref<const std::string&>())) {
+                continue;
+            }
+            kept.push_back(std::move(record));
+        }
+        writeRawEvents(handler, kept);
     });
 }
 
