@@ -53,6 +53,7 @@ struct Engine {
     EventsManager::Dependencies dependencies;
     ThrowingOperation::Environment environment;
     std::shared_ptr<PendingEvents> pending = std::make_shared<PendingEvents>();
+    std::shared_ptr<EventsFile> eventsFile = std::make_shared<EventsFile>();
     // Touched only by setup operations, which run one at a time on the queue.
     torvchronel::Scheduler::Cancel stopPeriodicSend;
 };
@@ -99,8 +100,8 @@ void addEventTo(const std::shared_ptr<Engine>& engine, DebugEventWithMetadata ev
     const std::string categories = joinedCategories(event.categories);
     if (engine->pending->push(std::move(event))) {
         d.queue->add(std::make_shared<AddEvent>(engine->pending, d.eventsStorage,
-                                                d.maximumPendingEvents, weakAddEvent(engine),
-                                                engine->environment));
+                                                engine->eventsFile, d.maximumPendingEvents,
+                                                weakAddEvent(engine), engine->environment));
     }
     debugLog().debug("Enqueued event with category " + categories);
 }
@@ -108,10 +109,10 @@ void addEventTo(const std::shared_ptr<Engine>& engine, DebugEventWithMetadata ev
 void sendNextBatchOn(const std::shared_ptr<Engine>& engine) {
     const EventsManager::Dependencies& d = engine->dependencies;
     auto batch = std::make_shared<SendNextBatch>(
-        SendNextBatch::Fields{d.eventsStorage, d.processIDStorage, d.setupResponseStorage,
-                              d.apiManager, weakAddEvent(engine), d.timeProvider, d.idGenerator,
-                              d.infoProviders, d.currentProcessID, d.batchSize,
-                              d.shouldSendEventsWhenSetupResponseNotPresent},
+        SendNextBatch::Fields{d.eventsStorage, engine->eventsFile, d.processIDStorage,
+                              d.setupResponseStorage, d.apiManager, weakAddEvent(engine),
+                              d.timeProvider, d.idGenerator, d.infoProviders, d.currentProcessID,
+                              d.batchSize, d.shouldSendEventsWhenSetupResponseNotPresent},
         engine->environment);
     d.queue->add(std::make_shared<OperationWithBackoff>(engine.get(), d.backoff, std::move(batch)));
 }

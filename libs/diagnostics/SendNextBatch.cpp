@@ -43,17 +43,24 @@ void SendNextBatch::throwingMain() {
 }
 
 std::vector<DebugEventWithMetadata> SendNextBatch::readEventsReporting() {
-    // only the chunk is decoded: the rest of the file is not looked at
-    const auto chunkLength = static_cast<std::size_t>(std::max<std::int64_t>(fields_.batchSize, 0));
-    EventsFileContent content =
-        fields_.eventsStorage.withExclusiveAccess(true, [&](EventsFileHandler& handler) {
-            return decodeLeading(readRawEvents(handler), chunkLength);
-        });
+    EventsFile::Content content = fields_.eventsStorage.withExclusiveAccess(
+        true, [&](EventsFileHandler& handler) { return fields_.eventsFile->load(handler); });
+    const auto chunkLength = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(fields_.batchSize, 0, content.records.size()));
+    std::vector<DebugEventWithMetadata> chunk;
+    chunk.reserve(chunkLength);
+    for (std::size_t i = 0; i < chunkLength; ++i) {
+        if (auto event = EventsFile::decode(content.records[i])) {
+            chunk.push_back(std::move(*event));
+        } else {
+            ++content.droppedEvents;
+        }
+    }
     if (content.lostAnything()) {
         fields_.addEvent(selfDiagnostic::unreadableEventsDroppedEvent(
             content.droppedEvents, content.movedAsideTo, environment()));
     }
-    return std::move(content.events);
+    return chunk;
 }
 
 void SendNextBatch::sendUnderOwnership(const std::optional<SetupResponse>& setupResponse) {
@@ -101,17 +108,10 @@ void SendNextBatch::removeChunk(const std::vector<DebugEventWithMetadata>& chunk
         ids.insert(event.id.uuidString());
     }
     fields_.eventsStorage.withExclusiveAccess(true, [&](EventsFileHandler& handler) {
-        RawEventsFile raw = readRawEvents(handler);
-        sys::JSONNode kept = sys::JSONNode::array();
-        for (sys::JSONNode& record : raw.records) {
-            const auto id = record.is_object() ? record.find("id") : record.end();
-            if (id != record.end() && id->is_string() &&
-                ids.contains(id->get_ref<const std::string&>())) {
-                continue;
-            }
-            kept.push_back(std::move(record));
-        }
-        writeRawEvents(handler, kept);
+        EventsFile::Content content = fields_.eventsFile->load(handler);
+        std::erase_if(content.records,
+                      [&](const EventsFile::Record& record) { return ids.contains(record.id); });
+        fields_.eventsFile->store(handler, std::move(content.records));
     });
 }
 
