@@ -93,6 +93,19 @@ void Window::presentRoot() {
     controller->endAppearanceTransition();
 }
 
+void Window::transitionToSize(Size size) {
+    if (rootViewController_) {
+        rootViewController_->viewWillTransitionToSize(size);
+    }
+    const Size old = bounds().size;
+    setFrame(Rect{frame().origin, size});
+    for (const auto& subview : subviews()) {
+        if (subview->frame().size == old) {
+            subview->setFrame(Rect{subview->frame().origin, size});
+        }
+    }
+}
+
 void Window::setWindowLevel(double level) {
     windowLevel_ = level;
 }
