@@ -2,6 +2,7 @@
 #include "system/ui/Application.hpp"
 #include "system/ui/ConsoleLog.hpp"
 #include "system/ui/NavigationController.hpp"
+#include "system/ui/Screen.hpp"
 #include "system/ui/TabBarController.hpp"
 #include "system/ui/Window.hpp"
 #include "system/ui/tests/AppearanceLog.hpp"
@@ -211,6 +212,41 @@ TEST_F(ViewControllerTests, TabSwitchReplacesTheShownController) {
                              "b.didAppear"}));
     EXPECT_EQ(tabs->selectedViewController(), b);
     EXPECT_EQ(b->view()->safeAreaInsets().bottom, window->windowSafeAreaInsets().bottom + 49);
+}
+
+} // namespace
+} // namespace sys::ui
+
+namespace sys::ui {
+namespace {
+
+class SizeLoggingController : public ViewController {
+public:
+    std::vector<Size> sizes;
+    void viewWillTransitionToSize(Size size) override {
+        sizes.push_back(size);
+        ViewController::viewWillTransitionToSize(size);
+    }
+};
+
+TEST(ScreenSizeTests, ARotationReachesControllersBeforeTheWindowResizes) {
+    sys::TestMainLoop loop;
+    Screen::main().usePhoneLayout();
+    auto root = make<SizeLoggingController>();
+    auto child = make<SizeLoggingController>();
+    root->addChild(child);
+    auto window = make<Window>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+
+    Screen::main().setSize(Size{844, 390});
+    EXPECT_EQ(root->sizes, (std::vector<Size>{{844, 390}}));
+    EXPECT_EQ(child->sizes, (std::vector<Size>{{844, 390}}));
+    EXPECT_EQ(window->bounds().size, (Size{844, 390}));
+    EXPECT_EQ(root->view()->bounds().size, (Size{844, 390}));
+    Screen::main().usePhoneLayout();
+    EXPECT_EQ(window->bounds().size, (Size{390, 844}));
+    Application::shared().removeAllWindows();
 }
 
 } // namespace
