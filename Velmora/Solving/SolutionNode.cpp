@@ -113,6 +113,11 @@ SolutionNode::SolutionNode(std::string value, bool isExponent)
     : value_(std::move(value))
     , isExponent_(isExponent) {}
 
+SolutionNode::SolutionNode(std::shared_ptr<const std::string> source, std::string_view piece,
+                           bool isExponent)
+    : value_(std::move(source), piece)
+    , isExponent_(isExponent) {}
+
 void SolutionNode::addChild(std::unique_ptr<SolutionNode> child) {
     if (!child || child->value_.empty()) {
         return;
@@ -129,7 +134,7 @@ std::string SolutionNode::toLatex() const {
         } else if (!child->children_.empty()) {
             latex += child->toLatex();
         } else {
-            latex += leafLatex(child->value_);
+            latex += leafLatex(child->value_.view());
         }
     }
     std::string arrows;
