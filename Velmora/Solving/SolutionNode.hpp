@@ -70,6 +70,8 @@ public:
     Conversion convert(std::string_view text) const;
 
 private:
+    // Appends the display LaTeX of the children to `latex`, in one buffer for the whole tree.
+    void appendLatex(std::string& latex) const;
     std::string leafLatex(std::string_view value) const;
     std::string converted(std::string_view text) const { return convert(text).text; }
 

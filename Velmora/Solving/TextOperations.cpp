@@ -98,16 +98,31 @@ std::size_t characterLength(std::string_view text, std::size_t position) {
 }
 
 std::string trimmingBlanks(std::string_view text) {
-    std::size_t first = text.size();
-    std::size_t last = 0;
-    forEachCodePoint(text, [&](UChar32 character, std::size_t start, std::size_t end) {
-        if (character >= 0 && u_isblank(character)) {
-            return;
+    // Reads only the blanks at either end, from the front and from the back.
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t first = 0;
+    while (first < length) {
+        int32_t next = first;
+        UChar32 character = 0;
+        U8_NEXT(bytes, next, length, character);
+        if (character < 0 || !u_isblank(character)) {
+            break;
         }
-        first = std::min(first, start);
-        last = end;
-    });
-    return first < last ? std::string(text.substr(first, last - first)) : std::string();
+        first = next;
+    }
+    int32_t last = length;
+    while (last > first) {
+        int32_t previous = last;
+        UChar32 character = 0;
+        U8_PREV(bytes, first, previous, character);
+        if (character < 0 || !u_isblank(character)) {
+            break;
+        }
+        last = previous;
+    }
+    return std::string(
+        text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first)));
 }
 
 std::vector<std::string> splitAtBlanks(std::string_view text) {

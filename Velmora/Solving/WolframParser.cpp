@@ -1,5 +1,6 @@
 #include "Velmora/Solving/WolframParser.hpp"
 
+#include "Velmora/Solving/BracketPairs.hpp"
 #include "Velmora/Solving/ConstructScanner.hpp"
 #include "Velmora/Solving/TextOperations.hpp"
 
@@ -26,21 +27,21 @@ SplitTransition closing(std::string text, std::unique_ptr<SolutionNode> node = n
     return SplitTransition{SplitState::none, 0, std::move(text), std::move(node)};
 }
 
-// Where the parenthesis opened just before `from` closes: the first ")" at which the count of
-// "(" and ")" from there comes back to zero.
-std::size_t closingParenthesis(std::string_view text, std::size_t from) {
-    std::size_t depth = 1;
-    for (std::size_t position = from; position < text.size(); ++position) {
-        if (text[position] == '(') {
-            ++depth;
-        } else if (text[position] == ')' && --depth == 0) {
-            return position;
-        }
-    }
-    return std::string_view::npos;
-}
-
 } // namespace
+
+class WolframParser::Source {
+public:
+    explicit Source(std::string text)
+        : text_(std::make_shared<const std::string>(std::move(text)))
+        , pairs_(*text_) {}
+
+    const std::shared_ptr<const std::string>& text() const { return text_; }
+    const BracketPairs& pairs() const { return pairs_; }
+
+private:
+    std::shared_ptr<const std::string> text_;
+    BracketPairs pairs_;
+};
 
 class WolframParser::Reading {
 public:
@@ -107,10 +108,10 @@ std::unique_ptr<SolutionNode> WolframParser::parse(std::string_view text) const 
         (trimmed.front() == '{' || trimmed.front() == '(' || trimmed.front() == '[')) {
         trimmed.erase(0, 1);
     }
-    const auto source = std::make_shared<const std::string>(std::move(trimmed));
-    auto root = std::make_unique<SolutionNode>(source, *source);
+    const Source source(std::move(trimmed));
+    const std::string_view whole = *source.text();
+    auto root = std::make_unique<SolutionNode>(source.text(), whole);
     const std::string_view lineBreak = "\\n";
-    const std::string_view whole = *source;
     for (std::size_t start = 0;;) {
         const std::size_t end = std::min(whole.find(lineBreak, start), whole.size());
         root->addChild(parseSegment(source, whole.substr(start, end - start), 0));
@@ -124,8 +125,8 @@ std::unique_ptr<SolutionNode> WolframParser::parse(std::string_view text) const 
 }
 
 std::unique_ptr<SolutionNode> WolframParser::parseSegment(std::string_view text) const {
-    const auto source = std::make_shared<const std::string>(text);
-    return parseSegment(source, *source, 0);
+    const Source source{std::string(text)};
+    return parseSegment(source, *source.text(), 0);
 }
 
 WolframParser::SplitTransition WolframParser::transitionFromNone(std::string_view character,
@@ -142,9 +143,9 @@ WolframParser::SplitTransition WolframParser::transition(SplitState state, std::
 std::unique_ptr<SolutionNode> WolframParser::parseSegment(const Source& source,
                                                           std::string_view text, int nesting,
                                                           bool isExponent) const {
-    auto node = std::make_unique<SolutionNode>(source, text, isExponent);
+    auto node = std::make_unique<SolutionNode>(source.text(), text, isExponent);
     if (nesting > maximumNesting) {
-        node->addChild(std::make_unique<SolutionNode>(source, text));
+        node->addChild(std::make_unique<SolutionNode>(source.text(), text));
         return node;
     }
 
@@ -266,7 +267,7 @@ std::unique_ptr<SolutionNode> WolframParser::parseSegment(const Source& source,
         } else if (state == SplitState::square) {
             close = text.find(']', position);
         } else {
-            close = closingParenthesis(text, position);
+            close = source.pairs().closing(text, position);
         }
         if (close == std::string_view::npos) {
             continue;
@@ -308,9 +309,9 @@ WolframParser::SplitTransition WolframParser::transitionFromNone(std::string_vie
         }
         const std::size_t restLength = current.size() + character.size() - keyword.size();
         if (restLength > 0) {
-            const auto rest = std::make_shared<const std::string>(current.substr(0, restLength));
+            const Source rest(current.substr(0, restLength));
             return SplitTransition{SplitState::command, 0, std::string(keyword),
-                                   parseSegment(rest, *rest, nesting + 1)};
+                                   parseSegment(rest, *rest.text(), nesting + 1)};
         }
         return stay(keyword == "sum" ? SplitState::sum : SplitState::command, 0);
     }

@@ -70,7 +70,8 @@ private:
     // The text of the construct being read, with the facts the machine asks of it kept up to
     // date as it grows, so that no step reads it whole.
     class Reading;
-    using Source = std::shared_ptr<const std::string>;
+    // The text a tree is read from, with where each of its parentheses closes.
+    class Source;
 
     // `text` lies inside `*source`; `isExponent` marks the node as the inside of a
     // parenthesised exponent.
