@@ -5,6 +5,7 @@
 #include "Velmora/Solving/TextOperations.hpp"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 namespace velmora {
@@ -48,6 +49,20 @@ const std::vector<std::pair<std::string, std::string>>& entriesLongestFirst() {
         return sorted;
     }();
     return entries;
+}
+
+// For each first byte, the entries whose key starts with it, longest key first: a place of a
+// text is compared only with the keys that can stand there.
+const std::array<std::vector<std::size_t>, 256>& entriesByFirstByte() {
+    static const auto table = [] {
+        std::array<std::vector<std::size_t>, 256> byFirst;
+        const auto& entries = entriesLongestFirst();
+        for (std::size_t index = 0; index < entries.size(); ++index) {
+            byFirst[static_cast<unsigned char>(entries[index].first.front())].push_back(index);
+        }
+        return byFirst;
+    }();
+    return table;
 }
 
 const std::unordered_map<std::string, std::string>& convertLookup() {
@@ -295,6 +310,7 @@ SolutionNode::Conversion SolutionNode::convert(std::string_view input) const {
     // inside ordinary words are left alone. A key that the text already holds as a command
     // ("\pi") is not replaced anywhere.
     const auto& entries = entriesLongestFirst();
+    const auto& byFirst = entriesByFirstByte();
     std::vector<bool> enabled;
     enabled.reserve(entries.size());
     for (const auto& [key, latex] : entries) {
@@ -307,7 +323,7 @@ SolutionNode::Conversion SolutionNode::convert(std::string_view input) const {
     bool afterCommand = false;
     while (position < input.size()) {
         bool replaced = false;
-        for (std::size_t index = 0; index < entries.size() && !replaced; ++index) {
+        for (const std::size_t index : byFirst[static_cast<unsigned char>(input[position])]) {
             const auto& [key, latex] = entries[index];
             if (enabled[index] && input.compare(position, key.size(), key) == 0 &&
                 isWholeWordAt(input, position, key)) {
@@ -315,6 +331,7 @@ SolutionNode::Conversion SolutionNode::convert(std::string_view input) const {
                 result.text += latex;
                 afterCommand = endsWithControlWord(latex);
                 replaced = true;
+                break;
             }
         }
         if (replaced) {

@@ -21,8 +21,8 @@ public:
     // Tells when the head of a sum (index, lower bound, "^", upper bound) is complete.
     static constexpr std::string_view PATTERN_SUM_CHECK = R"((sum_\([^=]*=[^\s\^]*\^[^\s\(]*))";
 
-    // Groups nested deeper than this are kept as raw text, so that no input can exhaust the
-    // stack or make the parse grow with the square of its length.
+    // Groups nested deeper than this are kept as raw text, so that the recursion of reading and
+    // rendering a tree stays within a bounded depth whatever the input.
     static constexpr int maximumNesting = 64;
 
     enum class SplitState : std::int64_t {

@@ -89,7 +89,7 @@ const std::vector<Shape>& shapes() {
         {"LaTeX inside 64 braces", nested("{", "}", "x + 1 ", 64), problem},
         {"LaTeX inside 64 parentheses", nested("\\left( ", "\\right) ", "x + 1 ", 64), problem},
         {"array heads", unit("\\begin{array}{"), problem},
-        {"operator names", unit("\\operatorname{ab} x "), problem},
+        {"operator names", unit("operatorname{ab} x "), problem},
     };
     return list;
 }
