@@ -34,15 +34,6 @@ struct BraceCount {
     }
 };
 
-// A group too large to be rewritten safely: its nodes as they stand.
-std::string plainGroupText(const Node::Nodes& nodes) {
-    std::string out;
-    for (const Node* node : nodes) {
-        out += node->children().empty() ? node->value() : node->displayText();
-    }
-    return out;
-}
-
 bool isRewritableTrigGroup(const Node::Nodes& nodes) {
     const auto commands = std::count_if(nodes.begin(), nodes.end(), [](const Node* node) {
         return Node::isTrigCommand(node->valueText());
@@ -117,32 +108,57 @@ bool Node::isEquationSystem(std::string_view text) {
 
 std::string Node::displayText() const {
     std::string out;
+    appendDisplayText(out);
+    return parent_ ? out : rootDisplayPass(std::move(out));
+}
+
+void Node::appendDisplayText(std::string& out) const {
+    // The node's text is trimmed of blanks at both ends: a piece written while the node has
+    // written nothing else loses its leading blanks (a subtree's text is trimmed already), and
+    // the trailing blanks are cut at the end.
+    const std::size_t start = out.size();
+    const auto write = [&](std::string_view piece) {
+        if (out.size() == start) {
+            piece.remove_prefix(text::leadingBlankLength(piece));
+        }
+        out += piece;
+    };
     Nodes group;
     TrigGroup reader;
     for (std::size_t index = 0; index < children_.size(); ++index) {
         const Node& child = *children_[index];
         if (group.empty() && !isTrigCommand(child.valueText())) {
-            out += child.isLeaf() ? child.value() : child.displayText();
+            if (child.isLeaf()) {
+                write(child.value());
+            } else {
+                child.appendDisplayText(out);
+            }
             continue;
         }
         group.push_back(&child);
         if (!isRewritableTrigGroup(group)) {
-            out += plainGroupText(group);
+            // A group too large to be rewritten safely: its nodes as they stand.
+            for (const Node* node : group) {
+                if (node->isLeaf()) {
+                    write(node->value());
+                } else {
+                    node->appendDisplayText(out);
+                }
+            }
             group.clear();
             reader = TrigGroup();
             continue;
         }
         reader.add(child);
         if (const auto text = reader.text(false)) {
-            out += *text;
+            write(*text);
             group.clear();
             reader = TrigGroup();
         } else if (index + 1 == children_.size()) {
-            out += reader.text(true).value_or("");
+            write(reader.text(true).value_or(""));
         }
     }
-    out = text::trimmingBlanks(out);
-    return parent_ ? out : rootDisplayPass(std::move(out));
+    out.resize(out.size() - text::trailingBlankLength(std::string_view(out).substr(start)));
 }
 
 std::optional<std::string> Node::trigGroupText(const Nodes& nodes, bool final) {

@@ -78,6 +78,8 @@ public:
 
 private:
     bool isLeaf() const { return children_.empty(); }
+    // Appends the display text to `out`, in one buffer for the whole tree.
+    void appendDisplayText(std::string& out) const;
 
     SourceText text_;
     std::vector<std::unique_ptr<Node>> children_;

@@ -97,32 +97,42 @@ std::size_t characterLength(std::string_view text, std::size_t position) {
     return static_cast<std::size_t>(offset) - position;
 }
 
-std::string trimmingBlanks(std::string_view text) {
-    // Reads only the blanks at either end, from the front and from the back.
+std::size_t leadingBlankLength(std::string_view text) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
     const auto length = static_cast<int32_t>(text.size());
-    int32_t first = 0;
-    while (first < length) {
-        int32_t next = first;
+    int32_t end = 0;
+    while (end < length) {
+        int32_t next = end;
         UChar32 character = 0;
         U8_NEXT(bytes, next, length, character);
         if (character < 0 || !u_isblank(character)) {
             break;
         }
-        first = next;
+        end = next;
     }
-    int32_t last = length;
-    while (last > first) {
-        int32_t previous = last;
+    return static_cast<std::size_t>(end);
+}
+
+std::size_t trailingBlankLength(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t start = length;
+    while (start > 0) {
+        int32_t previous = start;
         UChar32 character = 0;
-        U8_PREV(bytes, first, previous, character);
+        U8_PREV(bytes, 0, previous, character);
         if (character < 0 || !u_isblank(character)) {
             break;
         }
-        last = previous;
+        start = previous;
     }
-    return std::string(
-        text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first)));
+    return static_cast<std::size_t>(length - start);
+}
+
+std::string trimmingBlanks(std::string_view text) {
+    text.remove_prefix(leadingBlankLength(text));
+    text.remove_suffix(trailingBlankLength(text));
+    return std::string(text);
 }
 
 std::vector<std::string> splitAtBlanks(std::string_view text) {

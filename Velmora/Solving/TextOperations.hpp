@@ -36,6 +36,10 @@ std::size_t characterLength(std::string_view text, std::size_t position);
 // The text without blank characters at either end.
 std::string trimmingBlanks(std::string_view text);
 
+// The number of bytes of the blank characters that start or end the text; only those are read.
+std::size_t leadingBlankLength(std::string_view text);
+std::size_t trailingBlankLength(std::string_view text);
+
 // Cuts the text at every blank character; neighbouring blanks give empty words.
 std::vector<std::string> splitAtBlanks(std::string_view text);
 

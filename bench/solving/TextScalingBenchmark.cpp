@@ -1,10 +1,10 @@
 // How the solving engine's cost grows with the length of unusual input. Each shape is a text
 // built from a repeated unit (or a long run inside a fixed frame) at 16 KiB, 160 KiB, 1.6 MiB
 // and 16 MiB (the answer service's reply limit). The program prints the time of each size (best
-// of three) and the growth factor per tenfold length: 10 for linear cost, about 13 for n log n,
-// 100 for quadratic.
+// of three runs) and the growth factor per tenfold length: 10 for linear cost, about 13 for n log
+// n, 100 for quadratic.
 //
-//   solving_scaling_benchmark [largest size in bytes]
+//   solving_scaling_benchmark [largest size in bytes [part of a shape's name]]
 #include "Velmora/Solving/EquationParser.hpp"
 #include "Velmora/Solving/InputEquation.hpp"
 #include "Velmora/Solving/WolframParser.hpp"
@@ -109,6 +109,7 @@ double secondsFor(const Shape& shape, std::size_t length, int repetitions) {
 
 int main(int argc, char** argv) {
     const std::size_t largest = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 16u << 20;
+    const std::string only = argc > 2 ? argv[2] : "";
     std::vector<std::size_t> lengths;
     for (std::size_t length = largest; length >= 1024 && lengths.size() < 4; length /= 10) {
         lengths.insert(lengths.begin(), length);
@@ -123,10 +124,13 @@ int main(int argc, char** argv) {
     }
     std::printf("\n");
     for (const auto& shape : shapes()) {
+        if (std::string(shape.name).find(only) == std::string::npos) {
+            continue;
+        }
         std::printf("| %s |", shape.name);
         std::vector<double> times;
         for (const auto length : lengths) {
-            times.push_back(secondsFor(shape, length, length == largest ? 1 : 3));
+            times.push_back(secondsFor(shape, length, 3));
             std::printf(" %.3g ms |", times.back() * 1000);
             std::fflush(stdout);
         }
