@@ -71,7 +71,7 @@ std::string LatexParser::rewriteColumnArithmetic(std::string_view text) const {
     const std::string stripped = stripArrayWrappers(text);
     std::string_view op = "+";
     for (const std::string_view candidate : {"\\div", "\\times", "-"}) {
-        if (text::split(stripped, candidate).size() == 2) {
+        if (text::partCount(stripped, candidate) == 2) {
             op = candidate;
             break;
         }
@@ -100,9 +100,9 @@ bool LatexParser::isColumnArithmetic(std::string_view text) const {
         return false;
     }
     const std::string stripped = stripArrayWrappers(text);
-    const std::size_t parts =
-        text::split(stripped, "+").size() + text::split(stripped, "-").size() +
-        text::split(stripped, " \\times ").size() + text::split(stripped, " \\div ").size();
+    const std::size_t parts = text::partCount(stripped, "+") + text::partCount(stripped, "-") +
+                              text::partCount(stripped, " \\times ") +
+                              text::partCount(stripped, " \\div ");
     return parts < 6;
 }
 
@@ -123,8 +123,8 @@ std::string LatexParser::normaliseEquationRows(std::string_view text) const {
     for (const auto& row : text::split(text, rowBreak)) {
         std::vector<std::string> parts;
         for (const auto separator : separators) {
-            parts = text::split(row, separator);
-            if (parts.size() == 2) {
+            if (text::partCount(row, separator) == 2) {
+                parts = text::split(row, separator);
                 break;
             }
         }
@@ -195,7 +195,7 @@ std::string latexReplaceOperatorNames(std::string_view text) {
 }
 
 std::string latexStripLeadingBracket(std::string_view text) {
-    if (text::split(text, "=").size() <= 2 || text::split(text, rowBreak).size() <= 1 ||
+    if (text::partCount(text, "=") <= 2 || text::partCount(text, rowBreak) <= 1 ||
         !latexHasUnclosedBracket(text)) {
         return std::string(text);
     }
@@ -208,7 +208,7 @@ std::string latexStripLeadingBracket(std::string_view text) {
 }
 
 bool latexIsEquationSystem(std::string_view text) {
-    return text::split(text, beginArray).size() >= 2 && text::split(text, "=").size() > 1;
+    return text::partCount(text, beginArray) >= 2 && text::partCount(text, "=") > 1;
 }
 
 bool latexIsMatrixCandidate(std::string_view text) {

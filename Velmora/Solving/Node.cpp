@@ -103,7 +103,7 @@ bool Node::isTrigCommand(std::string_view text) {
 }
 
 bool Node::isEquationSystem(std::string_view text) {
-    return text::split(text, "\\\\").size() >= 2 && text::split(text, "=").size() > 1;
+    return text::partCount(text, "\\\\") >= 2 && text::partCount(text, "=") > 1;
 }
 
 std::string Node::displayText() const {

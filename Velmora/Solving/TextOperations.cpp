@@ -41,6 +41,18 @@ std::vector<std::string> split(std::string_view text, std::string_view separator
     return parts;
 }
 
+std::size_t partCount(std::string_view text, std::string_view separator) {
+    if (separator.empty()) {
+        return 1;
+    }
+    std::size_t parts = 1;
+    for (std::size_t found = text.find(separator); found != std::string_view::npos;
+         found = text.find(separator, found + separator.size())) {
+        ++parts;
+    }
+    return parts;
+}
+
 std::string replacingAll(std::string_view text, std::string_view target,
                          std::string_view replacement) {
     if (target.empty()) {

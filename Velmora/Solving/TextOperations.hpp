@@ -15,6 +15,9 @@ inline bool contains(std::string_view text, std::string_view part) {
 // parts included; a text without the separator is one part.
 std::vector<std::string> split(std::string_view text, std::string_view separator);
 
+// The number of parts `split` would give, without making them.
+std::size_t partCount(std::string_view text, std::string_view separator);
+
 // Replaces every occurrence, left to right and without overlaps. An empty target changes nothing.
 std::string replacingAll(std::string_view text, std::string_view target,
                          std::string_view replacement);
