@@ -1,8 +1,8 @@
 // How the solving engine's cost grows with the length of unusual input. Each shape is a text
 // built from a repeated unit (or a long run inside a fixed frame) at 16 KiB, 160 KiB, 1.6 MiB
 // and 16 MiB (the answer service's reply limit). The program prints the time of each size (best
-// of three runs) and the growth factor per tenfold length: 10 for linear cost, about 13 for n log
-// n, 100 for quadratic.
+// of three runs, each started with the heap handed back to the system) and the growth factor
+// per tenfold length: 10 for linear cost, about 13 for n log n, 100 for quadratic.
 //
 //   solving_scaling_benchmark [largest size in bytes [part of a shape's name]]
 #include "Velmora/Solving/EquationParser.hpp"
@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,9 @@ double secondsFor(const Shape& shape, std::size_t length, int repetitions) {
     const std::string text = shape.make(length);
     double best = 1e300;
     for (int run = 0; run < repetitions; ++run) {
+        // Every run starts with the memory of the runs before handed back, so that small and
+        // large texts alike pay for the memory their trees take.
+        malloc_trim(0);
         const auto start = Clock::now();
         shape.run(text);
         best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
@@ -118,8 +123,8 @@ int main(int argc, char** argv) {
     for (const auto length : lengths) {
         std::printf(" %zu KiB |", length / 1024);
     }
-    std::printf(" growth per 10x |\n|---|");
-    for (std::size_t column = 0; column <= lengths.size(); ++column) {
+    std::printf(" growth per 10x | over the whole range |\n|---|");
+    for (std::size_t column = 0; column <= lengths.size() + 1; ++column) {
         std::printf("---|");
     }
     std::printf("\n");
@@ -141,7 +146,10 @@ int main(int argc, char** argv) {
                           times[index] / std::max(times[index - 1], 1e-7));
             growth += factor;
         }
-        std::printf(" %s |\n", growth.c_str());
+        // The whole range as one growth per tenfold length (the geometric mean of the steps).
+        const double whole = std::pow(times.back() / std::max(times.front(), 1e-7),
+                                      1.0 / static_cast<double>(times.size() - 1));
+        std::printf(" %s | %.1f |\n", growth.c_str(), whole);
     }
     return 0;
 }
