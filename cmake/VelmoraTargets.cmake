@@ -62,9 +62,13 @@ function(velmora_library target)
 endfunction()
 
 # velmora_test_program(<name> <sources>... DEPS <targets>...)
+#
+# Test programs build at -O1 in the optimised builds: their units are about half of the compile
+# time, and they run briefly, while the libraries they test keep the release optimisation.
 function(velmora_test_program name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "VELMORA_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/tests/data")

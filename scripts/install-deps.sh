@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config python3
   clang-19 libclang-rt-19-dev clang-format-19
   zlib1g-dev libminizip-dev libsqlite3-dev libssl-dev libicu-dev
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev

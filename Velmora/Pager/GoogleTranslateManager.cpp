@@ -77,6 +77,7 @@ void GoogleTranslateManager::translate(std::optional<std::vector<SolutionStep>> 
 
 void GoogleTranslateManager::translate(const std::string& text,
                                        Completion<std::optional<std::string>> completion) {
+    sequence_.check("The translation manager");
     const auto language = languageCode_();
     if (!language || *language == "en") {
         mainQueue_.post([completion = std::move(completion)] { completion(std::nullopt); });
@@ -93,6 +94,7 @@ void GoogleTranslateManager::translate(const std::string& text,
                        &mainQueue = mainQueue_](std::optional<std::string> translation) {
                           mainQueue.dispatch([this, text, completion, translation] {
                               if (translation) {
+                                  sequence_.check("The translation manager");
                                   translationCache[text] = *translation;
                               }
                               completion(translation);

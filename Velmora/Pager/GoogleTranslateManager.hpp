@@ -6,6 +6,7 @@
 #include "Velmora/Solving/Solution.hpp"
 #include "Velmora/Solving/SolutionStep.hpp"
 #include "system/runtime/Executor.hpp"
+#include "system/runtime/SequenceChecker.hpp"
 #include "system/sdk/rx/Single.hpp"
 
 #include <functional>
@@ -16,7 +17,8 @@
 
 namespace velmora {
 
-/// Used on the main thread: the cache is read and written there only.
+/// Used on the main thread: the cache is read and written there only (checked in builds with
+/// sequence checks).
 class GoogleTranslateManager {
 public:
     using LanguageCode = std::function<std::optional<std::string>()>;
@@ -56,6 +58,7 @@ private:
     TranslationApiClient& client_;
     LanguageCode languageCode_;
     sys::Executor& mainQueue_;
+    sys::SequenceChecker sequence_;
 };
 
 } // namespace velmora

@@ -4,6 +4,7 @@
 #include "Velmora/Solving/Solution.hpp"
 #include "Velmora/Solving/SolutionStep.hpp"
 #include "system/foundation/Date.hpp"
+#include "system/runtime/SequenceChecker.hpp"
 
 #include <map>
 #include <memory>
@@ -15,13 +16,14 @@ namespace velmora {
 
 /// Values stored with the time they were stored. An entry is fresh while at most
 /// `lifetimeSeconds` have passed since; a lookup that finds a stale entry removes it. Used on
-/// the main thread only.
+/// the main thread only (checked in builds with sequence checks).
 template <class Value>
 class TimedCache {
 public:
     static constexpr double lifetimeSeconds = 3600;
 
     std::optional<Value> fresh(const std::string& key, sys::Date now) {
+        sequence_.check("A solutions cache");
         const auto found = entries_.find(key);
         if (found == entries_.end()) {
             return std::nullopt;
@@ -34,6 +36,7 @@ public:
     }
 
     void store(const std::string& key, sys::Date now, Value value) {
+        sequence_.check("A solutions cache");
         entries_.insert_or_assign(key, Entry{now, std::move(value)});
     }
 
@@ -45,6 +48,7 @@ private:
         Value value;
     };
     std::map<std::string, Entry> entries_;
+    sys::SequenceChecker sequence_;
 };
 
 struct SolutionsCache {

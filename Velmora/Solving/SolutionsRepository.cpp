@@ -87,6 +87,7 @@ sys::rx::Single<sys::JSONNode> SolutionsRepository::query(WolframAlphaService ta
 }
 
 sys::rx::Single<std::vector<Solution>> SolutionsRepository::solutions(const std::string& text) {
+    sequence_.check("The solutions repository");
     using Solutions = std::vector<Solution>;
     const auto& caches = environment_.caches;
     if (auto cached = caches->solutions.fresh(text, environment_.timeProvider.time())) {
@@ -124,6 +125,7 @@ sys::rx::Single<std::vector<Solution>> SolutionsRepository::solutions(const std:
 sys::rx::Single<std::vector<SolutionStep>> SolutionsRepository::steps(const std::string& input,
                                                                       const std::string& podId,
                                                                       const std::string& podState) {
+    sequence_.check("The solutions repository");
     using Steps = std::vector<SolutionStep>;
     const std::string key = input + " " + podId + " " + podState;
     const auto& caches = environment_.caches;

@@ -9,6 +9,7 @@
 #include "libs/storage/TorvChronel/TimeProvider.hpp"
 #include "system/foundation/Date.hpp"
 #include "system/foundation/Decoder.hpp"
+#include "system/runtime/SequenceChecker.hpp"
 #include "system/sdk/rx/Single.hpp"
 
 #include <functional>
@@ -20,7 +21,7 @@
 namespace velmora {
 
 /// Used on the main thread: the caches are read and written there, and the replies arrive
-/// there.
+/// there. Builds with sequence checks stop the program when another thread asks it.
 class SolutionsRepository {
 public:
     using TranslateSolutions =
@@ -67,6 +68,7 @@ private:
 
     Environment environment_;
     std::shared_ptr<sys::net::RequestProvider> provider_;
+    sys::SequenceChecker sequence_;
 };
 
 } // namespace velmora

@@ -7,18 +7,18 @@ bool AtomicExecutor::isBusy() const {
     return busy;
 }
 
-bool AtomicExecutor::waitForTurn(std::coroutine_handle<> frame, sys::Executor* executor) {
+bool AtomicExecutor::waitForTurn(sys::Continuation waiter) {
     const std::scoped_lock lock(mutex);
     if (!busy) {
         busy = true;
         return false;
     }
-    continuations.push_back({frame, executor});
+    continuations.push_back(waiter);
     return true;
 }
 
 void AtomicExecutor::handOver() {
-    Waiter next;
+    sys::Continuation next;
     {
         const std::scoped_lock lock(mutex);
         if (continuations.empty()) {
@@ -28,7 +28,7 @@ void AtomicExecutor::handOver() {
         next = continuations.front();
         continuations.pop_front();
     }
-    sys::detail::resumeLater(*next.executor, next.frame);
+    next.resume();
 }
 
 } // namespace tamblin

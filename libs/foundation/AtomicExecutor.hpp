@@ -27,8 +27,6 @@ public:
     // Runs `job()` (a callable returning a sys::Task) in the caller's task once the executor is
     // free and the caller's turn has come; answers its value or rethrows its failure, after
     // handing the executor on. Waiting cannot be cancelled: a cancelled caller still runs its job.
-    // Pass a named job (std::move it): g++ 12 destroys a lambda written inside a co_await operand
-    // twice.
     template <class Job>
     sys::Task<TaskResult<Job>> atomically(Job job) {
         using Result = TaskResult<Job>;
@@ -57,28 +55,23 @@ public:
     bool isBusy() const;
 
 private:
-    struct Waiter {
-        std::coroutine_handle<> frame;
-        sys::Executor* executor;
-    };
-
     struct Turn {
         AtomicExecutor& owner;
         bool await_ready() const noexcept { return false; }
-        template <sys::detail::TaskPromiseType P>
+        template <sys::TaskPromise P>
         bool await_suspend(std::coroutine_handle<P> frame) {
-            return owner.waitForTurn(frame, frame.promise().executor);
+            return owner.waitForTurn(sys::Continuation(frame));
         }
         void await_resume() const noexcept {}
     };
 
     // Takes the executor when free (false: go on at once); otherwise queues the caller.
-    bool waitForTurn(std::coroutine_handle<> frame, sys::Executor* executor);
+    bool waitForTurn(sys::Continuation waiter);
     void handOver();
 
     mutable std::mutex mutex;
     bool busy = false;
-    std::deque<Waiter> continuations; // empty whenever busy is false
+    std::deque<sys::Continuation> continuations; // empty whenever busy is false
 };
 
 } // namespace tamblin

@@ -65,14 +65,10 @@ public:
     auto wait() const { return Awaiter<true>{state}; }
 
 private:
-    struct Waiter {
-        std::coroutine_handle<> frame;
-        sys::Executor* executor;
-    };
     struct State {
         std::mutex mutex;
         std::optional<Stored> result;
-        std::vector<Waiter> continuations; // empty for good once result is present
+        std::vector<sys::Continuation> continuations; // empty for good once result is present
     };
 
     template <bool Discard>
@@ -80,13 +76,13 @@ private:
         std::shared_ptr<State> state;
 
         bool await_ready() const noexcept { return false; }
-        template <sys::detail::TaskPromiseType P>
+        template <sys::TaskPromise P>
         bool await_suspend(std::coroutine_handle<P> frame) {
             const std::scoped_lock lock(state->mutex);
             if (state->result) {
                 return false;
             }
-            state->continuations.push_back({frame, frame.promise().executor});
+            state->continuations.push_back(sys::Continuation(frame));
             return true;
         }
         auto await_resume() const {
@@ -100,7 +96,7 @@ private:
     };
 
     void settle(Stored value) const {
-        std::vector<Waiter> released;
+        std::vector<sys::Continuation> released;
         {
             const std::scoped_lock lock(state->mutex);
             if (state->result) {
@@ -109,8 +105,8 @@ private:
             state->result.emplace(std::move(value));
             released.swap(state->continuations);
         }
-        for (const Waiter& waiter : released) {
-            sys::detail::resumeLater(*waiter.executor, waiter.frame);
+        for (const sys::Continuation& waiter : released) {
+            waiter.resume();
         }
     }
 

@@ -1,5 +1,6 @@
 #include "libs/foundation/HapticFeedback.hpp"
 
+#include "system/runtime/SequenceChecker.hpp"
 #include "system/ui/FeedbackGenerator.hpp"
 
 namespace tamblin {
@@ -8,6 +9,12 @@ namespace {
 using sys::ui::ImpactFeedbackGenerator;
 using sys::ui::ImpactFeedbackStyle;
 using sys::ui::NotificationFeedbackType;
+
+// The generators are shared by the process and used from the main thread only.
+void checkMainThread() {
+    static const sys::SequenceChecker generators;
+    generators.check("Haptic feedback");
+}
 
 const ImpactFeedbackGenerator& impactGenerator(HapticFeedback::ImpactType type) {
     switch (type) {
@@ -41,15 +48,18 @@ NotificationFeedbackType platformType(HapticFeedback::NotificationType type) {
 } // namespace
 
 void HapticFeedback::impact(ImpactType type) {
+    checkMainThread();
     impactGenerator(type).impactOccurred();
 }
 
 void HapticFeedback::selection() {
+    checkMainThread();
     static const sys::ui::SelectionFeedbackGenerator generator;
     generator.selectionChanged();
 }
 
 void HapticFeedback::notification(NotificationType type) {
+    checkMainThread();
     static const sys::ui::NotificationFeedbackGenerator generator;
     generator.notificationOccurred(platformType(type));
 }

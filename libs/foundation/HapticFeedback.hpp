@@ -1,5 +1,6 @@
 // Haptic feedback: impacts of three strengths, a selection tick and notification patterns. The
-// five generators are made once per process, on first use, and reused; call from the main thread.
+// five generators are made once per process, on first use, and reused; call from the main thread
+// (checked in builds with sequence checks).
 #pragma once
 
 namespace tamblin {

@@ -31,9 +31,7 @@ UrlError DataTaskAwaiter::cancelledError() const {
 }
 
 HttpResponse DataTaskAwaiter::await_resume() {
-    if (cancel_) {
-        cancel_->clearHook();
-    }
+    cancel_.remove();
     DataTaskResult result = std::move(*shared_->result);
     if (auto* error = std::get_if<UrlError>(&result)) {
         throw *error;

@@ -25,20 +25,20 @@ public:
 
     bool await_ready() const noexcept { return false; }
 
-    template <sys::detail::TaskPromiseType P>
+    template <sys::TaskPromise P>
     bool await_suspend(std::coroutine_handle<P> frame) {
-        auto& promise = frame.promise();
-        cancel_ = promise.cancel;
+        cancel_ = sys::TaskCancellation(frame);
         // Only `shared` is touched once the task has started: the completion may resume (and
         // end) the awaiting task before `start` returns.
         auto shared = shared_;
-        if (cancel_ && !cancel_->setHook([shared] { shared->cancel(); })) {
+        if (!cancel_.install([shared] { shared->cancel(); })) {
             shared->result.emplace(cancelledError());
             return false;
         }
-        start(*promise.executor, [shared, frame](DataTaskResult result) {
+        const sys::Continuation task(frame);
+        start(task.executor(), [shared, task](DataTaskResult result) {
             shared->result.emplace(std::move(result));
-            frame.resume();
+            task.resumeHere(); // the completion runs on the task's executor
         });
         return true;
     }
@@ -61,7 +61,7 @@ private:
 
     UrlSession& session_;
     UrlRequest request_;
-    sys::detail::CancelState* cancel_ = nullptr;
+    sys::TaskCancellation cancel_;
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
 };
 

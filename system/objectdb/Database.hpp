@@ -17,7 +17,9 @@ namespace sys::objectdb {
 class Store;
 
 // A handle on an open database file. Copies share the file, its transaction and its
-// observers. Objects, results and handles of one file are used from one thread at a time.
+// observers. Objects, results and handles of one file are used from one thread at a time: the
+// thread (or serial queue) that first uses the file keeps it, and builds with sequence checks
+// stop the program when another one uses it.
 class Database {
 public:
     // Creates the file when it is missing and upgrades one of a lower schema version.

@@ -18,6 +18,7 @@ Store::~Store() {
 }
 
 Statement& Store::statement(const std::string& sql) {
+    checkSequence();
     auto it = statements_.find(sql);
     if (it == statements_.end()) {
         it = statements_.emplace(sql, Statement(connection_, sql)).first;
@@ -27,6 +28,7 @@ Statement& Store::statement(const std::string& sql) {
 }
 
 const ClassSql& Store::sql(const ObjectSchema& schema) {
+    checkSequence();
     auto it = classSql_.find(&schema);
     if (it == classSql_.end()) {
         it = classSql_.emplace(&schema, ClassSql(schema)).first;
@@ -45,6 +47,7 @@ const ObjectSchema& Store::schema(std::string_view className) const {
 }
 
 void Store::changed(const std::string& className) {
+    checkSequence();
     ++version_;
     if (inWrite_) {
         changedInWrite_.insert(className);
@@ -59,6 +62,7 @@ void Store::requireWrite() const {
 }
 
 void Store::beginWrite() {
+    checkSequence();
     if (inWrite_) {
         throw DatabaseError(DatabaseError::Code::alreadyInWriteTransaction,
                             "write transactions do not nest");
@@ -69,6 +73,7 @@ void Store::beginWrite() {
 }
 
 void Store::commitWrite() {
+    checkSequence();
     execute(connection_, "COMMIT");
     inWrite_ = false;
     ++version_;
@@ -76,6 +81,7 @@ void Store::commitWrite() {
 }
 
 void Store::cancelWrite() {
+    checkSequence();
     if (sqlite3_get_autocommit(connection_) == 0) {
         execute(connection_, "ROLLBACK");
     }
@@ -86,6 +92,7 @@ void Store::cancelWrite() {
 
 std::uint64_t Store::addObserver(std::string className, Executor executor,
                                  std::function<void()> callback) {
+    checkSequence();
     const auto id = nextObserverId_++;
     observers_.emplace(id, Observer{std::move(className), std::move(executor),
                                     std::make_shared<std::function<void()>>(std::move(callback))});

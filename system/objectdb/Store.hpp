@@ -1,11 +1,13 @@
 // One open database file shared by every Database handle, object and result of that file:
 // the SQLite connection, its prepared statements, the write transaction, the change version
-// and the change observers.
+// and the change observers. A file is used from one thread at a time: the first thread (or
+// serial queue) that uses it keeps it, which builds with sequence checks enforce.
 #pragma once
 
 #include "system/objectdb/ClassSql.hpp"
 #include "system/objectdb/ObjectSchema.hpp"
 #include "system/objectdb/Statement.hpp"
+#include "system/runtime/SequenceChecker.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -38,7 +40,10 @@ public:
     const ObjectSchema& schema(std::string_view className) const;
 
     // Moves on at every change, so cached rows and results know to read again.
-    std::uint64_t version() const { return version_; }
+    std::uint64_t version() const {
+        checkSequence();
+        return version_;
+    }
     void changed(const std::string& className);
 
     bool inWrite() const { return inWrite_; }
@@ -52,6 +57,9 @@ public:
     void removeObserver(std::uint64_t id);
     // Runs an observer's callback now, when it is still registered.
     void callObserver(std::uint64_t id);
+
+    // Stops the program when another thread than the file's own uses it (checking builds).
+    void checkSequence() const { sequence_.check("An object database file"); }
 
 private:
     struct Observer {
@@ -71,6 +79,7 @@ private:
     std::set<std::string> changedInWrite_;
     std::map<std::uint64_t, Observer> observers_;
     std::uint64_t nextObserverId_ = 1;
+    sys::SequenceChecker sequence_;
 };
 
 } // namespace sys::objectdb

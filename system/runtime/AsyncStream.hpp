@@ -238,7 +238,7 @@ public:
 
         bool await_ready() { return state->tryTake(value, error); }
 
-        template <TaskPromiseType P>
+        template <TaskPromise P>
         bool await_suspend(std::coroutine_handle<P> frame) {
             auto& p = frame.promise();
             cancel = p.cancel;

@@ -15,11 +15,11 @@ public:
     virtual void post(Job job) = 0;
 
     /// True when the calling thread is running a job of this executor right now.
-    virtual bool running_in_this_thread() const = 0;
+    virtual bool runningInThisThread() const = 0;
 
     /// Runs the job at once when already on this executor, else posts it.
     void dispatch(Job job) {
-        if (running_in_this_thread()) {
+        if (runningInThisThread()) {
             job();
         } else {
             post(std::move(job));

@@ -156,7 +156,9 @@ void MainLoop::run() {
             break;
         }
         if (time_ == Time::real && !timers_.empty()) {
-            wake_.wait_until(lock, timers_.begin()->first.first);
+            // A copy: another thread may cancel that timer, freeing its node, during the wait.
+            const TimePoint firstDue = timers_.begin()->first.first;
+            wake_.wait_until(lock, firstDue);
         } else {
             wake_.wait(lock);
         }
@@ -171,7 +173,7 @@ void MainLoop::stop() {
 }
 
 std::size_t MainLoop::runUntilIdle() {
-    requireMainThread("run_until_idle");
+    requireMainThread("runUntilIdle");
     std::unique_lock lock(mutex_);
     return drain(lock, false);
 }
@@ -194,7 +196,7 @@ std::size_t MainLoop::advance(Duration by) {
 }
 
 void MainLoop::runUntil(const std::function<bool()>& done) {
-    requireMainThread("run_until");
+    requireMainThread("runUntil");
     // done() may turn true without a job reaching this loop (a task ending on a pool thread),
     // so the wait is bounded and done() asked again. This only re-checks a condition; with a
     // manual clock, no timer fires and time does not move.
@@ -208,9 +210,10 @@ void MainLoop::runUntil(const std::function<bool()>& done) {
         }
         lock.lock();
         if (ready_.empty()) {
-            auto until = Clock::now() + kRecheck;
+            TimePoint until = Clock::now() + kRecheck;
             if (time_ == Time::real && !timers_.empty()) {
-                until = std::min(until, timers_.begin()->first.first);
+                const TimePoint firstDue = timers_.begin()->first.first;
+                until = std::min(until, firstDue);
             }
             wake_.wait_until(lock, until);
         }

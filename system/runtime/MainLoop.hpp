@@ -2,6 +2,7 @@
 #pragma once
 
 #include "system/runtime/Executor.hpp"
+#include "system/runtime/ScopedBlockingCall.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -56,7 +57,7 @@ public:
 
     /// True on this loop's main thread.
     bool isMainThread() const noexcept { return std::this_thread::get_id() == mainThread_; }
-    bool running_in_this_thread() const override { return isMainThread(); }
+    bool runningInThisThread() const override { return isMainThread(); }
 
     /// Runs `f` on the main thread and answers its result (or rethrows its exception); runs it
     /// inline when already there, else posts it and blocks the caller until it has run. The main
@@ -153,7 +154,10 @@ public:
 
     R wait() {
         std::unique_lock lock(mutex_);
-        doneChanged_.wait(lock, [this] { return done_; });
+        if (!done_) {
+            ScopedBlockingCall blocking;
+            doneChanged_.wait(lock, [this] { return done_; });
+        }
         if (error_) {
             std::rethrow_exception(error_);
         }

@@ -27,8 +27,7 @@ class Promise {
         bool awaited = false;
         std::optional<Stored> value;
         std::exception_ptr error;
-        std::coroutine_handle<> waiter;
-        Executor* executor = nullptr;
+        Continuation waiter;
     };
 
 public:
@@ -55,7 +54,7 @@ public:
     struct Awaiter {
         std::shared_ptr<State> state;
         bool await_ready() noexcept { return false; }
-        template <detail::TaskPromiseType P>
+        template <TaskPromise P>
         bool await_suspend(std::coroutine_handle<P> frame) {
             std::lock_guard lock(state->mutex);
             if (state->awaited) {
@@ -65,8 +64,7 @@ public:
             if (state->settled) {
                 return false;
             }
-            state->waiter = frame;
-            state->executor = frame.promise().executor;
+            state->waiter = Continuation(frame);
             return true;
         }
         T await_resume() {
@@ -83,8 +81,7 @@ public:
 
 private:
     bool settle(std::optional<Stored> value, std::exception_ptr error) {
-        std::coroutine_handle<> waiter;
-        Executor* executor;
+        Continuation waiter;
         {
             std::lock_guard lock(state_->mutex);
             if (state_->settled) {
@@ -94,10 +91,9 @@ private:
             state_->value = std::move(value);
             state_->error = std::move(error);
             waiter = state_->waiter;
-            executor = state_->executor;
         }
         if (waiter) {
-            detail::resumeLater(*executor, waiter);
+            waiter.resume();
         }
         return true;
     }

@@ -1,6 +1,7 @@
 #include "system/runtime/SerialQueue.hpp"
 
 #include "system/runtime/Fatal.hpp"
+#include "system/runtime/ScopedBlockingCall.hpp"
 
 namespace sys {
 
@@ -9,18 +10,21 @@ SerialQueue::SerialQueue(std::string label, Executor& target)
     , target_(target) {}
 
 SerialQueue::~SerialQueue() {
-    if (running_in_this_thread()) {
+    if (runningInThisThread()) {
         fatal("SerialQueue \"" + label_ + "\" destroyed from one of its own jobs");
     }
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return !scheduled_; });
+    if (scheduled_) {
+        ScopedBlockingCall blocking;
+        idle_.wait(lock, [this] { return !scheduled_; });
+    }
 }
 
 void SerialQueue::post(Job job) {
     bool schedule;
     {
         std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
+        jobs_.push_back({std::move(job)});
         schedule = !scheduled_;
         scheduled_ = true;
     }
@@ -29,11 +33,30 @@ void SerialQueue::post(Job job) {
     }
 }
 
+bool SerialQueue::passOnLocked() {
+    if (jobs_.empty()) {
+        scheduled_ = false;
+        idle_.notify_all();
+        return false;
+    }
+    if (Turn* next = jobs_.front().turn) {
+        jobs_.pop_front();
+        next->mine = true;
+        next->granted.notify_one();
+        return false;
+    }
+    return true;
+}
+
 void SerialQueue::drain() {
+    // The jobs up to the next waiting `sync` caller.
     std::deque<Job> batch;
     {
         std::lock_guard lock(mutex_);
-        batch.swap(jobs_);
+        while (!jobs_.empty() && !jobs_.front().turn) {
+            batch.push_back(std::move(jobs_.front().job));
+            jobs_.pop_front();
+        }
     }
     {
         detail::CurrentExecutorScope scope(this);
@@ -43,16 +66,38 @@ void SerialQueue::drain() {
         }
     }
     batch.clear();
+    bool more;
     {
         std::lock_guard lock(mutex_);
-        if (jobs_.empty()) {
-            scheduled_ = false;
-            idle_.notify_all();
-            return;
-        }
+        more = passOnLocked();
     }
-    // More arrived meanwhile: go to the back of the pool's line so other work gets a turn.
-    target_.post([this] { drain(); });
+    if (more) {
+        // Go to the back of the pool's line so other work gets a turn.
+        target_.post([this] { drain(); });
+    }
+}
+
+void SerialQueue::waitForTurn() {
+    std::unique_lock lock(mutex_);
+    if (!scheduled_) { // idle: nothing is queued, the caller takes the queue at once
+        scheduled_ = true;
+        return;
+    }
+    Turn turn;
+    jobs_.push_back({Job(), &turn});
+    ScopedBlockingCall blocking;
+    turn.granted.wait(lock, [&turn] { return turn.mine; });
+}
+
+void SerialQueue::leaveTurn() {
+    bool more;
+    {
+        std::lock_guard lock(mutex_);
+        more = passOnLocked();
+    }
+    if (more) {
+        target_.post([this] { drain(); });
+    }
 }
 
 void SerialQueue::fatalSyncOnSelf() const {

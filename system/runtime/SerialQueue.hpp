@@ -28,10 +28,13 @@ public:
 
     void post(Job job) override;
     /// True while the calling thread runs a job of this queue.
-    bool running_in_this_thread() const override { return currentExecutor() == this; }
+    bool runningInThisThread() const override { return currentExecutor() == this; }
 
-    /// Runs `f` on the queue and answers its result (or rethrows its exception), blocking the
-    /// caller until it has run. Called from the queue's own job it would never return: fatal.
+    /// Runs `f` as a job of the queue and answers its result (or rethrows its exception): it
+    /// waits for the jobs posted before it, then runs `f` on the calling thread (as the queue's
+    /// job: `current()` is this queue), and the queue's later jobs wait for it. So callers on
+    /// every thread of the target pool cannot deadlock it. Called from the queue's own job it
+    /// would never return: fatal.
     template <class F>
     std::invoke_result_t<F&> sync(F&& f);
 
@@ -40,26 +43,44 @@ public:
     static SerialQueue* current() noexcept;
 
 private:
+    /// A `sync` caller waiting in line; the queue is handed to it when its turn comes.
+    struct Turn {
+        std::condition_variable granted;
+        bool mine = false;
+    };
+    struct Entry {
+        Job job;
+        Turn* turn = nullptr; // set for a waiting `sync` caller instead of a job
+    };
+
     void drain();
+    void waitForTurn();
+    void leaveTurn();
+    /// With the lock held, by the owner of the queue that is done: hands the queue to the next
+    /// `sync` caller or marks it idle; true when a drain must be posted for queued jobs.
+    bool passOnLocked();
     [[noreturn]] void fatalSyncOnSelf() const;
 
     const std::string label_;
     Executor& target_;
     std::mutex mutex_;
     std::condition_variable idle_;
-    std::deque<Job> jobs_;
-    bool scheduled_ = false;
+    std::deque<Entry> jobs_;
+    bool scheduled_ = false; // some thread owns the queue: a drain or a `sync` caller
 };
 
 template <class F>
 std::invoke_result_t<F&> SerialQueue::sync(F&& f) {
-    using R = std::invoke_result_t<F&>;
-    if (running_in_this_thread()) {
+    if (runningInThisThread()) {
         fatalSyncOnSelf();
     }
-    detail::SyncSlot<R> slot;
-    post([&slot, &f] { slot.run(f); });
-    return slot.wait();
+    waitForTurn();
+    struct Leave {
+        SerialQueue& queue;
+        ~Leave() { queue.leaveTurn(); }
+    } leave{*this};
+    detail::CurrentExecutorScope scope(this);
+    return f();
 }
 
 } // namespace sys

@@ -1,10 +1,16 @@
 // Stands for the language's async functions and tasks: a coroutine type, spawning onto an
-// executor, cooperative cancellation, task sleep and executor hops.
+// executor and executor hops. Cancellation, sleep and the awaitable API have headers of their
+// own; this one includes them, so a task's users include only it.
 #pragma once
 
+#include "system/runtime/Awaitable.hpp"
+#include "system/runtime/Cancellation.hpp"
 #include "system/runtime/Executor.hpp"
 #include "system/runtime/Fatal.hpp"
+#include "system/runtime/FrameCache.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "system/runtime/ScopedBlockingCall.hpp"
+#include "system/runtime/Sleep.hpp"
 
 #include <atomic>
 #include <condition_variable>
@@ -20,152 +26,12 @@
 
 namespace sys {
 
-/// The error a cancelled task meets where it looks at cancellation (`sleepFor`,
-/// `checkCancellation`).
-class CancellationError : public std::exception {
-public:
-    const char* what() const noexcept override {
-        return "CancellationError: the task was cancelled";
-    }
-};
-
 template <class T = void>
 class Task;
 template <class T>
 class TaskHandle;
 
 namespace detail {
-
-// Coroutine frames are recycled per thread in size classes of 64 bytes up to 1 KiB, so that
-// spawning and awaiting tasks in a loop does not go to the general allocator each time.
-// Sanitizer builds use plain new and delete so that they see every frame.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-inline void* allocateFrame(std::size_t size) {
-    return ::operator new(size);
-}
-inline void freeFrame(void* frame, std::size_t) noexcept {
-    ::operator delete(frame);
-}
-#else
-class FrameCache {
-public:
-    static constexpr std::size_t kGrain = 64;
-    static constexpr std::size_t kClasses = 16;
-    static constexpr std::size_t kKeep = 64;
-
-    ~FrameCache() {
-        for (auto& list : lists_) {
-            for (std::size_t i = 0; i < list.count; ++i) {
-                ::operator delete(list.frames[i]);
-            }
-            list.count = 0;
-        }
-        gone() = true;
-    }
-
-    void* allocate(std::size_t size) {
-        std::size_t cls = (size + kGrain - 1) / kGrain;
-        if (cls < kClasses) {
-            auto& list = lists_[cls];
-            if (list.count > 0) {
-                return list.frames[--list.count];
-            }
-            const std::size_t bytes = cls * kGrain;
-            return ::operator new(bytes);
-        }
-        return ::operator new(size);
-    }
-
-    void free(void* frame, std::size_t size) noexcept {
-        std::size_t cls = (size + kGrain - 1) / kGrain;
-        if (cls < kClasses) {
-            auto& list = lists_[cls];
-            if (list.count < kKeep) {
-                list.frames[list.count++] = frame;
-                return;
-            }
-        }
-        ::operator delete(frame);
-    }
-
-    /// True once this thread's cache has been destroyed (frames freed during thread exit).
-    static bool& gone() noexcept {
-        thread_local bool gone = false; // trivially destructible: usable to the very end
-        return gone;
-    }
-
-private:
-    struct List {
-        void* frames[kKeep];
-        std::size_t count = 0;
-    };
-    List lists_[kClasses];
-};
-
-inline FrameCache& frameCache() {
-    thread_local FrameCache cache;
-    return cache;
-}
-// Every frame comes from ::operator new with a size rounded up to its class, so a frame may be
-// released by plain delete whatever thread or cache frees it.
-inline void* allocateFrame(std::size_t size) {
-    if (FrameCache::gone()) { // same rounding, so that a live cache may keep it when freed
-        const std::size_t classes = (size + FrameCache::kGrain - 1) / FrameCache::kGrain;
-        return ::operator new(classes < FrameCache::kClasses ? classes * FrameCache::kGrain : size);
-    }
-    return frameCache().allocate(size);
-}
-inline void freeFrame(void* frame, std::size_t size) noexcept {
-    if (FrameCache::gone()) {
-        ::operator delete(frame);
-        return;
-    }
-    frameCache().free(frame, size);
-}
-#endif
-
-/// The cancellation flag of one spawned task and the tasks it awaits, with the hook of the
-/// suspension point that should wake early when it is cancelled.
-class CancelState {
-public:
-    bool isCancelled() const noexcept { return cancelled_.load(std::memory_order_acquire); }
-
-    void cancel() {
-        Job hook;
-        {
-            std::lock_guard lock(mutex_);
-            if (cancelled_.exchange(true, std::memory_order_acq_rel)) {
-                return;
-            }
-            hook = std::move(hook_);
-        }
-        if (hook) {
-            hook();
-        }
-    }
-
-    /// Installs the hook the next `cancel()` calls; false (nothing installed) when already
-    /// cancelled.
-    bool setHook(Job hook) {
-        std::lock_guard lock(mutex_);
-        if (cancelled_.load(std::memory_order_relaxed)) {
-            return false;
-        }
-        hook_ = std::move(hook);
-        return true;
-    }
-
-    void clearHook() {
-        Job old;
-        std::lock_guard lock(mutex_);
-        old = std::move(hook_);
-    }
-
-private:
-    std::atomic<bool> cancelled_{false};
-    std::mutex mutex_;
-    Job hook_;
-};
 
 struct PromiseBase;
 
@@ -179,9 +45,7 @@ public:
     CancelState cancel;
 };
 
-struct PromiseBase {
-    Executor* executor = nullptr;         // where this task runs now
-    CancelState* cancel = nullptr;        // the spawned task's flag
+struct PromiseBase : TaskContext {
     std::coroutine_handle<> continuation; // the task awaiting this one
     Executor* continuationExecutor = nullptr;
     std::shared_ptr<SpawnBase> root; // set for a spawned task
@@ -220,7 +84,7 @@ inline void resumeLater(Executor& executor, std::coroutine_handle<> frame) {
 }
 
 template <class T>
-struct TaskPromise : PromiseBase {
+struct TaskPromiseFor : PromiseBase {
     std::optional<T> value;
 
     Task<T> get_return_object() noexcept;
@@ -237,7 +101,7 @@ struct TaskPromise : PromiseBase {
 };
 
 template <>
-struct TaskPromise<void> : PromiseBase {
+struct TaskPromiseFor<void> : PromiseBase {
     Task<void> get_return_object() noexcept;
     void return_void() noexcept {}
     void take() {
@@ -253,7 +117,7 @@ public:
     using Stored = std::conditional_t<std::is_void_v<T>, bool, T>;
 
     void finish(std::coroutine_handle<> frame, PromiseBase& base) noexcept override {
-        auto& promise = static_cast<TaskPromise<T>&>(base);
+        auto& promise = static_cast<TaskPromiseFor<T>&>(base);
         std::shared_ptr<SpawnBase> keep = std::move(promise.root); // the frame held us
         // Nothing else touches the result until done_ is published below.
         error_ = promise.error;
@@ -263,33 +127,36 @@ public:
             }
         }
         frame.destroy(); // outside the lock: the frame's parameters may do anything
-        std::vector<Waiter> waiters;
+        std::vector<Continuation> waiters;
         {
             std::lock_guard lock(mutex_);
             done_.store(true, std::memory_order_release);
             waiters.swap(waiters_);
             doneChanged_.notify_all();
         }
-        for (auto& w : waiters) {
-            resumeLater(*w.executor, w.frame);
+        for (const auto& waiter : waiters) {
+            waiter.resume();
         }
     }
 
     bool isDone() const noexcept { return done_.load(std::memory_order_acquire); }
 
-    /// False when already done; else the frame is resumed on `executor` once done.
-    bool addWaiter(std::coroutine_handle<> frame, Executor* executor) {
+    /// False when already done; else the task is resumed once done.
+    bool addWaiter(Continuation waiter) {
         std::lock_guard lock(mutex_);
         if (isDone()) {
             return false;
         }
-        waiters_.push_back({frame, executor});
+        waiters_.push_back(waiter);
         return true;
     }
 
     void wait() {
         std::unique_lock lock(mutex_);
-        doneChanged_.wait(lock, [this] { return isDone(); });
+        if (!isDone()) {
+            ScopedBlockingCall blocking;
+            doneChanged_.wait(lock, [this] { return isDone(); });
+        }
     }
 
     T result() {
@@ -306,21 +173,13 @@ public:
     }
 
 private:
-    struct Waiter {
-        std::coroutine_handle<> frame;
-        Executor* executor;
-    };
     std::mutex mutex_;
     std::condition_variable doneChanged_;
     std::atomic<bool> done_{false};
-    std::vector<Waiter> waiters_;
+    std::vector<Continuation> waiters_;
     std::exception_ptr error_;
     std::optional<Stored> value_;
 };
-
-/// For awaitables that must know the awaiting task: only tasks of this runtime can await them.
-template <class P>
-concept TaskPromiseType = std::is_base_of_v<PromiseBase, P>;
 
 } // namespace detail
 
@@ -330,7 +189,7 @@ concept TaskPromiseType = std::is_base_of_v<PromiseBase, P>;
 template <class T>
 class [[nodiscard]] Task {
 public:
-    using promise_type = detail::TaskPromise<T>;
+    using promise_type = detail::TaskPromiseFor<T>;
     using Handle = std::coroutine_handle<promise_type>;
 
     Task() noexcept = default;
@@ -360,7 +219,7 @@ public:
     struct Awaiter {
         Handle child;
         bool await_ready() noexcept { return false; }
-        template <detail::TaskPromiseType P>
+        template <TaskPromise P>
         std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
             auto& c = child.promise();
             auto& p = parent.promise();
@@ -385,11 +244,11 @@ private:
 
 namespace detail {
 template <class T>
-Task<T> TaskPromise<T>::get_return_object() noexcept {
-    return Task<T>(std::coroutine_handle<TaskPromise<T>>::from_promise(*this));
+Task<T> TaskPromiseFor<T>::get_return_object() noexcept {
+    return Task<T>(std::coroutine_handle<TaskPromiseFor<T>>::from_promise(*this));
 }
-inline Task<void> TaskPromise<void>::get_return_object() noexcept {
-    return Task<void>(std::coroutine_handle<TaskPromise<void>>::from_promise(*this));
+inline Task<void> TaskPromiseFor<void>::get_return_object() noexcept {
+    return Task<void>(std::coroutine_handle<TaskPromiseFor<void>>::from_promise(*this));
 }
 } // namespace detail
 
@@ -421,9 +280,9 @@ public:
     struct Awaiter {
         detail::SpawnState<T>* state;
         bool await_ready() const noexcept { return state->isDone(); }
-        template <detail::TaskPromiseType P>
+        template <TaskPromise P>
         bool await_suspend(std::coroutine_handle<P> awaiting) {
-            return state->addWaiter(awaiting, awaiting.promise().executor);
+            return state->addWaiter(Continuation(awaiting));
         }
         T await_resume() { return state->result(); }
     };
@@ -462,55 +321,13 @@ T runBlocking(Executor& executor, Task<T> task) {
 
 namespace detail {
 
-template <class F>
-struct PeekAwaiter {
-    F peek;
-    PromiseBase* promise = nullptr;
-    bool await_ready() const noexcept { return false; }
-    template <TaskPromiseType P>
-    bool await_suspend(std::coroutine_handle<P> frame) noexcept {
-        promise = &frame.promise();
-        return false; // never suspends: only reads the awaiting task's promise
-    }
-    decltype(auto) await_resume() { return peek(*promise); }
-};
-
-template <class F>
-PeekAwaiter<F> peek(F f) {
-    return PeekAwaiter<F>{std::move(f)};
-}
-
-} // namespace detail
-
-/// `co_await taskIsCancelled()`: true when the current task has been cancelled.
-inline auto taskIsCancelled() {
-    return detail::peek([](detail::PromiseBase& p) { return p.cancel && p.cancel->isCancelled(); });
-}
-
-/// `co_await checkCancellation()`: throws `CancellationError` when the current task has been
-/// cancelled.
-inline auto checkCancellation() {
-    return detail::peek([](detail::PromiseBase& p) {
-        if (p.cancel && p.cancel->isCancelled()) {
-            throw CancellationError();
-        }
-    });
-}
-
-/// `co_await thisExecutor()`: the executor the current task runs on.
-inline auto thisExecutor() {
-    return detail::peek([](detail::PromiseBase& p) -> Executor& { return *p.executor; });
-}
-
-namespace detail {
-
 struct ResumeOnAwaiter {
     Executor& target;
     bool await_ready() const noexcept { return false; }
-    template <TaskPromiseType P>
+    template <TaskPromise P>
     bool await_suspend(std::coroutine_handle<P> frame) {
         auto& p = frame.promise();
-        bool same = p.executor == &target && target.running_in_this_thread();
+        bool same = p.executor == &target && target.runningInThisThread();
         p.executor = &target;
         if (same) {
             return false;
@@ -523,7 +340,7 @@ struct ResumeOnAwaiter {
 
 struct YieldAwaiter {
     bool await_ready() const noexcept { return false; }
-    template <TaskPromiseType P>
+    template <TaskPromise P>
     void await_suspend(std::coroutine_handle<P> frame) {
         resumeLater(*frame.promise().executor, frame);
     }
@@ -541,79 +358,6 @@ inline detail::ResumeOnAwaiter resumeOn(Executor& executor) {
 /// `co_await yieldNow()`: lets other jobs of the current executor run first.
 inline detail::YieldAwaiter yieldNow() {
     return {};
-}
-
-namespace detail {
-
-struct SleepState {
-    std::atomic<bool> woken{false};
-    bool cancelled = false;
-    std::coroutine_handle<> frame;
-    Executor* executor = nullptr;
-    MainLoop* clock = nullptr;
-    std::atomic<MainLoop::TimerId> timer{0};
-};
-
-class SleepAwaiter {
-public:
-    explicit SleepAwaiter(MainLoop::Duration delay)
-        : delay_(delay) {}
-
-    bool await_ready() const noexcept { return false; }
-
-    template <TaskPromiseType P>
-    bool await_suspend(std::coroutine_handle<P> frame) {
-        auto& p = frame.promise();
-        cancel_ = p.cancel;
-        if (cancel_ && cancel_->isCancelled()) {
-            cancelledNow_ = true;
-            return false;
-        }
-        state_ = std::make_shared<SleepState>();
-        state_->frame = frame;
-        state_->executor = p.executor;
-        state_->clock = &MainLoop::current();
-        if (cancel_ && !cancel_->setHook([s = state_] {
-                if (!s->woken.exchange(true)) {
-                    s->cancelled = true;
-                    s->clock->cancel(s->timer.load());
-                    resumeLater(*s->executor, s->frame);
-                }
-            })) {
-            cancelledNow_ = true;
-            return false;
-        }
-        state_->timer.store(state_->clock->postAfter(delay_, [s = state_] {
-            if (!s->woken.exchange(true)) {
-                s->executor->dispatch([f = s->frame] { f.resume(); });
-            }
-        }));
-        return true;
-    }
-
-    void await_resume() {
-        if (cancel_) {
-            cancel_->clearHook();
-        }
-        if (cancelledNow_ || (state_ && state_->cancelled)) {
-            throw CancellationError();
-        }
-    }
-
-private:
-    MainLoop::Duration delay_;
-    CancelState* cancel_ = nullptr;
-    bool cancelledNow_ = false;
-    std::shared_ptr<SleepState> state_;
-};
-
-} // namespace detail
-
-/// `co_await sleepFor(delay)`: suspends the current task for `delay` on the current main
-/// loop's clock (a test advances it), then resumes it on its executor. Cancelling the task
-/// wakes it at once with `CancellationError`; so does sleeping in a task already cancelled.
-inline detail::SleepAwaiter sleepFor(MainLoop::Duration delay) {
-    return detail::SleepAwaiter(delay);
 }
 
 } // namespace sys

@@ -6,7 +6,7 @@ namespace sys {
 namespace {
 
 thread_local Executor* currentExecutorOfThread = nullptr;
-thread_local const ThreadPool* workerOfThread = nullptr;
+thread_local ThreadPool* workerOfThread = nullptr;
 
 } // namespace
 
@@ -27,23 +27,28 @@ CurrentExecutorScope::~CurrentExecutorScope() {
 
 } // namespace detail
 
-ThreadPool::ThreadPool(std::size_t threads) {
-    threads = std::max<std::size_t>(threads, 1);
-    workers_.reserve(threads);
-    for (std::size_t i = 0; i < threads; ++i) {
-        workers_.emplace_back([this] { work(); });
+ThreadPool::ThreadPool(std::size_t size)
+    : size_(std::max<std::size_t>(size, 1)) {
+    workers_.reserve(size_);
+    live_ = size_;
+    for (std::size_t i = 0; i < size_; ++i) {
+        workers_.emplace_back([this] { work(false); });
     }
 }
 
 ThreadPool::~ThreadPool() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
+    std::unique_lock lock(mutex_);
+    stopping_ = true;
     wake_.notify_all();
+    extrasGone_.wait(lock, [this] { return extras_ == 0; });
+    lock.unlock();
     for (auto& worker : workers_) {
         worker.join();
     }
+}
+
+std::size_t ThreadPool::sizeForCores(std::size_t cores) noexcept {
+    return std::max<std::size_t>(4, cores);
 }
 
 void ThreadPool::post(Job job) {
@@ -58,20 +63,56 @@ void ThreadPool::post(Job job) {
     }
 }
 
-bool ThreadPool::running_in_this_thread() const {
+bool ThreadPool::runningInThisThread() const {
     return workerOfThread == this;
 }
 
-void ThreadPool::work() {
+std::size_t ThreadPool::threadCount() const {
+    std::lock_guard lock(mutex_);
+    return live_;
+}
+
+ThreadPool* ThreadPool::ofThisThread() noexcept {
+    return workerOfThread;
+}
+
+void ThreadPool::beginBlocking() {
+    std::lock_guard lock(mutex_);
+    ++blocked_;
+    if (live_ - blocked_ < size_ && !stopping_) {
+        ++live_;
+        ++extras_;
+        std::thread([this] { work(true); }).detach();
+    }
+}
+
+void ThreadPool::endBlocking() {
+    std::lock_guard lock(mutex_);
+    --blocked_;
+    if (surplusLocked()) {
+        wake_.notify_all(); // an idle added worker retires
+    }
+}
+
+void ThreadPool::work(bool extra) {
     workerOfThread = this;
     std::unique_lock lock(mutex_);
     for (;;) {
+        if (extra && (surplusLocked() || (stopping_ && jobs_.empty()))) {
+            --live_;
+            if (--extras_ == 0) {
+                extrasGone_.notify_all();
+            }
+            return; // touches nothing of the pool after the lock is released
+        }
         if (jobs_.empty()) {
             if (stopping_) {
                 return;
             }
             ++idle_;
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+            wake_.wait(lock, [this, extra] {
+                return stopping_ || !jobs_.empty() || (extra && surplusLocked());
+            });
             --idle_;
             continue;
         }
@@ -90,7 +131,7 @@ void ThreadPool::work() {
 ThreadPool& globalQueue() {
     // Never destroyed: jobs may still be posted while static objects are torn down.
     static ThreadPool* pool =
-        new ThreadPool(std::max<std::size_t>(4, std::thread::hardware_concurrency()));
+        new ThreadPool(ThreadPool::sizeForCores(std::thread::hardware_concurrency()));
     return *pool;
 }
 

@@ -63,7 +63,9 @@ public:
     }
 
     // Stores the new halves when they differ from the cached ones; without an app-settings
-    // half only the other half is replaced.
+    // half only the other half is replaced. Updates run one at a time from reading the cached
+    // halves to writing the new ones, so concurrent updates with the same news tell the
+    // analytics client once.
     void
     updateCached(std::optional<typename StateType::CachedAppSettings> appSettingsToCache,
                  const typename StateType::CachedWithoutAppSettings& withoutAppSettingsToCache) {
@@ -73,6 +75,7 @@ public:
         if (!newWithout) {
             return;
         }
+        std::lock_guard update(updateMutex_);
         const StateType current = state();
         if (!changes(current, newAppSettings, *newWithout)) {
             return;
@@ -116,6 +119,7 @@ public:
     }
 
     void clearCachedSetupResponse() {
+        std::lock_guard update(updateMutex_);
         std::lock_guard lock(mutex_);
         assign(state_.clearingCachedSetupResponse());
     }
@@ -168,7 +172,10 @@ private:
     lurkwell::Lurkwell lurkwell_;
     vesko::VeskoWitness vesko_;
     PublishedValues<Response> published_;
-    mutable std::mutex mutex_;
+    // Held by an update of the cached halves from its read to its write; analytics is told
+    // under it but outside mutex_, so a reader called back from analytics does not deadlock.
+    std::mutex updateMutex_;
+    mutable std::mutex mutex_; // guards state_
     StateType state_;
 };
 

@@ -2,9 +2,9 @@
 // fixed platform facts and a given HTTP transport.
 #pragma once
 
-#include "libs/backend/Implementation/KestrinLive.hpp"
 #include "libs/backend/tests/Fakes.hpp"
 #include "libs/backend/tests/StoreFakes.hpp"
+#include "libs/backend/tests/TestInstantiations.hpp"
 
 namespace kestrin::testing {
 

@@ -1,6 +1,6 @@
-#include "libs/backend/Implementation/SetupResponseExtraction.hpp"
 #include "libs/backend/tests/Fakes.hpp"
 #include "libs/backend/tests/StoreFakes.hpp"
+#include "libs/backend/tests/TestInstantiations.hpp"
 
 #include <gtest/gtest.h>
 

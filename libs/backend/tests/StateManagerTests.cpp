@@ -1,11 +1,14 @@
-#include "libs/backend/Implementation/StateManager.hpp"
-#include "libs/backend/Implementation/StorageKestrin.hpp"
 #include "libs/backend/tests/Fakes.hpp"
 #include "libs/backend/tests/StoreFakes.hpp"
+#include "libs/backend/tests/TestInstantiations.hpp"
 #include "libs/storage/PersistenceImplementation/FileStorage.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <latch>
+#include <thread>
+#include <vector>
 
 namespace kestrin {
 namespace {
@@ -125,6 +128,42 @@ TEST(StateManagerUpdates, AHalfWithoutAppSettingsWhenNoneWasCachedIsStoredButNot
     EXPECT_EQ(records[0].event.errorCode, "2"); // cachedSetupResponseNotComplete
     EXPECT_EQ(fixture.analytics.baseline, std::vector<bool>{false});
     EXPECT_TRUE(fixture.entry.waitForWrites(1));
+}
+
+// Several threads bring the same news at once, round after round: each change is told once.
+TEST(StateManagerUpdates, ConcurrentUpdatesWithTheSameNewsTellAnalyticsOnce) {
+    Fixture fixture;
+    std::atomic<int> segmentTells{0};
+    vesko::VeskoWitness witness = vesko::VeskoWitness::noop();
+    witness._trackExperimentSegmentsReceived = [&](const auto&) {
+        segmentTells.fetch_add(1);
+        for (int i = 0; i < 20; ++i) { // a slow analytics client widens any gap
+            std::this_thread::yield();
+        }
+    };
+    StateManager<TestAppSettings> manager(fixture.store(), fixture.lurkwell.client(), witness,
+                                          fixture.loop);
+    constexpr int kThreads = 6;
+    constexpr int kRounds = 60;
+    const auto appSettingsA = cachedAppSettings(replyA);
+    const auto withoutA = cachedWithout(replyA);
+    const auto appSettingsB = cachedAppSettings(replyB);
+    const auto withoutB = cachedWithout(replyB);
+    for (int round = 0; round < kRounds; ++round) {
+        const bool a = round % 2 == 0;
+        std::latch start(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&] {
+                start.arrive_and_wait();
+                manager.updateCached(a ? appSettingsA : appSettingsB, a ? withoutA : withoutB);
+            });
+        }
+        for (auto& thread : threads) {
+            thread.join();
+        }
+    }
+    EXPECT_EQ(segmentTells.load(), kRounds); // the experiments change in every round
 }
 
 TEST(StateManagerDebugOperations, FavouritesToggleAndClearingKeepsOverrideAndFavourites) {

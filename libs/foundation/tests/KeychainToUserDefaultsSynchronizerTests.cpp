@@ -1,5 +1,5 @@
-#include "SynchronizerRuns.hpp"
 #include "libs/foundation/KeychainToUserDefaultsSynchronizer.hpp"
+#include "libs/foundation/tests/SynchronizerRuns.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

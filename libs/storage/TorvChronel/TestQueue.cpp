@@ -3,14 +3,17 @@
 namespace torvchronel {
 
 void TestQueue::add(std::function<void()> work) {
+    sequence_.check("A TestQueue");
     operations_.push_back(std::make_shared<sys::BlockOperation>(std::move(work)));
 }
 
 void TestQueue::add(std::shared_ptr<sys::Operation> operation) {
+    sequence_.check("A TestQueue");
     operations_.push_back(std::move(operation));
 }
 
 void TestQueue::cancelAllOperations() {
+    sequence_.check("A TestQueue");
     const auto held = operations_;
     for (const auto& operation : held) {
         operation->cancel();
@@ -25,6 +28,7 @@ void TestQueue::cancelAllOperations() {
 }
 
 void TestQueue::runNextOperation() {
+    sequence_.check("A TestQueue");
     if (operations_.empty()) {
         return;
     }

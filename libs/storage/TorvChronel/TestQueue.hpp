@@ -2,14 +2,15 @@
 #pragma once
 
 #include "libs/storage/TorvChronel/Queue.hpp"
+#include "system/runtime/SequenceChecker.hpp"
 
 #include <cstddef>
 #include <deque>
 
 namespace torvchronel {
 
-// For one thread at a time; it takes no lock. Operations still held when it is destroyed are
-// released without running.
+// For one thread at a time (checked in builds with sequence checks); it takes no lock. Operations
+// still held when it is destroyed are released without running.
 class TestQueue : public Queue {
 public:
     void add(std::function<void()> work) override;
@@ -26,6 +27,7 @@ public:
 
 private:
     std::deque<std::shared_ptr<sys::Operation>> operations_;
+    sys::SequenceChecker sequence_;
 };
 
 } // namespace torvchronel

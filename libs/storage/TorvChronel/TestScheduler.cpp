@@ -1,6 +1,7 @@
 #include "libs/storage/TorvChronel/TestScheduler.hpp"
 
 #include "system/runtime/Fatal.hpp"
+#include "system/runtime/SequenceChecker.hpp"
 
 #include <algorithm>
 
@@ -10,6 +11,7 @@ struct TestScheduler::State {
     std::uint64_t lastSequence = 0;
     DispatchTime currentTime = DispatchTime(DispatchTimeInterval(1));
     std::vector<Item> scheduled;
+    sys::SequenceChecker sequence;
 
     std::uint64_t nextSequence() { return ++lastSequence; }
 
@@ -62,6 +64,7 @@ void TestScheduler::schedule(Action action) {
 }
 
 void TestScheduler::schedule(DispatchTimeInterval after, Action action) {
+    state_->sequence.check("A TestScheduler");
     requireNotNegative(after);
     const auto sequence = state_->nextSequence();
     state_->scheduled.push_back({sequence, state_->currentTime + after, std::move(action)});
@@ -69,6 +72,7 @@ void TestScheduler::schedule(DispatchTimeInterval after, Action action) {
 
 Scheduler::Cancel TestScheduler::schedule(DispatchTimeInterval after, DispatchTimeInterval every,
                                           RepeatingAction action) {
+    state_->sequence.check("A TestScheduler");
     requireNotNegative(after);
     if (every <= DispatchTimeInterval::zero()) {
         sys::fatal("TestScheduler needs a repetition interval greater than zero");
@@ -90,6 +94,7 @@ Scheduler::Cancel TestScheduler::schedule(DispatchTimeInterval after, DispatchTi
 void TestScheduler::advance(DispatchTimeInterval by) {
     // The state stays alive while the actions run, even if one of them destroys the scheduler.
     const auto state = state_;
+    state->sequence.check("A TestScheduler");
     const DispatchTime target = state->currentTime + by;
     if (target < state->currentTime) {
         return;

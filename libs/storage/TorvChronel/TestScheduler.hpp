@@ -10,8 +10,9 @@
 
 namespace torvchronel {
 
-// For one thread at a time; it takes no lock. Work still scheduled when it is destroyed is
-// released without running, and cancel operations handed out then do nothing.
+// For one thread at a time (checked in builds with sequence checks); it takes no lock. Work still
+// scheduled when it is destroyed is released without running, and cancel operations handed out then
+// do nothing.
 class TestScheduler : public Scheduler {
 public:
     struct Item {

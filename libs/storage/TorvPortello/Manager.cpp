@@ -122,6 +122,7 @@ void takeOverLegacyIds(PortelloDependencies& dependencies) {
 } // namespace
 
 void Manager::start(PortelloDependencies dependencies) {
+    changes_.check("The identifier manager");
     for (const auto& [name, fetcher] : dependencies.customIdentifiers) {
         if (internalIdFromRawValue(name)) {
             sys::fatal("The user is providing some custom identifier which key matches with one "
@@ -327,6 +328,7 @@ Id Manager::notBackuppableKeychainFileId() const {
 }
 
 void Manager::addIDFetcher(const std::string& name, IdFetcher fetcher) {
+    changes_.check("The identifier manager");
     if (allIDs().contains(name)) {
         throw Error::idFetcherAlreadyAdded();
     }
@@ -338,6 +340,7 @@ IDFAAuthorizationStatus Manager::idfaAuthorizationStatus() const {
 }
 
 void Manager::requestTrackingAuthorization(IDFATransparencyManager::Completion completion) {
+    changes_.check("The identifier manager");
     idfaTransparencyManager_.requestTrackingAuthorization(std::move(completion));
 }
 

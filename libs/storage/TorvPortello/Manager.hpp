@@ -3,6 +3,7 @@
 #pragma once
 
 #include "libs/storage/TorvPortello/PortelloManager.hpp"
+#include "system/runtime/SequenceChecker.hpp"
 
 #include <optional>
 #include <set>
@@ -12,7 +13,9 @@ namespace torvportello::Portello {
 // `start` computes everything but the advertising identifier and the caller's identifiers once;
 // reads then come from memory. Every operation but the two tracking ones stops the program when
 // `start` has not run. The manager takes no lock: callers finish `start` before reading, and do
-// not add fetchers or start again while others read.
+// not add fetchers or start again while others read. Starting, adding fetchers and asking for
+// tracking authorisation come from one thread (or serial queue), which builds with sequence
+// checks enforce; reads after `start` may come from any thread.
 //
 // A stored copy that cannot be read (the keychain of a locked device) is not taken for a missing
 // one: the failure is reported through the dependencies' logger, the store is left as it is, and
@@ -55,6 +58,7 @@ private:
     bool notBackedUpUnreadable_ = false;
     // Identifiers of this run that no store receives.
     std::set<InternalIds> provisional_;
+    sys::SequenceChecker changes_;
 };
 
 } // namespace torvportello::Portello

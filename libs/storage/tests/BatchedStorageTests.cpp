@@ -1,8 +1,8 @@
-#include "RecordingLogger.hpp"
 #include "libs/storage/PersistenceImplementation/BatchedStorage.hpp"
 #include "libs/storage/TorvChronel/ImmediateScheduler.hpp"
 #include "libs/storage/TorvChronel/QueueScheduler.hpp"
 #include "libs/storage/TorvChronel/TestScheduler.hpp"
+#include "libs/storage/tests/RecordingLogger.hpp"
 #include "system/runtime/SerialQueue.hpp"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "RecordingLogger.hpp"
-#include "TestState.hpp"
 #include "libs/storage/Persistence/StorageError.hpp"
 #include "libs/storage/PersistenceImplementation/StateStorage.hpp"
 #include "libs/storage/PersistenceImplementation/UserDefaultsStorage.hpp"
 #include "libs/storage/TorvChronel/ImmediateScheduler.hpp"
 #include "libs/storage/TorvChronel/TestScheduler.hpp"
+#include "libs/storage/tests/RecordingLogger.hpp"
+#include "libs/storage/tests/TestState.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "TestState.hpp"
 #include "libs/storage/Persistence/StorageError.hpp"
 #include "libs/storage/PersistenceImplementation/CodableStorage.hpp"
 #include "libs/storage/PersistenceImplementation/EncryptedStorage.hpp"
 #include "libs/storage/PersistenceImplementation/FileStorage.hpp"
 #include "libs/storage/PersistenceImplementation/StorageLayers.hpp"
 #include "libs/storage/PersistenceImplementation/UserDefaultsStorage.hpp"
+#include "libs/storage/tests/TestState.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>

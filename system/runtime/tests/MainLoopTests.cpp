@@ -2,6 +2,7 @@
 #include "system/runtime/ThreadPool.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -133,6 +134,30 @@ TEST(MainLoopTest, RunReturnsAfterStop) {
     loop.run();
     EXPECT_EQ(ran, 2);
     EXPECT_EQ(loop.pending(), 1u);
+}
+
+// Timers of a running real-clock loop cancelled from another thread while the loop waits for
+// them: the wait must not read the removed timer (AddressSanitizer reports it when it does).
+TEST(MainLoopTest, RunSurvivesTimersCancelledFromAnotherThreadWhileItWaits) {
+    sys::MainLoop loop; // real clock, main thread = this thread
+    std::thread other([&] {
+        for (int round = 0; round < 300; ++round) {
+            const auto timer = loop.postAfter(std::chrono::hours(1), [] {});
+            std::atomic<bool> reached{false};
+            loop.post([&] { reached = true; }); // after it, the loop waits for the timer
+            while (!reached.load()) {
+                std::this_thread::yield();
+            }
+            for (int i = 0; i < 100; ++i) { // most often the loop is waiting by now
+                std::this_thread::yield();
+            }
+            EXPECT_TRUE(loop.cancel(timer));
+        }
+        loop.stop();
+    });
+    loop.run();
+    other.join();
+    EXPECT_EQ(loop.pending(), 0u);
 }
 
 TEST(MainLoopTest, RunUntilIdleOffTheMainThreadIsFatal) {

@@ -3,8 +3,14 @@
 #include "system/runtime/Timer.hpp"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <future>
 #include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -41,7 +47,7 @@ TEST(SerialQueueTest, CurrentQueueIsKnownInsideItsJobsOnly) {
     });
     EXPECT_EQ(current, &queue);
     EXPECT_EQ(label, "test.current");
-    EXPECT_FALSE(queue.running_in_this_thread());
+    EXPECT_FALSE(queue.runningInThisThread());
 }
 
 TEST(SerialQueueTest, SyncFromItsOwnJobIsFatal) {
@@ -52,6 +58,80 @@ TEST(SerialQueueTest, SyncFromItsOwnJobIsFatal) {
             queue.sync([&] { queue.sync([] {}); });
         },
         "would never return");
+}
+
+// Every worker of the queue's pool calls sync at once while jobs are posted in between: the
+// sync jobs run on their callers' threads, one at a time and in line with the posted jobs.
+TEST(SerialQueueTest, SyncFromEveryThreadOfItsPoolRunsInLineWithoutDeadlock) {
+    auto pool = std::make_unique<sys::ThreadPool>(4);
+    auto queue = std::make_unique<sys::SerialQueue>("test.sync.all", *pool);
+    constexpr int kCallers = 4;
+    constexpr int kRounds = 50;
+
+    std::mutex mutex;
+    std::vector<int> order; // guarded by the queue itself
+    std::atomic<int> running{0};
+    std::atomic<bool> overlapped{false};
+    auto record = [&](int value) {
+        if (running.fetch_add(1) != 0) {
+            overlapped = true;
+        }
+        order.push_back(value);
+        running.fetch_sub(1);
+    };
+    std::condition_variable allDone;
+    int callersDone = 0;
+    std::atomic<bool> syncOnCallerThread{true};
+    for (int caller = 0; caller < kCallers; ++caller) {
+        pool->post([&, caller] {
+            for (int round = 0; round < kRounds; ++round) {
+                queue->post([&] { record(-1); });
+                const auto thread = std::this_thread::get_id();
+                queue->sync([&] {
+                    if (std::this_thread::get_id() != thread ||
+                        sys::SerialQueue::current() != queue.get()) {
+                        syncOnCallerThread = false;
+                    }
+                    record(caller);
+                });
+            }
+            std::lock_guard lock(mutex);
+            ++callersDone;
+            allDone.notify_all();
+        });
+    }
+    std::unique_lock lock(mutex);
+    if (!allDone.wait_for(lock, std::chrono::seconds(60),
+                          [&] { return callersDone == kCallers; })) {
+        queue.release(); // stuck: the pool cannot be torn down
+        pool.release();
+        FAIL() << callersDone << " of " << kCallers << " sync callers returned";
+    }
+    lock.unlock();
+    queue.reset();
+    pool.reset();
+    EXPECT_EQ(order.size(), std::size_t{2 * kCallers * kRounds});
+    EXPECT_FALSE(overlapped);
+    EXPECT_TRUE(syncOnCallerThread);
+}
+
+TEST(SerialQueueTest, SyncWaitsForTheJobsPostedBeforeItAndAnswersItsValue) {
+    sys::SerialQueue queue("test.sync.order");
+    std::promise<void> gate;
+    std::vector<int> order;
+    queue.post([&] { gate.get_future().wait(); });
+    queue.post([&] { order.push_back(1); });
+    auto later = std::async(std::launch::async, [&] {
+        return queue.sync([&] {
+            order.push_back(2);
+            return 7;
+        });
+    });
+    gate.set_value();
+    EXPECT_EQ(later.get(), 7);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_THROW(queue.sync([]() -> int { throw std::runtime_error("boom"); }), std::runtime_error);
+    EXPECT_EQ(queue.sync([] { return 5; }), 5); // the queue goes on after a throwing sync
 }
 
 TEST(SerialQueueTest, GlobalQueueRunsJobsConcurrently) {

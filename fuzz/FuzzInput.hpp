@@ -1,0 +1,23 @@
+// The bytes libFuzzer hands a fuzzer, as the text and data types the readers take.
+#pragma once
+
+#include "system/foundation/Data.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace fuzzing {
+
+inline std::string_view text(const std::uint8_t* bytes, std::size_t size) {
+    return {reinterpret_cast<const char*>(bytes), size};
+}
+
+inline sys::Data data(const std::uint8_t* bytes, std::size_t size) {
+    return sys::Data(bytes, bytes + size);
+}
+
+// Stops the run with a message libFuzzer reports as a crash, for a broken property.
+[[noreturn]] void fail(const char* what);
+
+} // namespace fuzzing

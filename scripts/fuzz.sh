@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds the fuzz programs (libFuzzer with AddressSanitizer and UndefinedBehaviorSanitizer) and
+# runs each on its seed corpus. Slowness fails like a crash: an input may take at most 1 s and
+# the process at most 2 GiB. A failing input is left in build/fuzz/artifacts/.
+#
+# Usage: scripts/fuzz.sh [--seconds N | --runs N] [Name...]
+#   --seconds N  run each program N seconds (default 20), from a random seed
+#   --runs N     run each program on exactly N inputs from a fixed seed (repeatable; CI uses it)
+#   Name...      only these programs (JSONValue, AnswerText, ...; default all)
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+"$root/scripts/install-deps.sh"
+
+limit=(-max_total_time=20)
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --seconds) limit=(-max_total_time="$2"); shift 2 ;;
+    --runs) limit=(-runs="$2" -seed=1); shift 2 ;;
+    *) break ;;
+  esac
+done
+
+build=build/fuzz
+cmake -S . -B "$build" -G Ninja -DVELMORA_WERROR=ON -DVELMORA_FUZZ=ON \
+  -DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVELMORA_SANITIZE=address,undefined -DVELMORA_BENCHMARKS=OFF >/dev/null
+
+names=("$@")
+if [ ${#names[@]} -eq 0 ]; then
+  for source in fuzz/*Fuzzer.cpp; do
+    name=$(basename "$source" Fuzzer.cpp)
+    names+=("$name")
+  done
+fi
+cmake --build "$build" --parallel "$(nproc)" --target "${names[@]/%/Fuzzer}"
+
+mkdir -p "$build/artifacts"
+for name in "${names[@]}"; do
+  echo "== fuzz $name"
+  scratch=$(mktemp -d)
+  dictionary=()
+  [ -f "fuzz/dictionaries/$name.dict" ] && dictionary=(-dict="fuzz/dictionaries/$name.dict")
+  # New inputs go to the scratch folder; the committed seeds are only read.
+  status=0
+  "$build/fuzz/${name}Fuzzer" "${limit[@]}" -timeout=1 -rss_limit_mb=2048 -max_len=16384 \
+    -print_final_stats=1 -artifact_prefix="$build/artifacts/$name-" "${dictionary[@]}" \
+    "$scratch" "fuzz/corpus/$name" >"$scratch.log" 2>&1 || status=$?
+  grep -E '^#[0-9]+ +DONE|^stat::number_of_executed_units' "$scratch.log" || true
+  [ "$status" -ne 0 ] && tail -n 40 "$scratch.log"
+  rm -rf "$scratch" "$scratch.log"
+  if [ "$status" -ne 0 ]; then
+    echo "fuzz $name failed; the input is in $build/artifacts/"
+    exit 1
+  fi
+done
+echo "== every fuzz program passed"

@@ -1,0 +1,65 @@
+#include "system/ui/layout/Constraint.hpp"
+
+#include "system/runtime/Fatal.hpp"
+
+#include <sstream>
+
+namespace sys::ui::layout {
+
+Constraint::Constraint(Expression expression, Relation relation, Strength strength,
+                       std::string description) {
+    if (!(strength.priority > 0.0 && strength.priority <= Strength::requiredPriority)) {
+        std::ostringstream message;
+        message << "Layout constraint priority " << strength.priority
+                << " is outside the range (0, 1000]";
+        sys::fatal(message.str());
+    }
+    state_ = std::make_shared<const State>(
+        State{std::move(expression), relation, strength, std::move(description)});
+}
+
+std::string Constraint::description() const {
+    if (!state_->description.empty()) {
+        return state_->description;
+    }
+    std::ostringstream out;
+    out << state_->expression.description();
+    switch (state_->relation) {
+    case Relation::lessThanOrEqual:
+        out << " <= 0";
+        break;
+    case Relation::equal:
+        out << " == 0";
+        break;
+    case Relation::greaterThanOrEqual:
+        out << " >= 0";
+        break;
+    }
+    if (!state_->strength.isRequired()) {
+        out << " (priority " << state_->strength.priority << ")";
+    }
+    return out.str();
+}
+
+Constraint Constraint::withStrength(Strength strength) const {
+    return Constraint(state_->expression, state_->relation, strength, state_->description);
+}
+
+Constraint Constraint::withDescription(std::string description) const {
+    return Constraint(state_->expression, state_->relation, state_->strength,
+                      std::move(description));
+}
+
+Constraint operator==(const Expression& left, const Expression& right) {
+    return Constraint(left - right, Relation::equal);
+}
+
+Constraint operator<=(const Expression& left, const Expression& right) {
+    return Constraint(left - right, Relation::lessThanOrEqual);
+}
+
+Constraint operator>=(const Expression& left, const Expression& right) {
+    return Constraint(left - right, Relation::greaterThanOrEqual);
+}
+
+} // namespace sys::ui::layout

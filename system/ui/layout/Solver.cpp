@@ -1,0 +1,332 @@
+#include "system/ui/layout/Solver.hpp"
+
+#include "system/runtime/Fatal.hpp"
+#include "system/ui/layout/Tableau.hpp"
+
+#include <algorithm>
+#include <iostream>
+#include <sstream>
+#include <unordered_map>
+
+namespace sys::ui::layout {
+
+using detail::noSymbol;
+using detail::Row;
+using detail::Symbol;
+using detail::SymbolKind;
+
+std::string Conflict::message() const {
+    std::ostringstream out;
+    out << "Unable to satisfy these required layout constraints together:\n";
+    for (const auto& constraint : conflicting) {
+        out << "    " << constraint.description() << "\n";
+    }
+    out << "    " << broken.description() << "\n";
+    out << "Breaking the last one added:\n    " << broken.description();
+    return out.str();
+}
+
+namespace {
+
+void writeToStandardError(const Conflict& conflict) {
+    std::cerr << conflict.message() << std::endl;
+}
+
+} // namespace
+
+class Solver::Implementation {
+public:
+    bool addConstraint(const Constraint& constraint);
+    bool removeConstraint(const Constraint& constraint);
+    bool hasConstraint(const Constraint& constraint) const {
+        return constraints_.contains(constraint.id());
+    }
+
+    void addEditVariable(const Variable& variable, Strength strength);
+    void removeEditVariable(const Variable& variable);
+    bool hasEditVariable(const Variable& variable) const { return edits_.contains(variable.id()); }
+    void suggestValue(const Variable& variable, double value);
+
+    void updateVariables();
+
+    ConflictHandler conflictHandler = writeToStandardError;
+
+private:
+    // The symbols a constraint brought into the tableau: the marker (slack, dummy or first
+    // error) that identifies its row, and the second error of an optional one.
+    struct Tag {
+        Symbol marker = noSymbol;
+        Symbol other = noSymbol;
+    };
+    struct Held {
+        Constraint constraint;
+        Tag tag;
+    };
+    struct VariableUse {
+        Variable variable;
+        Symbol symbol;
+        std::size_t constraints;
+    };
+    struct Edit {
+        Constraint constraint;
+        double value;
+    };
+
+    Symbol symbolFor(const Variable& variable);
+    VariableUse* findVariable(const Variable& variable);
+    void releaseUnusedVariables(const Constraint& constraint);
+    Row makeRow(const Constraint& constraint, Tag& tag);
+    void release(const Tag& tag);
+    void reportConflict(const Constraint& broken, const std::vector<Symbol>& blocking);
+
+    detail::Tableau tableau_;
+    std::unordered_map<const void*, Held> constraints_;
+    std::unordered_map<Symbol, Constraint> owners_; // marker and other symbol to constraint
+    // The variables the constraints mention, side by side so that writing values walks
+    // memory in order, and where each one is.
+    std::vector<VariableUse> variables_;
+    std::unordered_map<const void*, std::size_t> variableIndex_;
+    std::unordered_map<const void*, Edit> edits_;
+};
+
+bool Solver::Implementation::addConstraint(const Constraint& constraint) {
+    if (hasConstraint(constraint)) {
+        return true;
+    }
+    for (const auto& term : constraint.expression().terms()) {
+        auto [index, isNew] = variableIndex_.try_emplace(term.variable.id(), variables_.size());
+        if (isNew) {
+            variables_.push_back(VariableUse{term.variable, noSymbol, 0});
+        }
+        ++variables_[index->second].constraints;
+    }
+    Tag tag;
+    std::vector<Symbol> blocking;
+    bool added = tableau_.add(makeRow(constraint, tag), tag.marker, tag.other, blocking);
+    if (!added) {
+        release(tag);
+        releaseUnusedVariables(constraint);
+        reportConflict(constraint, blocking);
+    } else {
+        constraints_.emplace(constraint.id(), Held{constraint, tag});
+        owners_.emplace(tag.marker, constraint);
+        if (tag.other != noSymbol) {
+            owners_.emplace(tag.other, constraint);
+        }
+    }
+    tableau_.optimize();
+    tableau_.dualOptimize();
+    return added;
+}
+
+bool Solver::Implementation::removeConstraint(const Constraint& constraint) {
+    auto held = constraints_.find(constraint.id());
+    if (held == constraints_.end()) {
+        return false;
+    }
+    Tag tag = held->second.tag;
+    constraints_.erase(held);
+    owners_.erase(tag.marker);
+    owners_.erase(tag.other);
+    Strength strength = constraint.strength();
+    if (!strength.isRequired()) {
+        for (Symbol error : {tag.marker, tag.other}) {
+            if (tableau_.kind(error) == SymbolKind::error) {
+                tableau_.addToObjective(error, strength.priority, -1.0);
+            }
+        }
+    }
+    tableau_.eliminate(tag.marker);
+    if (tag.other != noSymbol) {
+        tableau_.eliminate(tag.other);
+    }
+    release(tag);
+    releaseUnusedVariables(constraint);
+    tableau_.optimize();
+    tableau_.dualOptimize();
+    return true;
+}
+
+void Solver::Implementation::addEditVariable(const Variable& variable, Strength strength) {
+    if (hasEditVariable(variable)) {
+        sys::fatal("Layout variable \"" + variable.name() + "\" is already an edit variable");
+    }
+    if (strength.isRequired()) {
+        sys::fatal("Edit variable \"" + variable.name() + "\" needs an optional strength");
+    }
+    // The edit starts at the variable's value in the current solution, so adding it moves
+    // nothing; a variable the solver does not know yet starts at 0.
+    const VariableUse* use = findVariable(variable);
+    double value = use == nullptr || use->symbol == noSymbol ? 0.0 : tableau_.value(use->symbol);
+    Constraint constraint(Expression(variable) - value, Relation::equal, strength,
+                          "edit " + variable.name());
+    addConstraint(constraint);
+    edits_.emplace(variable.id(), Edit{constraint, value});
+}
+
+void Solver::Implementation::removeEditVariable(const Variable& variable) {
+    auto edit = edits_.find(variable.id());
+    if (edit == edits_.end()) {
+        sys::fatal("Layout variable \"" + variable.name() + "\" is not an edit variable");
+    }
+    removeConstraint(edit->second.constraint);
+    edits_.erase(edit);
+}
+
+void Solver::Implementation::suggestValue(const Variable& variable, double value) {
+    auto edit = edits_.find(variable.id());
+    if (edit == edits_.end()) {
+        sys::fatal("Layout variable \"" + variable.name() + "\" is not an edit variable");
+    }
+    double delta = value - edit->second.value;
+    edit->second.value = value;
+    const Tag& tag = constraints_.at(edit->second.constraint.id()).tag;
+    tableau_.shiftConstant(tag.marker, tag.other, delta);
+    tableau_.dualOptimize();
+}
+
+void Solver::Implementation::updateVariables() {
+    for (auto& use : variables_) {
+        use.variable.setValue(use.symbol == noSymbol ? 0.0 : tableau_.value(use.symbol));
+    }
+}
+
+Symbol Solver::Implementation::symbolFor(const Variable& variable) {
+    VariableUse& use = *findVariable(variable);
+    if (use.symbol == noSymbol) {
+        use.symbol = tableau_.newSymbol(SymbolKind::external);
+    }
+    return use.symbol;
+}
+
+Solver::Implementation::VariableUse*
+Solver::Implementation::findVariable(const Variable& variable) {
+    auto index = variableIndex_.find(variable.id());
+    return index == variableIndex_.end() ? nullptr : &variables_[index->second];
+}
+
+void Solver::Implementation::releaseUnusedVariables(const Constraint& constraint) {
+    for (const auto& term : constraint.expression().terms()) {
+        VariableUse* use = findVariable(term.variable);
+        if (use == nullptr || --use->constraints > 0) {
+            continue;
+        }
+        if (use->symbol != noSymbol) {
+            tableau_.eliminate(use->symbol);
+            tableau_.releaseSymbol(use->symbol);
+        }
+        std::size_t index = variableIndex_.at(term.variable.id());
+        variableIndex_.erase(term.variable.id());
+        if (index + 1 != variables_.size()) {
+            variables_[index] = std::move(variables_.back());
+            variableIndex_[variables_[index].variable.id()] = index;
+        }
+        variables_.pop_back();
+    }
+}
+
+Row Solver::Implementation::makeRow(const Constraint& constraint, Tag& tag) {
+    // The row reads `0 = expression ± slack ± errors`.
+    const Expression& expression = constraint.expression();
+    Row row;
+    row.constant = expression.constant();
+    for (const auto& term : expression.terms()) {
+        if (!detail::nearZero(term.coefficient)) {
+            row.add(symbolFor(term.variable), term.coefficient);
+        }
+    }
+    Strength strength = constraint.strength();
+    if (constraint.relation() == Relation::equal) {
+        if (strength.isRequired()) {
+            tag.marker = tableau_.newSymbol(SymbolKind::dummy);
+            row.add(tag.marker, 1.0);
+        } else {
+            // expression = plus - minus, each error non-negative and weighed in the objective
+            tag.marker = tableau_.newSymbol(SymbolKind::error);
+            tag.other = tableau_.newSymbol(SymbolKind::error);
+            row.add(tag.marker, -1.0);
+            row.add(tag.other, 1.0);
+            tableau_.addToObjective(tag.marker, strength.priority, 1.0);
+            tableau_.addToObjective(tag.other, strength.priority, 1.0);
+        }
+    } else {
+        // expression >= 0 reads expression - slack = 0; <= reads expression + slack = 0
+        double sign = constraint.relation() == Relation::lessThanOrEqual ? 1.0 : -1.0;
+        tag.marker = tableau_.newSymbol(SymbolKind::slack);
+        row.add(tag.marker, sign);
+        if (!strength.isRequired()) {
+            tag.other = tableau_.newSymbol(SymbolKind::error);
+            row.add(tag.other, -sign);
+            tableau_.addToObjective(tag.other, strength.priority, 1.0);
+        }
+    }
+    return row;
+}
+
+void Solver::Implementation::release(const Tag& tag) {
+    tableau_.releaseSymbol(tag.marker);
+    if (tag.other != noSymbol) {
+        tableau_.releaseSymbol(tag.other);
+    }
+}
+
+void Solver::Implementation::reportConflict(const Constraint& broken,
+                                            const std::vector<Symbol>& blocking) {
+    Conflict conflict{broken, {}};
+    for (Symbol symbol : blocking) {
+        auto owner = owners_.find(symbol);
+        if (owner == owners_.end() || !owner->second.strength().isRequired()) {
+            continue;
+        }
+        bool listed = std::any_of(conflict.conflicting.begin(), conflict.conflicting.end(),
+                                  [&](const Constraint& c) { return c.sameAs(owner->second); });
+        if (!listed) {
+            conflict.conflicting.push_back(owner->second);
+        }
+    }
+    conflictHandler(conflict);
+}
+
+Solver::Solver()
+    : implementation_(std::make_unique<Implementation>()) {}
+Solver::~Solver() = default;
+Solver::Solver(Solver&&) noexcept = default;
+Solver& Solver::operator=(Solver&&) noexcept = default;
+
+bool Solver::addConstraint(const Constraint& constraint) {
+    return implementation_->addConstraint(constraint);
+}
+
+bool Solver::removeConstraint(const Constraint& constraint) {
+    return implementation_->removeConstraint(constraint);
+}
+
+bool Solver::hasConstraint(const Constraint& constraint) const {
+    return implementation_->hasConstraint(constraint);
+}
+
+void Solver::addEditVariable(const Variable& variable, Strength strength) {
+    implementation_->addEditVariable(variable, strength);
+}
+
+void Solver::removeEditVariable(const Variable& variable) {
+    implementation_->removeEditVariable(variable);
+}
+
+bool Solver::hasEditVariable(const Variable& variable) const {
+    return implementation_->hasEditVariable(variable);
+}
+
+void Solver::suggestValue(const Variable& variable, double value) {
+    implementation_->suggestValue(variable, value);
+}
+
+void Solver::updateVariables() {
+    implementation_->updateVariables();
+}
+
+void Solver::setConflictHandler(ConflictHandler handler) {
+    implementation_->conflictHandler = handler ? std::move(handler) : writeToStandardError;
+}
+
+} // namespace sys::ui::layout

@@ -1,0 +1,112 @@
+// The simplex tableau of the layout solver. It knows symbols, not constraints.
+//
+// Restricted rows (a slack, error or dummy symbol is basic) are kept in solved form over
+// non-basic restricted symbols, as the simplex method needs them; only they and the objective
+// take part in pivoting. Variables (external symbols) are unrestricted and never limit a
+// pivot, so their rows are kept as definitions that may mention other basic symbols: a
+// variable's row reads like the constraint that defined it ("left1 = left0 + width0 + 8"),
+// and a value is found by evaluating definitions. A chain of n views then keeps rows of a few
+// entries instead of rows as long as the chain, and pivots never touch the definitions.
+// Definitions never form a cycle: a row mentioning basic variables only defines a variable
+// that no definition mentions yet; anything else is first expanded into non-basic symbols.
+#pragma once
+
+#include "system/ui/layout/Row.hpp"
+#include "system/ui/layout/SymbolicWeight.hpp"
+
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+namespace sys::ui::layout::detail {
+
+/// External symbols stand for variables and are unrestricted; slack and error symbols are
+/// non-negative; dummy symbols are pinned at zero and never enter the basis.
+enum class SymbolKind : std::uint8_t { external, slack, error, dummy };
+
+class Tableau {
+public:
+    Symbol newSymbol(SymbolKind kind);
+    /// Forgets a symbol that no row, definition or objective coefficient mentions any more.
+    void releaseSymbol(Symbol symbol);
+    SymbolKind kind(Symbol symbol) const { return kinds_[symbol]; }
+    bool isBasic(Symbol symbol) const { return basic_[symbol]; }
+    /// The symbol's value in the current solution: 0 when not basic.
+    double value(Symbol symbol) const;
+
+    /// Adds `weight·symbol` at `priority` to the objective that is minimised.
+    void addToObjective(Symbol symbol, double priority, double weight);
+
+    /// Adds the constraint `0 = row`, written over variables and the constraint's own new
+    /// `marker` and `other` symbols. False when no solution satisfies it together with the
+    /// tableau: the row is left out and `blocking` gets the symbols whose constraints keep it
+    /// from holding.
+    bool add(Row row, Symbol marker, Symbol other, std::vector<Symbol>& blocking);
+
+    /// Removes a symbol from every row and definition: pivots it into the basis and drops its
+    /// row.
+    void eliminate(Symbol symbol);
+
+    /// Moves the constant of the constraint whose row held `-marker + other` by `delta` in
+    /// place; `dualOptimize()` then restores feasibility.
+    void shiftConstant(Symbol marker, Symbol other, double delta);
+
+    /// Primal simplex on the objective (Bland's rule), after rows were added or removed.
+    void optimize();
+    /// Dual simplex over the rows made infeasible by `shiftConstant` (Bland's rule).
+    void dualOptimize();
+
+private:
+    bool isRestricted(Symbol symbol) const { return kinds_[symbol] != SymbolKind::external; }
+    bool canEnter(Symbol symbol) const {
+        return kinds_[symbol] == SymbolKind::slack || kinds_[symbol] == SymbolKind::error;
+    }
+    Row expand(const Row& row);
+    Symbol chooseSubject(const Row& row, Symbol marker, Symbol other) const;
+    bool addArtificialRow(const Row& row, std::vector<Symbol>& blocking);
+    void define(Symbol variable, Row row);
+    Row undefine(Symbol variable);
+    void substituteIntoDefinitions(Symbol symbol, const Row& row);
+    void markCandidate(Symbol symbol);
+    void install(Symbol basic, Row row);
+    Row uninstall(Symbol basic);
+    void substitute(Symbol symbol, const Row& row);
+    void pivot(Symbol leaving, Symbol entering);
+    void optimize(Row* artificial);
+    Symbol enteringSymbol(const Row* artificial);
+    Symbol leavingRow(Symbol entering) const;
+    Symbol eliminationRow(Symbol symbol) const;
+    std::size_t pivotLimit() const;
+
+    std::vector<SymbolKind> kinds_;
+    std::vector<char> basic_;
+    std::vector<Row> rows_; // by basic symbol: restricted rows and variable definitions
+    // By symbol: the restricted basic symbols whose rows mention it.
+    std::vector<std::unordered_set<Symbol>> columns_;
+    // By symbol: the variables whose definitions mention it.
+    std::vector<std::unordered_set<Symbol>> definitionUsers_;
+    std::vector<SymbolicWeight> objective_; // by non-basic restricted symbol
+    std::vector<Symbol> freeSymbols_;
+    std::size_t basicCount_ = 0;
+
+    // Symbols whose objective coefficient changed since it was last seen non-negative: every
+    // negative coefficient is among them, so the primal simplex does not scan the objective.
+    std::vector<Symbol> candidates_;
+    std::vector<char> isCandidate_;
+    // Restricted basic symbols whose constant may have gone negative.
+    std::vector<Symbol> infeasible_;
+    // The row of the artificial objective while `addArtificialRow` runs.
+    Row* artificial_ = nullptr;
+
+    // Values of variables found since the tableau last changed, and scratch space for
+    // expanding rows; both are indexed by symbol.
+    std::uint64_t generation_ = 1;
+    mutable std::vector<std::uint64_t> valueGeneration_;
+    mutable std::vector<double> values_;
+    mutable std::vector<Symbol> pending_;
+    std::vector<double> scratch_;
+    std::vector<std::uint64_t> visited_;
+    std::uint64_t visitMark_ = 0;
+};
+
+} // namespace sys::ui::layout::detail

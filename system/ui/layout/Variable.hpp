@@ -1,0 +1,35 @@
+// A variable of the layout solver: a named number whose value the solver chooses.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace sys::ui::layout {
+
+/// A handle on one variable. Copies name the same variable (they share its state); every
+/// constructed variable is a new one. `Solver::updateVariables()` writes the solved value.
+class Variable {
+public:
+    Variable()
+        : Variable(std::string()) {}
+    explicit Variable(std::string name)
+        : state_(std::make_shared<State>(State{std::move(name), 0.0})) {}
+
+    const std::string& name() const { return state_->name; }
+    double value() const { return state_->value; }
+    void setValue(double value) const { state_->value = value; }
+
+    /// Whether both handles name the same variable.
+    bool sameAs(const Variable& other) const { return state_ == other.state_; }
+    /// The variable's identity, stable while a handle lives.
+    const void* id() const { return state_.get(); }
+
+private:
+    struct State {
+        std::string name;
+        double value;
+    };
+    std::shared_ptr<State> state_;
+};
+
+} // namespace sys::ui::layout
