@@ -81,7 +81,7 @@ private:
 
     detail::Tableau tableau_;
     std::unordered_map<const void*, Held> constraints_;
-    std::unordered_map<Symbol, Constraint> owners_; // marker and other symbol to constraint
+    std::unordered_map<Symbol, const void*> owners_; // marker and other symbol to constraint
     // The variables the constraints mention, side by side so that writing values walks
     // memory in order, and where each one is.
     std::vector<VariableUse> variables_;
@@ -109,9 +109,9 @@ bool Solver::Implementation::addConstraint(const Constraint& constraint) {
         reportConflict(constraint, blocking);
     } else {
         constraints_.emplace(constraint.id(), Held{constraint, tag});
-        owners_.emplace(tag.marker, constraint);
+        owners_.emplace(tag.marker, constraint.id());
         if (tag.other != noSymbol) {
-            owners_.emplace(tag.other, constraint);
+            owners_.emplace(tag.other, constraint.id());
         }
     }
     tableau_.optimize();
@@ -275,13 +275,14 @@ void Solver::Implementation::reportConflict(const Constraint& broken,
     Conflict conflict{broken, {}};
     for (Symbol symbol : blocking) {
         auto owner = owners_.find(symbol);
-        if (owner == owners_.end() || !owner->second.strength().isRequired()) {
+        if (owner == owners_.end()) {
             continue;
         }
+        const Constraint& constraint = constraints_.at(owner->second).constraint;
         bool listed = std::any_of(conflict.conflicting.begin(), conflict.conflicting.end(),
-                                  [&](const Constraint& c) { return c.sameAs(owner->second); });
-        if (!listed) {
-            conflict.conflicting.push_back(owner->second);
+                                  [&](const Constraint& c) { return c.sameAs(constraint); });
+        if (constraint.strength().isRequired() && !listed) {
+            conflict.conflicting.push_back(constraint);
         }
     }
     conflictHandler(conflict);

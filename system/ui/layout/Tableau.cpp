@@ -101,7 +101,7 @@ bool Tableau::add(Row row, Symbol marker, Symbol other, std::vector<Symbol>& blo
         }
     }
     Row expanded = expand(row);
-    // A variable that only definitions mention takes the expanded row: it mentions no basic
+    // Otherwise a variable left in the expanded row takes it: the row mentions no basic
     // symbol, so no definition can come to depend on itself.
     for (const auto& entry : expanded.entries) {
         if (kinds_[entry.symbol] == SymbolKind::external) {
@@ -263,9 +263,7 @@ bool Tableau::addArtificialRow(const Row& row, std::vector<Symbol>& blocking) {
         }
     }
     // From here on the artificial variable is zero: drop it from every row.
-    for (Symbol user : columns_[artificial]) {
-        rows_[user].take(artificial);
-    }
+    columns_[artificial].forEach([&](Symbol user) { rows_[user].take(artificial); });
     if (!satisfied) {
         for (const auto& entry : objective.entries) {
             blocking.push_back(entry.symbol);
@@ -291,8 +289,8 @@ void Tableau::eliminate(Symbol symbol) {
     } else if (!definitionUsers_[symbol].empty()) {
         // Only definitions mention it: the first of those variables gives up its definition
         // for this symbol's, which is expanded so that no definition comes to depend on itself.
-        Symbol variable =
-            *std::min_element(definitionUsers_[symbol].begin(), definitionUsers_[symbol].end());
+        Symbol variable = noSymbol;
+        definitionUsers_[symbol].forEach([&](Symbol user) { variable = std::min(variable, user); });
         Row row = undefine(variable);
         row.solveFor(variable, symbol);
         substituteIntoDefinitions(symbol, expand(row));
@@ -318,13 +316,11 @@ void Tableau::shiftConstant(Symbol marker, Symbol other, double delta) {
     if (basic_[renamed]) {
         move(renamed, -shift);
     } else {
-        for (Symbol user : columns_[renamed]) {
-            move(user, rows_[user].coefficientFor(renamed) * shift);
-        }
+        columns_[renamed].forEach(
+            [&](Symbol user) { move(user, rows_[user].coefficientFor(renamed) * shift); });
     }
-    for (Symbol user : definitionUsers_[renamed]) {
-        move(user, rows_[user].coefficientFor(renamed) * shift);
-    }
+    definitionUsers_[renamed].forEach(
+        [&](Symbol user) { move(user, rows_[user].coefficientFor(renamed) * shift); });
 }
 
 void Tableau::optimize() {
@@ -391,9 +387,7 @@ Row Tableau::undefine(Symbol variable) {
 }
 
 void Tableau::substituteIntoDefinitions(Symbol symbol, const Row& row) {
-    std::unordered_set<Symbol> users;
-    users.swap(definitionUsers_[symbol]);
-    for (Symbol user : users) {
+    for (Symbol user : definitionUsers_[symbol].take()) {
         Row& definition = rows_[user];
         double coefficient = definition.take(symbol);
         definition.addScaled(
@@ -419,14 +413,12 @@ void Tableau::install(Symbol basic, Row row) {
     }
     rows_[basic] = std::move(row);
     basic_[basic] = 1;
-    ++basicCount_;
 }
 
 Row Tableau::uninstall(Symbol basic) {
     Row row = std::move(rows_[basic]);
     rows_[basic] = Row{};
     basic_[basic] = 0;
-    --basicCount_;
     for (const auto& entry : row.entries) {
         columns_[entry.symbol].erase(basic);
     }
@@ -435,9 +427,7 @@ Row Tableau::uninstall(Symbol basic) {
 
 void Tableau::substitute(Symbol symbol, const Row& row) {
     if (!columns_[symbol].empty()) {
-        std::unordered_set<Symbol> users;
-        users.swap(columns_[symbol]);
-        for (Symbol user : users) {
+        for (Symbol user : columns_[symbol].take()) {
             Row& target = rows_[user];
             double coefficient = target.take(symbol);
             target.addScaled(
@@ -514,10 +504,10 @@ Symbol Tableau::leavingRow(Symbol entering) const {
     // The row that first reaches zero as `entering` grows; ties to the smallest symbol.
     Symbol leaving = noSymbol;
     double smallest = 0.0;
-    for (Symbol user : columns_[entering]) {
+    columns_[entering].forEach([&](Symbol user) {
         double coefficient = rows_[user].coefficientFor(entering);
         if (coefficient >= 0.0) {
-            continue;
+            return;
         }
         double ratio = -rows_[user].constant / coefficient;
         if (leaving == noSymbol || ratio < smallest - epsilon ||
@@ -525,7 +515,7 @@ Symbol Tableau::leavingRow(Symbol entering) const {
             leaving = user;
             smallest = ratio;
         }
-    }
+    });
     return leaving;
 }
 
@@ -536,7 +526,7 @@ Symbol Tableau::eliminationRow(Symbol symbol) const {
     Symbol shrinking = noSymbol;
     double growingRatio = 0.0;
     double shrinkingRatio = 0.0;
-    for (Symbol user : columns_[symbol]) {
+    columns_[symbol].forEach([&](Symbol user) {
         const Row& row = rows_[user];
         double coefficient = row.coefficientFor(symbol);
         if (coefficient < 0.0) {
@@ -554,7 +544,7 @@ Symbol Tableau::eliminationRow(Symbol symbol) const {
                 shrinkingRatio = ratio;
             }
         }
-    }
+    });
     return growing != noSymbol ? growing : shrinking;
 }
 

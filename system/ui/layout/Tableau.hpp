@@ -12,10 +12,10 @@
 #pragma once
 
 #include "system/ui/layout/Row.hpp"
+#include "system/ui/layout/SymbolSet.hpp"
 #include "system/ui/layout/SymbolicWeight.hpp"
 
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 namespace sys::ui::layout::detail {
@@ -30,7 +30,6 @@ public:
     /// Forgets a symbol that no row, definition or objective coefficient mentions any more.
     void releaseSymbol(Symbol symbol);
     SymbolKind kind(Symbol symbol) const { return kinds_[symbol]; }
-    bool isBasic(Symbol symbol) const { return basic_[symbol]; }
     /// The symbol's value in the current solution: 0 when not basic.
     double value(Symbol symbol) const;
 
@@ -82,12 +81,11 @@ private:
     std::vector<char> basic_;
     std::vector<Row> rows_; // by basic symbol: restricted rows and variable definitions
     // By symbol: the restricted basic symbols whose rows mention it.
-    std::vector<std::unordered_set<Symbol>> columns_;
+    std::vector<SymbolSet> columns_;
     // By symbol: the variables whose definitions mention it.
-    std::vector<std::unordered_set<Symbol>> definitionUsers_;
+    std::vector<SymbolSet> definitionUsers_;
     std::vector<SymbolicWeight> objective_; // by non-basic restricted symbol
     std::vector<Symbol> freeSymbols_;
-    std::size_t basicCount_ = 0;
 
     // Symbols whose objective coefficient changed since it was last seen non-negative: every
     // negative coefficient is among them, so the primal simplex does not scan the objective.
