@@ -35,4 +35,11 @@ int SearchAdsAttribution::requestCount() const {
     return requests_;
 }
 
+void SearchAdsAttribution::reset() {
+    const std::lock_guard lock(mutex_);
+    token_.reset();
+    error_ = nullptr;
+    requests_ = 0;
+}
+
 } // namespace sys::privacy

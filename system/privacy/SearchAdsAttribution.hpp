@@ -34,6 +34,8 @@ public:
     void setToken(std::optional<std::string> token);
     void setError(std::exception_ptr error);
     int requestCount() const;
+    // No token, no error, nothing counted.
+    void reset();
 
 private:
     mutable std::mutex mutex_;

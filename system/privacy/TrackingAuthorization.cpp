@@ -51,6 +51,15 @@ int TrackingAuthorization::requestCount() const {
     return requests_;
 }
 
+void TrackingAuthorization::reset() {
+    const std::lock_guard lock(mutex_);
+    available_ = true;
+    status_ = notDetermined;
+    answer_ = denied;
+    requests_ = 0;
+    prompts_ = 0;
+}
+
 int TrackingAuthorization::promptCount() const {
     const std::lock_guard lock(mutex_);
     return prompts_;

@@ -31,6 +31,8 @@ public:
     void setStatus(RawStatus status);
     void setAnswer(RawStatus answer);
     int requestCount() const;
+    // Back to the first launch: not determined, answering denied, nothing recorded.
+    void reset();
     int promptCount() const;
 
 private:
