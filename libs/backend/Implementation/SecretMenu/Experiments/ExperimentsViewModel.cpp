@@ -36,6 +36,7 @@ std::shared_ptr<ExperimentsViewModel>
 ExperimentsViewModel::make(std::shared_ptr<ExperimentsClient> client, lurkwell::Lurkwell lurkwell) {
     std::shared_ptr<ExperimentsViewModel> model(
         new ExperimentsViewModel(std::move(client), std::move(lurkwell)));
+    model->isLoading_ = true; // loading from the moment it exists
     sys::spawn(sys::mainLoop(), model->loadExperiments());
     return model;
 }
