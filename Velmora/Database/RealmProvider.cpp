@@ -8,9 +8,11 @@
 #include "Velmora/Solving/Equation.hpp"
 #include "system/foundation/FileManager.hpp"
 #include "system/runtime/Fatal.hpp"
+#include "system/runtime/SerialQueue.hpp"
 
 #include <chrono>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -112,16 +114,21 @@ sys::objectdb::Database RealmProvider::open(const sys::objectdb::Configuration& 
 }
 
 sys::objectdb::Database RealmProvider::realm() {
-    static std::once_flag firstOpen;
-    thread_local std::optional<sys::objectdb::Database> handle;
-    if (handle) {
-        return *handle;
+    // One handle per thread, and on a pool thread one per serial queue whose jobs run there:
+    // a queue's jobs may keep their handle from job to job (they never run at once), and jobs
+    // of another queue on the same thread get a handle of their own.
+    thread_local std::map<const sys::SerialQueue*, sys::objectdb::Database> handles;
+    const sys::SerialQueue* sequence = sys::SerialQueue::current();
+    if (const auto found = handles.find(sequence); found != handles.end()) {
+        return found->second;
     }
+    static std::once_flag firstOpen;
     static const auto appConfiguration = configuration(defaultFile());
     try {
-        // Only the process's first open may move a file aside: later threads open a file
-        // that another thread's connection already uses.
-        std::call_once(firstOpen, [] {
+        std::optional<sys::objectdb::Database> handle;
+        // Only the process's first open may move a file aside: later ones open a file that
+        // other connections already use.
+        std::call_once(firstOpen, [&] {
             handle = open(appConfiguration, [](const std::string& message) {
                 std::cerr << "Database: " << message << '\n';
             });
@@ -129,10 +136,10 @@ sys::objectdb::Database RealmProvider::realm() {
         if (!handle) {
             handle = sys::objectdb::Database::open(appConfiguration);
         }
+        return handles.emplace(sequence, std::move(*handle)).first->second;
     } catch (const sys::objectdb::DatabaseError& error) {
         sys::fatal(std::string("The app's database cannot be opened: ") + error.what());
     }
-    return *handle;
 }
 
 } // namespace velmora

@@ -19,8 +19,9 @@ public:
     using Report = std::function<void(const std::string&)>;
 
     /// The calling thread's handle on the app's database: each thread opens its own (with its
-    /// own connection to the file) on its first call and keeps it while the thread lives. The
-    /// handle, and the objects and results it gives, stay on that thread. The first open of the
+    /// own connection to the file) on its first call and keeps it while the thread lives; a job
+    /// of a serial queue gets the handle of that queue on the thread it runs on. The handle, and
+    /// the objects and results it gives, stay on that thread (or queue). The first open of the
     /// process may move an unusable file aside (see `open`); a database that cannot be opened
     /// stops the app with the reason.
     static sys::objectdb::Database realm();

@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <unicode/brkiter.h>
+#include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
@@ -69,6 +71,10 @@ std::size_t sequenceLength(std::string_view bytes, std::size_t& subpart) {
 bool isValidUtf8(std::string_view text) {
     std::size_t subpart = 0;
     for (std::size_t offset = 0; offset < text.size();) {
+        if (static_cast<unsigned char>(text[offset]) < 0x80) { // most text: one byte each
+            ++offset;
+            continue;
+        }
         const std::size_t length = sequenceLength(text.substr(offset), subpart);
         if (length == 0) {
             return false;
@@ -174,6 +180,15 @@ std::vector<std::size_t> characterBoundaries(std::string_view text) {
     }
     utext_close(utext);
     return boundaries;
+}
+
+std::string lowercased(std::string_view text) {
+    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+    unicode.toLower(icu::Locale::getRoot());
+    std::string out;
+    unicode.toUTF8String(out);
+    return out;
 }
 
 } // namespace sys::unicode

@@ -96,9 +96,11 @@ void SchemaUpgrade::upgrade(const StoredSchema& old) {
 void SchemaUpgrade::addMissingIndexes() {
     auto* connection = store_->connection();
     std::set<std::string> existing;
-    Statement indexes(connection, "SELECT name FROM sqlite_master WHERE type = 'index'");
-    while (indexes.step()) {
-        existing.insert(indexes.columnText(0));
+    {
+        Statement indexes(connection, "SELECT name FROM sqlite_master WHERE type = 'index'");
+        while (indexes.step()) {
+            existing.insert(indexes.columnText(0));
+        }
     }
     std::vector<std::string> missing;
     for (const auto* schema : configuration_.objectClasses) {

@@ -7,6 +7,7 @@
 #include "Velmora/Solving/Equation.hpp"
 #include "system/foundation/CodingError.hpp"
 #include "system/foundation/JSONDecoder.hpp"
+#include "system/runtime/SerialQueue.hpp"
 #include "system/testing/ObeyingFilePermissions.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
@@ -262,11 +263,17 @@ TEST_F(RecordsDatabaseTest, FilesOutOfReachAreReportedAndStayWhereTheyAre) {
     }
 }
 
+// The app's database file is fixed for the process on the first call of `realm()`: the tests
+// that call it share one home folder, kept until the process ends.
+void useTestHome() {
+    static const sys::testing::TemporaryFolder home("velmora-home");
+    ::setenv("VELMORA_HOME", home.path().c_str(), 1);
+}
+
 // Every thread works through a handle of its own: one thread's write transaction is not
 // another's, and threads that write at once all commit.
 TEST(RealmProviderTest, EachThreadGetsItsOwnHandle) {
-    sys::testing::TemporaryFolder home("velmora-home");
-    ::setenv("VELMORA_HOME", home.path().c_str(), 1);
+    useTestHome();
     auto database = RealmProvider::realm();
     const auto before = database.objects<Equation>().size();
 
@@ -293,6 +300,30 @@ TEST(RealmProviderTest, EachThreadGetsItsOwnHandle) {
         writer.join();
     }
     EXPECT_EQ(database.objects<Equation>().size(), before + threads * writesPerThread);
+}
+
+// A serial queue's jobs may keep their handle from job to job, whatever thread runs them, so
+// each queue has a handle of its own even on a thread that another queue's jobs also use
+// (builds with sequence checks stop the program when two queues share one).
+TEST(RealmProviderTest, EachSerialQueueGetsItsOwnHandleOnAThread) {
+    useTestHome();
+    const auto store = [](const std::string& text) {
+        auto database = RealmProvider::realm();
+        database.write([&] {
+            auto entry = Equation::of(InputEquation{text, text, text}, sys::Date{1});
+            database.add(entry, odb::UpdatePolicy::all);
+        });
+    };
+    sys::SerialQueue first("first");
+    sys::SerialQueue second("second");
+    first.sync([&] { store("on the first queue"); });
+    second.sync([&] { store("on the second queue"); });
+    store("on the thread");
+
+    const auto database = RealmProvider::realm();
+    for (const auto* text : {"on the first queue", "on the second queue", "on the thread"}) {
+        EXPECT_TRUE(database.object<Equation>(text)) << text;
+    }
 }
 
 TEST_F(RecordsDatabaseTest, ViewedArticleKeepsItsFirstDate) {

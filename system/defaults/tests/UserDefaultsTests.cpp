@@ -1,6 +1,6 @@
 #include "system/defaults/PropertyListFile.hpp"
 #include "system/defaults/UserDefaults.hpp"
-#include "system/testing/DescriptorExhaustion.hpp"
+#include "system/testing/ObeyingFilePermissions.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
 #include <cmath>
@@ -168,15 +168,17 @@ TEST(UserDefaultsTest, AFileThatCannotBeOpenedIsLeftAsItIsAndChangesWaitForIt) {
     const std::string before = R"({"identity":{"string":"kept"}})";
     std::ofstream(file) << before;
 
+    ::chmod(file.c_str(), 0);
+
     testing::internal::CaptureStderr();
     std::optional<sys::UserDefaults> defaults;
-    {
-        const sys::testing::DescriptorExhaustion exhaustion;
+    sys::testing::runObeyingFilePermissions([&] {
         defaults = sys::UserDefaults::atPath(file);
-        defaults->set("while short", "added");
+        defaults->set("while unreadable", "added");
         EXPECT_FALSE(defaults->synchronize());
-    }
+    });
     testing::internal::GetCapturedStderr();
+    ::chmod(file.c_str(), 0600);
     EXPECT_EQ(fileText(file), before);
     EXPECT_FALSE(fs::exists(file.string() + ".damaged"));
 
@@ -184,7 +186,7 @@ TEST(UserDefaultsTest, AFileThatCannotBeOpenedIsLeftAsItIsAndChangesWaitForIt) {
     EXPECT_TRUE(defaults->synchronize());
     const auto read = sys::PropertyListFile::read(fileText(file));
     EXPECT_EQ(read.at("identity"), PropertyListValue("kept"));
-    EXPECT_EQ(read.at("added"), PropertyListValue("while short"));
+    EXPECT_EQ(read.at("added"), PropertyListValue("while unreadable"));
 }
 
 TEST(UserDefaultsTest, ProcessesSharingTheFileLoseNoChangeAndItIsPrivate) {

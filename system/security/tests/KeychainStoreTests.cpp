@@ -1,5 +1,5 @@
 #include "system/security/KeychainStore.hpp"
-#include "system/testing/DescriptorExhaustion.hpp"
+#include "system/testing/ObeyingFilePermissions.hpp"
 #include "system/testing/ScopedEnvironmentVariable.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
@@ -220,16 +220,22 @@ TEST_F(KeychainFile, ADamagedFileIsKeptAsideWithoutReplacingAnEarlierCopy) {
 TEST_F(KeychainFile, AFileThatCannotBeOpenedFailsEveryOperationAndIsLeftAsItIs) {
     ASSERT_EQ(KeychainStore(file).add(item("app", "id", "identity")), status::success);
 
+    std::ifstream original(file);
+    const std::string before(std::istreambuf_iterator<char>(original), {});
+    ::chmod(file.c_str(), 0);
+
     std::optional<KeychainStore> store;
     testing::internal::CaptureStderr();
-    {
-        const sys::testing::DescriptorExhaustion exhaustion;
+    sys::testing::runObeyingFilePermissions([&] {
         store.emplace(file);
         EXPECT_EQ(read(*store, query(item("app", "id", "")), status::ioError), std::nullopt);
         EXPECT_EQ(store->add(item("app", "other", "2")), status::ioError);
         EXPECT_EQ(store->remove({.service = "app"}), status::ioError);
-    }
+    });
     testing::internal::GetCapturedStderr();
+    ::chmod(file.c_str(), 0600);
+    std::ifstream after(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), before);
 
     EXPECT_EQ(read(*store, query(item("app", "id", ""))), "identity");
     ASSERT_EQ(store->add(item("app", "other", "2")), status::success);
