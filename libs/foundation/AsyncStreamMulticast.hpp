@@ -64,8 +64,8 @@ public:
             return std::move(stream);
         }
         const std::uint64_t id = nextIdentifier++;
-        continuations.emplace(id, continuation);
-        refreshReceivers();
+        continuations.emplace_hint(continuations.end(), id, continuation);
+        receiversStale = true;
         if (!subscriptionTask) {
             subscriptionTask = sys::spawn(executor, pullUpstream(this->weak_from_this()));
         }
@@ -115,8 +115,23 @@ private:
         self->endUpstream(failure);
     }
 
-    std::shared_ptr<const Receivers> currentReceivers() const {
+    // The receivers as of now. The list is rebuilt only for a pass that follows a change, so
+    // subscribing and leaving cost no more than the map's insert and erase.
+    std::shared_ptr<const Receivers> currentReceivers() {
         const std::scoped_lock lock(mutex);
+        return receiversLocked();
+    }
+
+    std::shared_ptr<const Receivers> receiversLocked() {
+        if (receiversStale) {
+            auto fresh = std::make_shared<Receivers>();
+            fresh->reserve(continuations.size());
+            for (const auto& [id, continuation] : continuations) {
+                fresh->push_back(continuation);
+            }
+            receivers = std::move(fresh);
+            receiversStale = false;
+        }
         return receivers;
     }
 
@@ -126,7 +141,7 @@ private:
             const std::scoped_lock lock(mutex);
             upstreamEnded = true;
             upstreamError = error;
-            finishing = receivers;
+            finishing = receiversLocked();
         }
         for (const Continuation& receiver : *finishing) {
             finish(receiver, error); // fires its termination handler, which removes it
@@ -146,17 +161,8 @@ private:
     void remove(std::uint64_t id) {
         const std::scoped_lock lock(mutex);
         if (continuations.erase(id) > 0) {
-            refreshReceivers();
+            receiversStale = true;
         }
-    }
-
-    void refreshReceivers() {
-        auto fresh = std::make_shared<Receivers>();
-        fresh->reserve(continuations.size());
-        for (const auto& [id, continuation] : continuations) {
-            fresh->push_back(continuation);
-        }
-        receivers = std::move(fresh);
     }
 
     Base base; // consumed only by the subscription task
@@ -166,6 +172,7 @@ private:
     std::uint64_t nextIdentifier = 0;
     std::map<std::uint64_t, Continuation> continuations;
     std::shared_ptr<const Receivers> receivers = std::make_shared<Receivers>();
+    bool receiversStale = false; // continuations changed since receivers was built
     bool upstreamEnded = false;
     std::exception_ptr upstreamError;
 };

@@ -27,8 +27,6 @@ public:
     // Runs `job()` (a callable returning a sys::Task) in the caller's task once the executor is
     // free and the caller's turn has come; answers its value or rethrows its failure, after
     // handing the executor on. Waiting cannot be cancelled: a cancelled caller still runs its job.
-    // Pass a named job (std::move it): g++ 12 destroys a lambda written inside a co_await operand
-    // twice.
     template <class Job>
     sys::Task<TaskResult<Job>> atomically(Job job) {
         using Result = TaskResult<Job>;

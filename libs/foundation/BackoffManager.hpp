@@ -36,8 +36,7 @@ public:
 
     // Waits as waitIfNeeded() decides, runs `operation()` (a callable returning a sys::Task)
     // once, outside the manager, records the outcome and answers the value or rethrows the
-    // failure unchanged. Pass a named operation: g++ 12 destroys a lambda written inside a
-    // co_await operand twice.
+    // failure unchanged.
     template <class Operation>
     sys::Task<TaskResult<Operation>> run(Operation operation);
 

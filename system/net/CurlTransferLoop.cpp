@@ -1,5 +1,7 @@
 #include "system/net/CurlTransferLoop.hpp"
 
+#include "system/runtime/ScopedBlockingCall.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <openssl/err.h>
@@ -287,6 +289,7 @@ void CurlTransferLoop::cancelAll(const void* owner) {
     if (std::this_thread::get_id() == thread_.get_id()) {
         return;
     }
+    sys::ScopedBlockingCall blocking; // a pool thread may wait here
     cancelsDone_.wait(lock, [&] { return cancelsServed_ >= ticket || stopping_; });
 }
 

@@ -2,7 +2,8 @@
 
 #include "system/runtime/ScopedBlockingCall.hpp"
 
-#include <algorithm>
+#include <list>
+#include <unordered_map>
 
 namespace sys {
 
@@ -101,32 +102,40 @@ struct OperationQueue::State : std::enable_shared_from_this<OperationQueue::Stat
     explicit State(Executor& target_)
         : target(target_) {}
 
+    struct Entry {
+        std::shared_ptr<Operation> operation;
+        bool started = false;
+        std::list<std::list<Entry>::iterator>::iterator waiting; // valid while not started
+    };
+    using Entries = std::list<Entry>;
+
     Executor& target;
     mutable std::mutex mutex;
     mutable std::condition_variable emptied;
-    std::vector<std::shared_ptr<Operation>> operations; // in order of adding
-    std::vector<const Operation*> started;
+    Entries operations; // in order of adding; a finished one leaves from wherever it is
+    std::unordered_map<const Operation*, Entries::iterator> index;
+    std::list<Entries::iterator> notStarted; // in order of adding
     int running = 0;
     int maxConcurrent = kDefaultMaxConcurrentOperationCount;
 
-    bool isStarted(const Operation* op) const {
-        return std::find(started.begin(), started.end(), op) != started.end();
-    }
+    bool atLimitLocked() const { return maxConcurrent >= 0 && running >= maxConcurrent; }
 
+    // Starts the operations that may start, earliest added first. Only operations not started
+    // yet are looked at, and none once the limit is reached.
     void pump() {
         std::vector<std::shared_ptr<Operation>> toStart;
         {
             std::lock_guard lock(mutex);
-            for (auto& op : operations) {
-                if (maxConcurrent >= 0 && running >= maxConcurrent) {
-                    break;
-                }
-                if (isStarted(op.get()) || !(op->isReady() || op->isCancelled())) {
+            for (auto it = notStarted.begin(); it != notStarted.end() && !atLimitLocked();) {
+                Entry& entry = **it;
+                if (!(entry.operation->isReady() || entry.operation->isCancelled())) {
+                    ++it;
                     continue;
                 }
-                started.push_back(op.get());
+                entry.started = true;
                 ++running;
-                toStart.push_back(op);
+                toStart.push_back(entry.operation);
+                it = notStarted.erase(it);
             }
         }
         for (auto& op : toStart) {
@@ -139,21 +148,22 @@ struct OperationQueue::State : std::enable_shared_from_this<OperationQueue::Stat
             std::shared_ptr<Operation> keep; // released outside the lock
             {
                 std::lock_guard lock(mutex);
-                auto found = std::find_if(operations.begin(), operations.end(),
-                                          [op](auto& o) { return o.get() == op; });
-                if (found == operations.end()) {
+                auto found = index.find(op);
+                if (found == index.end()) {
                     return;
                 }
-                keep = std::move(*found);
-                operations.erase(found);
+                Entry& entry = *found->second;
+                keep = std::move(entry.operation);
+                if (entry.started) {
+                    --running;
+                } else {
+                    notStarted.erase(entry.waiting);
+                }
+                operations.erase(found->second);
+                index.erase(found);
                 {
                     std::lock_guard opLock(op->mutex_); // the queue lets go of the operation
                     op->queueHook_ = nullptr;
-                }
-                auto s = std::find(started.begin(), started.end(), op);
-                if (s != started.end()) {
-                    started.erase(s);
-                    --running;
                 }
                 if (operations.empty()) {
                     emptied.notify_all();
@@ -180,7 +190,11 @@ void OperationQueue::addOperation(std::shared_ptr<Operation> operation) {
     }
     {
         std::lock_guard lock(state_->mutex);
-        state_->operations.push_back(std::move(operation));
+        const Operation* key = operation.get();
+        auto entry = state_->operations.insert(state_->operations.end(),
+                                               State::Entry{std::move(operation), false, {}});
+        entry->waiting = state_->notStarted.insert(state_->notStarted.end(), entry);
+        state_->index.emplace(key, entry);
     }
     state_->pump();
 }
@@ -216,7 +230,12 @@ std::size_t OperationQueue::operationCount() const {
 
 std::vector<std::shared_ptr<Operation>> OperationQueue::operations() const {
     std::lock_guard lock(state_->mutex);
-    return state_->operations;
+    std::vector<std::shared_ptr<Operation>> all;
+    all.reserve(state_->operations.size());
+    for (const auto& entry : state_->operations) {
+        all.push_back(entry.operation);
+    }
+    return all;
 }
 
 void OperationQueue::waitUntilAllOperationsAreFinished() const {

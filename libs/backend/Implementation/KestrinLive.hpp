@@ -113,9 +113,8 @@ sys::Task<SetupResponse<AppSettings>> liveSetup(std::shared_ptr<LiveClient<AppSe
                       {},
                       {},
                       HTTPRequest::ResponseType::of<SetupResponse<AppSettings>>()};
-    auto calling =
-        requestSetupResponseWithBackOff(client->call(setup, client->cachedSetupResponse()));
-    SetupResponse<AppSettings> response = co_await std::move(calling);
+    SetupResponse<AppSettings> response = co_await requestSetupResponseWithBackOff(
+        client->call(setup, client->cachedSetupResponse()));
     try {
         client->setupCompleted.complete();
     } catch (const tamblin::Future<>::Error&) {
@@ -132,13 +131,12 @@ sys::Task<std::any> liveRequest(std::shared_ptr<LiveClient<AppSettings>> client,
         cached = client->cachedSetupResponse();
     }
     if (request.responseType.template is<SetupResponse<AppSettings>>()) {
-        auto calling = requestSetupResponseWithBackOff(client->call(request, std::move(cached)));
-        SetupResponse<AppSettings> response = co_await std::move(calling);
+        SetupResponse<AppSettings> response =
+            co_await requestSetupResponseWithBackOff(client->call(request, std::move(cached)));
         co_return std::any(std::move(response));
     }
-    auto calling =
-        requestWithBackOff(request.responseType, client->call(request, std::move(cached)));
-    co_return co_await std::move(calling);
+    co_return co_await requestWithBackOff(request.responseType,
+                                          client->call(request, std::move(cached)));
 }
 
 template <class T>

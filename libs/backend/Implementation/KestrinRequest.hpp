@@ -33,9 +33,8 @@ namespace detail {
 
 template <class AppSettings>
 sys::Task<sys::Data> sendCall(const BackendCall<AppSettings>& call) {
-    auto sending = call.networkClient._request(call.path, call.method, call.queryParameters,
-                                               call.bodyParameters, call.additionalHeaders);
-    co_return co_await std::move(sending);
+    co_return co_await call.networkClient._request(call.path, call.method, call.queryParameters,
+                                                   call.bodyParameters, call.additionalHeaders);
 }
 
 template <class AppSettings>
@@ -85,10 +84,9 @@ sys::Task<std::any> attemptRequest(HTTPRequest::ResponseType responseType,
     // A reply that also is a setup response refreshes the cache; its failures go unreported.
     std::optional<ExtractedSetupResponse<AppSettings>> extracted;
     try {
-        auto extracting = extractAndCacheSetupResponse<AppSettings>(
+        extracted.emplace(co_await extractAndCacheSetupResponse<AppSettings>(
             body, call.cachedSetupResponse, call.cacheSetupResponse, call.networkClient,
-            lurkwell::Lurkwell::noop());
-        extracted.emplace(co_await std::move(extracting));
+            lurkwell::Lurkwell::noop()));
     } catch (...) {
     }
     const std::optional<SetupResponse<AppSettings>> fresh =
@@ -111,10 +109,9 @@ sys::Task<SetupResponse<AppSettings>> attemptSetupRequest(BackendCall<AppSetting
     std::optional<ExtractedSetupResponse<AppSettings>> extracted;
     try {
         sys::Data body = co_await sendCall(call);
-        auto extracting = extractAndCacheSetupResponse<AppSettings>(
+        extracted.emplace(co_await extractAndCacheSetupResponse<AppSettings>(
             std::move(body), call.cachedSetupResponse, call.cacheSetupResponse, call.networkClient,
-            call.lurkwell);
-        extracted.emplace(co_await std::move(extracting));
+            call.lurkwell));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -139,10 +136,8 @@ sys::Task<SetupResponse<AppSettings>> attemptSetupRequest(BackendCall<AppSetting
 template <class AppSettings>
 sys::Task<std::any> requestWithBackOff(HTTPRequest::ResponseType responseType,
                                        BackendCall<AppSettings> call) {
-    auto backoff = call.backoffManager;
-    auto attempt = [&] { return detail::attemptRequest<AppSettings>(responseType, call); };
-    auto running = backoff->run(std::move(attempt));
-    co_return co_await std::move(running);
+    co_return co_await call.backoffManager->run(
+        [&] { return detail::attemptRequest<AppSettings>(responseType, call); });
 }
 
 // The setup response of the reply, extracted and cached; extraction failures are failures of
@@ -150,10 +145,8 @@ sys::Task<std::any> requestWithBackOff(HTTPRequest::ResponseType responseType,
 template <class AppSettings>
 sys::Task<SetupResponse<AppSettings>>
 requestSetupResponseWithBackOff(BackendCall<AppSettings> call) {
-    auto backoff = call.backoffManager;
-    auto attempt = [&] { return detail::attemptSetupRequest<AppSettings>(call); };
-    auto running = backoff->run(std::move(attempt));
-    co_return co_await std::move(running);
+    co_return co_await call.backoffManager->run(
+        [&] { return detail::attemptSetupRequest<AppSettings>(call); });
 }
 
 } // namespace kestrin

@@ -75,8 +75,7 @@ decodeMerged(const sys::JSONNode& object) {
 }
 
 inline sys::Task<sys::JSONNode> download(NetworkClient client, std::string url) {
-    auto downloading = client._downloadSettings(url);
-    co_return co_await std::move(downloading);
+    co_return co_await client._downloadSettings(url);
 }
 
 // Both documents at once; the default one is waited for first. When it fails, the overrides

@@ -43,9 +43,7 @@ struct Kestrin {
                             std::move(bodyParameters),
                             std::move(additionalHeaders),
                             HTTPRequest::ResponseType::of<T>()};
-        // Temporaries are kept out of awaited expressions: the task is made first.
-        auto sending = send(std::move(request));
-        std::any value = co_await std::move(sending);
+        std::any value = co_await send(std::move(request));
         if (T* typed = std::any_cast<T>(&value)) {
             co_return std::move(*typed);
         }

@@ -1,5 +1,6 @@
 #include "libs/foundation/AsyncStreamHelpers.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "system/testing/CollectedStream.hpp"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -9,14 +10,7 @@
 namespace tamblin {
 namespace {
 
-template <class Element>
-sys::Task<std::vector<Element>> collect(sys::AsyncStream<Element> stream) {
-    std::vector<Element> all;
-    while (auto element = co_await stream.next()) {
-        all.push_back(*element);
-    }
-    co_return all;
-}
+using sys::testing::collect;
 
 TEST(AsyncStreamHelpers, MapAndCompactMapKeepOrderAndEndWithTheSource) {
     sys::TestMainLoop loop;

@@ -1,6 +1,8 @@
 #include "libs/foundation/AsyncStreamMulticast.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "system/testing/CollectedStream.hpp"
 
+#include <chrono>
 #include <gtest/gtest.h>
 #include <numeric>
 #include <stdexcept>
@@ -12,23 +14,7 @@ namespace {
 
 using Multicast = AsyncStreamMulticast<sys::AsyncStream<int>>;
 
-struct Received {
-    std::vector<int> elements;
-    std::string failure;
-    bool ended = false;
-};
-
-template <class Stream>
-sys::Task<> consume(Stream stream, Received& received) {
-    try {
-        while (auto element = co_await stream.next()) {
-            received.elements.push_back(*element);
-        }
-    } catch (const std::exception& error) {
-        received.failure = error.what();
-    }
-    received.ended = true;
-}
+using Received = sys::testing::CollectedStream<int>;
 
 class MulticastTest : public ::testing::Test {
 protected:
@@ -43,8 +29,8 @@ TEST_F(MulticastTest, NothingIsPulledBeforeTheFirstSubscriberWhoGetsTheBufferedE
     auto multicast = Multicast::make(std::move(upstream.first), loop);
     loop.runUntilIdle();
     Received first, second;
-    sys::spawn(loop, consume(multicast->subscribe(), first));
-    sys::spawn(loop, consume(multicast->subscribe(), second));
+    sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), first));
+    sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), second));
     upstream.second.yield(3);
     upstream.second.finish();
     loop.runUntilIdle();
@@ -57,11 +43,11 @@ TEST_F(MulticastTest, NothingIsPulledBeforeTheFirstSubscriberWhoGetsTheBufferedE
 TEST_F(MulticastTest, LateJoinerIsServedFromTheElementAfterItsSubscribeReturned) {
     auto multicast = Multicast::make(std::move(upstream.first), loop);
     Received early, late;
-    sys::spawn(loop, consume(multicast->subscribe(), early));
+    sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), early));
     upstream.second.yield(1);
     loop.runUntilIdle();
     // No pumping between subscribe() and the next yield: registration is already done.
-    sys::spawn(loop, consume(multicast->subscribe(), late));
+    sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), late));
     upstream.second.yield(2);
     upstream.second.yield(3);
     upstream.second.finish();
@@ -73,11 +59,11 @@ TEST_F(MulticastTest, LateJoinerIsServedFromTheElementAfterItsSubscribeReturned)
 TEST_F(MulticastTest, SubscriberArrivingAfterTheUpstreamEndedIsFinishedAtOnce) {
     auto multicast = Multicast::make(std::move(upstream.first), loop);
     Received first, afterEnd;
-    sys::spawn(loop, consume(multicast->subscribe(), first));
+    sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), first));
     upstream.second.finish();
     loop.runUntilIdle();
     ASSERT_TRUE(first.ended);
-    sys::spawn(loop, consume(multicast->subscribe(), afterEnd));
+    sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), afterEnd));
     loop.runUntilIdle();
     EXPECT_TRUE(afterEnd.ended);
     EXPECT_TRUE(afterEnd.elements.empty());
@@ -86,8 +72,8 @@ TEST_F(MulticastTest, SubscriberArrivingAfterTheUpstreamEndedIsFinishedAtOnce) {
 TEST_F(MulticastTest, CancelledSubscriberLeavesAndTheUpstreamIsStillPulledWithoutSubscribers) {
     auto multicast = Multicast::make(std::move(upstream.first), loop);
     Received leaving, staying, newcomer;
-    auto leavingTask = sys::spawn(loop, consume(multicast->subscribe(), leaving));
-    auto stayingTask = sys::spawn(loop, consume(multicast->subscribe(), staying));
+    auto leavingTask = sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), leaving));
+    auto stayingTask = sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), staying));
     upstream.second.yield(1);
     loop.runUntilIdle();
     leavingTask.cancel();
@@ -103,7 +89,7 @@ TEST_F(MulticastTest, CancelledSubscriberLeavesAndTheUpstreamIsStillPulledWithou
     EXPECT_EQ(multicast->subscriberCount(), 0u);
     upstream.second.yield(3); // pulled and handed to nobody
     loop.runUntilIdle();
-    sys::spawn(loop, consume(multicast->subscribe(), newcomer));
+    sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), newcomer));
     upstream.second.yield(4);
     upstream.second.finish();
     loop.runUntilIdle();
@@ -123,8 +109,8 @@ TEST_F(MulticastTest, DestroyedBeforeItsTaskStartedTheTaskEndsUntouched) {
 TEST_F(MulticastTest, EverySubscriberSeesTheUpstreamOrderWhenPulledOnThePool) {
     auto multicast = Multicast::make(std::move(upstream.first));
     Received first, second;
-    auto firstTask = sys::spawn(loop, consume(multicast->subscribe(), first));
-    auto secondTask = sys::spawn(loop, consume(multicast->subscribe(), second));
+    auto firstTask = sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), first));
+    auto secondTask = sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), second));
     sys::globalQueue().post([producer = upstream.second] {
         for (int i = 0; i < 1000; ++i) {
             producer.yield(i);
@@ -138,14 +124,45 @@ TEST_F(MulticastTest, EverySubscriberSeesTheUpstreamOrderWhenPulledOnThePool) {
     EXPECT_EQ(second.elements, expected);
 }
 
+// Joining and leaving cost about the same however many subscribers there are: 30,000 of them
+// join, take an element and leave in a blink (rebuilding the receiver list on each join and
+// leave takes tens of seconds).
+TEST_F(MulticastTest, ManySubscribersJoinAndLeaveInTimeLinearInTheirNumber) {
+    constexpr int kSubscribers = 30'000;
+    auto multicast = Multicast::make(std::move(upstream.first), loop);
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<sys::AsyncStream<int>> subscribers;
+    subscribers.reserve(kSubscribers);
+    for (int i = 0; i < kSubscribers; ++i) {
+        subscribers.push_back(multicast->subscribe());
+    }
+    EXPECT_EQ(multicast->subscriberCount(), std::size_t{kSubscribers});
+    Received last;
+    sys::spawn(loop, sys::testing::collectInto(std::move(subscribers.back()), last));
+    subscribers.pop_back();
+    upstream.second.yield(7);
+    loop.runUntilIdle();
+    while (!subscribers.empty()) {
+        subscribers.pop_back(); // leaves
+    }
+    EXPECT_EQ(multicast->subscriberCount(), 1u);
+    upstream.second.finish();
+    loop.runUntilIdle();
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(last.elements, std::vector<int>{7});
+    EXPECT_TRUE(last.ended);
+    EXPECT_EQ(multicast->subscriberCount(), 0u);
+    EXPECT_LT(took, std::chrono::seconds(5));
+}
+
 TEST(ThrowingMulticast, UpstreamFailureReachesEverySubscriberAfterItsElements) {
     sys::TestMainLoop loop;
     auto [upstream, producer] = sys::AsyncThrowingStream<int>::make();
     auto multicast = AsyncThrowingStreamMulticast<sys::AsyncThrowingStream<int>>::make(
         std::move(upstream), loop);
     Received first, second, afterFailure;
-    sys::spawn(loop, consume(multicast->subscribe(), first));
-    sys::spawn(loop, consume(multicast->subscribe(), second));
+    sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), first));
+    sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), second));
     producer.yield(1);
     producer.finish(std::make_exception_ptr(std::runtime_error("E")));
     loop.runUntilIdle();
@@ -153,7 +170,7 @@ TEST(ThrowingMulticast, UpstreamFailureReachesEverySubscriberAfterItsElements) {
         EXPECT_EQ(received->elements, (std::vector<int>{1}));
         EXPECT_EQ(received->failure, "E");
     }
-    sys::spawn(loop, consume(multicast->subscribe(), afterFailure));
+    sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), afterFailure));
     loop.runUntilIdle();
     EXPECT_EQ(afterFailure.failure, "E");
 }
@@ -164,7 +181,7 @@ void feedAFailingUpstreamToANonThrowingMulticast() {
     auto multicast =
         AsyncStreamMulticast<sys::AsyncThrowingStream<int>>::make(std::move(upstream), loop);
     Received received;
-    sys::spawn(loop, consume(multicast->subscribe(), received));
+    sys::spawn(loop, sys::testing::collectInto(multicast->subscribe(), received));
     producer.finish(std::make_exception_ptr(std::runtime_error("broken pipe")));
     loop.runUntilIdle();
 }

@@ -34,9 +34,8 @@ sys::Task<std::string> recordedJob(Journal& journal, std::string name, Future<> 
 
 sys::Task<std::string> enter(AtomicExecutor& executor, Journal& journal, std::string name,
                              Future<> gate, bool fail = false) {
-    // A named job: g++ 12 destroys a lambda written inside a co_await operand twice.
-    auto job = [&journal, name, gate, fail] { return recordedJob(journal, name, gate, fail); };
-    co_return co_await executor.atomically(std::move(job));
+    co_return co_await executor.atomically(
+        [&journal, name, gate, fail] { return recordedJob(journal, name, gate, fail); });
 }
 
 TEST(AtomicExecutor, WaitersRunInOrderOfArrivalOneAtATimeEvenWhenJobsSuspend) {

@@ -30,13 +30,12 @@ struct ScriptedClock {
 };
 
 sys::Task<int> attempt(BackoffManager& manager, bool succeed) {
-    auto operation = [succeed]() -> sys::Task<int> {
+    co_return co_await manager.run([succeed]() -> sys::Task<int> {
         if (!succeed) {
             throw std::runtime_error("attempt failed");
         }
         co_return 7;
-    };
-    co_return co_await manager.run(std::move(operation));
+    });
 }
 
 // Runs one attempt to its end on the test's loop; true when it succeeded.

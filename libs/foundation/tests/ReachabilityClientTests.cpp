@@ -3,6 +3,7 @@
 #include "system/foundation/JSONEncoder.hpp"
 #include "system/net/FakePathMonitor.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "system/testing/CollectedStream.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -73,11 +74,8 @@ TEST(ReachabilityClient, DecodingRefusesInterfacesWithoutExactlyOneCaseKey) {
     }
 }
 
-sys::Task<> collect(sys::AsyncStream<State> stream, std::vector<State>& into) {
-    while (auto state = co_await stream.next()) {
-        into.push_back(*state);
-    }
-}
+using Collected = sys::testing::CollectedStream<State>;
+using sys::testing::collectInto;
 
 TEST(ReachabilityClient, LiveValuePublishesEveryReportedPathToItsSubscribers) {
     sys::TestMainLoop loop;
@@ -86,19 +84,21 @@ TEST(ReachabilityClient, LiveValuePublishesEveryReportedPathToItsSubscribers) {
     EXPECT_TRUE(monitor->isStarted());
     EXPECT_EQ(client.state(), State(true, Interface::wifi));
 
-    std::vector<State> first, second;
-    auto firstTask = sys::spawn(loop, collect(client.stream(), first));
-    loop.runUntil([&] { return first.size() == 1; }); // the path reported at start
-    auto secondTask = sys::spawn(loop, collect(client.stream(), second));
+    Collected first, second;
+    auto firstTask = sys::spawn(loop, collectInto(client.stream(), first));
+    loop.runUntil([&] { return first.elements.size() == 1; }); // the path reported at start
+    auto secondTask = sys::spawn(loop, collectInto(client.stream(), second));
 
     const NetworkPath offline{PathStatus::unsatisfied, {}};
     monitor->report(offline);
     monitor->report(offline); // equal states are published too
-    loop.runUntil([&] { return first.size() == 3 && second.size() == 2; });
+    loop.runUntil([&] { return first.elements.size() == 3 && second.elements.size() == 2; });
     EXPECT_EQ(client.state(), State(false, std::nullopt));
-    EXPECT_EQ(first, (std::vector<State>{State(true, Interface::wifi), State(false, std::nullopt),
-                                         State(false, std::nullopt)}));
-    EXPECT_EQ(second, (std::vector<State>{State(false, std::nullopt), State(false, std::nullopt)}));
+    EXPECT_EQ(first.elements,
+              (std::vector<State>{State(true, Interface::wifi), State(false, std::nullopt),
+                                  State(false, std::nullopt)}));
+    EXPECT_EQ(second.elements,
+              (std::vector<State>{State(false, std::nullopt), State(false, std::nullopt)}));
     firstTask.cancel();
     secondTask.cancel();
     loop.runUntil([&] { return firstTask.isDone() && secondTask.isDone(); });
@@ -107,10 +107,10 @@ TEST(ReachabilityClient, LiveValuePublishesEveryReportedPathToItsSubscribers) {
 TEST(ReachabilityClient, LiveValueOverThisMachinesInterfacesPublishesItsFirstPath) {
     sys::TestMainLoop loop;
     const ReachabilityClient client = ReachabilityClient::live();
-    std::vector<State> received;
-    auto consumer = sys::spawn(loop, collect(client.stream(), received));
-    loop.runUntil([&] { return !received.empty(); });
-    EXPECT_EQ(received.front().isReachable, client.state().isReachable);
+    Collected received;
+    auto consumer = sys::spawn(loop, collectInto(client.stream(), received));
+    loop.runUntil([&] { return !received.elements.empty(); });
+    EXPECT_EQ(received.elements.front().isReachable, client.state().isReachable);
     consumer.cancel();
     loop.runUntil([&] { return consumer.isDone(); });
 }
@@ -119,13 +119,13 @@ TEST(ReachabilityClient, AlwaysReachableStaysOnWifiAndItsStreamNeverYields) {
     sys::TestMainLoop loop;
     const ReachabilityClient client = ReachabilityClient::alwaysReachable();
     EXPECT_EQ(client.state(), State(true, Interface::wifi));
-    std::vector<State> received;
-    auto consumer = sys::spawn(loop, collect(client.stream(), received));
+    Collected received;
+    auto consumer = sys::spawn(loop, collectInto(client.stream(), received));
     loop.runUntilIdle();
     EXPECT_FALSE(consumer.isDone());
     consumer.cancel();
     loop.runUntilIdle();
-    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(received.elements.empty());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "libs/foundation/Logger.hpp"
 #include "libs/storage/PersistenceImplementation/PendingStorageWrites.hpp"
 #include "libs/storage/TorvChronel/Scheduler.hpp"
+#include "system/runtime/ScopedBlockingCall.hpp"
 
 #include <condition_variable>
 #include <exception>
@@ -67,7 +68,10 @@ private:
         void flush() override {
             std::unique_lock lock(mutex_);
             while (true) {
-                idle_.wait(lock, [this] { return !running_; });
+                if (running_) {
+                    sys::ScopedBlockingCall blocking; // the write in flight may take a while
+                    idle_.wait(lock, [this] { return !running_; });
+                }
                 std::optional<Value> next = takeNext();
                 if (!next) {
                     return;

@@ -5,6 +5,7 @@
 #include "libs/storage/tests/RecordingLogger.hpp"
 #include "system/defaults/PropertyListFile.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "system/runtime/SequenceChecker.hpp"
 #include "system/sdk/dependencies/DependencyValues.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
@@ -407,6 +408,23 @@ TEST(IdentifierManagerDeathTest, ProgrammingErrorsStop) {
     const auto registered =
         sys::sdk::DependencyValues(sys::sdk::DependencyContext::test).get<PortelloWitnessKey>();
     EXPECT_DEATH(registered._keychainID(), "TorvPortello/PortelloWitness");
+}
+
+// Starting and adding fetchers come from one thread; reads may come from any after the start.
+TEST(IdentifierManagerDeathTest, AFetcherAddedFromAnotherThreadThanTheStartStops) {
+    if (!sys::SequenceChecker::kEnabled) {
+        GTEST_SKIP() << "this build compiles sequence checks away";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    sys::TestMainLoop loop;
+    Device device;
+    auto manager = std::make_shared<Portello::Manager>();
+    manager->start(device.dependencies());
+    std::thread([&] { EXPECT_TRUE(manager->id("keychain_id").has_value()); }).join();
+    EXPECT_DEATH(std::thread([&] {
+                     manager->addIDFetcher("other", [] { return std::optional<std::string>(); });
+                 }).join(),
+                 "The identifier manager used from another thread than its own");
 }
 
 } // namespace

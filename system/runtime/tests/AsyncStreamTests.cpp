@@ -2,6 +2,7 @@
 #include "system/runtime/MainLoop.hpp"
 #include "system/runtime/Promise.hpp"
 #include "system/runtime/ThreadPool.hpp"
+#include "system/testing/CollectedStream.hpp"
 
 #include <future>
 #include <gtest/gtest.h>
@@ -11,14 +12,7 @@
 
 namespace {
 
-template <class Stream>
-sys::Task<std::vector<int>> collect(Stream& stream) {
-    std::vector<int> all;
-    while (auto v = co_await stream.next()) {
-        all.push_back(*v);
-    }
-    co_return all;
-}
+using sys::testing::collect;
 
 TEST(AsyncStreamTest, BuffersElementsYieldedBeforeTheConsumerStarts) {
     sys::TestMainLoop loop;
@@ -28,7 +22,7 @@ TEST(AsyncStreamTest, BuffersElementsYieldedBeforeTheConsumerStarts) {
     EXPECT_EQ(continuation.yield(3), sys::YieldResult::enqueued);
     continuation.finish();
     EXPECT_EQ(continuation.yield(4), sys::YieldResult::terminated);
-    auto handle = sys::spawn(loop, collect(stream));
+    auto handle = sys::spawn(loop, collect(std::move(stream)));
     loop.runUntilIdle();
     EXPECT_EQ(handle.get(), (std::vector<int>{1, 2, 3}));
 }
@@ -36,7 +30,7 @@ TEST(AsyncStreamTest, BuffersElementsYieldedBeforeTheConsumerStarts) {
 TEST(AsyncStreamTest, ConsumerWaitsForElementsYieldedLaterFromAnotherThread) {
     sys::TestMainLoop loop;
     auto [stream, continuation] = sys::AsyncStream<int>::make();
-    auto handle = sys::spawn(loop, collect(stream));
+    auto handle = sys::spawn(loop, collect(std::move(stream)));
     loop.runUntilIdle();
     EXPECT_FALSE(handle.isDone());
     sys::globalQueue().post([c = continuation] {
@@ -62,7 +56,7 @@ TEST(AsyncStreamTest, BuildCallbackReceivesTheContinuationBeforeConstructionRetu
     });
     ASSERT_TRUE(kept.has_value());
     kept->finish();
-    auto handle = sys::spawn(loop, collect(stream));
+    auto handle = sys::spawn(loop, collect(std::move(stream)));
     loop.runUntilIdle();
     EXPECT_EQ(handle.get(), (std::vector<int>{7}));
 }
@@ -72,7 +66,7 @@ TEST(AsyncStreamTest, TerminationHandlerRunsOnceWhenTheProducerFinishes) {
     auto [stream, continuation] = sys::AsyncStream<int>::make();
     std::vector<sys::Termination> calls;
     continuation.onTermination([&](sys::Termination t) { calls.push_back(t); });
-    auto handle = sys::spawn(loop, collect(stream));
+    auto handle = sys::spawn(loop, collect(std::move(stream)));
     loop.runUntilIdle();
     continuation.yield(1);
     continuation.finish();
@@ -88,7 +82,7 @@ TEST(AsyncStreamTest, TerminationHandlerRunsOnceWhenTheConsumersTaskIsCancelled)
     auto [stream, continuation] = sys::AsyncStream<int>::make();
     std::vector<sys::Termination> calls;
     continuation.onTermination([&](sys::Termination t) { calls.push_back(t); });
-    auto handle = sys::spawn(loop, collect(stream));
+    auto handle = sys::spawn(loop, collect(std::move(stream)));
     loop.runUntilIdle();
     continuation.yield(1);
     loop.runUntilIdle(); // consumer takes 1 and waits again
@@ -151,7 +145,7 @@ TEST(AsyncThrowingStreamTest, FinishWithoutErrorEndsNormally) {
     auto [stream, continuation] = sys::AsyncThrowingStream<int>::make();
     continuation.yield(5);
     continuation.finish();
-    auto handle = sys::spawn(loop, collect(stream));
+    auto handle = sys::spawn(loop, collect(std::move(stream)));
     loop.runUntilIdle();
     EXPECT_EQ(handle.get(), (std::vector<int>{5}));
 }

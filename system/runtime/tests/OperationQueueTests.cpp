@@ -1,7 +1,10 @@
+#include "system/runtime/MainLoop.hpp"
 #include "system/runtime/OperationQueue.hpp"
 #include "system/runtime/SerialQueue.hpp"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <gtest/gtest.h>
 #include <string>
@@ -143,6 +146,30 @@ TEST(OperationQueueTest, CancelAllOperationsCancelsThoseNotStarted) {
     release.set_value();
     queue.waitUntilAllOperationsAreFinished();
     EXPECT_EQ(ran.load(), 1); // the running one finished its work; the rest never ran
+}
+
+// Each added and each finished operation costs about the same however many others the queue
+// holds: 20,000 operations run in a blink (a queue that scans or shifts all of them per
+// operation takes minutes). Cancelled and dependent-free operations keep their order.
+TEST(OperationQueueTest, ManyOperationsRunInOrderInTimeLinearInTheirNumber) {
+    sys::TestMainLoop loop;
+    constexpr int kOperations = 20'000;
+    for (const int limit : {sys::OperationQueue::kDefaultMaxConcurrentOperationCount, 1}) {
+        sys::OperationQueue queue(loop);
+        queue.setMaxConcurrentOperationCount(limit);
+        std::vector<int> order;
+        order.reserve(kOperations);
+        const auto started = std::chrono::steady_clock::now();
+        for (int i = 0; i < kOperations; ++i) {
+            queue.addOperation([&order, i] { order.push_back(i); });
+        }
+        loop.runUntilIdle();
+        const auto took = std::chrono::steady_clock::now() - started;
+        EXPECT_EQ(queue.operationCount(), 0u);
+        ASSERT_EQ(order.size(), std::size_t{kOperations});
+        EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+        EXPECT_LT(took, std::chrono::seconds(5)) << "limit " << limit;
+    }
 }
 
 } // namespace

@@ -166,6 +166,44 @@ TEST(TaskTest, TaskOnASerialQueueResumesOnThatQueueAfterAwaitingAPoolCallback) {
     EXPECT_TRUE(handle.get());
 }
 
+// Counts the copies of a lambda's capture. A compiler that builds a capture written inside a
+// co_await operand twice and destroys it three times (g++ 12 did) shows a mismatch here, and a
+// double free under the address sanitizer.
+struct CountedCapture {
+    static inline int made = 0;
+    static inline int gone = 0;
+    int value = 0;
+    explicit CountedCapture(int v)
+        : value(v) {
+        ++made;
+    }
+    CountedCapture(const CountedCapture& other)
+        : value(other.value) {
+        ++made;
+    }
+    CountedCapture(CountedCapture&& other) noexcept
+        : value(other.value) {
+        ++made;
+    }
+    ~CountedCapture() { ++gone; }
+};
+
+TEST(TaskTest, ALambdaWrittenInsideACoAwaitOperandIsMadeAndDestroyedInPairs) {
+    sys::TestMainLoop loop;
+    CountedCapture::made = CountedCapture::gone = 0;
+    auto handleBody = []() -> sys::Task<int> {
+        co_return co_await sys::withContinuation<int>([capture =
+                                                           CountedCapture(6)](sys::Promise<int> p) {
+            sys::globalQueue().post([p, value = capture.value]() mutable { p.resolve(value + 1); });
+        });
+    };
+    auto handle = sys::spawn(loop, handleBody());
+    loop.runUntil([&] { return handle.isDone(); });
+    EXPECT_EQ(handle.get(), 7);
+    EXPECT_GT(CountedCapture::made, 0);
+    EXPECT_EQ(CountedCapture::made, CountedCapture::gone);
+}
+
 TEST(TaskTest, RejectedPromiseRethrowsInTheAwaitingTask) {
     sys::TestMainLoop loop;
     sys::Promise<> promise;

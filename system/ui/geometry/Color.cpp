@@ -40,10 +40,23 @@ Color Color::displayP3(double red, double green, double blue, double alpha) {
     });
 }
 
+Color Color::dynamic(const Color& light, const Color& dark) {
+    Color color(light.components_);
+    color.dark_ = dark.dark_.value_or(dark.components_);
+    return color;
+}
+
+Color Color::resolved(bool dark) const {
+    return Color(dark && dark_ ? *dark_ : components_);
+}
+
 Color Color::withAlphaComponent(double alpha) const {
-    Components components = components_;
-    components.alpha = alpha;
-    return Color(components);
+    Color color = *this;
+    color.components_.alpha = alpha;
+    if (color.dark_) {
+        color.dark_->alpha = alpha;
+    }
+    return color;
 }
 
 } // namespace sys::ui

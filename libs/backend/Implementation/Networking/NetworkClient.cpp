@@ -78,16 +78,14 @@ sys::Task<sys::Data> sendBackendRequest(std::string path, HTTPRequest::Method me
     } catch (...) {
         throw KestrinError(KestrinError::InvalidRequest{std::current_exception()});
     }
-    auto executing = executeKestrinRequest(std::move(request), std::move(transport));
-    co_return co_await std::move(executing);
+    co_return co_await executeKestrinRequest(std::move(request), std::move(transport));
 }
 
 sys::Task<sys::Data> executeKestrinRequest(URLRequest request, HTTPTransport transport) {
     kestrinLogger().debug("Will send: " + request.description());
     HTTPResponse response;
     try {
-        auto sending = transport(std::move(request));
-        response = co_await std::move(sending);
+        response = co_await transport(std::move(request));
     } catch (...) {
         throw KestrinError(KestrinError::NetworkRequestFailed{std::current_exception()});
     }

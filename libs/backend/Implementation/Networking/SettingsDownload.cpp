@@ -24,8 +24,7 @@ sys::Task<sys::Data> fetchSettingsData(std::string url, HTTPTransport transport)
     request.url = url;
     HTTPResponse response;
     try {
-        auto sending = transport(std::move(request));
-        response = co_await std::move(sending);
+        response = co_await transport(std::move(request));
     } catch (const TransferError& transfer) {
         throw downloadFailure(
             SettingsDownloadError::RequestFailed{transfer.code(), transfer.what(), url});

@@ -21,8 +21,7 @@ sys::Task<HTTPResponse> send(sys::net::UrlSession* sessionPointer, URLRequest re
     }
     sent.httpBody = std::move(request.body);
     try {
-        auto awaiting = session.data(std::move(sent));
-        sys::net::HttpResponse response = co_await std::move(awaiting);
+        sys::net::HttpResponse response = co_await session.data(std::move(sent));
         co_return HTTPResponse{response.statusCode, std::move(response.body)};
     } catch (const sys::net::UrlError& error) {
         throw TransferError(error.errorCode(), error.what());

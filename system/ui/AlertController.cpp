@@ -1,0 +1,62 @@
+#include "system/ui/AlertController.hpp"
+
+#include "system/runtime/Fatal.hpp"
+
+#include <algorithm>
+
+namespace sys::ui {
+
+AlertController::AlertController(std::optional<std::string> title,
+                                 std::optional<std::string> message, AlertControllerStyle style)
+    : alertTitle_(std::move(title))
+    , message_(std::move(message))
+    , style_(style) {
+    setModalPresentationStyle(ModalPresentationStyle::overFullScreen);
+}
+
+void AlertController::addAction(const std::shared_ptr<AlertAction>& action) {
+    if (action->style() == AlertActionStyle::cancel &&
+        std::any_of(actions_.begin(), actions_.end(),
+                    [](const auto& a) { return a->style() == AlertActionStyle::cancel; })) {
+        sys::fatal("UIAlertController can only have one action with a style of "
+                   "UIAlertActionStyleCancel");
+    }
+    actions_.push_back(action);
+}
+
+void AlertController::addTextField(const std::function<void(TextField&)>& configure) {
+    if (style_ != AlertControllerStyle::alert) {
+        sys::fatal("Text fields can only be added to an alert controller of style "
+                   "UIAlertControllerStyleAlert");
+    }
+    auto field = make<TextField>();
+    if (configure) {
+        configure(*field);
+    }
+    textFields_.push_back(field);
+}
+
+void AlertController::chooseAction(const AlertAction& action) {
+    auto found = std::find_if(actions_.begin(), actions_.end(),
+                              [&action](const auto& a) { return a.get() == &action; });
+    if (found == actions_.end() || !(*found)->isEnabled()) {
+        return;
+    }
+    std::shared_ptr<AlertAction> chosen = *found;
+    dismiss(true, [chosen] {
+        if (chosen->handler()) {
+            chosen->handler()(*chosen);
+        }
+    });
+}
+
+void AlertController::chooseAction(const std::string& title) {
+    auto found = std::find_if(actions_.begin(), actions_.end(),
+                              [&title](const auto& a) { return a->title() == title; });
+    if (found == actions_.end()) {
+        sys::fatal("The alert has no action titled \"" + title + "\"");
+    }
+    chooseAction(**found);
+}
+
+} // namespace sys::ui

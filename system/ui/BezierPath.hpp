@@ -1,0 +1,45 @@
+// Stands for the platform's Bézier path: moves, lines, cubic curves and closes, kept as a list of
+// elements for drawing and for tests to read back.
+#pragma once
+
+#include "system/ui/geometry/Point.hpp"
+#include "system/ui/geometry/Rect.hpp"
+
+#include <vector>
+
+namespace sys::ui {
+
+class BezierPath {
+public:
+    struct Element {
+        enum class Kind { move, line, curve, close };
+        Kind kind;
+        Point point;    // the end point (none for close)
+        Point control1; // for a curve
+        Point control2; // for a curve
+        friend bool operator==(const Element&, const Element&) = default;
+    };
+
+    BezierPath() = default;
+    static BezierPath rect(const Rect& rect);
+    // A rectangle whose corners are quarter circles of `cornerRadius` (clamped to half the
+    // shorter side), drawn with cubic curves.
+    static BezierPath roundedRect(const Rect& rect, double cornerRadius);
+
+    void moveTo(Point point);
+    void lineTo(Point point);
+    void curveTo(Point point, Point control1, Point control2);
+    void close();
+
+    const std::vector<Element>& elements() const { return elements_; }
+    bool isEmpty() const { return elements_.empty(); }
+    // The smallest rectangle holding every point and control point.
+    Rect bounds() const;
+
+    friend bool operator==(const BezierPath&, const BezierPath&) = default;
+
+private:
+    std::vector<Element> elements_;
+};
+
+} // namespace sys::ui

@@ -1,0 +1,97 @@
+// Stands for the platform's layer: the drawn side of a view (background, corners, border,
+// shadow, mask, sublayers). Changes apply at once; there are no implicit animations.
+#pragma once
+
+#include "system/ui/BezierPath.hpp"
+#include "system/ui/Object.hpp"
+#include "system/ui/geometry/Color.hpp"
+#include "system/ui/geometry/Rect.hpp"
+#include "system/ui/geometry/Size.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sys::ui {
+
+// Which corners `cornerRadius` rounds.
+enum CornerMask : unsigned {
+    minXMinYCorner = 1,
+    maxXMinYCorner = 2,
+    minXMaxYCorner = 4,
+    maxXMaxYCorner = 8,
+    allCorners = 15,
+};
+
+class Layer : public Object {
+public:
+    Rect frame() const { return frame_; }
+    void setFrame(const Rect& frame) { frame_ = frame; }
+    Rect bounds() const { return Rect{{0, 0}, frame_.size}; }
+
+    bool isHidden() const { return hidden_; }
+    void setHidden(bool hidden) { hidden_ = hidden; }
+    double opacity() const { return opacity_; }
+    void setOpacity(double opacity) { opacity_ = opacity; }
+    std::optional<Color> backgroundColor() const { return backgroundColor_; }
+    void setBackgroundColor(std::optional<Color> color) { backgroundColor_ = color; }
+
+    double cornerRadius() const { return cornerRadius_; }
+    void setCornerRadius(double radius) { cornerRadius_ = radius; }
+    unsigned maskedCorners() const { return maskedCorners_; }
+    void setMaskedCorners(unsigned corners) { maskedCorners_ = corners; }
+    bool masksToBounds() const { return masksToBounds_; }
+    void setMasksToBounds(bool masks) { masksToBounds_ = masks; }
+
+    double borderWidth() const { return borderWidth_; }
+    void setBorderWidth(double width) { borderWidth_ = width; }
+    std::optional<Color> borderColor() const { return borderColor_; }
+    void setBorderColor(std::optional<Color> color) { borderColor_ = color; }
+
+    std::optional<Color> shadowColor() const { return shadowColor_; }
+    void setShadowColor(std::optional<Color> color) { shadowColor_ = color; }
+    Size shadowOffset() const { return shadowOffset_; }
+    void setShadowOffset(Size offset) { shadowOffset_ = offset; }
+    double shadowOpacity() const { return shadowOpacity_; }
+    void setShadowOpacity(double opacity) { shadowOpacity_ = opacity; }
+    double shadowRadius() const { return shadowRadius_; }
+    void setShadowRadius(double radius) { shadowRadius_ = radius; }
+    const std::optional<BezierPath>& shadowPath() const { return shadowPath_; }
+    void setShadowPath(std::optional<BezierPath> path) { shadowPath_ = std::move(path); }
+
+    // A layer whose shape (its shape layer's path) limits what this layer shows.
+    std::shared_ptr<Layer> mask() const { return mask_; }
+    void setMask(std::shared_ptr<Layer> mask) { mask_ = std::move(mask); }
+
+    const std::vector<std::shared_ptr<Layer>>& sublayers() const { return sublayers_; }
+    std::shared_ptr<Layer> superlayer() const { return superlayer_.lock(); }
+    void addSublayer(const std::shared_ptr<Layer>& layer);
+    void insertSublayer(const std::shared_ptr<Layer>& layer, std::size_t index);
+    void removeFromSuperlayer();
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+
+private:
+    Rect frame_;
+    bool hidden_ = false;
+    double opacity_ = 1;
+    std::optional<Color> backgroundColor_;
+    double cornerRadius_ = 0;
+    unsigned maskedCorners_ = allCorners;
+    bool masksToBounds_ = false;
+    double borderWidth_ = 0;
+    std::optional<Color> borderColor_;
+    std::optional<Color> shadowColor_;
+    Size shadowOffset_{0, -3};
+    double shadowOpacity_ = 0;
+    double shadowRadius_ = 3;
+    std::optional<BezierPath> shadowPath_;
+    std::shared_ptr<Layer> mask_;
+    std::vector<std::shared_ptr<Layer>> sublayers_;
+    std::weak_ptr<Layer> superlayer_;
+    std::string name_;
+};
+
+} // namespace sys::ui

@@ -1,0 +1,37 @@
+// Turns the active layout constraints of a view tree into frames: one incremental solver per
+// tree root, brought up to date with what changed at the start of each layout pass, and read by
+// each view's `layoutSubviews` for its subviews that do not translate their frames into
+// constraints.
+#pragma once
+
+#include "system/ui/geometry/Size.hpp"
+
+namespace sys::ui {
+
+class LayoutConstraint;
+class View;
+
+class LayoutEngine {
+public:
+    // Notices from the views; each marks the tree's layout as needing an update.
+    static void constraintsChanged(View& view);
+    static void constantChanged(View& view, LayoutConstraint& constraint);
+    static void intrinsicSizeChanged(View& view);
+    static void frameChanged(View& view);
+    // After `view` joined a new superview, and before it leaves its superview.
+    static void treeChanged(View& view);
+    static void treeWillChange(View& view);
+
+    // Sets the frames the solver chose for the subviews of `view` that it places, first
+    // bringing the solver up to date with what changed since the last time.
+    static void applyToSubviews(View& view);
+
+    // The size the constraints of `view`'s tree give it when its width and height are pulled
+    // towards `target` at the two priorities (fitting-size level: as small as it can be).
+    static Size fittingSize(View& view, Size target, float horizontalPriority,
+                            float verticalPriority);
+    // True when the view or a view below it is laid out by constraints.
+    static bool usesConstraints(const View& view);
+};
+
+} // namespace sys::ui

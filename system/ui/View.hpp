@@ -1,0 +1,282 @@
+// Stands for the platform's view: a rectangle in a tree of views with its layer, geometry,
+// hit testing, layout passes, sizing, safe area and margins, traits and gesture recognisers.
+#pragma once
+
+#include "system/ui/Layer.hpp"
+#include "system/ui/LayoutAnchor.hpp"
+#include "system/ui/Object.hpp"
+#include "system/ui/Touch.hpp"
+#include "system/ui/TraitCollection.hpp"
+#include "system/ui/geometry/AffineTransform.hpp"
+#include "system/ui/geometry/Color.hpp"
+#include "system/ui/geometry/EdgeInsets.hpp"
+#include "system/ui/geometry/Point.hpp"
+#include "system/ui/geometry/Rect.hpp"
+#include "system/ui/geometry/Size.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sys::ui {
+
+class GestureRecognizer;
+class LayoutConstraint;
+class LayoutGuide;
+class ViewController;
+class Window;
+
+// The value of a missing intrinsic measure.
+inline constexpr double noIntrinsicMetric = -1;
+
+enum class ContentMode {
+    scaleToFill,
+    scaleAspectFit,
+    scaleAspectFill,
+    redraw,
+    center,
+    top,
+    bottom,
+    left,
+    right,
+    topLeft,
+    topRight,
+    bottomLeft,
+    bottomRight,
+};
+
+// How a view's frame follows its superview's size; also how its frame becomes constraints.
+enum AutoresizingMask : unsigned {
+    flexibleLeftMargin = 1 << 0,
+    flexibleWidth = 1 << 1,
+    flexibleRightMargin = 1 << 2,
+    flexibleTopMargin = 1 << 3,
+    flexibleHeight = 1 << 4,
+    flexibleBottomMargin = 1 << 5,
+};
+
+class View : public Object {
+public:
+    explicit View(Rect frame = {});
+    ~View() override;
+
+    // Geometry: the frame is derived from the bounds, the centre and the transform.
+    Rect frame() const;
+    void setFrame(const Rect& frame);
+    Rect bounds() const { return bounds_; }
+    void setBounds(const Rect& bounds);
+    Point center() const { return center_; }
+    void setCenter(Point center);
+    AffineTransform transform() const { return transform_; }
+    void setTransform(const AffineTransform& transform);
+
+    // The tree, subviews in back-to-front order.
+    std::shared_ptr<View> superview() const { return superview_.lock(); }
+    const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
+    void addSubview(const std::shared_ptr<View>& view);
+    void insertSubview(const std::shared_ptr<View>& view, std::size_t index);
+    void insertSubviewAbove(const std::shared_ptr<View>& view, const View* sibling);
+    void insertSubviewBelow(const std::shared_ptr<View>& view, const View* sibling);
+    void bringSubviewToFront(const View* view);
+    void sendSubviewToBack(const View* view);
+    void removeFromSuperview();
+    bool isDescendant(const View* ancestor) const;
+    // The window the view is in, or null.
+    std::shared_ptr<Window> window() const;
+
+    // Appearance.
+    bool isHidden() const { return hidden_; }
+    void setHidden(bool hidden);
+    double alpha() const { return alpha_; }
+    void setAlpha(double alpha);
+    std::optional<Color> backgroundColor() const { return layer()->backgroundColor(); }
+    virtual void setBackgroundColor(std::optional<Color> color);
+    // The tint colour: the view's own, else its superview's, else the system blue.
+    Color tintColor() const;
+    void setTintColor(std::optional<Color> color);
+    bool clipsToBounds() const { return layer()->masksToBounds(); }
+    void setClipsToBounds(bool clips) { layer()->setMasksToBounds(clips); }
+    ContentMode contentMode() const { return contentMode_; }
+    void setContentMode(ContentMode mode) { contentMode_ = mode; }
+    bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
+    void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
+    long tag() const { return tag_; }
+    void setTag(long tag) { tag_ = tag; }
+    std::shared_ptr<View> viewWithTag(long tag);
+    const std::string& accessibilityIdentifier() const { return accessibilityIdentifier_; }
+    void setAccessibilityIdentifier(std::string identifier) {
+        accessibilityIdentifier_ = std::move(identifier);
+    }
+    const std::string& accessibilityLabel() const { return accessibilityLabel_; }
+    void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
+
+    // The layer, made on first use by `makeLayer`, which a view class overrides to choose its
+    // layer class.
+    std::shared_ptr<Layer> layer() const;
+
+    // Coordinates.
+    Point convert(Point point, const View* to) const;
+    Point convertFrom(Point point, const View* from) const;
+    Rect convert(const Rect& rect, const View* to) const;
+    Rect convertFrom(const Rect& rect, const View* from) const;
+
+    // Hit testing: the deepest visible, interactive view under the point (in this view's
+    // coordinates) whose `pointInside` accepts it; subviews in front first.
+    virtual std::shared_ptr<View> hitTest(Point point, const Event* event);
+    virtual bool pointInside(Point point, const Event* event) const;
+
+    // Layout.
+    void setNeedsLayout();
+    bool needsLayout() const { return needsLayout_; }
+    // Lays out this view when it needs it, then its subviews, depth first.
+    void layoutIfNeeded();
+    virtual void layoutSubviews();
+    virtual Size sizeThatFits(Size size) const;
+    void sizeToFit();
+    virtual Size intrinsicContentSize() const { return {noIntrinsicMetric, noIntrinsicMetric}; }
+    void invalidateIntrinsicContentSize();
+
+    // Safe area and margins.
+    EdgeInsets safeAreaInsets() const;
+    EdgeInsets layoutMargins() const { return layoutMargins_; }
+    void setLayoutMargins(EdgeInsets margins);
+    bool insetsLayoutMarginsFromSafeArea() const { return insetsLayoutMarginsFromSafeArea_; }
+    void setInsetsLayoutMarginsFromSafeArea(bool insets) {
+        insetsLayoutMarginsFromSafeArea_ = insets;
+    }
+    // The margins measured from the bounds (the safe area added when the view insets from it).
+    EdgeInsets effectiveLayoutMargins() const;
+    // The area a column of text reads well in: the margins' area, at most 672 points wide and
+    // centred.
+    Rect readableContentFrame() const;
+
+    // Traits: the screen's, changed by the overrides of the view's ancestors, its controller's
+    // and its own.
+    TraitCollection traitCollection() const;
+    UserInterfaceStyle overrideUserInterfaceStyle() const { return overrideStyle_; }
+    void setOverrideUserInterfaceStyle(UserInterfaceStyle style);
+    // Called when the traits the view is shown with changed, with the ones before.
+    virtual void traitCollectionDidChange(const std::optional<TraitCollection>& previous);
+    // Recomputes the traits of this view and those below it, telling each whose traits changed.
+    void updateTraits();
+
+    // Gesture recognisers.
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {
+        return gestureRecognizers_;
+    }
+    void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+    void removeGestureRecognizer(const GestureRecognizer* recognizer);
+    // Whether a recogniser that wants to begin with touches in this view may: true here;
+    // controls refuse single taps of recognisers on other views.
+    virtual bool gestureRecognizerShouldBegin(const GestureRecognizer& recognizer) const;
+
+    // Touches: by default passed on to the superview.
+    virtual void touchesBegan(const TouchSet& touches, const Event& event);
+    virtual void touchesMoved(const TouchSet& touches, const Event& event);
+    virtual void touchesEnded(const TouchSet& touches, const Event& event);
+    virtual void touchesCancelled(const TouchSet& touches, const Event& event);
+
+    // Hooks of the tree.
+    virtual void willMoveToSuperview(View* newSuperview);
+    virtual void didMoveToSuperview();
+    virtual void willMoveToWindow(Window* newWindow);
+    virtual void didMoveToWindow();
+    virtual void didAddSubview(View* subview);
+    virtual void willRemoveSubview(View* subview);
+
+    // Auto layout.
+    unsigned autoresizingMask() const { return autoresizingMask_; }
+    void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
+    // The size the view's constraints give it near `target`, each axis held at its priority;
+    // `sizeThatFits` for a view without constraints.
+    Size systemLayoutSizeFitting(Size target, float horizontalPriority, float verticalPriority);
+    bool translatesAutoresizingMaskIntoConstraints() const { return translatesMask_; }
+    void setTranslatesAutoresizingMaskIntoConstraints(bool translates);
+    const std::vector<std::shared_ptr<LayoutConstraint>>& constraints() const {
+        return constraints_;
+    }
+    void addConstraint(const std::shared_ptr<LayoutConstraint>& constraint);
+    void removeConstraint(const LayoutConstraint* constraint);
+    // The layout priority with which the view keeps its intrinsic size on an axis (0 width, 1
+    // height): hugging against growing, compression resistance against shrinking.
+    float contentHuggingPriority(int axis) const { return hugging_[axis]; }
+    void setContentHuggingPriority(float priority, int axis);
+    float contentCompressionResistancePriority(int axis) const { return compression_[axis]; }
+    void setContentCompressionResistancePriority(float priority, int axis);
+    std::shared_ptr<LayoutGuide> safeAreaLayoutGuide();
+    std::shared_ptr<LayoutGuide> layoutMarginsGuide();
+    const std::vector<std::shared_ptr<LayoutGuide>>& layoutGuides() const { return guides_; }
+    void addLayoutGuide(const std::shared_ptr<LayoutGuide>& guide);
+    XAxisAnchor leadingAnchor() { return {this, LayoutAttribute::leading}; }
+    XAxisAnchor trailingAnchor() { return {this, LayoutAttribute::trailing}; }
+    XAxisAnchor leftAnchor() { return {this, LayoutAttribute::left}; }
+    XAxisAnchor rightAnchor() { return {this, LayoutAttribute::right}; }
+    XAxisAnchor centerXAnchor() { return {this, LayoutAttribute::centerX}; }
+    YAxisAnchor topAnchor() { return {this, LayoutAttribute::top}; }
+    YAxisAnchor bottomAnchor() { return {this, LayoutAttribute::bottom}; }
+    YAxisAnchor centerYAnchor() { return {this, LayoutAttribute::centerY}; }
+    YAxisAnchor firstBaselineAnchor() { return {this, LayoutAttribute::firstBaseline}; }
+    YAxisAnchor lastBaselineAnchor() { return {this, LayoutAttribute::lastBaseline}; }
+    DimensionAnchor widthAnchor() { return {this, LayoutAttribute::width}; }
+    DimensionAnchor heightAnchor() { return {this, LayoutAttribute::height}; }
+    // Distance from the top of the bounds to the first and last text baselines; views without
+    // text answer their height.
+    virtual double firstBaselineOffset() const { return bounds_.size.height; }
+    virtual double lastBaselineOffset() const { return bounds_.size.height; }
+
+    // The controller whose root view this is (not owned).
+    std::shared_ptr<ViewController> owningViewController() const {
+        return owningController_.lock();
+    }
+    void setOwningViewController(const std::shared_ptr<ViewController>& controller) {
+        owningController_ = controller;
+    }
+
+protected:
+    // The layer class of the view; a view class overrides it to back itself with another one.
+    virtual std::shared_ptr<Layer> makeLayer() const;
+
+private:
+    friend class Window;
+    void moveToWindow(Window* oldWindow, Window* newWindow);
+    void performLayout();
+    void syncLayerFrame();
+    void resizeSubviews(Size oldSize);
+    void scheduleLayoutPass();
+    TraitCollection computeTraits() const;
+
+    Rect bounds_;
+    Point center_;
+    AffineTransform transform_;
+    std::weak_ptr<View> superview_;
+    std::vector<std::shared_ptr<View>> subviews_;
+    mutable std::shared_ptr<Layer> layer_;
+    bool hidden_ = false;
+    double alpha_ = 1;
+    std::optional<Color> tintColor_;
+    ContentMode contentMode_ = ContentMode::scaleToFill;
+    bool userInteractionEnabled_ = true;
+    long tag_ = 0;
+    std::string accessibilityIdentifier_;
+    std::string accessibilityLabel_;
+    bool needsLayout_ = true;
+    EdgeInsets layoutMargins_{8, 8, 8, 8};
+    bool insetsLayoutMarginsFromSafeArea_ = true;
+    UserInterfaceStyle overrideStyle_ = UserInterfaceStyle::unspecified;
+    std::optional<TraitCollection> lastTraits_;
+    std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
+    bool translatesMask_ = true;
+    unsigned autoresizingMask_ = 0;
+    std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
+    float hugging_[2] = {250, 250};
+    float compression_[2] = {750, 750};
+    std::vector<std::shared_ptr<LayoutGuide>> guides_;
+    std::shared_ptr<LayoutGuide> safeAreaGuide_;
+    std::shared_ptr<LayoutGuide> marginsGuide_;
+    std::weak_ptr<ViewController> owningController_;
+    Window* window_ = nullptr;
+};
+
+} // namespace sys::ui

@@ -1,0 +1,163 @@
+#include "system/runtime/MainLoop.hpp"
+#include "system/ui/Application.hpp"
+#include "system/ui/ConsoleLog.hpp"
+#include "system/ui/Label.hpp"
+#include "system/ui/LayoutConstraint.hpp"
+#include "system/ui/LayoutGuide.hpp"
+#include "system/ui/Window.hpp"
+
+#include <gtest/gtest.h>
+
+namespace sys::ui {
+namespace {
+
+class AutoLayoutTests : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = make<Window>(Rect{{0, 0}, {390, 844}});
+        window->setWindowSafeAreaInsets(EdgeInsets{47, 0, 34, 0});
+        window->makeKeyAndVisible();
+        root = make<View>(window->bounds());
+        window->addSubview(root);
+    }
+    void TearDown() override { Application::shared().removeAllWindows(); }
+
+    template <class T = View>
+    std::shared_ptr<T> constrained() {
+        auto view = make<T>();
+        view->setTranslatesAutoresizingMaskIntoConstraints(false);
+        root->addSubview(view);
+        return view;
+    }
+    std::shared_ptr<Label> label(const std::string& text) {
+        auto l = constrained<Label>();
+        l->setFont(Font::systemFont(10)); // 5 points a character, 12 a line
+        l->setText(text);
+        return l;
+    }
+    void layout() { window->layoutIfNeeded(); }
+
+    sys::TestMainLoop loop;
+    std::shared_ptr<Window> window;
+    std::shared_ptr<View> root;
+};
+
+TEST_F(AutoLayoutTests, PinsToTheSafeAreaAndMargins) {
+    auto content = constrained();
+    auto safe = root->safeAreaLayoutGuide();
+    LayoutConstraint::activate({
+        content->topAnchor().constraint(safe->topAnchor()),
+        content->bottomAnchor().constraint(safe->bottomAnchor()),
+        content->leadingAnchor().constraint(root->layoutMarginsGuide()->leadingAnchor()),
+        content->trailingAnchor().constraint(root->layoutMarginsGuide()->trailingAnchor()),
+    });
+    layout();
+    EXPECT_EQ(content->frame(), (Rect{{8, 47}, {374, 763}}));
+}
+
+TEST_F(AutoLayoutTests, CentresAndSizesWithMultipliers) {
+    auto box = constrained();
+    LayoutConstraint::activate({
+        box->centerXAnchor().constraint(root->centerXAnchor()),
+        box->centerYAnchor().constraint(root->centerYAnchor(), 10),
+        box->widthAnchor().constraint(root->widthAnchor(), 0.5),
+        box->heightAnchor().constraint(box->widthAnchor(), 2, -5),
+    });
+    layout();
+    EXPECT_EQ(box->frame(), (Rect{{97.5, 239.5}, {195, 385}}));
+}
+
+TEST_F(AutoLayoutTests, HuggingAndCompressionDecideWhichLabelGivesWay) {
+    auto title = label("Title");        // 25 wide
+    auto detail = label("Some detail"); // 55 wide
+    detail->setContentHuggingPriority(249, 0);
+    LayoutConstraint::activate({
+        title->leadingAnchor().constraint(root->leadingAnchor(), 16),
+        detail->leadingAnchor().constraint(title->trailingAnchor(), 8),
+        detail->trailingAnchor().constraint(root->trailingAnchor(), -16),
+        title->topAnchor().constraint(root->topAnchor()),
+        detail->firstBaselineAnchor().constraint(title->firstBaselineAnchor()),
+    });
+    layout();
+    EXPECT_EQ(title->frame(), (Rect{{16, 0}, {25, 12}}));
+    EXPECT_EQ(detail->frame(), (Rect{{49, 0}, {325, 12}}));
+
+    // Too little room: the label resisting compression less shrinks.
+    root->setFrame(Rect{{0, 0}, {80, 844}});
+    title->setContentCompressionResistancePriority(751, 0);
+    layout();
+    EXPECT_EQ(title->frame().size.width, 25);
+    EXPECT_EQ(detail->frame(), (Rect{{49, 0}, {15, 12}}));
+}
+
+TEST_F(AutoLayoutTests, InequalitiesAndPrioritiesAndIncrementalEdits) {
+    auto bar = constrained();
+    auto wanted = bar->widthAnchor().constraint(500);
+    wanted->setPriority(750);
+    auto top = bar->topAnchor().constraint(root->topAnchor(), 20);
+    LayoutConstraint::activate({
+        bar->leadingAnchor().constraint(root->leadingAnchor()),
+        bar->widthAnchor().constraintLessThanOrEqual(root->widthAnchor(), 1, -40),
+        wanted,
+        top,
+        bar->heightAnchor().constraintGreaterThanOrEqual(44),
+    });
+    layout();
+    EXPECT_EQ(bar->frame(), (Rect{{0, 20}, {350, 44}}));
+
+    top->setConstant(100);
+    wanted->setConstant(200);
+    layout();
+    EXPECT_EQ(bar->frame(), (Rect{{0, 100}, {200, 44}}));
+
+    top->setActive(false);
+    EXPECT_FALSE(top->isActive());
+    auto bottom = bar->bottomAnchor().constraint(root->bottomAnchor());
+    bottom->setActive(true);
+    layout();
+    EXPECT_EQ(bar->frame().origin.y, 800);
+}
+
+TEST_F(AutoLayoutTests, ARequiredConflictIsBrokenAndLoggedOnce) {
+    clearConsoleMessages();
+    auto box = constrained();
+    box->setAccessibilityIdentifier("box");
+    LayoutConstraint::activate({
+        box->widthAnchor().constraint(100),
+        box->heightAnchor().constraint(10),
+        box->leadingAnchor().constraint(root->leadingAnchor()),
+        box->topAnchor().constraint(root->topAnchor()),
+    });
+    auto conflicting = box->widthAnchor().constraint(200);
+    conflicting->setActive(true);
+    layout();
+    root->setNeedsLayout();
+    layout();
+    EXPECT_EQ(box->frame().size.width, 100);
+    const auto messages = consoleMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("box.width == 200"), std::string::npos) << messages[0];
+}
+
+TEST_F(AutoLayoutTests, IntrinsicSizeChangesAreFollowed) {
+    auto text = label("ab");
+    LayoutConstraint::activate({
+        text->leadingAnchor().constraint(root->leadingAnchor()),
+        text->topAnchor().constraint(root->topAnchor()),
+    });
+    layout();
+    EXPECT_EQ(text->frame().size, (Size{10, 12}));
+    text->setText("abcdef");
+    loop.runUntilIdle();
+    EXPECT_EQ(text->frame().size, (Size{30, 12}));
+}
+
+TEST_F(AutoLayoutTests, ItemsOfDifferentTreesCannotBeConstrained) {
+    auto stray = make<View>();
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(root->topAnchor().constraint(stray->topAnchor())->setActive(true),
+                 "no common ancestor");
+}
+
+} // namespace
+} // namespace sys::ui
