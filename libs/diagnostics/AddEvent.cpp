@@ -17,19 +17,20 @@ std::string joinedCategories(const std::vector<std::string>& categories) {
 } // namespace
 
 AddEvent::AddEvent(std::shared_ptr<PendingEvents> pending, EventsStorage eventsStorage,
-                   std::int64_t maximumPendingEvents, AddEventFunction addEvent,
-                   Environment environment)
+                   std::shared_ptr<EventsFile> eventsFile, std::int64_t maximumPendingEvents,
+                   AddEventFunction addEvent, Environment environment)
     : ThrowingOperation(
           selfDiagnostic::fileSystemErrorWrapper(&Categories::FileSystem::addingEvent),
           std::move(environment))
     , pending_(std::move(pending))
     , eventsStorage_(std::move(eventsStorage))
+    , eventsFile_(std::move(eventsFile))
     , maximumPendingEvents_(maximumPendingEvents)
     , addEvent_(std::move(addEvent)) {}
 
-std::vector<DebugEventWithMetadata> appendingWithLimit(std::vector<DebugEventWithMetadata> stored,
-                                                       std::vector<DebugEventWithMetadata> added,
-                                                       std::int64_t maximum) {
+std::vector<EventsFile::Record> appendingWithLimit(std::vector<EventsFile::Record> stored,
+                                                   std::vector<EventsFile::Record> added,
+                                                   std::int64_t maximum) {
     std::size_t dropFront = 0;
     auto length = static_cast<std::int64_t>(stored.size());
     for (std::size_t i = 0; i < added.size(); ++i) {
@@ -55,14 +56,20 @@ void AddEvent::throwingMain() {
         debugLog().debug("Starting AddEvent operation for category " +
                          joinedCategories(event.categories));
     }
+    std::vector<EventsFile::Record> added;
+    added.reserve(events.size());
+    for (const DebugEventWithMetadata& event : events) {
+        added.push_back(EventsFile::record(event)); // throws for a value JSON cannot hold
+    }
     std::optional<DebugEventWithMetadata> lossReport;
     eventsStorage_.withExclusiveAccess(true, [&](EventsFileHandler& handler) {
-        EventsFileContent content = readEvents(handler);
+        EventsFile::Content content = eventsFile_->load(handler);
         if (content.lostAnything()) {
             lossReport = selfDiagnostic::unreadableEventsDroppedEvent(
                 content.droppedEvents, content.movedAsideTo, environment());
         }
-        handler.write(appendingWithLimit(std::move(content.events), events, maximumPendingEvents_));
+        eventsFile_->store(handler, appendingWithLimit(std::move(content.records), std::move(added),
+                                                       maximumPendingEvents_));
     });
     for (const DebugEventWithMetadata& event : events) {
         debugLog().debug("Event with category " + joinedCategories(event.categories) +

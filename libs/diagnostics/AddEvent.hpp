@@ -15,7 +15,8 @@ public:
     using AddEventFunction = std::function<void(DebugEventWithMetadata)>;
 
     AddEvent(std::shared_ptr<PendingEvents> pending, EventsStorage eventsStorage,
-             std::int64_t maximumPendingEvents, AddEventFunction addEvent, Environment environment);
+             std::shared_ptr<EventsFile> eventsFile, std::int64_t maximumPendingEvents,
+             AddEventFunction addEvent, Environment environment);
 
     // Appends every pending event (none when an earlier append took them). A failure loses the
     // events it took and becomes the file-system event "adding_event".
@@ -24,14 +25,15 @@ public:
 private:
     std::shared_ptr<PendingEvents> pending_;
     EventsStorage eventsStorage_;
+    std::shared_ptr<EventsFile> eventsFile_;
     std::int64_t maximumPendingEvents_;
     AddEventFunction addEvent_;
 };
 
-// `stored` with `added` appended in order, where each append first drops the oldest event when
+// `stored` with `added` appended in order, where each append first drops the oldest entry when
 // the list holds `maximum` or more.
-std::vector<DebugEventWithMetadata> appendingWithLimit(std::vector<DebugEventWithMetadata> stored,
-                                                       std::vector<DebugEventWithMetadata> added,
-                                                       std::int64_t maximum);
+std::vector<EventsFile::Record> appendingWithLimit(std::vector<EventsFile::Record> stored,
+                                                   std::vector<EventsFile::Record> added,
+                                                   std::int64_t maximum);
 
 } // namespace lurkwell

@@ -53,6 +53,7 @@ struct Engine {
     EventsManager::Dependencies dependencies;
     ThrowingOperation::Environment environment;
     std::shared_ptr<PendingEvents> pending = std::make_shared<PendingEvents>();
+    std::shared_ptr<EventsFile> eventsFile = std::make_shared<EventsFile>();
     // Touched only by setup operations, which run one at a time on the queue.
     torvchronel::Scheduler::Cancel stopPeriodicSend;
 };
@@ -97,20 +98,21 @@ void addEventTo(const std::shared_ptr<Engine>& engine, DebugEventWithMetadata ev
     }
     event.info = storableInfo(tamblin::mergingDictionaries(collected, std::move(event.info)));
     const std::string categories = joinedCategories(event.categories);
-    engine->pending->push(std::move(event));
-    d.queue->add(std::make_shared<AddEvent>(engine->pending, d.eventsStorage,
-                                            d.maximumPendingEvents, weakAddEvent(engine),
-                                            engine->environment));
+    if (engine->pending->push(std::move(event))) {
+        d.queue->add(std::make_shared<AddEvent>(engine->pending, d.eventsStorage,
+                                                engine->eventsFile, d.maximumPendingEvents,
+                                                weakAddEvent(engine), engine->environment));
+    }
     debugLog().debug("Enqueued event with category " + categories);
 }
 
 void sendNextBatchOn(const std::shared_ptr<Engine>& engine) {
     const EventsManager::Dependencies& d = engine->dependencies;
     auto batch = std::make_shared<SendNextBatch>(
-        SendNextBatch::Fields{d.eventsStorage, d.processIDStorage, d.setupResponseStorage,
-                              d.apiManager, weakAddEvent(engine), d.timeProvider, d.idGenerator,
-                              d.infoProviders, d.currentProcessID, d.batchSize,
-                              d.shouldSendEventsWhenSetupResponseNotPresent},
+        SendNextBatch::Fields{d.eventsStorage, engine->eventsFile, d.processIDStorage,
+                              d.setupResponseStorage, d.apiManager, weakAddEvent(engine),
+                              d.timeProvider, d.idGenerator, d.infoProviders, d.currentProcessID,
+                              d.batchSize, d.shouldSendEventsWhenSetupResponseNotPresent},
         engine->environment);
     d.queue->add(std::make_shared<OperationWithBackoff>(engine.get(), d.backoff, std::move(batch)));
 }

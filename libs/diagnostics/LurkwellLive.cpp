@@ -154,7 +154,9 @@ Lurkwell Lurkwell::live(const LiveInputs& inputs) {
         FailableOperations::live(track, TimingCache::live(clock)),
         ManualFailableOperations::live(
             track, {}, [] { return sys::UUID().uuidString(); }, clock),
-        SecretMenuHelpers::live([] {}, setupResponseStorage, inputs.userInfo),
+        SecretMenuHelpers::live(
+            SecretMenuHelpers::presentUserIDAlert(userID, inputs.applicationWitness),
+            setupResponseStorage, inputs.userInfo),
     };
 }
 

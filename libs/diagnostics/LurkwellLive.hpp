@@ -2,6 +2,7 @@
 #pragma once
 
 #include "libs/diagnostics/Lurkwell.hpp"
+#include "libs/diagnostics/UIApplicationWitness.hpp"
 #include "libs/diagnostics/UserID.hpp"
 #include "libs/storage/Storages/SecretsStorage.hpp"
 
@@ -22,6 +23,7 @@ struct Lurkwell::LiveInputs {
     UserInfo userInfo;
     AssertionFailureClosure assertionFailureClosure;
     std::function<bool()> shouldSendEventsWhenSetupResponseNotPresent;
+    UIApplicationWitness applicationWitness = UIApplicationWitness::live();
 };
 
 } // namespace lurkwell

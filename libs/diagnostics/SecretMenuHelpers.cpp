@@ -1,8 +1,25 @@
 #include "libs/diagnostics/SecretMenuHelpers.hpp"
 
 #include "libs/diagnostics/DebugEvent.hpp"
+#include "system/ui/AlertController.hpp"
+#include "system/ui/Pasteboard.hpp"
 
 namespace lurkwell {
+
+std::function<void()> SecretMenuHelpers::presentUserIDAlert(sys::UUID userID,
+                                                            UIApplicationWitness witness) {
+    return [userID, witness] {
+        const std::string text = userID.uuidString();
+        auto alert = sys::ui::make<sys::ui::AlertController>("Lurkwell User ID", text,
+                                                             sys::ui::AlertControllerStyle::alert);
+        alert->addAction(
+            sys::ui::make<sys::ui::AlertAction>("Close", sys::ui::AlertActionStyle::cancel));
+        alert->addAction(sys::ui::make<sys::ui::AlertAction>(
+            "Copy", sys::ui::AlertActionStyle::defaultStyle,
+            [text](sys::ui::AlertAction&) { sys::ui::Pasteboard::general().setString(text); }));
+        witness.presentFromTopVC(alert, true);
+    };
+}
 
 SecretMenuHelpers SecretMenuHelpers::live(std::function<void()> presentUserID,
                                           FileStorage<SetupResponse> setupResponseStorage,

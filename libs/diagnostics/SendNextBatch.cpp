@@ -43,24 +43,31 @@ void SendNextBatch::throwingMain() {
 }
 
 std::vector<DebugEventWithMetadata> SendNextBatch::readEventsReporting() {
-    EventsFileContent content = fields_.eventsStorage.withExclusiveAccess(
-        true, [](EventsFileHandler& handler) { return readEvents(handler); });
+    EventsFile::Content content = fields_.eventsStorage.withExclusiveAccess(
+        true, [&](EventsFileHandler& handler) { return fields_.eventsFile->load(handler); });
+    const auto chunkLength = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(fields_.batchSize, 0, content.records.size()));
+    std::vector<DebugEventWithMetadata> chunk;
+    chunk.reserve(chunkLength);
+    for (std::size_t i = 0; i < chunkLength; ++i) {
+        if (auto event = EventsFile::decode(content.records[i])) {
+            chunk.push_back(std::move(*event));
+        } else {
+            ++content.droppedEvents;
+        }
+    }
     if (content.lostAnything()) {
         fields_.addEvent(selfDiagnostic::unreadableEventsDroppedEvent(
             content.droppedEvents, content.movedAsideTo, environment()));
     }
-    return std::move(content.events);
+    return chunk;
 }
 
 void SendNextBatch::sendUnderOwnership(const std::optional<SetupResponse>& setupResponse) {
-    std::vector<DebugEventWithMetadata> stored = readEventsReporting();
-    if (stored.empty()) {
+    const std::vector<DebugEventWithMetadata> chunk = readEventsReporting();
+    if (chunk.empty()) {
         return;
     }
-    const auto chunkLength =
-        static_cast<std::size_t>(std::clamp<std::int64_t>(fields_.batchSize, 0, stored.size()));
-    stored.erase(stored.begin() + static_cast<std::ptrdiff_t>(chunkLength), stored.end());
-    const std::vector<DebugEventWithMetadata>& chunk = stored;
 
     std::vector<DebugEventWithMetadata> kept;
     const UserInfo& userInfo = environment().userInfo;
@@ -101,11 +108,10 @@ void SendNextBatch::removeChunk(const std::vector<DebugEventWithMetadata>& chunk
         ids.insert(event.id.uuidString());
     }
     fields_.eventsStorage.withExclusiveAccess(true, [&](EventsFileHandler& handler) {
-        EventsFileContent content = readEvents(handler);
-        std::erase_if(content.events, [&](const DebugEventWithMetadata& event) {
-            return ids.contains(event.id.uuidString());
-        });
-        handler.write(content.events);
+        EventsFile::Content content = fields_.eventsFile->load(handler);
+        std::erase_if(content.records,
+                      [&](const EventsFile::Record& record) { return ids.contains(record.id); });
+        fields_.eventsFile->store(handler, std::move(content.records));
     });
 }
 

@@ -13,6 +13,7 @@ class SendNextBatch : public ThrowingOperation, public Failable {
 public:
     struct Fields {
         EventsStorage eventsStorage;
+        std::shared_ptr<EventsFile> eventsFile;
         FileStorage<ProcessID> currentProcessIDStorage;
         FileStorage<SetupResponse> setupResponseStorage;
         LurkwellAPIManager apiManager;

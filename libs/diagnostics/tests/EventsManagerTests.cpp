@@ -96,13 +96,14 @@ TEST_F(EventsManagerTest, AppendCoalescesQueuedEventsAndWritesNonFiniteNumbersAs
     odd.info.insert_or_assign("process_id", "the caller's");
     engine.addEvent(odd);
     engine.addEvent(event("second"));
-    queue->runNextOperation(); // the first append takes both
+    EXPECT_EQ(queue->operationCount(), 1u) << "one append waits for both";
+    queue->runNextOperation();
     const auto stored = storedEvents();
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[0].info.at("ratio"), tamblin::JSONValue::null());
     EXPECT_EQ(stored[0].info.at("process_id"), tamblin::JSONValue(processID.uuidString()));
-    queue->runNextOperation(); // nothing left for the second
-    EXPECT_EQ(storedEvents().size(), 2u);
+    engine.addEvent(event("third")); // after the take: a new append
+    EXPECT_EQ(queue->operationCount(), 1u);
 }
 
 TEST_F(EventsManagerTest, UnreadableRecordsAreDroppedAndReportedAndADamagedFileIsMovedAside) {
