@@ -125,7 +125,7 @@ TEST(MalformedInput, SumHeadsRenderPromptly) {
 
 TEST(MalformedInput, LimitHeadsAndRootIndicesArePrompt) {
     EXPECT_LT(timeOf([] { answerLatex(repeated("lim_(x->", 2000)); }), prompt);
-    EXPECT_LT(timeOf([] { LatexParser::shared().displayLatex(repeated("\\sqrt [", 2300)); }),
+    EXPECT_LT(timeOf([] { LatexParser::shared().displayLatex(repeated("\\sqrt [", 4600)); }),
               prompt);
     EXPECT_EQ(LatexParser::shared().displayLatex("\\sqrt [ 3 ] { x } + \\sqrt [ n ] { y }"),
               "^{3} \\sqrt {x} + ^{n} \\sqrt {y}");
@@ -159,7 +159,7 @@ TEST(MalformedInput, LongAndNestedAnswerLinesParseInLinearTime) {
 
 TEST(MalformedInput, NestedLatexIsReadOncePerLevel) {
     // Every level of braces read its whole inside again and kept a copy of it.
-    const std::string inside = repeated("x + 1 ", 90000);
+    const std::string inside = repeated("x + 1 ", 180000);
     const std::string nested = repeated("{", 64) + inside + repeated("}", 64);
     std::string display;
     EXPECT_LT(timeOf([&] { display = LatexParser::shared().displayLatex(nested); }), prompt);
