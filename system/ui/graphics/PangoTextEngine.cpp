@@ -424,3 +424,9 @@ std::string PangoTextEngine::resolvedFamily(const Font& font) const {
 }
 
 } // namespace sys::ui
+
+// Fontconfig keeps a few allocations of its per-process caches where LeakSanitizer cannot see
+// them; they are made once and are not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
