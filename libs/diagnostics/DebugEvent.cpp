@@ -1,7 +1,7 @@
 #include "libs/diagnostics/DebugEvent.hpp"
 
+#include "libs/diagnostics/DebugLog.hpp"
 #include "libs/foundation/DebugText.hpp"
-#include "libs/foundation/Logger.hpp"
 #include "system/foundation/Unicode.hpp"
 
 #include <algorithm>
@@ -11,13 +11,6 @@ namespace lurkwell {
 namespace {
 
 constexpr std::array<std::string_view, 4> forbiddenCharacters{"/", "\n", "*", "%"};
-
-// The library's debug log: its lines go nowhere.
-const tamblin::Logger& debugLog() {
-    static const tamblin::Logger logger =
-        tamblin::Logger::noop("Lurkwell", tamblin::LogLevel::error);
-    return logger;
-}
 
 bool holdsForbiddenCharacter(std::string_view category) {
     const std::vector<std::size_t> bounds = sys::unicode::characterBoundaries(category);

@@ -1,6 +1,9 @@
 #include "libs/diagnostics/ErrorCode.hpp"
 
+#include "system/net/UrlError.hpp"
+
 #include <stdexcept>
+#include <system_error>
 
 namespace lurkwell {
 
@@ -9,6 +12,10 @@ std::string errorCodeText(const std::exception_ptr& error) {
         std::rethrow_exception(error);
     } catch (const CodedError& coded) {
         return std::to_string(coded.errorCode());
+    } catch (const sys::net::UrlError& urlError) {
+        return std::to_string(urlError.errorCode());
+    } catch (const std::system_error& systemError) {
+        return std::to_string(systemError.code().value());
     } catch (...) {
         return "1";
     }

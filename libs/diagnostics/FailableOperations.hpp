@@ -3,6 +3,7 @@
 #pragma once
 
 #include "libs/diagnostics/DebugEvent.hpp"
+#include "libs/diagnostics/TimingCache.hpp"
 #include "libs/diagnostics/UnimplementedCall.hpp"
 
 #include <cstdint>
@@ -17,6 +18,16 @@ namespace lurkwell {
 
 // Functions that give an info value afresh each time an event is tracked.
 using ValueProviders = std::map<std::string, std::function<tamblin::JSONValue()>>;
+
+// Where the failable operations hand their events: the client's own track.
+using EventTrack = std::function<void(const DebugEvent& event, const std::string& file,
+                                      const std::string& function, std::uint64_t line)>;
+
+// The info keys the failable operations set on their events.
+inline constexpr const char* failableOperationIdKey = "failable_operation_id";
+inline constexpr const char* failableOperationConcurrentCountKey =
+    "failable_operation_concurrent_count";
+inline constexpr const char* failableOperationDurationKey = "failable_operation_duration";
 
 struct FailableOperations {
     using Track = std::function<void(const DebugEvent& event, const std::optional<std::string>& id,
@@ -35,6 +46,10 @@ struct FailableOperations {
     // The same operations adding the providers' values where an event lacks the key.
     std::function<FailableOperations(const ValueProviders& providers)> withDefaults;
 
+    // Starts are pushed to the cache under (categories, id); an end pops the oldest start of its
+    // key and carries the duration and how many starts were pending. Events go to `track` with
+    // "started", "completed", "failed" or "canceled" after their categories.
+    static FailableOperations live(EventTrack track, TimingCache cache);
     // Records nothing; its pullback and withDefaults give the no-op form again.
     static FailableOperations noop();
     // Reports each tracking call ("FailableOperations.trackStarted(<event>, id: <id>)");

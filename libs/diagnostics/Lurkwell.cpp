@@ -1,30 +1,11 @@
 #include "libs/diagnostics/Lurkwell.hpp"
 
+#include "libs/diagnostics/FailableOperationEvents.hpp"
 #include "system/runtime/Fatal.hpp"
 
 #include <cstdlib>
 
 namespace lurkwell {
-namespace {
-
-DebugEvent withCategoriesInFront(const std::vector<std::string>& prefix, const DebugEvent& event) {
-    std::vector<std::string> categories = prefix;
-    categories.insert(categories.end(), event.categories.begin(), event.categories.end());
-    return DebugEvent(event.severity, std::move(categories), event.description, event.errorCode,
-                      event.info);
-}
-
-DebugEvent withDefaultInfo(const ValueProviders& providers, const DebugEvent& event) {
-    tamblin::JSONValue::Object info = event.info;
-    for (const auto& [key, provide] : providers) {
-        tamblin::JSONValue value = provide();
-        info.try_emplace(key, std::move(value));
-    }
-    return DebugEvent(event.severity, event.categories, event.description, event.errorCode,
-                      std::move(info));
-}
-
-} // namespace
 
 void Lurkwell::assertionFailure(const std::string& message, const tamblin::JSONValue::Object& info,
                                 const std::string& file, const std::string& function,

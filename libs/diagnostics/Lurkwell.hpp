@@ -4,9 +4,11 @@
 #pragma once
 
 #include "libs/diagnostics/DebugEvent.hpp"
+#include "libs/diagnostics/Environment.hpp"
 #include "libs/diagnostics/FailableOperations.hpp"
 #include "libs/diagnostics/ManualFailableOperations.hpp"
 #include "libs/diagnostics/SecretMenuHelpers.hpp"
+#include "libs/diagnostics/UserInfo.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +21,10 @@ struct Lurkwell {
     using FailableOperations = lurkwell::FailableOperations;
     using ManualFailableOperations = lurkwell::ManualFailableOperations;
     using SecretMenuHelpers = lurkwell::SecretMenuHelpers;
+    using Environment = lurkwell::Environment;
+    using UserInfo = lurkwell::UserInfo;
+    // The inputs of the live client (LurkwellLive.hpp).
+    struct LiveInputs;
 
     using Track = std::function<void(const DebugEvent& event, const std::string& file,
                                      const std::string& function, std::uint64_t line)>;
@@ -61,6 +67,13 @@ struct Lurkwell {
     Lurkwell pullback(const ValueProviders& additionalInfoProviders) const;
     Lurkwell pullback(const tamblin::JSONValue::Object& additionalInfo) const;
 
+    // The real client: events are stored in the queue files of the Application Support folder
+    // and uploaded to the diagnostics service. Never fails: when the files cannot be placed or
+    // the keychain cannot hold the user id, it reports that by one direct send and answers a
+    // client that records nothing.
+    static Lurkwell live(const LiveInputs& inputs);
+    // Prints each event as "<prefix> Lurkwell track: <event>" to standard output.
+    static Lurkwell console(const std::string& prefix);
     // Records nothing; waitForEventsPersistenceAndCrash still stops the process.
     static Lurkwell noop();
     // Reports every call through `report` ("Lurkwell.track(<event>)") and records nothing.

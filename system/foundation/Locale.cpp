@@ -22,4 +22,27 @@ std::optional<std::string> Locale::languageCode() const {
     return language;
 }
 
+std::optional<std::string> Locale::regionCode() const {
+    const std::string base = identifier.substr(0, identifier.find_first_of("@."));
+    const auto separator = base.find_first_of("_-");
+    if (separator == std::string::npos) {
+        return std::nullopt;
+    }
+    std::string rest = base.substr(separator + 1);
+    // "zh_Hant_TW": a four-letter script comes before the region
+    if (const auto next = rest.find_first_of("_-"); next != std::string::npos) {
+        if (next == 4) {
+            rest = rest.substr(next + 1);
+        } else {
+            rest = rest.substr(0, next);
+        }
+    } else if (rest.size() == 4) {
+        return std::nullopt;
+    }
+    if (rest.empty()) {
+        return std::nullopt;
+    }
+    return rest;
+}
+
 } // namespace sys

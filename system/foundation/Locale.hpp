@@ -16,6 +16,9 @@ struct Locale {
 
     /// The language part of the identifier ("de" of "de_DE"); nothing when it has none.
     std::optional<std::string> languageCode() const;
+    /// The region part of the identifier ("DE" of "de_DE", "US" of "en_US@calendar=x"); nothing
+    /// when it has none ("en").
+    std::optional<std::string> regionCode() const;
 };
 
 } // namespace sys

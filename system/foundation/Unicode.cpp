@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <unicode/brkiter.h>
+#include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
@@ -178,6 +180,15 @@ std::vector<std::size_t> characterBoundaries(std::string_view text) {
     }
     utext_close(utext);
     return boundaries;
+}
+
+std::string lowercased(std::string_view text) {
+    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+    unicode.toLower(icu::Locale::getRoot());
+    std::string out;
+    unicode.toUTF8String(out);
+    return out;
 }
 
 } // namespace sys::unicode

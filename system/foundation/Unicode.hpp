@@ -23,6 +23,10 @@ bool canonicallyEqual(std::string_view left, std::string_view right);
 // length, so character i spans [offsets[i], offsets[i + 1]).
 std::vector<std::size_t> characterBoundaries(std::string_view text);
 
+// The text in lower case by the full Unicode mapping, independent of the locale ("SS" stays
+// "ss", "İ" becomes "i̇"). Ill-formed UTF-8 sequences become U+FFFD.
+std::string lowercased(std::string_view text);
+
 // True when the bytes are well-formed UTF-8: no overlong forms, surrogates, code points above
 // U+10FFFF, stray continuation bytes or cut-off sequences.
 bool isValidUtf8(std::string_view text);

@@ -70,6 +70,7 @@ public:
 
     void update();
     void apply(View& view);
+    bool places(const View& view) const { return variables_.contains(&view); }
     Size solvedSize(const View& view) {
         const Variables& v = variablesOf(&view);
         return {v.width.value(), v.height.value()};
@@ -477,9 +478,12 @@ void LayoutEngine::intrinsicSizeChanged(View& view) {
 }
 
 void LayoutEngine::frameChanged(View& view) {
-    // Only the frames of views that keep them are inputs of the solver.
-    if (view.translatesAutoresizingMaskIntoConstraints()) {
-        markDirty(view);
+    // Only the frames of views in the solver that keep their frames are inputs.
+    if (!view.translatesAutoresizingMaskIntoConstraints()) {
+        return;
+    }
+    if (Engine* engine = engineOf(view, false); engine && engine->places(view)) {
+        engine->dirty = true;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "system/ui/Application.hpp"
 #include "system/ui/Device.hpp"
+#include "system/ui/Window.hpp"
 
 #include <cstdlib>
 #include <string_view>
@@ -40,14 +41,24 @@ Screen::Screen()
     }
 }
 
+void Screen::setSize(Size size) {
+    const Size old = size_;
+    size_ = size;
+    for (const auto& window : Application::shared().windows()) {
+        if (window->frame().size == old) {
+            window->transitionToSize(size);
+        }
+    }
+}
+
 void Screen::usePhoneLayout() {
-    size_ = {390, 844};
+    setSize({390, 844});
     safeAreaInsets_ = {47, 0, 34, 0};
     Device::current().setUserInterfaceIdiom(UserInterfaceIdiom::phone);
 }
 
 void Screen::useTabletLayout() {
-    size_ = {820, 1180};
+    setSize({820, 1180});
     safeAreaInsets_ = {24, 0, 20, 0};
     Device::current().setUserInterfaceIdiom(UserInterfaceIdiom::pad);
 }

@@ -22,7 +22,8 @@ public:
 
     // The screen in points, at the origin.
     Rect bounds() const { return Rect{{0, 0}, size_}; }
-    void setSize(Size size) { size_ = size; }
+    // A new size reaches every window that covered the old one (a rotation, a split screen).
+    void setSize(Size size);
     EdgeInsets safeAreaInsets() const { return safeAreaInsets_; }
     void setSafeAreaInsets(EdgeInsets insets) { safeAreaInsets_ = insets; }
     // A phone (390 × 844, safe area 47 top and 34 bottom) or a tablet (820 × 1180, safe area

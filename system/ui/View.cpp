@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace sys::ui {
 namespace {
@@ -232,6 +233,27 @@ void View::removeFromSuperview() {
     }
     const std::shared_ptr<View> keep = sharedAs<View>();
     LayoutEngine::treeWillChange(*this);
+    // Constraints above that name a view (or a guide of a view) of the leaving subtree go, as on
+    // the platform; they would otherwise outlive what they name.
+    std::set<const Object*> leaving;
+    forEachInTree(*this, [&leaving](View& view) {
+        leaving.insert(&view);
+        for (const auto& guide : view.layoutGuides()) {
+            leaving.insert(guide.get());
+        }
+    });
+    for (View* ancestor = parent.get(); ancestor; ancestor = ancestor->superview().get()) {
+        std::vector<const LayoutConstraint*> dropped;
+        for (const auto& constraint : ancestor->constraints_) {
+            if (leaving.contains(constraint->firstItem()) ||
+                leaving.contains(constraint->secondItem())) {
+                dropped.push_back(constraint.get());
+            }
+        }
+        for (const auto* constraint : dropped) {
+            ancestor->removeConstraint(constraint);
+        }
+    }
     parent->willRemoveSubview(this);
     willMoveToSuperview(nullptr);
     std::erase(parent->subviews_, keep);

@@ -95,6 +95,16 @@ void ViewController::loadView() {
     setView(make<View>(Screen::main().bounds()));
 }
 
+void ViewController::viewWillTransitionToSize(Size size) {
+    const auto children = children_;
+    for (const auto& child : children) {
+        child->viewWillTransitionToSize(size);
+    }
+    if (presented_) {
+        presented_->viewWillTransitionToSize(size);
+    }
+}
+
 void ViewController::viewWillAppear(bool) {}
 void ViewController::viewDidAppear(bool) {}
 void ViewController::viewWillDisappear(bool) {}

@@ -77,7 +77,9 @@ public:
     virtual void viewWillLayoutSubviews() {}
     virtual void viewDidLayoutSubviews() {}
     virtual void traitCollectionDidChange(const std::optional<TraitCollection>&) {}
-    virtual void viewWillTransitionToSize(Size) {}
+    // Called before the view takes a new size with the screen; passes it on to the children
+    // and the presented controller.
+    virtual void viewWillTransitionToSize(Size size);
 
     AppearanceState appearanceState() const { return appearance_; }
     void beginAppearanceTransition(bool isAppearing, bool animated);

@@ -41,7 +41,21 @@ Window::Window(Rect frame)
     setHidden(true);
 }
 
-Window::~Window() = default;
+Window::~Window() {
+    // Views that outlive their window (a controller keeps its view) no longer point at it.
+    std::vector<View*> stack;
+    for (const auto& subview : subviews()) {
+        stack.push_back(subview.get());
+    }
+    while (!stack.empty()) {
+        View* view = stack.back();
+        stack.pop_back();
+        view->window_ = nullptr;
+        for (const auto& subview : view->subviews()) {
+            stack.push_back(subview.get());
+        }
+    }
+}
 
 void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
     if (controller == rootViewController_) {
@@ -77,6 +91,19 @@ void Window::presentRoot() {
         addSubview(rootView);
     }
     controller->endAppearanceTransition();
+}
+
+void Window::transitionToSize(Size size) {
+    if (rootViewController_) {
+        rootViewController_->viewWillTransitionToSize(size);
+    }
+    const Size old = bounds().size;
+    setFrame(Rect{frame().origin, size});
+    for (const auto& subview : subviews()) {
+        if (subview->frame().size == old) {
+            subview->setFrame(Rect{subview->frame().origin, size});
+        }
+    }
 }
 
 void Window::setWindowLevel(double level) {

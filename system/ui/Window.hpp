@@ -42,6 +42,10 @@ public:
     EdgeInsets windowSafeAreaInsets() const;
     void setWindowSafeAreaInsets(std::optional<EdgeInsets> insets);
 
+    // The window follows a new screen size: the root controller hears of it first, then the
+    // window, its root view and full-screen presented views take the size.
+    void transitionToSize(Size size);
+
     // Asks for one layout pass of the tree on the main loop.
     void scheduleLayoutPass();
 

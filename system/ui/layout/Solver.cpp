@@ -73,16 +73,19 @@ private:
     };
 
     Symbol symbolFor(const Variable& variable);
+    VariableUse* findVariable(const Variable& variable);
     void releaseUnusedVariables(const Constraint& constraint);
     Row makeRow(const Constraint& constraint, Tag& tag);
-    Symbol chooseSubject(const Row& row, const Tag& tag) const;
     void release(const Tag& tag);
     void reportConflict(const Constraint& broken, const std::vector<Symbol>& blocking);
 
     detail::Tableau tableau_;
     std::unordered_map<const void*, Held> constraints_;
-    std::unordered_map<Symbol, Constraint> owners_; // marker and other symbol to constraint
-    std::unordered_map<const void*, VariableUse> variables_;
+    std::unordered_map<Symbol, const void*> owners_; // marker and other symbol to constraint
+    // The variables the constraints mention, side by side so that writing values walks
+    // memory in order, and where each one is.
+    std::vector<VariableUse> variables_;
+    std::unordered_map<const void*, std::size_t> variableIndex_;
     std::unordered_map<const void*, Edit> edits_;
 };
 
@@ -91,42 +94,24 @@ bool Solver::Implementation::addConstraint(const Constraint& constraint) {
         return true;
     }
     for (const auto& term : constraint.expression().terms()) {
-        ++variables_.try_emplace(term.variable.id(), VariableUse{term.variable, noSymbol, 0})
-              .first->second.constraints;
+        auto [index, isNew] = variableIndex_.try_emplace(term.variable.id(), variables_.size());
+        if (isNew) {
+            variables_.push_back(VariableUse{term.variable, noSymbol, 0});
+        }
+        ++variables_[index->second].constraints;
     }
     Tag tag;
-    Row row = makeRow(constraint, tag);
-    Symbol subject = chooseSubject(row, tag);
-    bool added = true;
     std::vector<Symbol> blocking;
-    bool onlyDummies = std::all_of(row.entries.begin(), row.entries.end(), [&](const auto& entry) {
-        return tableau_.kind(entry.symbol) == SymbolKind::dummy;
-    });
-    if (subject == noSymbol && onlyDummies) {
-        // Required equalities alone decide this row: it is redundant when it holds already.
-        if (detail::nearZero(row.constant)) {
-            subject = tag.marker;
-        } else {
-            added = false;
-            for (const auto& entry : row.entries) {
-                blocking.push_back(entry.symbol);
-            }
-        }
-    }
-    if (subject != noSymbol) {
-        tableau_.addRow(subject, std::move(row));
-    } else if (added) {
-        added = tableau_.addArtificialRow(row, blocking);
-    }
+    bool added = tableau_.add(makeRow(constraint, tag), tag.marker, tag.other, blocking);
     if (!added) {
         release(tag);
         releaseUnusedVariables(constraint);
         reportConflict(constraint, blocking);
     } else {
         constraints_.emplace(constraint.id(), Held{constraint, tag});
-        owners_.emplace(tag.marker, constraint);
+        owners_.emplace(tag.marker, constraint.id());
         if (tag.other != noSymbol) {
-            owners_.emplace(tag.other, constraint);
+            owners_.emplace(tag.other, constraint.id());
         }
     }
     tableau_.optimize();
@@ -169,10 +154,14 @@ void Solver::Implementation::addEditVariable(const Variable& variable, Strength 
     if (strength.isRequired()) {
         sys::fatal("Edit variable \"" + variable.name() + "\" needs an optional strength");
     }
-    Constraint constraint(Expression(variable), Relation::equal, strength,
+    // The edit starts at the variable's value in the current solution, so adding it moves
+    // nothing; a variable the solver does not know yet starts at 0.
+    const VariableUse* use = findVariable(variable);
+    double value = use == nullptr || use->symbol == noSymbol ? 0.0 : tableau_.value(use->symbol);
+    Constraint constraint(Expression(variable) - value, Relation::equal, strength,
                           "edit " + variable.name());
     addConstraint(constraint);
-    edits_.emplace(variable.id(), Edit{constraint, 0.0});
+    edits_.emplace(variable.id(), Edit{constraint, value});
 }
 
 void Solver::Implementation::removeEditVariable(const Variable& variable) {
@@ -197,41 +186,53 @@ void Solver::Implementation::suggestValue(const Variable& variable, double value
 }
 
 void Solver::Implementation::updateVariables() {
-    for (auto& [id, use] : variables_) {
+    for (auto& use : variables_) {
         use.variable.setValue(use.symbol == noSymbol ? 0.0 : tableau_.value(use.symbol));
     }
 }
 
 Symbol Solver::Implementation::symbolFor(const Variable& variable) {
-    auto& use = variables_.at(variable.id());
+    VariableUse& use = *findVariable(variable);
     if (use.symbol == noSymbol) {
         use.symbol = tableau_.newSymbol(SymbolKind::external);
     }
     return use.symbol;
 }
 
+Solver::Implementation::VariableUse*
+Solver::Implementation::findVariable(const Variable& variable) {
+    auto index = variableIndex_.find(variable.id());
+    return index == variableIndex_.end() ? nullptr : &variables_[index->second];
+}
+
 void Solver::Implementation::releaseUnusedVariables(const Constraint& constraint) {
     for (const auto& term : constraint.expression().terms()) {
-        auto use = variables_.find(term.variable.id());
-        if (use == variables_.end() || --use->second.constraints > 0) {
+        VariableUse* use = findVariable(term.variable);
+        if (use == nullptr || --use->constraints > 0) {
             continue;
         }
-        if (use->second.symbol != noSymbol) {
-            tableau_.eliminate(use->second.symbol);
-            tableau_.releaseSymbol(use->second.symbol);
+        if (use->symbol != noSymbol) {
+            tableau_.eliminate(use->symbol);
+            tableau_.releaseSymbol(use->symbol);
         }
-        variables_.erase(use);
+        std::size_t index = variableIndex_.at(term.variable.id());
+        variableIndex_.erase(term.variable.id());
+        if (index + 1 != variables_.size()) {
+            variables_[index] = std::move(variables_.back());
+            variableIndex_[variables_[index].variable.id()] = index;
+        }
+        variables_.pop_back();
     }
 }
 
 Row Solver::Implementation::makeRow(const Constraint& constraint, Tag& tag) {
-    // The row reads `0 = expression ± slack ± errors`, in the symbols that are not basic.
+    // The row reads `0 = expression ± slack ± errors`.
     const Expression& expression = constraint.expression();
     Row row;
     row.constant = expression.constant();
     for (const auto& term : expression.terms()) {
         if (!detail::nearZero(term.coefficient)) {
-            tableau_.addTo(row, symbolFor(term.variable), term.coefficient);
+            row.add(symbolFor(term.variable), term.coefficient);
         }
     }
     Strength strength = constraint.strength();
@@ -259,29 +260,7 @@ Row Solver::Implementation::makeRow(const Constraint& constraint, Tag& tag) {
             tableau_.addToObjective(tag.other, strength.priority, 1.0);
         }
     }
-    if (row.constant < 0.0) {
-        row.scale(-1.0);
-    }
     return row;
-}
-
-Symbol Solver::Implementation::chooseSubject(const Row& row, const Tag& tag) const {
-    // A variable first: it is unrestricted. Else one of the constraint's own new restricted
-    // symbols, when its coefficient keeps the row feasible.
-    for (const auto& entry : row.entries) {
-        if (tableau_.kind(entry.symbol) == SymbolKind::external) {
-            return entry.symbol;
-        }
-    }
-    for (Symbol symbol : {tag.marker, tag.other}) {
-        if (symbol != noSymbol &&
-            (tableau_.kind(symbol) == SymbolKind::slack ||
-             tableau_.kind(symbol) == SymbolKind::error) &&
-            row.coefficientFor(symbol) < 0.0) {
-            return symbol;
-        }
-    }
-    return noSymbol;
 }
 
 void Solver::Implementation::release(const Tag& tag) {
@@ -296,13 +275,14 @@ void Solver::Implementation::reportConflict(const Constraint& broken,
     Conflict conflict{broken, {}};
     for (Symbol symbol : blocking) {
         auto owner = owners_.find(symbol);
-        if (owner == owners_.end() || !owner->second.strength().isRequired()) {
+        if (owner == owners_.end()) {
             continue;
         }
+        const Constraint& constraint = constraints_.at(owner->second).constraint;
         bool listed = std::any_of(conflict.conflicting.begin(), conflict.conflicting.end(),
-                                  [&](const Constraint& c) { return c.sameAs(owner->second); });
-        if (!listed) {
-            conflict.conflicting.push_back(owner->second);
+                                  [&](const Constraint& c) { return c.sameAs(constraint); });
+        if (constraint.strength().isRequired() && !listed) {
+            conflict.conflicting.push_back(constraint);
         }
     }
     conflictHandler(conflict);

@@ -28,8 +28,9 @@
 //   conflict handler once with it and the required constraints it contradicts. The default
 //   handler writes `Conflict::message()` to the standard error; nothing stops the program.
 // - Edit variables move a value cheaply: `addEditVariable(v, strength)` (optional strength;
-//   it pulls `v` to 0 until told otherwise), then `suggestValue(v, x)` as often as needed, each
-//   a few dual simplex steps from the current solution rather than a new solve. Adding an edit
+//   it holds `v` at its value in the current solution, 0 for a variable no constraint
+//   mentions), then `suggestValue(v, x)` as often as needed, each a few dual simplex steps
+//   from the current solution rather than a new solve. Adding an edit
 //   variable twice, a required edit strength, or suggesting or removing a variable that is not
 //   an edit variable is a programming error that stops the program.
 // - `updateVariables()` writes the solution into every variable the solver's constraints

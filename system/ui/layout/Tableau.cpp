@@ -1,5 +1,6 @@
 #include "system/ui/layout/Tableau.hpp"
 
+#include <algorithm>
 #include <utility>
 
 namespace sys::ui::layout::detail {
@@ -16,23 +17,63 @@ Symbol Tableau::newSymbol(SymbolKind kind) {
     basic_.push_back(0);
     rows_.emplace_back();
     columns_.emplace_back();
+    definitionUsers_.emplace_back();
     objective_.emplace_back();
     isCandidate_.push_back(0);
+    valueGeneration_.push_back(0);
+    values_.push_back(0.0);
+    scratch_.push_back(0.0);
+    visited_.push_back(0);
     return symbol;
 }
 
 void Tableau::releaseSymbol(Symbol symbol) {
     objective_[symbol].clear();
     columns_[symbol].clear();
+    definitionUsers_[symbol].clear();
     freeSymbols_.push_back(symbol);
 }
 
-void Tableau::addTo(Row& row, Symbol symbol, double coefficient) const {
-    if (basic_[symbol]) {
-        row.addScaled(rows_[symbol], coefficient);
-    } else {
-        row.add(symbol, coefficient);
+double Tableau::value(Symbol symbol) const {
+    if (!basic_[symbol]) {
+        return 0.0;
     }
+    if (isRestricted(symbol)) {
+        return rows_[symbol].constant;
+    }
+    // Evaluates definitions depth first without recursion: a chain of views is as deep as it
+    // is long. A definition is evaluated once its basic variables are.
+    std::vector<Symbol>& pending = pending_;
+    pending.assign(1, symbol);
+    while (!pending.empty()) {
+        Symbol top = pending.back();
+        if (valueGeneration_[top] == generation_) {
+            pending.pop_back();
+            continue;
+        }
+        bool ready = true;
+        double sum = rows_[top].constant;
+        for (const auto& entry : rows_[top].entries) {
+            Symbol used = entry.symbol;
+            if (!basic_[used]) {
+                continue;
+            }
+            if (isRestricted(used)) {
+                sum += entry.coefficient * rows_[used].constant;
+            } else if (valueGeneration_[used] == generation_) {
+                sum += entry.coefficient * values_[used];
+            } else {
+                ready = false;
+                pending.push_back(used);
+            }
+        }
+        if (ready) {
+            values_[top] = sum;
+            valueGeneration_[top] = generation_;
+            pending.pop_back();
+        }
+    }
+    return values_[symbol];
 }
 
 void Tableau::addToObjective(Symbol symbol, double priority, double weight) {
@@ -47,9 +88,158 @@ void Tableau::addToObjective(Symbol symbol, double priority, double weight) {
     }
 }
 
-void Tableau::addRow(Symbol subject, Row row) {
-    row.solveFor(subject);
-    install(subject, std::move(row));
+bool Tableau::add(Row row, Symbol marker, Symbol other, std::vector<Symbol>& blocking) {
+    ++generation_;
+    // A variable no definition mentions yet takes the row as its definition, as it stands.
+    for (const auto& entry : row.entries) {
+        Symbol symbol = entry.symbol;
+        if (kinds_[symbol] == SymbolKind::external && !basic_[symbol] &&
+            definitionUsers_[symbol].empty()) {
+            row.solveFor(symbol);
+            define(symbol, std::move(row));
+            return true;
+        }
+    }
+    Row expanded = expand(row);
+    // Otherwise a variable left in the expanded row takes it: the row mentions no basic
+    // symbol, so no definition can come to depend on itself.
+    for (const auto& entry : expanded.entries) {
+        if (kinds_[entry.symbol] == SymbolKind::external) {
+            Symbol symbol = entry.symbol;
+            expanded.solveFor(symbol);
+            define(symbol, std::move(expanded));
+            return true;
+        }
+    }
+    if (expanded.constant < 0.0) {
+        expanded.scale(-1.0);
+    }
+    Symbol subject = chooseSubject(expanded, marker, other);
+    bool onlyDummies =
+        std::all_of(expanded.entries.begin(), expanded.entries.end(),
+                    [&](const Entry& entry) { return kinds_[entry.symbol] == SymbolKind::dummy; });
+    if (subject == noSymbol && onlyDummies) {
+        // Required equalities alone decide this row: it is redundant when it holds already.
+        if (!nearZero(expanded.constant)) {
+            for (const auto& entry : expanded.entries) {
+                blocking.push_back(entry.symbol);
+            }
+            return false;
+        }
+        subject = marker;
+    }
+    if (subject == noSymbol) {
+        return addArtificialRow(expanded, blocking);
+    }
+    expanded.solveFor(subject);
+    install(subject, std::move(expanded));
+    return true;
+}
+
+Row Tableau::expand(const Row& row) {
+    // Replaces every basic symbol by its row until only non-basic symbols are left. The
+    // variables reachable through definitions are visited once each, in an order where a
+    // variable comes before those its definition mentions, so that each is replaced once.
+    std::vector<Symbol> order; // post-order: a variable after those it mentions
+    std::vector<std::pair<Symbol, std::size_t>> path;
+    visitMark_ += 2;
+    const std::uint64_t mark = visitMark_;
+    for (const auto& start : row.entries) {
+        if (kinds_[start.symbol] != SymbolKind::external || !basic_[start.symbol] ||
+            visited_[start.symbol] == mark) {
+            continue;
+        }
+        visited_[start.symbol] = mark;
+        path.emplace_back(start.symbol, 0);
+        while (!path.empty()) {
+            auto& [symbol, next] = path.back();
+            const auto& entries = rows_[symbol].entries;
+            if (next == entries.size()) {
+                order.push_back(symbol);
+                path.pop_back();
+                continue;
+            }
+            Symbol used = entries[next++].symbol;
+            if (kinds_[used] == SymbolKind::external && basic_[used] && visited_[used] != mark) {
+                visited_[used] = mark;
+                path.emplace_back(used, 0);
+            }
+        }
+    }
+
+    std::vector<Symbol> touched;
+    auto accumulate = [&](Symbol symbol, double coefficient) {
+        if (visited_[symbol] != mark + 1) {
+            visited_[symbol] = mark + 1;
+            touched.push_back(symbol);
+        }
+        scratch_[symbol] += coefficient;
+    };
+    Row result;
+    result.constant = row.constant;
+    for (const auto& entry : row.entries) {
+        accumulate(entry.symbol, entry.coefficient);
+    }
+    auto replace = [&](Symbol basic) {
+        double coefficient = scratch_[basic];
+        scratch_[basic] = 0.0;
+        if (coefficient == 0.0) {
+            return;
+        }
+        result.constant += coefficient * rows_[basic].constant;
+        for (const auto& entry : rows_[basic].entries) {
+            accumulate(entry.symbol, coefficient * entry.coefficient);
+        }
+    };
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        replace(*it);
+    }
+    // Restricted rows mention non-basic symbols only, so one pass replaces them.
+    for (std::size_t i = 0, count = touched.size(); i < count; ++i) {
+        if (basic_[touched[i]] && isRestricted(touched[i])) {
+            replace(touched[i]);
+        }
+    }
+    for (Symbol symbol : touched) {
+        if (!basic_[symbol] && !nearZero(scratch_[symbol])) {
+            result.entries.push_back(Entry{symbol, scratch_[symbol]});
+        }
+        scratch_[symbol] = 0.0;
+    }
+    std::sort(result.entries.begin(), result.entries.end(),
+              [](const Entry& a, const Entry& b) { return a.symbol < b.symbol; });
+    return result;
+}
+
+Symbol Tableau::chooseSubject(const Row& row, Symbol marker, Symbol other) const {
+    // The row's constant is not negative. A restricted subject with a negative coefficient
+    // keeps the solution feasible; with a zero constant any sign does, and a symbol the
+    // objective does not mention leaves the objective optimal. The constraint's own symbols
+    // come first: nothing else mentions them yet.
+    std::vector<Symbol> preferred;
+    for (Symbol symbol : {marker, other}) {
+        if (symbol != noSymbol && canEnter(symbol) && row.coefficientFor(symbol) != 0.0) {
+            preferred.push_back(symbol);
+        }
+    }
+    if (nearZero(row.constant)) {
+        for (Symbol symbol : preferred) {
+            if (objective_[symbol].isZero()) {
+                return symbol;
+            }
+        }
+        for (const auto& entry : row.entries) {
+            if (canEnter(entry.symbol) && objective_[entry.symbol].isZero()) {
+                return entry.symbol;
+            }
+        }
+    }
+    for (Symbol symbol : preferred) {
+        if (row.coefficientFor(symbol) < 0.0) {
+            return symbol;
+        }
+    }
+    return noSymbol;
 }
 
 bool Tableau::addArtificialRow(const Row& row, std::vector<Symbol>& blocking) {
@@ -64,8 +254,7 @@ bool Tableau::addArtificialRow(const Row& row, std::vector<Symbol>& blocking) {
             // The artificial variable sits at zero in the basis: swap it for any restricted
             // symbol of its row. A row of dummies alone adds nothing and is dropped.
             for (const auto& entry : remaining.entries) {
-                auto entryKind = kinds_[entry.symbol];
-                if (entryKind == SymbolKind::slack || entryKind == SymbolKind::error) {
+                if (canEnter(entry.symbol)) {
                     remaining.solveFor(artificial, entry.symbol);
                     install(entry.symbol, std::move(remaining));
                     break;
@@ -74,9 +263,7 @@ bool Tableau::addArtificialRow(const Row& row, std::vector<Symbol>& blocking) {
         }
     }
     // From here on the artificial variable is zero: drop it from every row.
-    for (Symbol user : columns_[artificial]) {
-        rows_[user].take(artificial);
-    }
+    columns_[artificial].forEach([&](Symbol user) { rows_[user].take(artificial); });
     if (!satisfied) {
         for (const auto& entry : objective.entries) {
             blocking.push_back(entry.symbol);
@@ -87,8 +274,10 @@ bool Tableau::addArtificialRow(const Row& row, std::vector<Symbol>& blocking) {
 }
 
 void Tableau::eliminate(Symbol symbol) {
+    ++generation_;
     if (basic_[symbol]) {
-        uninstall(symbol);
+        Row row = isRestricted(symbol) ? uninstall(symbol) : undefine(symbol);
+        substituteIntoDefinitions(symbol, row);
         return;
     }
     Symbol leaving = eliminationRow(symbol);
@@ -96,33 +285,51 @@ void Tableau::eliminate(Symbol symbol) {
         Row row = uninstall(leaving);
         row.solveFor(leaving, symbol);
         substitute(symbol, row);
+        substituteIntoDefinitions(symbol, row);
+    } else if (!definitionUsers_[symbol].empty()) {
+        // Only definitions mention it: the first of those variables gives up its definition
+        // for this symbol's, which is expanded so that no definition comes to depend on itself.
+        Symbol variable = noSymbol;
+        definitionUsers_[symbol].forEach([&](Symbol user) { variable = std::min(variable, user); });
+        Row row = undefine(variable);
+        row.solveFor(variable, symbol);
+        substituteIntoDefinitions(symbol, expand(row));
     }
     objective_[symbol].clear();
 }
 
 void Tableau::shiftConstant(Symbol marker, Symbol other, double delta) {
-    auto shift = [&](Symbol basic, double amount) {
+    ++generation_;
+    // The constant moves by renaming a symbol of the constraint: old = new + shift.
+    Symbol renamed = marker;
+    double shift = delta;
+    if (!basic_[marker] && other != noSymbol && basic_[other]) {
+        renamed = other;
+        shift = -delta;
+    }
+    auto move = [&](Symbol basic, double amount) {
         rows_[basic].constant += amount;
         if (isRestricted(basic) && rows_[basic].constant < -epsilon) {
             infeasible_.push_back(basic);
         }
     };
-    if (basic_[marker]) {
-        shift(marker, -delta);
-    } else if (other != noSymbol && basic_[other]) {
-        shift(other, delta);
+    if (basic_[renamed]) {
+        move(renamed, -shift);
     } else {
-        for (Symbol user : columns_[marker]) {
-            shift(user, rows_[user].coefficientFor(marker) * delta);
-        }
+        columns_[renamed].forEach(
+            [&](Symbol user) { move(user, rows_[user].coefficientFor(renamed) * shift); });
     }
+    definitionUsers_[renamed].forEach(
+        [&](Symbol user) { move(user, rows_[user].coefficientFor(renamed) * shift); });
 }
 
 void Tableau::optimize() {
+    ++generation_;
     optimize(nullptr);
 }
 
 void Tableau::dualOptimize() {
+    ++generation_;
     for (std::size_t pivots = 0; pivots < pivotLimit() && !infeasible_.empty(); ++pivots) {
         // Bland's rule: the smallest infeasible basic symbol leaves.
         std::size_t kept = 0;
@@ -143,9 +350,7 @@ void Tableau::dualOptimize() {
         Symbol entering = noSymbol;
         double enteringCoefficient = 0.0;
         for (const auto& entry : rows_[leaving].entries) {
-            auto entryKind = kinds_[entry.symbol];
-            if (entry.coefficient <= 0.0 ||
-                (entryKind != SymbolKind::slack && entryKind != SymbolKind::error)) {
+            if (entry.coefficient <= 0.0 || !canEnter(entry.symbol)) {
                 continue;
             }
             if (entering == noSymbol ||
@@ -163,6 +368,34 @@ void Tableau::dualOptimize() {
     infeasible_.clear();
 }
 
+void Tableau::define(Symbol variable, Row row) {
+    for (const auto& entry : row.entries) {
+        definitionUsers_[entry.symbol].insert(variable);
+    }
+    rows_[variable] = std::move(row);
+    basic_[variable] = 1;
+}
+
+Row Tableau::undefine(Symbol variable) {
+    Row row = std::move(rows_[variable]);
+    rows_[variable] = Row{};
+    basic_[variable] = 0;
+    for (const auto& entry : row.entries) {
+        definitionUsers_[entry.symbol].erase(variable);
+    }
+    return row;
+}
+
+void Tableau::substituteIntoDefinitions(Symbol symbol, const Row& row) {
+    for (Symbol user : definitionUsers_[symbol].take()) {
+        Row& definition = rows_[user];
+        double coefficient = definition.take(symbol);
+        definition.addScaled(
+            row, coefficient, [&](Symbol added) { definitionUsers_[added].insert(user); },
+            [&](Symbol removed) { definitionUsers_[removed].erase(user); });
+    }
+}
+
 void Tableau::markCandidate(Symbol symbol) {
     if (!isCandidate_[symbol]) {
         isCandidate_[symbol] = 1;
@@ -175,19 +408,17 @@ void Tableau::install(Symbol basic, Row row) {
     for (const auto& entry : row.entries) {
         columns_[entry.symbol].insert(basic);
     }
-    if (isRestricted(basic) && row.constant < -epsilon) {
+    if (row.constant < -epsilon) {
         infeasible_.push_back(basic);
     }
     rows_[basic] = std::move(row);
     basic_[basic] = 1;
-    ++basicCount_;
 }
 
 Row Tableau::uninstall(Symbol basic) {
     Row row = std::move(rows_[basic]);
     rows_[basic] = Row{};
     basic_[basic] = 0;
-    --basicCount_;
     for (const auto& entry : row.entries) {
         columns_[entry.symbol].erase(basic);
     }
@@ -196,15 +427,13 @@ Row Tableau::uninstall(Symbol basic) {
 
 void Tableau::substitute(Symbol symbol, const Row& row) {
     if (!columns_[symbol].empty()) {
-        std::unordered_set<Symbol> users;
-        users.swap(columns_[symbol]);
-        for (Symbol user : users) {
+        for (Symbol user : columns_[symbol].take()) {
             Row& target = rows_[user];
             double coefficient = target.take(symbol);
             target.addScaled(
                 row, coefficient, [&](Symbol added) { columns_[added].insert(user); },
                 [&](Symbol removed) { columns_[removed].erase(user); });
-            if (isRestricted(user) && target.constant < -epsilon) {
+            if (target.constant < -epsilon) {
                 infeasible_.push_back(user);
             }
         }
@@ -248,9 +477,6 @@ void Tableau::optimize(Row* artificial) {
 }
 
 Symbol Tableau::enteringSymbol(const Row* artificial) {
-    auto canEnter = [&](Symbol symbol) {
-        return kinds_[symbol] == SymbolKind::slack || kinds_[symbol] == SymbolKind::error;
-    };
     // Bland's rule: the smallest symbol whose objective coefficient is negative enters.
     if (artificial != nullptr) {
         for (const auto& entry : artificial->entries) {
@@ -275,16 +501,13 @@ Symbol Tableau::enteringSymbol(const Row* artificial) {
 }
 
 Symbol Tableau::leavingRow(Symbol entering) const {
-    // The restricted row that first reaches zero as `entering` grows; ties to the smallest.
+    // The row that first reaches zero as `entering` grows; ties to the smallest symbol.
     Symbol leaving = noSymbol;
     double smallest = 0.0;
-    for (Symbol user : columns_[entering]) {
-        if (!isRestricted(user)) {
-            continue;
-        }
+    columns_[entering].forEach([&](Symbol user) {
         double coefficient = rows_[user].coefficientFor(entering);
         if (coefficient >= 0.0) {
-            continue;
+            return;
         }
         double ratio = -rows_[user].constant / coefficient;
         if (leaving == noSymbol || ratio < smallest - epsilon ||
@@ -292,24 +515,21 @@ Symbol Tableau::leavingRow(Symbol entering) const {
             leaving = user;
             smallest = ratio;
         }
-    }
+    });
     return leaving;
 }
 
 Symbol Tableau::eliminationRow(Symbol symbol) const {
-    // Prefer the restricted row that stays feasible when `symbol` grows into it, then the one
-    // that does when it shrinks, then any unrestricted row.
+    // Prefer the row that stays feasible when `symbol` grows into it, then the one that does
+    // when it shrinks; ties to the smallest symbol.
     Symbol growing = noSymbol;
     Symbol shrinking = noSymbol;
-    Symbol unrestricted = noSymbol;
     double growingRatio = 0.0;
     double shrinkingRatio = 0.0;
-    for (Symbol user : columns_[symbol]) {
+    columns_[symbol].forEach([&](Symbol user) {
         const Row& row = rows_[user];
         double coefficient = row.coefficientFor(symbol);
-        if (!isRestricted(user)) {
-            unrestricted = std::min(unrestricted, user);
-        } else if (coefficient < 0.0) {
+        if (coefficient < 0.0) {
             double ratio = -row.constant / coefficient;
             if (growing == noSymbol || ratio < growingRatio ||
                 (ratio == growingRatio && user < growing)) {
@@ -324,11 +544,8 @@ Symbol Tableau::eliminationRow(Symbol symbol) const {
                 shrinkingRatio = ratio;
             }
         }
-    }
-    if (growing != noSymbol) {
-        return growing;
-    }
-    return shrinking != noSymbol ? shrinking : unrestricted;
+    });
+    return growing != noSymbol ? growing : shrinking;
 }
 
 std::size_t Tableau::pivotLimit() const {

@@ -1,13 +1,21 @@
-// The simplex tableau of the layout solver: basic symbols with their rows, the columns that
-// find the rows mentioning a symbol, and the objective. It knows symbols, not constraints.
+// The simplex tableau of the layout solver. It knows symbols, not constraints.
+//
+// Restricted rows (a slack, error or dummy symbol is basic) are kept in solved form over
+// non-basic restricted symbols, as the simplex method needs them; only they and the objective
+// take part in pivoting. Variables (external symbols) are unrestricted and never limit a
+// pivot, so their rows are kept as definitions that may mention other basic symbols: a
+// variable's row reads like the constraint that defined it ("left1 = left0 + width0 + 8"),
+// and a value is found by evaluating definitions. A chain of n views then keeps rows of a few
+// entries instead of rows as long as the chain, and pivots never touch the definitions.
+// Definitions never form a cycle: a row mentioning basic variables only defines a variable
+// that no definition mentions yet; anything else is first expanded into non-basic symbols.
 #pragma once
 
 #include "system/ui/layout/Row.hpp"
+#include "system/ui/layout/SymbolSet.hpp"
 #include "system/ui/layout/SymbolicWeight.hpp"
 
 #include <cstdint>
-#include <optional>
-#include <unordered_set>
 #include <vector>
 
 namespace sys::ui::layout::detail {
@@ -19,32 +27,27 @@ enum class SymbolKind : std::uint8_t { external, slack, error, dummy };
 class Tableau {
 public:
     Symbol newSymbol(SymbolKind kind);
-    /// Forgets a symbol that no row, column or objective coefficient mentions any more.
+    /// Forgets a symbol that no row, definition or objective coefficient mentions any more.
     void releaseSymbol(Symbol symbol);
     SymbolKind kind(Symbol symbol) const { return kinds_[symbol]; }
-    bool isBasic(Symbol symbol) const { return basic_[symbol]; }
-    /// The symbol's value in the current solution: its row's constant when basic, else 0.
-    double value(Symbol symbol) const { return basic_[symbol] ? rows_[symbol].constant : 0.0; }
-
-    /// Adds `coefficient·symbol` to a row that is not in the tableau, replacing a basic
-    /// symbol by its row.
-    void addTo(Row& row, Symbol symbol, double coefficient) const;
+    /// The symbol's value in the current solution: 0 when not basic.
+    double value(Symbol symbol) const;
 
     /// Adds `weight·symbol` at `priority` to the objective that is minimised.
     void addToObjective(Symbol symbol, double priority, double weight);
 
-    /// Makes `subject` basic through `row` (read as `0 = row`, mentioning `subject`).
-    void addRow(Symbol subject, Row row);
-    /// Adds `0 = row`, whose constant is not negative, through an artificial variable driven
-    /// to zero. When that fails no solution satisfies the row with the tableau: the row is
-    /// left out and `blocking` gets the symbols whose constraints keep it from zero.
-    bool addArtificialRow(const Row& row, std::vector<Symbol>& blocking);
+    /// Adds the constraint `0 = row`, written over variables and the constraint's own new
+    /// `marker` and `other` symbols. False when no solution satisfies it together with the
+    /// tableau: the row is left out and `blocking` gets the symbols whose constraints keep it
+    /// from holding.
+    bool add(Row row, Symbol marker, Symbol other, std::vector<Symbol>& blocking);
 
-    /// Removes a symbol from every row: pivots it into the basis and drops its row.
+    /// Removes a symbol from every row and definition: pivots it into the basis and drops its
+    /// row.
     void eliminate(Symbol symbol);
 
-    /// Moves the constant of the constraint whose row held `-marker + other` by `delta`
-    /// in place; `dualOptimize()` then restores feasibility.
+    /// Moves the constant of the constraint whose row held `-marker + other` by `delta` in
+    /// place; `dualOptimize()` then restores feasibility.
     void shiftConstant(Symbol marker, Symbol other, double delta);
 
     /// Primal simplex on the objective (Bland's rule), after rows were added or removed.
@@ -54,6 +57,15 @@ public:
 
 private:
     bool isRestricted(Symbol symbol) const { return kinds_[symbol] != SymbolKind::external; }
+    bool canEnter(Symbol symbol) const {
+        return kinds_[symbol] == SymbolKind::slack || kinds_[symbol] == SymbolKind::error;
+    }
+    Row expand(const Row& row);
+    Symbol chooseSubject(const Row& row, Symbol marker, Symbol other) const;
+    bool addArtificialRow(const Row& row, std::vector<Symbol>& blocking);
+    void define(Symbol variable, Row row);
+    Row undefine(Symbol variable);
+    void substituteIntoDefinitions(Symbol symbol, const Row& row);
     void markCandidate(Symbol symbol);
     void install(Symbol basic, Row row);
     Row uninstall(Symbol basic);
@@ -67,12 +79,13 @@ private:
 
     std::vector<SymbolKind> kinds_;
     std::vector<char> basic_;
-    std::vector<Row> rows_; // by basic symbol
-    std::vector<std::unordered_set<Symbol>>
-        columns_;                           // by symbol: the basic symbols whose rows mention it
-    std::vector<SymbolicWeight> objective_; // by non-basic symbol
+    std::vector<Row> rows_; // by basic symbol: restricted rows and variable definitions
+    // By symbol: the restricted basic symbols whose rows mention it.
+    std::vector<SymbolSet> columns_;
+    // By symbol: the variables whose definitions mention it.
+    std::vector<SymbolSet> definitionUsers_;
+    std::vector<SymbolicWeight> objective_; // by non-basic restricted symbol
     std::vector<Symbol> freeSymbols_;
-    std::size_t basicCount_ = 0;
 
     // Symbols whose objective coefficient changed since it was last seen non-negative: every
     // negative coefficient is among them, so the primal simplex does not scan the objective.
@@ -82,6 +95,16 @@ private:
     std::vector<Symbol> infeasible_;
     // The row of the artificial objective while `addArtificialRow` runs.
     Row* artificial_ = nullptr;
+
+    // Values of variables found since the tableau last changed, and scratch space for
+    // expanding rows; both are indexed by symbol.
+    std::uint64_t generation_ = 1;
+    mutable std::vector<std::uint64_t> valueGeneration_;
+    mutable std::vector<double> values_;
+    mutable std::vector<Symbol> pending_;
+    std::vector<double> scratch_;
+    std::vector<std::uint64_t> visited_;
+    std::uint64_t visitMark_ = 0;
 };
 
 } // namespace sys::ui::layout::detail

@@ -161,3 +161,29 @@ TEST_F(AutoLayoutTests, ItemsOfDifferentTreesCannotBeConstrained) {
 
 } // namespace
 } // namespace sys::ui
+
+namespace sys::ui {
+namespace {
+
+TEST_F(AutoLayoutTests, RemovingAViewDropsTheConstraintsAboveThatNameIt) {
+    auto box = constrained();
+    auto inner = make<View>();
+    box->addSubview(inner);
+    auto pin = box->topAnchor().constraint(root->topAnchor(), 10);
+    auto nested = inner->leadingAnchor().constraint(root->leadingAnchor());
+    auto own = box->widthAnchor().constraint(40);
+    LayoutConstraint::activate(
+        {pin, nested, own, box->leadingAnchor().constraint(root->leadingAnchor())});
+    layout();
+    box->removeFromSuperview();
+    EXPECT_FALSE(pin->isActive());
+    EXPECT_FALSE(nested->isActive());
+    EXPECT_TRUE(own->isActive()) << "the view's own constraints stay with it";
+    box.reset();
+    inner.reset();
+    root->setNeedsLayout();
+    layout(); // nothing left names the freed views
+}
+
+} // namespace
+} // namespace sys::ui

@@ -2,6 +2,8 @@
 #include "system/ui/Application.hpp"
 #include "system/ui/ConsoleLog.hpp"
 #include "system/ui/NavigationController.hpp"
+#include "system/ui/Screen.hpp"
+#include "system/ui/Storyboard.hpp"
 #include "system/ui/TabBarController.hpp"
 #include "system/ui/Window.hpp"
 #include "system/ui/tests/AppearanceLog.hpp"
@@ -211,6 +213,83 @@ TEST_F(ViewControllerTests, TabSwitchReplacesTheShownController) {
                              "b.didAppear"}));
     EXPECT_EQ(tabs->selectedViewController(), b);
     EXPECT_EQ(b->view()->safeAreaInsets().bottom, window->windowSafeAreaInsets().bottom + 49);
+}
+
+} // namespace
+} // namespace sys::ui
+
+namespace sys::ui {
+namespace {
+
+class SizeLoggingController : public ViewController {
+public:
+    std::vector<Size> sizes;
+    void viewWillTransitionToSize(Size size) override {
+        sizes.push_back(size);
+        ViewController::viewWillTransitionToSize(size);
+    }
+};
+
+TEST(ScreenSizeTests, ARotationReachesControllersBeforeTheWindowResizes) {
+    sys::TestMainLoop loop;
+    Screen::main().usePhoneLayout();
+    auto root = make<SizeLoggingController>();
+    auto child = make<SizeLoggingController>();
+    root->addChild(child);
+    auto window = make<Window>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+
+    Screen::main().setSize(Size{844, 390});
+    EXPECT_EQ(root->sizes, (std::vector<Size>{{844, 390}}));
+    EXPECT_EQ(child->sizes, (std::vector<Size>{{844, 390}}));
+    EXPECT_EQ(window->bounds().size, (Size{844, 390}));
+    EXPECT_EQ(root->view()->bounds().size, (Size{844, 390}));
+    Screen::main().usePhoneLayout();
+    EXPECT_EQ(window->bounds().size, (Size{390, 844}));
+    Application::shared().removeAllWindows();
+}
+
+} // namespace
+} // namespace sys::ui
+
+namespace sys::ui {
+namespace {
+
+TEST(NavigationBarTests, LargeTitlesFollowTheItemsAndSetTheSafeArea) {
+    sys::TestMainLoop loop;
+    auto first = make<ViewController>();
+    first->setTitle("History");
+    auto navigation = make<NavigationController>(first);
+    navigation->navigationBar()->setPrefersLargeTitles(true);
+    auto window = make<Window>();
+    window->setWindowSafeAreaInsets(EdgeInsets{47, 0, 34, 0});
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    navigation->view()->layoutIfNeeded();
+    EXPECT_EQ(navigation->navigationBar()->topItem()->title(), "History");
+    EXPECT_EQ(navigation->navigationBar()->frame(), (Rect{{0, 47}, {390, 96}}));
+    EXPECT_EQ(first->view()->safeAreaInsets().top, 47 + 96);
+
+    auto second = make<ViewController>();
+    second->navigationItem()->setLargeTitleDisplayMode(LargeTitleDisplayMode::never);
+    navigation->pushViewController(second, false);
+    EXPECT_EQ(navigation->navigationBar()->backItem()->title(), "History");
+    EXPECT_EQ(second->view()->safeAreaInsets().top, 47 + 44);
+    navigation->setNavigationBarHidden(true, false);
+    EXPECT_EQ(second->view()->safeAreaInsets().top, 47);
+    Application::shared().removeAllWindows();
+}
+
+TEST(NibTests, NibsMakeNewObjectsAndAMissingOneIsFatal) {
+    Nib::registerNib("Cell", [] { return std::vector<std::shared_ptr<Object>>{make<View>()}; });
+    const auto first = Nib::named("Cell").instantiate();
+    const auto second = Nib::named("Cell").instantiate();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_NE(first[0], second[0]);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(Nib::named("Missing"), "Could not load NIB in bundle with name 'Missing'");
+    Nib::removeAll();
 }
 
 } // namespace

@@ -258,6 +258,48 @@ TEST(Solver, RemovingConstraintsLeavesTheSolutionOfThoseThatRemain) {
     }
 }
 
+TEST(Solver, CuttingAndMendingAChainMovesOnlyWhatDependsOnTheCut) {
+    // Views 10 apart from a fixed first one; each also weakly prefers a place 1,000 further
+    // right. Cutting a link lets the views after it move to their preferences; mending it or
+    // adding the cut links back in another order brings the chain back.
+    constexpr int count = 30;
+    std::vector<Variable> left;
+    std::vector<Constraint> links;
+    Solver solver;
+    Constraint anchor = Variable("unused") == 0;
+    for (int i = 0; i < count; ++i) {
+        left.emplace_back("left" + std::to_string(i));
+        ASSERT_TRUE(solver.addConstraint(at(left[i] == 1'000 + 10 * i, 1)));
+        if (i == 0) {
+            anchor = left[0] == 0;
+            ASSERT_TRUE(solver.addConstraint(anchor));
+        } else {
+            links.push_back(left[i] == left[i - 1] + 10);
+            ASSERT_TRUE(solver.addConstraint(links.back()));
+        }
+    }
+    auto expectPositions = [&](int firstMoved, const std::string& step) {
+        solver.updateVariables();
+        for (int i = 0; i < count; ++i) {
+            EXPECT_NEAR(left[i].value(), (i >= firstMoved ? 1'000 : 0) + 10 * i, tolerance)
+                << step << ", view " << i;
+        }
+    };
+    expectPositions(count, "whole");
+    ASSERT_TRUE(solver.removeConstraint(links[19])); // between views 19 and 20
+    expectPositions(20, "cut at 20");
+    ASSERT_TRUE(solver.removeConstraint(links[4]));
+    expectPositions(5, "cut at 5 and 20");
+    ASSERT_TRUE(solver.addConstraint(links[19]));
+    expectPositions(5, "mended at 20");
+    ASSERT_TRUE(solver.addConstraint(links[4]));
+    expectPositions(count, "mended");
+    ASSERT_TRUE(solver.removeConstraint(anchor));
+    expectPositions(0, "unanchored");
+    ASSERT_TRUE(solver.addConstraint(anchor));
+    expectPositions(count, "anchored again");
+}
+
 TEST(Solver, EditVariableFollowsSuggestionsWithinTheRequiredBounds) {
     // A split view: the divider is dragged, the panes keep their minimum widths.
     Variable divider("divider");

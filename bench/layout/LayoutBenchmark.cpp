@@ -1,0 +1,122 @@
+// The layout solver on n views in a chain and in a grid (n = 100, 1,000, 10,000): a whole
+// solve from an empty solver, and one constant moved through an edit variable afterwards.
+#include "system/ui/layout/Solver.hpp"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using sys::ui::layout::Constraint;
+using sys::ui::layout::Solver;
+using sys::ui::layout::Strength;
+using sys::ui::layout::Variable;
+
+Constraint at(Constraint constraint, double priority) {
+    return constraint.withStrength(Strength{priority});
+}
+
+// n views side by side, 8 apart, each with a minimum width and a preferred one (hugging),
+// inside a container whose width `container` is an edit variable.
+struct Chain {
+    Variable container{"container"};
+    std::vector<Variable> left;
+    std::vector<Variable> width;
+    std::vector<Constraint> constraints;
+
+    explicit Chain(int count) {
+        for (int i = 0; i < count; ++i) {
+            left.emplace_back("left" + std::to_string(i));
+            width.emplace_back("width" + std::to_string(i));
+            constraints.push_back(i == 0 ? left[i] == 0
+                                         : left[i] == left[i - 1] + width[i - 1] + 8);
+            constraints.push_back(width[i] >= 10);
+            constraints.push_back(at(width[i] == 20 + i % 3, 250));
+        }
+        constraints.push_back(left.back() + width.back() <= container);
+    }
+};
+
+// A square grid of about n cells, 10 apart, all of one size, whose first row fills a
+// container of width `container`, an edit variable: each row is a chain from the left edge and
+// each column a chain from the top.
+struct Grid {
+    Variable container{"container"};
+    std::vector<Constraint> constraints;
+
+    explicit Grid(int count) {
+        int side = static_cast<int>(std::lround(std::sqrt(count)));
+        std::vector<Variable> left(side * side), top(side * side), width(side * side),
+            height(side * side);
+        for (int row = 0; row < side; ++row) {
+            for (int column = 0; column < side; ++column) {
+                int cell = row * side + column;
+                constraints.push_back(column == 0
+                                          ? left[cell] == 0
+                                          : left[cell] == left[cell - 1] + width[cell - 1] + 10);
+                constraints.push_back(row == 0 ? top[cell] == 0
+                                               : top[cell] ==
+                                                     top[cell - side] + height[cell - side] + 10);
+                constraints.push_back(width[cell] == width[0]);
+                constraints.push_back(height[cell] == height[0]);
+            }
+        }
+        constraints.push_back(left[side - 1] + width[side - 1] == container);
+        constraints.push_back(at(height[0] == width[0], 500));
+    }
+};
+
+template <class Layout>
+void solve(Solver& solver, const Layout& layout, double containerWidth) {
+    for (const auto& constraint : layout.constraints) {
+        solver.addConstraint(constraint);
+    }
+    solver.addEditVariable(layout.container, Strength{750});
+    solver.suggestValue(layout.container, containerWidth);
+    solver.updateVariables();
+}
+
+// The container is wide enough for every view at its preferred width: 40 per view.
+double containerWidth(int count) {
+    return 40.0 * count;
+}
+
+template <class Layout>
+void BM_Solve(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Layout layout(count);
+    for (auto _ : state) {
+        Solver solver;
+        solve(solver, layout, containerWidth(count));
+    }
+}
+
+// One constant changed: the container's width moves by 100 and back, alternately.
+template <class Layout>
+void BM_Edit(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    Layout layout(count);
+    Solver solver;
+    solve(solver, layout, containerWidth(count));
+    bool wider = false;
+    for (auto _ : state) {
+        wider = !wider;
+        solver.suggestValue(layout.container, containerWidth(count) + (wider ? 100 : 0));
+        solver.updateVariables();
+    }
+}
+
+void sizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(100)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_Solve<Chain>)->Name("BM_ChainSolve")->Apply(sizes);
+BENCHMARK(BM_Edit<Chain>)->Name("BM_ChainEdit")->Apply(sizes);
+BENCHMARK(BM_Solve<Grid>)->Name("BM_GridSolve")->Apply(sizes);
+BENCHMARK(BM_Edit<Grid>)->Name("BM_GridEdit")->Apply(sizes);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,20 @@
+#include "libs/diagnostics/Environment.hpp"
+
+#include "system/runtime/Fatal.hpp"
+
+namespace lurkwell {
+
+const char* const Environment::productionBaseURL = "https://api.lurkwell.torv.io";
+
+sys::URL Environment::baseURL() const {
+    if (backendURL) {
+        return *backendURL;
+    }
+    static const std::optional<sys::URL> production = sys::URL::fromString(productionBaseURL);
+    if (!production) {
+        sys::fatal("The production URL of the diagnostics service is not a URL");
+    }
+    return *production;
+}
+
+} // namespace lurkwell

@@ -1,0 +1,24 @@
+// Which diagnostics service the client talks to: production, or a custom base URL.
+#pragma once
+
+#include "system/foundation/URL.hpp"
+
+#include <optional>
+
+namespace lurkwell {
+
+struct Environment {
+    // Absent for production.
+    std::optional<sys::URL> backendURL;
+
+    static Environment production() { return Environment{}; }
+    static Environment custom(sys::URL backendURL) { return Environment{std::move(backendURL)}; }
+
+    // The service's production origin.
+    static const char* const productionBaseURL;
+
+    // The custom URL, or the production origin.
+    sys::URL baseURL() const;
+};
+
+} // namespace lurkwell

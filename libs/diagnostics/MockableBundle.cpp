@@ -1,0 +1,88 @@
+#include "libs/diagnostics/MockableBundle.hpp"
+
+#include <charconv>
+#include <sys/utsname.h>
+
+namespace lurkwell {
+namespace {
+
+std::optional<std::string> infoText(const sys::Bundle& bundle, const std::string& key) {
+    const auto& info = bundle.infoDictionary();
+    if (!info) {
+        return std::nullopt;
+    }
+    const auto found = info->find(key);
+    if (found == info->end() || !found->second.is_string()) {
+        return std::nullopt;
+    }
+    return found->second.get<std::string>();
+}
+
+tamblin::JSONValue textOrNull(const std::optional<std::string>& text) {
+    return text ? tamblin::JSONValue(*text) : tamblin::JSONValue::null();
+}
+
+} // namespace
+
+std::optional<std::int64_t> buildNumberFromText(std::string_view text) {
+    std::string_view digits = text;
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+        return std::nullopt;
+    }
+    // parse with the sign so that the most negative value fits
+    const std::string signedText = (negative ? "-" : "") + std::string(digits);
+    std::int64_t value = 0;
+    const auto result =
+        std::from_chars(signedText.data(), signedText.data() + signedText.size(), value);
+    if (result.ec != std::errc() || result.ptr != signedText.data() + signedText.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+MockableBundle MockableBundle::of(const sys::Bundle& bundle) {
+    return MockableBundle{
+        [&bundle] { return infoText(bundle, "CFBundleShortVersionString"); },
+        [&bundle]() -> std::optional<std::int64_t> {
+            const auto text = infoText(bundle, "CFBundleVersion");
+            return text ? buildNumberFromText(*text) : std::nullopt;
+        },
+    };
+}
+
+MockableDevice MockableDevice::current() {
+    return MockableDevice{
+        [] { return tamblin::currentPlatformName(); },
+        [] {
+            struct utsname names{};
+            return ::uname(&names) == 0 ? std::string(names.release) : std::string();
+        },
+    };
+}
+
+ValueProviders metaEventInfo(std::function<sys::Locale()> locale, MockableDevice device,
+                             MockableBundle bundle, sys::UUID processID) {
+    return ValueProviders{
+        {"region", [locale] { return textOrNull(locale().regionCode()); }},
+        {"locale", [locale] { return tamblin::JSONValue(locale().identifier); }},
+        {"device",
+         [device] {
+             return tamblin::JSONValue(std::string(tamblin::rawValue(device.platformName())));
+         }},
+        {"os_version", [device] { return tamblin::JSONValue(device.systemVersion()); }},
+        {"app_version", [bundle] { return textOrNull(bundle.appVersion()); }},
+        {"app_build_number",
+         [bundle] {
+             const auto number = bundle.buildNumber();
+             return number ? tamblin::JSONValue(*number) : tamblin::JSONValue::null();
+         }},
+        {"process_id", [processID] { return tamblin::JSONValue(processID.uuidString()); }},
+    };
+}
+
+} // namespace lurkwell
