@@ -14,6 +14,34 @@ namespace {
 constexpr std::string_view rowBreak = "\\\\";
 constexpr std::string_view beginArray = "\\begin{array}";
 
+// Removes every array head: "\\begin{array}", an optional blank and a column description in
+// braces (`BEGIN_ARRAY_PATTERN`), in one pass. A head whose braces never close ends the search,
+// as no later head can close either.
+std::string removingArrayHeads(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    std::size_t copied = 0;
+    for (std::size_t found = text.find(beginArray); found != std::string_view::npos;
+         found = text.find(beginArray, found + 1)) {
+        std::size_t opening = found + beginArray.size();
+        if (opening < text.size() && text[opening] == ' ') {
+            ++opening;
+        }
+        if (opening == text.size() || text[opening] != '{') {
+            continue;
+        }
+        const std::size_t close = text.find('}', opening + 1);
+        if (close == std::string_view::npos) {
+            break;
+        }
+        result.append(text.substr(copied, found - copied));
+        copied = close + 1;
+        found = close;
+    }
+    result.append(text.substr(copied));
+    return result;
+}
+
 bool holdsArithmeticOperator(std::string_view text) {
     return text::contains(text, "+") || text::contains(text, "-") ||
            text::contains(text, "\\times") || text::contains(text, "\\div");
@@ -43,7 +71,7 @@ std::string LatexParser::rewriteColumnArithmetic(std::string_view text) const {
     const std::string stripped = stripArrayWrappers(text);
     std::string_view op = "+";
     for (const std::string_view candidate : {"\\div", "\\times", "-"}) {
-        if (text::split(stripped, candidate).size() == 2) {
+        if (text::partCount(stripped, candidate) == 2) {
             op = candidate;
             break;
         }
@@ -72,23 +100,15 @@ bool LatexParser::isColumnArithmetic(std::string_view text) const {
         return false;
     }
     const std::string stripped = stripArrayWrappers(text);
-    const std::size_t parts =
-        text::split(stripped, "+").size() + text::split(stripped, "-").size() +
-        text::split(stripped, " \\times ").size() + text::split(stripped, " \\div ").size();
+    const std::size_t parts = text::partCount(stripped, "+") + text::partCount(stripped, "-") +
+                              text::partCount(stripped, " \\times ") +
+                              text::partCount(stripped, " \\div ");
     return parts < 6;
 }
 
 std::string LatexParser::stripArrayWrappers(std::string_view text) const {
-    std::string result(text);
-    for (const auto pattern : {BEGIN_ARRAY_PATTERN, BEGIN_ARRAY_PATTERN2}) {
-        const auto matched = ParserUtilities::shared().regexMatches(pattern, result);
-        if (!matched) {
-            continue;
-        }
-        for (const auto& piece : *matched) {
-            result = text::removingAll(result, piece);
-        }
-    }
+    std::string result = removingArrayHeads(text);
+    result = text::removingAll(result, beginArray);
     for (const std::string_view wrapper :
          {"\\end{array}", "\\left.", "\\right.", "\\left\\", "\\right\\", "\\left(", "\\right)",
           "\\left[", "\\right]"}) {
@@ -103,8 +123,8 @@ std::string LatexParser::normaliseEquationRows(std::string_view text) const {
     for (const auto& row : text::split(text, rowBreak)) {
         std::vector<std::string> parts;
         for (const auto separator : separators) {
-            parts = text::split(row, separator);
-            if (parts.size() == 2) {
+            if (text::partCount(row, separator) == 2) {
+                parts = text::split(row, separator);
                 break;
             }
         }
@@ -152,20 +172,30 @@ std::string latexRewriteLongDivision(std::string_view text) {
 }
 
 std::string latexReplaceOperatorNames(std::string_view text) {
-    const auto names =
-        ParserUtilities::shared().regexMatches(LatexParser::PATTERN_OPERATOR_NAME, text);
-    std::string result(text);
-    if (!names) {
-        return result;
+    // Each "operatorname{name}" (a name of small letters) becomes its name, in one pass.
+    constexpr std::string_view head = "operatorname{";
+    std::string result;
+    result.reserve(text.size());
+    std::size_t copied = 0;
+    for (std::size_t found = text.find(head); found != std::string_view::npos;
+         found = text.find(head, found + 1)) {
+        std::size_t end = found + head.size();
+        while (end < text.size() && text[end] >= 'a' && text[end] <= 'z') {
+            ++end;
+        }
+        if (end == text.size() || text[end] != '}') {
+            continue;
+        }
+        result.append(text.substr(copied, found - copied));
+        result.append(text.substr(found + head.size(), end - found - head.size()));
+        copied = end + 1;
     }
-    for (const auto& name : *names) {
-        result = text::replacingAll(result, "operatorname{" + name + "}", name);
-    }
+    result.append(text.substr(copied));
     return result;
 }
 
 std::string latexStripLeadingBracket(std::string_view text) {
-    if (text::split(text, "=").size() <= 2 || text::split(text, rowBreak).size() <= 1 ||
+    if (text::partCount(text, "=") <= 2 || text::partCount(text, rowBreak) <= 1 ||
         !latexHasUnclosedBracket(text)) {
         return std::string(text);
     }
@@ -178,7 +208,7 @@ std::string latexStripLeadingBracket(std::string_view text) {
 }
 
 bool latexIsEquationSystem(std::string_view text) {
-    return text::split(text, beginArray).size() >= 2 && text::split(text, "=").size() > 1;
+    return text::partCount(text, beginArray) >= 2 && text::partCount(text, "=") > 1;
 }
 
 bool latexIsMatrixCandidate(std::string_view text) {

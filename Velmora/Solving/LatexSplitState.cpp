@@ -1,9 +1,10 @@
 #include "Velmora/Solving/LatexSplitState.hpp"
 
+#include "Velmora/Solving/BracketPairs.hpp"
 #include "Velmora/Solving/TextOperations.hpp"
 
+#include <memory>
 #include <string>
-#include <utility>
 
 namespace velmora {
 
@@ -88,56 +89,91 @@ LatexSplitStep latexNextSplitState(LatexSplitState state, int depth, std::string
 
 namespace {
 
-std::unique_ptr<Node> buildTree(std::string_view text, int nesting) {
-    auto root = std::make_unique<Node>(std::string(text));
-    std::string acc;
+// The text a token tree is read from, shared by the tree's group nodes.
+struct TreeSource {
+    explicit TreeSource(std::string_view source)
+        : text(std::make_shared<const std::string>(source))
+        , pairs(*text) {}
+
+    std::shared_ptr<const std::string> text;
+    BracketPairs pairs;
+};
+
+bool isGroup(LatexSplitState state) {
+    return state == LatexSplitState::curly || state == LatexSplitState::square ||
+           state == LatexSplitState::paren;
+}
+
+// The tree of `text`, a piece of the source. The text read since the last piece was emitted
+// (`acc`) is always the stretch from `accBegin` to the character being read.
+std::unique_ptr<Node> buildTree(const TreeSource& source, std::string_view text, int nesting) {
+    auto root = std::make_unique<Node>(source.text, text);
+    std::size_t accBegin = 0;
     LatexSplitState state = LatexSplitState::none;
     int depth = 0;
     for (std::size_t position = 0; position < text.size();) {
+        const std::size_t start = position;
         const std::size_t length = text::characterLength(text, position);
         const std::string_view character = text.substr(position, length);
+        const std::string_view acc = text.substr(accBegin, start - accBegin);
         position += length;
 
         const LatexSplitStep step = latexNextSplitState(state, depth, character);
         switch (step.action) {
         case LatexSplitAction::append:
-            acc += character;
             break;
         case LatexSplitAction::closePiece:
-            emit(*root, std::move(acc));
+            emit(*root, std::string(acc));
             emit(*root, std::string(character));
-            acc.clear();
+            accBegin = position;
             break;
         case LatexSplitAction::startCommand:
-            emit(*root, std::exchange(acc, std::string(1, '\\')));
+            emit(*root, std::string(acc));
+            accBegin = start;
             break;
         case LatexSplitAction::endCommand:
             // The backslash that ends a command does not start the next one: "\\" becomes
             // the leaf "\\ ".
-            emit(*root, acc + (character == "\\" ? "\\ " : " "));
-            acc.clear();
+            emit(*root, std::string(acc) + (character == "\\" ? "\\ " : " "));
+            accBegin = position;
             break;
         case LatexSplitAction::closeGroup:
-            if (nesting < maximumLatexNesting) {
-                Node::attach(buildTree(acc, nesting + 1), *root);
-            } else {
-                emit(*root, std::move(acc));
-            }
-            emit(*root, std::string(character));
-            acc.clear();
+            // Groups are passed over whole below, so only a group that never closes is read
+            // here, and it has no closing character.
             break;
         }
         state = step.state;
         depth = step.depth;
+        if (step.action != LatexSplitAction::closePiece || !isGroup(state)) {
+            continue;
+        }
+        // A group that closes becomes a subtree read from its own inside; one that does not
+        // stays raw text up to the end.
+        const std::size_t close = source.pairs.closing(text, position);
+        if (close == std::string_view::npos) {
+            continue;
+        }
+        const std::string_view inside = text.substr(position, close - position);
+        if (nesting < maximumLatexNesting) {
+            Node::attach(buildTree(source, inside, nesting + 1), *root);
+        } else {
+            emit(*root, std::string(inside));
+        }
+        emit(*root, std::string(1, text[close]));
+        position = close + 1;
+        accBegin = position;
+        state = LatexSplitState::none;
+        depth = 0;
     }
-    emit(*root, std::move(acc));
+    emit(*root, std::string(text.substr(accBegin)));
     return root;
 }
 
 } // namespace
 
 std::unique_ptr<Node> buildExpressionTree(std::string_view text) {
-    return buildTree(text, 0);
+    const TreeSource source(text);
+    return buildTree(source, *source.text, 0);
 }
 
 } // namespace velmora

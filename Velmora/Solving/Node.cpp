@@ -26,26 +26,17 @@ struct BraceCount {
     int closings = 0;
 
     void count(const Node& node) {
-        if (node.value() == "{") {
+        if (node.valueText() == "{") {
             ++openings;
-        } else if (node.value() == "}") {
+        } else if (node.valueText() == "}") {
             ++closings;
         }
     }
 };
 
-// A group too large to be rewritten safely: its nodes as they stand.
-std::string plainGroupText(const Node::Nodes& nodes) {
-    std::string out;
-    for (const Node* node : nodes) {
-        out += node->children().empty() ? node->value() : node->displayText();
-    }
-    return out;
-}
-
 bool isRewritableTrigGroup(const Node::Nodes& nodes) {
     const auto commands = std::count_if(nodes.begin(), nodes.end(), [](const Node* node) {
-        return Node::isTrigCommand(node->value());
+        return Node::isTrigCommand(node->valueText());
     });
     return nodes.size() <= Node::maximumTrigGroupNodes &&
            static_cast<std::size_t>(commands) <= Node::maximumTrigCommandsInGroup;
@@ -56,7 +47,7 @@ std::string powerInput(const Node::Nodes& nodes) {
     std::string out;
     BraceCount braces;
     for (const Node* node : nodes) {
-        const std::string& value = node->value();
+        const std::string_view value = node->valueText();
         if (!node->children().empty()) {
             out += node->wolframInputString();
         } else if (value == "^") {
@@ -91,10 +82,13 @@ const std::map<std::string, std::string>& Node::converterDict() {
 }
 
 Node::Node(std::string value)
-    : value_(std::move(value)) {}
+    : text_(std::move(value)) {}
+
+Node::Node(std::shared_ptr<const std::string> source, std::string_view piece)
+    : text_(std::move(source), piece) {}
 
 void Node::attach(std::unique_ptr<Node> node, Node& parent) {
-    if (!node || node->value_.empty()) {
+    if (!node || node->text_.empty()) {
         return;
     }
     node->parent_ = &parent;
@@ -109,37 +103,62 @@ bool Node::isTrigCommand(std::string_view text) {
 }
 
 bool Node::isEquationSystem(std::string_view text) {
-    return text::split(text, "\\\\").size() >= 2 && text::split(text, "=").size() > 1;
+    return text::partCount(text, "\\\\") >= 2 && text::partCount(text, "=") > 1;
 }
 
 std::string Node::displayText() const {
     std::string out;
+    appendDisplayText(out);
+    return parent_ ? out : rootDisplayPass(std::move(out));
+}
+
+void Node::appendDisplayText(std::string& out) const {
+    // The node's text is trimmed of blanks at both ends: a piece written while the node has
+    // written nothing else loses its leading blanks (a subtree's text is trimmed already), and
+    // the trailing blanks are cut at the end.
+    const std::size_t start = out.size();
+    const auto write = [&](std::string_view piece) {
+        if (out.size() == start) {
+            piece.remove_prefix(text::leadingBlankLength(piece));
+        }
+        out += piece;
+    };
     Nodes group;
     TrigGroup reader;
     for (std::size_t index = 0; index < children_.size(); ++index) {
         const Node& child = *children_[index];
-        if (group.empty() && !isTrigCommand(child.value_)) {
-            out += child.isLeaf() ? child.value_ : child.displayText();
+        if (group.empty() && !isTrigCommand(child.valueText())) {
+            if (child.isLeaf()) {
+                write(child.value());
+            } else {
+                child.appendDisplayText(out);
+            }
             continue;
         }
         group.push_back(&child);
         if (!isRewritableTrigGroup(group)) {
-            out += plainGroupText(group);
+            // A group too large to be rewritten safely: its nodes as they stand.
+            for (const Node* node : group) {
+                if (node->isLeaf()) {
+                    write(node->value());
+                } else {
+                    node->appendDisplayText(out);
+                }
+            }
             group.clear();
             reader = TrigGroup();
             continue;
         }
         reader.add(child);
         if (const auto text = reader.text(false)) {
-            out += *text;
+            write(*text);
             group.clear();
             reader = TrigGroup();
         } else if (index + 1 == children_.size()) {
-            out += reader.text(true).value_or("");
+            write(reader.text(true).value_or(""));
         }
     }
-    out = text::trimmingBlanks(out);
-    return parent_ ? out : rootDisplayPass(std::move(out));
+    out.resize(out.size() - text::trailingBlankLength(std::string_view(out).substr(start)));
 }
 
 std::optional<std::string> Node::trigGroupText(const Nodes& nodes, bool final) {
@@ -165,10 +184,10 @@ std::string Node::rootDisplayPass(std::string text) {
 }
 
 std::string Node::wolframInputString() const {
-    if (isEquationSystem(value_)) {
+    if (isEquationSystem(valueText())) {
         std::vector<std::string> equations(1);
         for (const auto& child : children_) {
-            if (child->isLeaf() && child->value_ == "\\\\ ") {
+            if (child->isLeaf() && child->valueText() == "\\\\ ") {
                 equations.emplace_back();
             } else {
                 equations.back() += leafOrInput(*child);
@@ -193,7 +212,7 @@ std::string Node::wolframInputString() const {
 
     for (const auto& owned : children_) {
         const Node& child = *owned;
-        const std::string& value = child.value_;
+        const std::string_view value = child.valueText();
         if (mode == Mode::limit || (mode == Mode::normal && value == "\\lim ")) {
             mode = Mode::limit;
             if (parameters.size() <= 4) {
@@ -291,7 +310,7 @@ std::optional<std::string> Node::joinedChildrenInput(const Nodes& nodes) {
     std::string out;
     int openings = 0;
     for (const Node* node : nodes) {
-        const std::string& value = node->value_;
+        const std::string_view value = node->valueText();
         if (!node->isLeaf()) {
             out += node->wolframInputString();
         } else if (value == "{") {
@@ -311,9 +330,9 @@ std::optional<std::string> Node::convertLimitChildren(const Nodes& parameters, c
     std::string tail;
     if (parameters.size() >= 5 && parameters[3]->children_.size() >= 3) {
         const auto& group = parameters[3]->children_;
-        tail = " as " + group[0]->value_ + (group[1]->value_ == "\\leftarrow " ? "<-" : "->");
+        tail = " as " + group[0]->value() + (group[1]->valueText() == "\\leftarrow " ? "<-" : "->");
         for (std::size_t index = 2; index < group.size(); ++index) {
-            tail += group[index]->value_;
+            tail += group[index]->valueText();
         }
     }
 
@@ -321,7 +340,7 @@ std::optional<std::string> Node::convertLimitChildren(const Nodes& parameters, c
     Nodes fraction;
     BraceCount braces;
     for (const Node* node : body) {
-        if (!fraction.empty() || (node->isLeaf() && node->value_ == "\\frac ")) {
+        if (!fraction.empty() || (node->isLeaf() && node->valueText() == "\\frac ")) {
             fraction.push_back(node);
             braces.count(*node);
             if (braces.openings == 2 && braces.closings == 2) {
@@ -329,7 +348,7 @@ std::optional<std::string> Node::convertLimitChildren(const Nodes& parameters, c
                 fraction.clear();
                 braces = {};
             }
-        } else if (node->isLeaf() && node->value_ == "\\lim ") {
+        } else if (node->isLeaf() && node->valueText() == "\\lim ") {
             head += " lim ";
         } else {
             head += leafOrInput(*node);

@@ -1,6 +1,8 @@
 // A node of the token tree cut from rewritten LaTeX, and its reading back as display text.
 #pragma once
 
+#include "Velmora/Solving/SourceText.hpp"
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -45,11 +47,15 @@ public:
     static constexpr int maximumRootIndexMoves = 64;
 
     explicit Node(std::string value);
+    // A node that stands for `piece` of the text `source` (see SourceText).
+    Node(std::shared_ptr<const std::string> source, std::string_view piece);
 
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 
-    const std::string& value() const { return value_; }
+    const std::string& value() const { return text_.str(); }
+    // The value without copying a group's text out of the source.
+    std::string_view valueText() const { return text_.view(); }
     const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
     const Node* parent() const { return parent_; }
     NodeType type() const { return type_; }
@@ -72,8 +78,10 @@ public:
 
 private:
     bool isLeaf() const { return children_.empty(); }
+    // Appends the display text to `out`, in one buffer for the whole tree.
+    void appendDisplayText(std::string& out) const;
 
-    std::string value_;
+    SourceText text_;
     std::vector<std::unique_ptr<Node>> children_;
     const Node* parent_ = nullptr;
     NodeType type_ = NodeType::general;

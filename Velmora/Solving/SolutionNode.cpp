@@ -5,6 +5,7 @@
 #include "Velmora/Solving/TextOperations.hpp"
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 namespace velmora {
@@ -50,6 +51,20 @@ const std::vector<std::pair<std::string, std::string>>& entriesLongestFirst() {
     return entries;
 }
 
+// For each first byte, the entries whose key starts with it, longest key first: a place of a
+// text is compared only with the keys that can stand there.
+const std::array<std::vector<std::size_t>, 256>& entriesByFirstByte() {
+    static const auto table = [] {
+        std::array<std::vector<std::size_t>, 256> byFirst;
+        const auto& entries = entriesLongestFirst();
+        for (std::size_t index = 0; index < entries.size(); ++index) {
+            byFirst[static_cast<unsigned char>(entries[index].first.front())].push_back(index);
+        }
+        return byFirst;
+    }();
+    return table;
+}
+
 const std::unordered_map<std::string, std::string>& convertLookup() {
     static const std::unordered_map<std::string, std::string> lookup(
         SolutionNode::convertDict().begin(), SolutionNode::convertDict().end());
@@ -93,6 +108,44 @@ std::string escapedSpecials(std::string_view text, std::string_view specials) {
 
 constexpr std::string_view latexSpecials = "$%&#";
 
+// Appends `piece` with every "->" written as "\rightarrow".
+void appendWithArrows(std::string& latex, std::string_view piece) {
+    std::size_t start = 0;
+    for (std::size_t found = piece.find("->"); found != std::string_view::npos;
+         found = piece.find("->", start)) {
+        latex.append(piece.substr(start, found - start));
+        latex += "\\rightarrow";
+        start = found + 2;
+        if (start < piece.size() && isAsciiLetter(piece[start])) {
+            latex += ' ';
+        }
+    }
+    latex.append(piece.substr(start));
+}
+
+// Where a piece written from `start` on meets the text before it: a "-" and a ">" that meet
+// are an arrow too, and a letter that meets a control word is kept apart from it.
+void joinPieces(std::string& latex, std::size_t start) {
+    if (start == 0 || start >= latex.size()) {
+        return;
+    }
+    constexpr std::string_view arrow = "\\rightarrow";
+    if (latex[start - 1] == '-' && latex[start] == '>') {
+        latex.replace(start - 1, 2, arrow);
+        start += arrow.size() - 1;
+        if (start >= latex.size()) {
+            return;
+        }
+    }
+    // No command of the renderers is longer than this; a longer run of letters is no command.
+    constexpr std::size_t longestCommand = 16;
+    const std::string_view before = std::string_view(latex).substr(
+        start - std::min(start, longestCommand + 1), std::min(start, longestCommand + 1));
+    if (isAsciiLetter(latex[start]) && endsWithControlWord(before)) {
+        latex.insert(start, 1, ' ');
+    }
+}
+
 // A key that begins or ends with a letter only counts where it is not part of a longer word.
 bool isWholeWordAt(std::string_view text, std::size_t position, std::string_view key) {
     if (isAsciiLetter(key.front()) && position > 0 && isAsciiLetter(text[position - 1])) {
@@ -113,6 +166,11 @@ SolutionNode::SolutionNode(std::string value, bool isExponent)
     : value_(std::move(value))
     , isExponent_(isExponent) {}
 
+SolutionNode::SolutionNode(std::shared_ptr<const std::string> source, std::string_view piece,
+                           bool isExponent)
+    : value_(std::move(source), piece)
+    , isExponent_(isExponent) {}
+
 void SolutionNode::addChild(std::unique_ptr<SolutionNode> child) {
     if (!child || child->value_.empty()) {
         return;
@@ -123,29 +181,24 @@ void SolutionNode::addChild(std::unique_ptr<SolutionNode> child) {
 
 std::string SolutionNode::toLatex() const {
     std::string latex;
+    appendLatex(latex);
+    return latex;
+}
+
+void SolutionNode::appendLatex(std::string& latex) const {
     for (const auto& child : children_) {
+        const std::size_t start = latex.size();
         if (child->isExponent_) {
-            latex += " ^{" + child->toLatex() + "}";
+            latex += " ^{";
+            child->appendLatex(latex);
+            latex += "}";
         } else if (!child->children_.empty()) {
-            latex += child->toLatex();
+            child->appendLatex(latex);
         } else {
-            latex += leafLatex(child->value_);
+            appendWithArrows(latex, leafLatex(child->value_.view()));
         }
+        joinPieces(latex, start);
     }
-    std::string arrows;
-    arrows.reserve(latex.size());
-    std::size_t start = 0;
-    for (std::size_t found = latex.find("->"); found != std::string::npos;
-         found = latex.find("->", start)) {
-        arrows.append(latex, start, found - start);
-        arrows += "\\rightarrow";
-        start = found + 2;
-        if (start < latex.size() && isAsciiLetter(latex[start])) {
-            arrows += ' ';
-        }
-    }
-    arrows.append(latex, start);
-    return arrows;
 }
 
 std::string SolutionNode::leafLatex(std::string_view raw) const {
@@ -257,6 +310,7 @@ SolutionNode::Conversion SolutionNode::convert(std::string_view input) const {
     // inside ordinary words are left alone. A key that the text already holds as a command
     // ("\pi") is not replaced anywhere.
     const auto& entries = entriesLongestFirst();
+    const auto& byFirst = entriesByFirstByte();
     std::vector<bool> enabled;
     enabled.reserve(entries.size());
     for (const auto& [key, latex] : entries) {
@@ -269,7 +323,7 @@ SolutionNode::Conversion SolutionNode::convert(std::string_view input) const {
     bool afterCommand = false;
     while (position < input.size()) {
         bool replaced = false;
-        for (std::size_t index = 0; index < entries.size() && !replaced; ++index) {
+        for (const std::size_t index : byFirst[static_cast<unsigned char>(input[position])]) {
             const auto& [key, latex] = entries[index];
             if (enabled[index] && input.compare(position, key.size(), key) == 0 &&
                 isWholeWordAt(input, position, key)) {
@@ -277,6 +331,7 @@ SolutionNode::Conversion SolutionNode::convert(std::string_view input) const {
                 result.text += latex;
                 afterCommand = endsWithControlWord(latex);
                 replaced = true;
+                break;
             }
         }
         if (replaced) {

@@ -1,6 +1,8 @@
 // A node of the tree built from one plain-text answer or step, and its rendering as LaTeX.
 #pragma once
 
+#include "Velmora/Solving/SourceText.hpp"
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,11 +36,14 @@ public:
     // A node that stands for `value`; `isExponent` marks the parsed inside of a parenthesised
     // exponent ("e^(2 x)"), which renders raised.
     explicit SolutionNode(std::string value, bool isExponent = false);
+    // A node that stands for `piece` of the text `source` (see SourceText).
+    SolutionNode(std::shared_ptr<const std::string> source, std::string_view piece,
+                 bool isExponent = false);
 
     SolutionNode(const SolutionNode&) = delete;
     SolutionNode& operator=(const SolutionNode&) = delete;
 
-    const std::string& value() const { return value_; }
+    const std::string& value() const { return value_.str(); }
     const std::vector<std::unique_ptr<SolutionNode>>& children() const { return children_; }
     const SolutionNode* parent() const { return parent_; }
     bool isExponent() const { return isExponent_; }
@@ -65,10 +70,12 @@ public:
     Conversion convert(std::string_view text) const;
 
 private:
+    // Appends the display LaTeX of the children to `latex`, in one buffer for the whole tree.
+    void appendLatex(std::string& latex) const;
     std::string leafLatex(std::string_view value) const;
     std::string converted(std::string_view text) const { return convert(text).text; }
 
-    std::string value_;
+    SourceText value_;
     std::vector<std::unique_ptr<SolutionNode>> children_;
     const SolutionNode* parent_ = nullptr;
     bool isExponent_ = false;

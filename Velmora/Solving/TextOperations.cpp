@@ -41,6 +41,18 @@ std::vector<std::string> split(std::string_view text, std::string_view separator
     return parts;
 }
 
+std::size_t partCount(std::string_view text, std::string_view separator) {
+    if (separator.empty()) {
+        return 1;
+    }
+    std::size_t parts = 1;
+    for (std::size_t found = text.find(separator); found != std::string_view::npos;
+         found = text.find(separator, found + separator.size())) {
+        ++parts;
+    }
+    return parts;
+}
+
 std::string replacingAll(std::string_view text, std::string_view target,
                          std::string_view replacement) {
     if (target.empty()) {
@@ -97,17 +109,42 @@ std::size_t characterLength(std::string_view text, std::size_t position) {
     return static_cast<std::size_t>(offset) - position;
 }
 
-std::string trimmingBlanks(std::string_view text) {
-    std::size_t first = text.size();
-    std::size_t last = 0;
-    forEachCodePoint(text, [&](UChar32 character, std::size_t start, std::size_t end) {
-        if (character >= 0 && u_isblank(character)) {
-            return;
+std::size_t leadingBlankLength(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t end = 0;
+    while (end < length) {
+        int32_t next = end;
+        UChar32 character = 0;
+        U8_NEXT(bytes, next, length, character);
+        if (character < 0 || !u_isblank(character)) {
+            break;
         }
-        first = std::min(first, start);
-        last = end;
-    });
-    return first < last ? std::string(text.substr(first, last - first)) : std::string();
+        end = next;
+    }
+    return static_cast<std::size_t>(end);
+}
+
+std::size_t trailingBlankLength(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t start = length;
+    while (start > 0) {
+        int32_t previous = start;
+        UChar32 character = 0;
+        U8_PREV(bytes, 0, previous, character);
+        if (character < 0 || !u_isblank(character)) {
+            break;
+        }
+        start = previous;
+    }
+    return static_cast<std::size_t>(length - start);
+}
+
+std::string trimmingBlanks(std::string_view text) {
+    text.remove_prefix(leadingBlankLength(text));
+    text.remove_suffix(trailingBlankLength(text));
+    return std::string(text);
 }
 
 std::vector<std::string> splitAtBlanks(std::string_view text) {

@@ -15,6 +15,9 @@ inline bool contains(std::string_view text, std::string_view part) {
 // parts included; a text without the separator is one part.
 std::vector<std::string> split(std::string_view text, std::string_view separator);
 
+// The number of parts `split` would give, without making them.
+std::size_t partCount(std::string_view text, std::string_view separator);
+
 // Replaces every occurrence, left to right and without overlaps. An empty target changes nothing.
 std::string replacingAll(std::string_view text, std::string_view target,
                          std::string_view replacement);
@@ -35,6 +38,10 @@ std::size_t characterLength(std::string_view text, std::size_t position);
 
 // The text without blank characters at either end.
 std::string trimmingBlanks(std::string_view text);
+
+// The number of bytes of the blank characters that start or end the text; only those are read.
+std::size_t leadingBlankLength(std::string_view text);
+std::size_t trailingBlankLength(std::string_view text);
 
 // Cuts the text at every blank character; neighbouring blanks give empty words.
 std::vector<std::string> splitAtBlanks(std::string_view text);

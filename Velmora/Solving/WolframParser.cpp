@@ -1,5 +1,6 @@
 #include "Velmora/Solving/WolframParser.hpp"
 
+#include "Velmora/Solving/BracketPairs.hpp"
 #include "Velmora/Solving/ConstructScanner.hpp"
 #include "Velmora/Solving/TextOperations.hpp"
 
@@ -26,11 +27,64 @@ SplitTransition closing(std::string text, std::unique_ptr<SolutionNode> node = n
     return SplitTransition{SplitState::none, 0, std::move(text), std::move(node)};
 }
 
-bool startsExponentGroup(std::string_view text) {
-    return text.size() >= 3 && text[0] == '^' && text[1] == '(' && text.back() == ')';
-}
-
 } // namespace
+
+class WolframParser::Source {
+public:
+    explicit Source(std::string text)
+        : text_(std::make_shared<const std::string>(std::move(text)))
+        , pairs_(*text_) {}
+
+    const std::shared_ptr<const std::string>& text() const { return text_; }
+    const BracketPairs& pairs() const { return pairs_; }
+
+private:
+    std::shared_ptr<const std::string> text_;
+    BracketPairs pairs_;
+};
+
+class WolframParser::Reading {
+public:
+    Reading() = default;
+    explicit Reading(std::string_view text) { appendText(text); }
+
+    const std::string& text() const { return text_; }
+    bool empty() const { return text_.empty(); }
+    // Whether the text holds "integral" or "sum": a command head that does goes on after ")".
+    bool holdsIntegralOrSum() const { return integralOrSum_; }
+    // Whether the text holds a complete sum head (`PATTERN_SUM_CHECK`).
+    bool holdsSumHead() const { return sumHead_.complete(); }
+
+    void append(std::string_view character) {
+        text_ += character;
+        integralOrSum_ = integralOrSum_ || text_.ends_with("integral") || text_.ends_with("sum");
+        sumHead_.append(character, text_);
+    }
+
+    void appendText(std::string_view text) {
+        for (std::size_t position = 0; position < text.size();) {
+            const std::size_t length = text::characterLength(text, position);
+            append(text.substr(position, length));
+            position += length;
+        }
+    }
+
+    void assign(std::string_view text) {
+        clear();
+        appendText(text);
+    }
+
+    void clear() {
+        text_.clear();
+        integralOrSum_ = false;
+        sumHead_ = {};
+    }
+
+private:
+    std::string text_;
+    bool integralOrSum_ = false;
+    ConstructScanner::SumHeadCheck sumHead_;
+};
 
 std::optional<WolframParser::SplitState> WolframParser::splitState(std::int64_t rawValue) {
     if (rawValue < 0 || rawValue > static_cast<std::int64_t>(SplitState::rightarrow)) {
@@ -54,41 +108,48 @@ std::unique_ptr<SolutionNode> WolframParser::parse(std::string_view text) const 
         (trimmed.front() == '{' || trimmed.front() == '(' || trimmed.front() == '[')) {
         trimmed.erase(0, 1);
     }
-    auto root = std::make_unique<SolutionNode>(trimmed);
-    const auto lines = text::split(trimmed, "\\n");
-    for (std::size_t index = 0; index < lines.size(); ++index) {
-        root->addChild(parseSegment(lines[index], 0));
-        if (index + 1 < lines.size()) {
-            root->addChild(leaf("\\\\"));
+    const Source source(std::move(trimmed));
+    const std::string_view whole = *source.text();
+    auto root = std::make_unique<SolutionNode>(source.text(), whole);
+    const std::string_view lineBreak = "\\n";
+    for (std::size_t start = 0;;) {
+        const std::size_t end = std::min(whole.find(lineBreak, start), whole.size());
+        root->addChild(parseSegment(source, whole.substr(start, end - start), 0));
+        if (end == whole.size()) {
+            break;
         }
+        root->addChild(leaf("\\\\"));
+        start = end + lineBreak.size();
     }
     return root;
 }
 
 std::unique_ptr<SolutionNode> WolframParser::parseSegment(std::string_view text) const {
-    return parseSegment(text, 0);
+    const Source source{std::string(text)};
+    return parseSegment(source, *source.text(), 0);
 }
 
 WolframParser::SplitTransition WolframParser::transitionFromNone(std::string_view character,
                                                                  const std::string& current) const {
-    return transitionFromNone(character, current, 0);
+    return transitionFromNone(character, Reading(current), 0);
 }
 
 WolframParser::SplitTransition WolframParser::transition(SplitState state, std::int64_t depth,
                                                          std::string_view character,
                                                          const std::string& current) const {
-    return transition(state, depth, character, current, 0);
+    return transition(state, depth, character, Reading(current), 0);
 }
 
-std::unique_ptr<SolutionNode> WolframParser::parseSegment(std::string_view text, int nesting,
+std::unique_ptr<SolutionNode> WolframParser::parseSegment(const Source& source,
+                                                          std::string_view text, int nesting,
                                                           bool isExponent) const {
-    auto node = std::make_unique<SolutionNode>(std::string(text), isExponent);
+    auto node = std::make_unique<SolutionNode>(source.text(), text, isExponent);
     if (nesting > maximumNesting) {
-        node->addChild(leaf(std::string(text)));
+        node->addChild(std::make_unique<SolutionNode>(source.text(), text));
         return node;
     }
 
-    std::string current;
+    Reading current;
     SplitState state = SplitState::none;
     std::int64_t depth = 0;
 
@@ -98,7 +159,7 @@ std::unique_ptr<SolutionNode> WolframParser::parseSegment(std::string_view text,
         if (step.state == SplitState::command && step.text && step.node) {
             // A keyword closed the text before it: that text becomes a node of its own, and
             // the keyword goes on as the command being read.
-            current = *step.text;
+            current.assign(*step.text);
             node->addChild(std::move(step.node));
             step.depth = depth;
             return;
@@ -110,7 +171,7 @@ std::unique_ptr<SolutionNode> WolframParser::parseSegment(std::string_view text,
         if (step.node) {
             node->addChild(std::move(step.node));
         } else {
-            current += character;
+            current.append(character);
         }
     };
 
@@ -129,29 +190,20 @@ std::unique_ptr<SolutionNode> WolframParser::parseSegment(std::string_view text,
         case SplitState::curly:
         case SplitState::square:
         case SplitState::parens:
-            if (step.text && step.node) {
-                node->addChild(parseSegment(*step.text, nesting + 1));
-                node->addChild(std::move(step.node));
-                current.clear();
-            } else {
-                current += character;
-            }
+            // Only an unclosed group is read here (a closed one is passed over below): the
+            // rest of the text stays its raw text.
+            current.append(character);
             break;
         case SplitState::power:
             if (step.text) {
                 const std::string& piece = *step.text;
-                if (startsExponentGroup(piece)) {
-                    node->addChild(
-                        parseSegment(piece.substr(2, piece.size() - 3), nesting + 1, true));
-                } else {
-                    node->addChild(leaf(piece));
-                }
+                node->addChild(leaf(piece));
                 current.clear();
                 if (step.node) {
                     node->addChild(std::move(step.node));
                 }
             } else {
-                current += character;
+                current.append(character);
             }
             break;
         case SplitState::command:
@@ -159,7 +211,7 @@ std::unique_ptr<SolutionNode> WolframParser::parseSegment(std::string_view text,
                 node->addChild(leaf(*step.text));
                 current.clear();
             } else {
-                current += character;
+                current.append(character);
             }
             break;
         case SplitState::equals:
@@ -171,15 +223,15 @@ std::unique_ptr<SolutionNode> WolframParser::parseSegment(std::string_view text,
                 node->addChild(leaf(*step.text));
                 current.clear();
             } else {
-                current += character;
+                current.append(character);
             }
             break;
         case SplitState::sum:
             if (step.text) {
                 node->addChild(leaf(*step.text));
-                current = character;
+                current.assign(character);
             } else {
-                current += character;
+                current.append(character);
             }
             break;
         case SplitState::rightarrow:
@@ -197,29 +249,69 @@ std::unique_ptr<SolutionNode> WolframParser::parseSegment(std::string_view text,
         case SplitState::text:
             break;
         }
+
+        const bool opensGroup = state != step.state && (step.state == SplitState::curly ||
+                                                        step.state == SplitState::square ||
+                                                        step.state == SplitState::parens);
+        const bool opensExponent = state == SplitState::power && step.state == SplitState::power &&
+                                   depth == 0 && step.depth == 1;
         state = step.state;
         depth = step.depth;
+        if (!opensGroup && !opensExponent) {
+            continue;
+        }
+        // The group's inside is read by its own node: find where it closes and go on there.
+        std::size_t close = std::string_view::npos;
+        if (state == SplitState::curly) {
+            close = text.find('}', position);
+        } else if (state == SplitState::square) {
+            close = text.find(']', position);
+        } else {
+            close = source.pairs().closing(text, position);
+        }
+        if (close == std::string_view::npos) {
+            continue;
+        }
+        const std::string_view inside = text.substr(position, close - position);
+        if (opensExponent) {
+            // The power closes at its ")": "^(" and ")" around a whole exponent make it raised.
+            if (current.text() == "^(") {
+                node->addChild(parseSegment(source, inside, nesting + 1, true));
+            } else {
+                node->addChild(leaf(current.text() + std::string(inside) + ")"));
+            }
+        } else {
+            node->addChild(parseSegment(source, inside, nesting + 1));
+            node->addChild(leaf(std::string(1, text[close])));
+        }
+        current.clear();
+        state = SplitState::none;
+        depth = 0;
+        position = close + 1;
     }
     if (!current.empty()) {
-        node->addChild(leaf(current));
+        node->addChild(leaf(current.text()));
     }
     return node;
 }
 
 WolframParser::SplitTransition WolframParser::transitionFromNone(std::string_view character,
-                                                                 const std::string& current,
+                                                                 const Reading& reading,
                                                                  int nesting) const {
-    const std::string candidate = current + std::string(character);
+    const std::string& current = reading.text();
     // In state none the text being read never holds a whole keyword (one ends that state as
-    // soon as it is complete), so a keyword can only be the candidate's last characters.
+    // soon as it is complete), so a keyword can only be the last characters of the text and
+    // the character.
     for (const auto keyword : keywords) {
-        if (!candidate.ends_with(keyword)) {
+        if (character.size() > keyword.size() || !keyword.ends_with(character) ||
+            !current.ends_with(keyword.substr(0, keyword.size() - character.size()))) {
             continue;
         }
-        const std::string rest = candidate.substr(0, candidate.size() - keyword.size());
-        if (!rest.empty()) {
+        const std::size_t restLength = current.size() + character.size() - keyword.size();
+        if (restLength > 0) {
+            const Source rest(current.substr(0, restLength));
             return SplitTransition{SplitState::command, 0, std::string(keyword),
-                                   parseSegment(rest, nesting + 1)};
+                                   parseSegment(rest, *rest.text(), nesting + 1)};
         }
         return stay(keyword == "sum" ? SplitState::sum : SplitState::command, 0);
     }
@@ -251,8 +343,9 @@ WolframParser::SplitTransition WolframParser::transitionFromNone(std::string_vie
 
 WolframParser::SplitTransition WolframParser::transition(SplitState state, std::int64_t depth,
                                                          std::string_view character,
-                                                         const std::string& current,
+                                                         const Reading& reading,
                                                          int nesting) const {
+    const std::string& current = reading.text();
     const char c = character.size() == 1 ? character.front() : '\0';
     switch (state) {
     case SplitState::curly:
@@ -298,11 +391,10 @@ WolframParser::SplitTransition WolframParser::transition(SplitState state, std::
             if (depth != 1) {
                 return stay(state, depth - 1);
             }
-            const std::string head = current + ")";
-            if (text::contains(head, "integral") || text::contains(head, "sum")) {
+            if (reading.holdsIntegralOrSum()) {
                 return stay(SplitState::command, 0);
             }
-            return closing(head);
+            return closing(current + ")");
         }
         if (c == ' ' && depth == 0) {
             return closing(current + " ");
@@ -314,8 +406,7 @@ WolframParser::SplitTransition WolframParser::transition(SplitState state, std::
         }
         return SplitTransition{SplitState::none, 0, std::nullopt, leaf(current)};
     case SplitState::sum:
-        if ((c == ' ' || c == '(') && depth == 0 && current.size() <= maximumSumHeadLength &&
-            ConstructScanner::SumHeadCheck::holds(current)) {
+        if ((c == ' ' || c == '(') && depth == 0 && reading.holdsSumHead()) {
             return SplitTransition{SplitState::none, c == '(' ? 1 : 0, current, nullptr};
         }
         if (c == '(') {
@@ -334,9 +425,9 @@ WolframParser::SplitTransition WolframParser::transition(SplitState state, std::
             }
             return SplitTransition{SplitState::none, depth, std::string("->"), nullptr};
         }
-        return transitionFromNone(character, current, nesting);
+        return transitionFromNone(character, reading, nesting);
     case SplitState::none:
-        return transitionFromNone(character, current, nesting);
+        return transitionFromNone(character, reading, nesting);
     case SplitState::comma:
     case SplitState::text:
         return stay(state, depth);

@@ -13,20 +13,17 @@ namespace velmora {
 
 // A small state machine walks each line character by character. Brackets become subtrees;
 // keywords (integral, lim, sum, sqrt, log), powers, comparisons, arrows, commas and slashes end
-// the plain text before them and become leaves of their own.
+// the plain text before them and become leaves of their own. A bracket group is read by its
+// own subtree only: the line's reading passes over it once to find where it closes. The nodes
+// of groups share the text of the line, so a parse costs time and memory linear in the text.
 class WolframParser {
 public:
     // Tells when the head of a sum (index, lower bound, "^", upper bound) is complete.
     static constexpr std::string_view PATTERN_SUM_CHECK = R"((sum_\([^=]*=[^\s\^]*\^[^\s\(]*))";
 
-    // Groups nested deeper than this are kept as raw text, so that no input can exhaust the
-    // stack or make the parse grow with the square of its length.
+    // Groups nested deeper than this are kept as raw text, so that the recursion of reading and
+    // rendering a tree stays within a bounded depth whatever the input.
     static constexpr int maximumNesting = 64;
-
-    // A sum head that has not closed within this many bytes is no sum head: the check stops
-    // and the rest of the line stays plain text, so a long line cannot make the parse
-    // quadratic in its length.
-    static constexpr std::size_t maximumSumHeadLength = 256;
 
     enum class SplitState : std::int64_t {
         none = 0,
@@ -70,13 +67,20 @@ public:
 private:
     WolframParser() = default;
 
-    // `isExponent` marks the node as the inside of a parenthesised exponent.
-    std::unique_ptr<SolutionNode> parseSegment(std::string_view text, int nesting,
-                                               bool isExponent = false) const;
-    SplitTransition transitionFromNone(std::string_view character, const std::string& current,
+    // The text of the construct being read, with the facts the machine asks of it kept up to
+    // date as it grows, so that no step reads it whole.
+    class Reading;
+    // The text a tree is read from, with where each of its parentheses closes.
+    class Source;
+
+    // `text` lies inside `*source`; `isExponent` marks the node as the inside of a
+    // parenthesised exponent.
+    std::unique_ptr<SolutionNode> parseSegment(const Source& source, std::string_view text,
+                                               int nesting, bool isExponent = false) const;
+    SplitTransition transitionFromNone(std::string_view character, const Reading& current,
                                        int nesting) const;
     SplitTransition transition(SplitState state, std::int64_t depth, std::string_view character,
-                               const std::string& current, int nesting) const;
+                               const Reading& current, int nesting) const;
 };
 
 } // namespace velmora

@@ -2,6 +2,7 @@
 #include "Velmora/Solving/InputEquation.hpp"
 #include "Velmora/Solving/LatexParser.hpp"
 #include "Velmora/Solving/LatexSplitState.hpp"
+#include "Velmora/Solving/Node.hpp"
 #include "Velmora/Solving/TextOperations.hpp"
 #include "Velmora/Solving/WolframParser.hpp"
 
@@ -86,8 +87,8 @@ TEST(MalformedInput, DeepGroupsKeepTheirTextBelowTheNestingBound) {
 }
 
 TEST(MalformedInput, LongChainsOfTrigonometricCommandsKeepEveryCommand) {
-    // Rewriting a group costs time exponential in its trigonometric commands; a long chain is
-    // written out in bounded pieces instead.
+    // A group is rewritten only while it holds few commands; a long chain is written out in
+    // bounded pieces instead.
     const std::string text = repeated("\\sin ", 40) + "x";
     const auto start = std::chrono::steady_clock::now();
     const std::string display = buildExpressionTree(text)->displayText();
@@ -104,9 +105,13 @@ std::chrono::duration<double> timeOf(Work work) {
     return std::chrono::steady_clock::now() - start;
 }
 
-// Shapes that once took seconds each: they must now take a small fraction of a second, also in
-// a sanitizer build.
+// Shapes that once took seconds each must now take a small fraction of a second; unoptimised
+// sanitizer builds run twenty to thirty times slower.
+#ifdef NDEBUG
 constexpr std::chrono::duration<double> prompt = std::chrono::milliseconds(400);
+#else
+constexpr std::chrono::duration<double> prompt = std::chrono::seconds(8);
+#endif
 
 std::string answerLatex(const std::string& text) {
     return WolframParser::shared().parse(text)->toLatex();
@@ -120,7 +125,7 @@ TEST(MalformedInput, SumHeadsRenderPromptly) {
 
 TEST(MalformedInput, LimitHeadsAndRootIndicesArePrompt) {
     EXPECT_LT(timeOf([] { answerLatex(repeated("lim_(x->", 2000)); }), prompt);
-    EXPECT_LT(timeOf([] { LatexParser::shared().displayLatex(repeated("\\sqrt [", 2300)); }),
+    EXPECT_LT(timeOf([] { LatexParser::shared().displayLatex(repeated("\\sqrt [", 4600)); }),
               prompt);
     EXPECT_EQ(LatexParser::shared().displayLatex("\\sqrt [ 3 ] { x } + \\sqrt [ n ] { y }"),
               "^{3} \\sqrt {x} + ^{n} \\sqrt {y}");
@@ -135,6 +140,37 @@ TEST(MalformedInput, TrigonometricChainsWithGroupsArePrompt) {
     EXPECT_LT(timeOf([&] { display = LatexParser::shared().displayLatex(chain); }), prompt);
     EXPECT_EQ(display,
               "\\sin xxxxxxxx\\cos \\sin \\cos \\sin \\cos \\sin \\cos () () () () () () () ()");
+}
+
+TEST(MalformedInput, LongAndNestedAnswerLinesParseInLinearTime) {
+    // The text being read was copied for every character, and every level of brackets read
+    // its whole inside again.
+    const std::string line = repeated("the value of x ", 34000);
+    EXPECT_LT(timeOf([&] { answerLatex(line); }), prompt);
+    EXPECT_LT(timeOf([] { answerLatex(repeated("integral(x)", 60000)); }), prompt);
+
+    const std::string nested = repeated("(", 64) + line + repeated(")", 64);
+    std::string latex;
+    EXPECT_LT(timeOf([&] { latex = answerLatex(nested); }), prompt);
+    EXPECT_EQ(std::count(latex.begin(), latex.end(), '('), 64);
+    EXPECT_EQ(std::count(latex.begin(), latex.end(), ')'), 64);
+    EXPECT_EQ(text::split(latex, "\\text {value}").size(), 34001u);
+}
+
+TEST(MalformedInput, NestedLatexIsReadOncePerLevel) {
+    // Every level of braces read its whole inside again and kept a copy of it.
+    const std::string inside = repeated("x + 1 ", 180000);
+    const std::string nested = repeated("{", 64) + inside + repeated("}", 64);
+    std::string display;
+    EXPECT_LT(timeOf([&] { display = LatexParser::shared().displayLatex(nested); }), prompt);
+    EXPECT_EQ(display, repeated("{", 64) + text::trimmingBlanks(inside) + repeated("}", 64));
+
+    const auto tree = buildExpressionTree(nested);
+    const Node* group = tree.get();
+    while (group->children().size() == 3) {
+        group = group->children()[1].get();
+    }
+    EXPECT_EQ(group->valueText(), inside);
 }
 
 } // namespace

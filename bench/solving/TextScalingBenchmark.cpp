@@ -1,19 +1,21 @@
 // How the solving engine's cost grows with the length of unusual input. Each shape is a text
 // built from a repeated unit (or a long run inside a fixed frame) at 16 KiB, 160 KiB, 1.6 MiB
 // and 16 MiB (the answer service's reply limit). The program prints the time of each size (best
-// of three) and the growth factor per tenfold length: 10 for linear cost, about 13 for n log n,
-// 100 for quadratic.
+// of three runs, each started with the heap handed back to the system) and the growth factor
+// per tenfold length: 10 for linear cost, about 13 for n log n, 100 for quadratic.
 //
-//   solving_scaling_benchmark [largest size in bytes]
+//   solving_scaling_benchmark [largest size in bytes [part of a shape's name]]
 #include "Velmora/Solving/EquationParser.hpp"
 #include "Velmora/Solving/InputEquation.hpp"
 #include "Velmora/Solving/WolframParser.hpp"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <malloc.h>
 #include <string>
 #include <vector>
 
@@ -89,7 +91,7 @@ const std::vector<Shape>& shapes() {
         {"LaTeX inside 64 braces", nested("{", "}", "x + 1 ", 64), problem},
         {"LaTeX inside 64 parentheses", nested("\\left( ", "\\right) ", "x + 1 ", 64), problem},
         {"array heads", unit("\\begin{array}{"), problem},
-        {"operator names", unit("\\operatorname{ab} x "), problem},
+        {"operator names", unit("operatorname{ab} x "), problem},
     };
     return list;
 }
@@ -98,6 +100,9 @@ double secondsFor(const Shape& shape, std::size_t length, int repetitions) {
     const std::string text = shape.make(length);
     double best = 1e300;
     for (int run = 0; run < repetitions; ++run) {
+        // Every run starts with the memory of the runs before handed back, so that small and
+        // large texts alike pay for the memory their trees take.
+        malloc_trim(0);
         const auto start = Clock::now();
         shape.run(text);
         best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
@@ -109,6 +114,7 @@ double secondsFor(const Shape& shape, std::size_t length, int repetitions) {
 
 int main(int argc, char** argv) {
     const std::size_t largest = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 16u << 20;
+    const std::string only = argc > 2 ? argv[2] : "";
     std::vector<std::size_t> lengths;
     for (std::size_t length = largest; length >= 1024 && lengths.size() < 4; length /= 10) {
         lengths.insert(lengths.begin(), length);
@@ -117,16 +123,19 @@ int main(int argc, char** argv) {
     for (const auto length : lengths) {
         std::printf(" %zu KiB |", length / 1024);
     }
-    std::printf(" growth per 10x |\n|---|");
-    for (std::size_t column = 0; column <= lengths.size(); ++column) {
+    std::printf(" growth per 10x | over the whole range |\n|---|");
+    for (std::size_t column = 0; column <= lengths.size() + 1; ++column) {
         std::printf("---|");
     }
     std::printf("\n");
     for (const auto& shape : shapes()) {
+        if (std::string(shape.name).find(only) == std::string::npos) {
+            continue;
+        }
         std::printf("| %s |", shape.name);
         std::vector<double> times;
         for (const auto length : lengths) {
-            times.push_back(secondsFor(shape, length, length == largest ? 1 : 3));
+            times.push_back(secondsFor(shape, length, 3));
             std::printf(" %.3g ms |", times.back() * 1000);
             std::fflush(stdout);
         }
@@ -137,7 +146,10 @@ int main(int argc, char** argv) {
                           times[index] / std::max(times[index - 1], 1e-7));
             growth += factor;
         }
-        std::printf(" %s |\n", growth.c_str());
+        // The whole range as one growth per tenfold length (the geometric mean of the steps).
+        const double whole = std::pow(times.back() / std::max(times.front(), 1e-7),
+                                      1.0 / static_cast<double>(times.size() - 1));
+        std::printf(" %s | %.1f |\n", growth.c_str(), whole);
     }
     return 0;
 }

@@ -1,9 +1,13 @@
 // Stands for the platform's image: a size in points at a scale, with an orientation and,
-// when it was drawn or decoded, its pixels (RGBA, 8 bits each, row by row).
+// when it was drawn or decoded, its pixels (RGBA, 8 bits each, not premultiplied, row by row).
+// As on the platform, the size is the size as shown (after the orientation) while the pixels
+// are stored as decoded: for the left and right orientations the stored rows are columns of the
+// shown picture.
 #pragma once
 
 #include "system/ui/geometry/Size.hpp"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,6 +38,20 @@ public:
     double scale() const { return scale_; }
     ImageOrientation imageOrientation() const { return orientation_; }
     const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    bool hasPixels() const { return !pixels_.empty(); }
+
+    // The width and height of the stored pixel rows.
+    bool isTurned() const {
+        return orientation_ == ImageOrientation::left || orientation_ == ImageOrientation::right ||
+               orientation_ == ImageOrientation::leftMirrored ||
+               orientation_ == ImageOrientation::rightMirrored;
+    }
+    int pixelWidth() const {
+        return static_cast<int>(std::lround((isTurned() ? size_.height : size_.width) * scale_));
+    }
+    int pixelHeight() const {
+        return static_cast<int>(std::lround((isTurned() ? size_.width : size_.height) * scale_));
+    }
 
 private:
     Size size_;

@@ -1,0 +1,32 @@
+// An owned Cairo image surface and the conversions between it and Image's pixels (Cairo keeps
+// premultiplied ARGB in native-endian words; Image keeps straight RGBA bytes).
+#pragma once
+
+#include "system/ui/Image.hpp"
+
+#include <cairo.h>
+
+namespace sys::ui {
+
+class CairoSurface {
+public:
+    // A transparent surface of the size in pixels.
+    CairoSurface(int width, int height);
+    // The stored pixels of `image` (its orientation not applied).
+    explicit CairoSurface(const Image& image);
+    ~CairoSurface();
+    CairoSurface(const CairoSurface&) = delete;
+    CairoSurface& operator=(const CairoSurface&) = delete;
+
+    cairo_surface_t* get() const { return surface_; }
+    int width() const;
+    int height() const;
+
+    // The surface's pixels as an `up` image at `scale`.
+    Image image(double scale) const;
+
+private:
+    cairo_surface_t* surface_;
+};
+
+} // namespace sys::ui
