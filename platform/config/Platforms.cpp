@@ -205,8 +205,11 @@ void Platforms::runWithKey(const std::optional<std::string>& key, const sys::ui:
 
 void Platforms::runWithConfig(std::shared_ptr<Config> config, const sys::ui::LaunchOptions&,
                               Environment environment) {
-    store(std::move(config), environment);
-    afterRun();
+    // Without any configuration the file is loaded by a whole run, whose after-run step is the
+    // only one: the step runs once per run operation.
+    if (store(std::move(config), environment)) {
+        afterRun();
+    }
 }
 
 void Platforms::loadAndStore(const std::optional<std::string>& key, Environment environment) {
@@ -222,21 +225,22 @@ void Platforms::loadAndStore(const std::optional<std::string>& key, Environment 
     store(std::move(config), environment);
 }
 
-void Platforms::store(std::shared_ptr<Config> config, Environment environment) {
+bool Platforms::store(std::shared_ptr<Config> config, Environment environment) {
     if (config) {
         config_ = std::move(config);
     } else if (!config_) {
         runWithKey(std::nullopt, environment);
-        return;
+        return false;
     }
     environment_ = environment;
     if (flags_.isRunned) {
-        return;
+        return true;
     }
     // Only the start-up sets the request blocking, once: the platform's own domain, no hosts.
     URLProtocolBlockingForChina::configure(true, {});
     installForwarding();
     flags_.isRunned = true;
+    return true;
 }
 
 void Platforms::afterRun() {

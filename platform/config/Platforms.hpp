@@ -130,7 +130,9 @@ public:
 
 private:
     void loadAndStore(const std::optional<std::string>& key, Environment environment);
-    void store(std::shared_ptr<Config> config, Environment environment);
+    // False when no configuration was given or stored and a whole run, after-run step
+    // included, took place instead.
+    bool store(std::shared_ptr<Config> config, Environment environment);
     void afterRun();
     void adsRunStep();
     void installForwarding();

@@ -164,6 +164,31 @@ Size zuvelSizeToFitWidth(View& view, double width) {
     return size;
 }
 
+double zuvelSizeWidthToFitWithDelta(View& view, double delta) {
+    const Rect before = view.frame();
+    const Size fitted = view.sizeThatFits(view.bounds().size);
+    const double width = std::ceil(fitted.width + delta);
+    view.setFrame({before.origin, {width, before.size.height}});
+    return width;
+}
+
+double zuvelSizeWidthToFit(View& view) {
+    return zuvelSizeWidthToFitWithDelta(view, 0);
+}
+
+Size zuvelSizeToFitWithDelta(View& view, Size delta) {
+    // Sizing to fit keeps the origin, as on the platform.
+    const Point origin = view.frame().origin;
+    const Size fitted = view.sizeThatFits(view.bounds().size);
+    const double left = std::floor(origin.x);
+    const double top = std::floor(origin.y);
+    const double right = std::ceil(origin.x + std::ceil(fitted.width + delta.width));
+    const double bottom = std::ceil(origin.y + std::ceil(fitted.height + delta.height));
+    const Size size{right - left, bottom - top};
+    view.setFrame({{left, top}, size});
+    return size;
+}
+
 namespace {
 
 Size subviewExtent(const View& view) {
@@ -192,6 +217,14 @@ void zuvelHugSubviewsVertically(View& view) {
 
 Point zuvelBoundsCenter(const View& view) {
     return {view.bounds().size.width / 2, view.bounds().size.height / 2};
+}
+
+double zuvelBoundsCenterX(const View& view) {
+    return zuvelBoundsCenter(view).x;
+}
+
+double zuvelBoundsCenterY(const View& view) {
+    return zuvelBoundsCenter(view).y;
 }
 
 void zuvelCenterInContainer(View& view, const PixelGrid& grid) {

@@ -66,6 +66,13 @@ void zuvelFillSuperview(View& view);
 // The size the view asks for within the width, each side rounded up to a whole point; the view
 // takes it at its origin.
 Size zuvelSizeToFitWidth(View& view, double width);
+// The view sizes itself to fit; its width becomes the fitted width plus the delta, up to a whole
+// point, and its origin and height are put back. The width is answered.
+double zuvelSizeWidthToFitWithDelta(View& view, double delta);
+double zuvelSizeWidthToFit(View& view);
+// The view sizes itself to fit, then takes the integral frame of its origin and its size grown
+// by the delta; the size is answered.
+Size zuvelSizeToFitWithDelta(View& view, Size delta);
 // Width and height := the largest right and bottom edge of the subviews, up to whole points.
 void zuvelHugSubviews(View& view);
 void zuvelHugSubviewsHorizontally(View& view);
@@ -74,7 +81,10 @@ void zuvelHugSubviewsVertically(View& view);
 void zuvelCenterInContainer(View& view, const PixelGrid& grid = PixelGrid::screen());
 void zuvelCenterInContainerHorizontaly(View& view, const PixelGrid& grid = PixelGrid::screen());
 void zuvelCenterInContainerVertically(View& view, const PixelGrid& grid = PixelGrid::screen());
+// Half the bounds' size; the bounds' origin is not added.
 Point zuvelBoundsCenter(const View& view);
+double zuvelBoundsCenterX(const View& view);
+double zuvelBoundsCenterY(const View& view);
 
 // The view itself when it is a T, else the first direct subview that is, else the same search
 // in each subview in order.

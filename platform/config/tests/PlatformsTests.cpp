@@ -169,13 +169,29 @@ TEST_F(PlatformsTest, FirstRunStartsEverythingOnceAndLaterRunsOnlyWarn) {
     EXPECT_EQ(ads_->calls.size(), 2u);
 }
 
-TEST_F(PlatformsTest, RunWithoutConfigurationBeforeAnyRunReadsThePlainFile) {
-    writeConfiguration("{}", std::nullopt);
+TEST_F(PlatformsTest, RunWithoutConfigurationLoadsThePlainFileAndRunsTheAfterStepOnce) {
+    writeConfiguration(configuration(), std::nullopt);
     const auto platforms = make();
     EXPECT_EQ(platforms->appConfig(), std::nullopt);
+    auto delegate = std::make_shared<PlatformsDelegate>();
+    int didRun = 0;
+    delegate->platformsDidRunWith = [&](const std::shared_ptr<PlatformsConfig>&) { ++didRun; };
+    platforms->setDelegate(delegate);
+    ::testing::internal::CaptureStdout();
     platforms->runWithConfig(nullptr, {}, Env::dev);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(didRun, 1);
     ASSERT_TRUE(platforms->config());
     EXPECT_EQ(platforms->environment(), Env::dev);
+
+    // Later, no configuration keeps the stored one and takes the new environment.
+    const auto stored = platforms->config();
+    ::testing::internal::CaptureStdout();
+    platforms->runWithConfig(nullptr, {}, Env::appstore);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(platforms->config(), stored);
+    EXPECT_EQ(platforms->environment(), Env::appstore);
+    EXPECT_EQ(didRun, 2);
 }
 
 TEST_F(PlatformsTest, CopiesTheAdsSectionForTheDevice) {

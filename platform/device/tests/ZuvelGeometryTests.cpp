@@ -47,6 +47,22 @@ TEST(ZuvelGeometry, HugsAndCentresInTheSuperview) {
     EXPECT_EQ(b->frame(), (Rect{{0, 0}, {81, 26}}));
 }
 
+// A view that asks for a fixed size.
+struct Fixed : View {
+    Size sizeThatFits(Size) const override { return {20.2, 10.4}; }
+};
+
+TEST(ZuvelGeometry, SizesToFitOnWholePoints) {
+    auto view = sys::ui::make<Fixed>();
+    view->setFrame({{3.5, 4}, {1, 7}});
+    EXPECT_EQ(zuvelSizeWidthToFitWithDelta(*view, 2), 23);
+    EXPECT_EQ(view->frame(), (Rect{{3.5, 4}, {23, 7}}));
+    EXPECT_EQ(zuvelSizeToFitWidth(*view, 100), (Size{21, 11}));
+    EXPECT_EQ(view->frame().origin, (Point{3.5, 4}));
+    EXPECT_EQ(zuvelSizeToFitWithDelta(*view, {1, 1}), (Size{23, 12}));
+    EXPECT_EQ(view->frame().origin, (Point{3, 4}));
+}
+
 TEST(ZuvelGeometry, FindsADirectSubviewBeforeADeeperOne) {
     auto root = sys::ui::make<View>();
     auto first = sys::ui::make<View>();
