@@ -1,6 +1,7 @@
 #include "libs/staff_menu/Implementation/SecretMenuActivationObserver.hpp"
 
 #include "libs/foundation/ViewHelpers.hpp"
+#include "libs/staff_menu/Implementation/SecretMenuView.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/ActivityViewController.hpp"
 #include "system/ui/LongPressGestureRecognizer.hpp"
@@ -14,6 +15,13 @@ std::shared_ptr<sys::ui::Window> firstSceneKeyWindow(const sys::ui::Application&
 SecretMenuHostingController::~SecretMenuHostingController() {
     if (onDeinit_) {
         onDeinit_();
+    }
+}
+
+void SecretMenuHostingController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    if (const auto* root = std::any_cast<SecretMenuView>(&rootView_); root && root->onAppear) {
+        root->onAppear();
     }
 }
 

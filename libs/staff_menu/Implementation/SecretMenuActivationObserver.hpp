@@ -20,13 +20,15 @@ namespace secretmenu {
 // The application's key window (the stand-in has one scene), or none.
 std::shared_ptr<sys::ui::Window> firstSceneKeyWindow(const sys::ui::Application& application);
 
-// Holds the menu's root view while it is presented; tells `onDeinit` when it is released.
+// Holds the menu's root view while it is presented; tells `onDeinit` when it is released. Each
+// time it appears, the root view comes on screen and runs its on-appear function.
 class SecretMenuHostingController : public sys::ui::ViewController {
 public:
     SecretMenuHostingController(AnyView rootView, std::function<void()> onDeinit)
         : rootView_(std::move(rootView))
         , onDeinit_(std::move(onDeinit)) {}
     ~SecretMenuHostingController() override;
+    void viewDidAppear(bool animated) override;
 
     const AnyView& rootView() const { return rootView_; }
 
