@@ -65,6 +65,7 @@ SecretMenu liveSecretMenu(std::function<AccessLevel()> accessLevelProvider,
         });
     };
     provider->networkInspector.inspector = std::move(networkInspector);
+    provider->lurkwell.lurkwell = menuLurkwell;
 
     const auto storage = ItemStorage::make(std::move(qBundle), std::move(appName),
                                            accessLevelProvider, standardItems(provider));

@@ -173,6 +173,7 @@ std::vector<SecretMenuItem> StandardItemsProvider::vorbinItems() const {
             content("Network Inspector", "🕵️",
                     "Network requests can be slowed down when this is enabled"),
             [inspector = networkInspector.inspector] { return ready(inspectorItems(inspector)); }},
+        lurkwell.menuItem(),
     };
 }
 
