@@ -1,5 +1,6 @@
 #include "libs/staff_menu/Implementation/StandardItems/StandardItemsProvider.hpp"
 #include "libs/staff_menu/tests/MenuTestSupport.hpp"
+#include "system/sdk/inspector/NetworkInspector.hpp"
 #include "system/ui/Pasteboard.hpp"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,16 @@ TEST(StandardItems, StateSlicesAndTheInspectorSwitch) {
     EXPECT_TRUE(as<SecretMenuItem::Action>(inspector[1]).isEnabled);
     run(fixture.loop, as<SecretMenuItem::Action>(inspector[1]).action());
     EXPECT_EQ(shown, 1);
+}
+
+TEST(StandardItems, TheLiveInspectorSwitchesTheShakeGestureOffWhenStarting) {
+    auto& inspector = sys::sdk::NetworkInspector::shared();
+    const NetworkInspectorWitness live = NetworkInspectorWitness::live();
+    live.start();
+    EXPECT_TRUE(inspector.isStarted());
+    EXPECT_FALSE(inspector.isShakeGestureEnabled());
+    live.stop();
+    EXPECT_FALSE(live.isStarted());
 }
 
 TEST(StandardItems, TheDiagnosticsMenuAndItsCustomEventForm) {

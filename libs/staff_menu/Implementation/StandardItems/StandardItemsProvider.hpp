@@ -28,6 +28,8 @@ struct NetworkInspectorWitness {
     void show() const { _show(); }
     bool isStarted() const { return _isStarted(); }
 
+    // The shared inspector; starting switches its shake gesture off first.
+    static NetworkInspectorWitness live();
     // Does nothing and is never started.
     static NetworkInspectorWitness noop();
 };
