@@ -41,8 +41,9 @@ AnyView menuView(const std::weak_ptr<ItemStorage>& weak, sys::ui::Application& a
 } // namespace
 
 std::shared_ptr<SecretMenuPresentationManager>& presentationManagerSlot() {
-    static std::shared_ptr<SecretMenuPresentationManager> slot;
-    return slot;
+    // Never destroyed: the manager's windows must not go away after the application object.
+    static auto* slot = new std::shared_ptr<SecretMenuPresentationManager>();
+    return *slot;
 }
 
 SecretMenu liveSecretMenu(std::function<AccessLevel()> accessLevelProvider,
