@@ -41,8 +41,9 @@ AnyView menuView(const std::weak_ptr<ItemStorage>& weak, sys::ui::Application& a
 } // namespace
 
 std::shared_ptr<SecretMenuPresentationManager>& presentationManagerSlot() {
-    static std::shared_ptr<SecretMenuPresentationManager> slot;
-    return slot;
+    // Never destroyed: the manager's windows must not go away after the application object.
+    static auto* slot = new std::shared_ptr<SecretMenuPresentationManager>();
+    return *slot;
 }
 
 SecretMenu liveSecretMenu(std::function<AccessLevel()> accessLevelProvider,
@@ -65,6 +66,7 @@ SecretMenu liveSecretMenu(std::function<AccessLevel()> accessLevelProvider,
         });
     };
     provider->networkInspector.inspector = std::move(networkInspector);
+    provider->lurkwell.lurkwell = menuLurkwell;
 
     const auto storage = ItemStorage::make(std::move(qBundle), std::move(appName),
                                            accessLevelProvider, standardItems(provider));

@@ -19,12 +19,12 @@ namespace secretmenu {
 // The process's presentation manager: empty until the set-up has run; main thread only.
 std::shared_ptr<SecretMenuPresentationManager>& presentationManagerSlot();
 
-// Builds the live client. `networkInspector` stands for the shared traffic inspector.
-SecretMenu liveSecretMenu(std::function<AccessLevel()> accessLevelProvider,
-                          SecretMenu::ActivationStrategy activationStrategy,
-                          sys::ui::Application& application, std::string appName,
-                          torvportello::PortelloWitness portello, qbundle::QBundle qBundle,
-                          const lurkwell::Lurkwell& lurkwell,
-                          NetworkInspectorWitness networkInspector);
+// Builds the live client; the network inspector is the shared one unless a test gives its own.
+SecretMenu
+liveSecretMenu(std::function<AccessLevel()> accessLevelProvider,
+               SecretMenu::ActivationStrategy activationStrategy, sys::ui::Application& application,
+               std::string appName, torvportello::PortelloWitness portello,
+               qbundle::QBundle qBundle, const lurkwell::Lurkwell& lurkwell,
+               NetworkInspectorWitness networkInspector = NetworkInspectorWitness::live());
 
 } // namespace secretmenu

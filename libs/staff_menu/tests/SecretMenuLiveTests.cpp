@@ -84,9 +84,9 @@ TEST_F(SecretMenuLiveTests, StaffSeeThePinAndTheirGroupAndThePinDrivesTheButton)
         return std::vector<SecretMenuItem>{SecretMenuItem::text("Backend", std::nullopt)};
     });
     const auto view = std::any_cast<SecretMenuView>(menu.menuView());
-    EXPECT_EQ(
-        testing::titles(view.vorbinItems),
-        (std::vector<std::string>{"Backend", "Network Inspector", "QBundle", "State Explorer"}));
+    EXPECT_EQ(testing::titles(view.vorbinItems),
+              (std::vector<std::string>{"Backend", "Lurkwell", "Network Inspector", "QBundle",
+                                        "State Explorer"}));
     ASSERT_TRUE(view.pinItem.has_value());
     const auto& pin = std::get<SecretMenuItem::Toggle>(*view.pinItem->payload);
     testing::run(loop, pin.onSelect(true));

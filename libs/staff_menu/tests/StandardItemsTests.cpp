@@ -1,5 +1,6 @@
 #include "libs/staff_menu/Implementation/StandardItems/StandardItemsProvider.hpp"
 #include "libs/staff_menu/tests/MenuTestSupport.hpp"
+#include "system/sdk/inspector/NetworkInspector.hpp"
 #include "system/ui/Pasteboard.hpp"
 
 #include <gtest/gtest.h>
@@ -97,7 +98,8 @@ TEST(StandardItems, StateSlicesAndTheInspectorSwitch) {
                                                    [&] { started = false; }, [&] { ++shown; },
                                                    [&] { return started; }};
     const auto staff = fixture.provider.vorbinItems();
-    EXPECT_EQ(titles(staff), (std::vector<std::string>{"State Explorer", "Network Inspector"}));
+    EXPECT_EQ(titles(staff),
+              (std::vector<std::string>{"State Explorer", "Network Inspector", "Lurkwell"}));
     EXPECT_EQ(staff[1].content()->subtitleProvider(),
               "Network requests can be slowed down when this is enabled");
 
@@ -113,6 +115,60 @@ TEST(StandardItems, StateSlicesAndTheInspectorSwitch) {
     EXPECT_TRUE(as<SecretMenuItem::Action>(inspector[1]).isEnabled);
     run(fixture.loop, as<SecretMenuItem::Action>(inspector[1]).action());
     EXPECT_EQ(shown, 1);
+}
+
+TEST(StandardItems, TheLiveInspectorSwitchesTheShakeGestureOffWhenStarting) {
+    auto& inspector = sys::sdk::NetworkInspector::shared();
+    const NetworkInspectorWitness live = NetworkInspectorWitness::live();
+    live.start();
+    EXPECT_TRUE(inspector.isStarted());
+    EXPECT_FALSE(inspector.isShakeGestureEnabled());
+    live.stop();
+    EXPECT_FALSE(live.isStarted());
+}
+
+TEST(StandardItems, TheDiagnosticsMenuAndItsCustomEventForm) {
+    ProviderFixture fixture;
+    std::vector<lurkwell::DebugEvent> events;
+    int userIDShown = 0;
+    lurkwell::Lurkwell base = lurkwell::Lurkwell::noop();
+    base.track = [&](const lurkwell::DebugEvent& event, const std::string&, const std::string&,
+                     std::uint64_t) { events.push_back(event); };
+    base.secretMenuHelpers.presentUserID = [&] { ++userIDShown; };
+    base.secretMenuHelpers.userInfoFormatted = [] { return std::string("👉 isVorbin: true"); };
+    base.secretMenuHelpers.setupResponseFormatted = [] { return std::optional<std::string>(); };
+    const SecretMenuItem menu =
+        LurkwellItems{base.pullback(std::vector<std::string>{"secret_menu"})}.menuItem();
+    EXPECT_EQ(menu.content()->displayTitle(), "🕸️ Lurkwell");
+    const auto items = run(fixture.loop, as<SecretMenuItem::Menu>(menu).items());
+    EXPECT_EQ(titles(items), (std::vector<std::string>{"Show User ID", "Send custom event",
+                                                       "User Info", "Setup Response"}));
+    run(fixture.loop, as<SecretMenuItem::Action>(items[0]).action());
+    EXPECT_EQ(userIDShown, 1);
+    const auto text = [&](const SecretMenuItem& section) {
+        const auto views = run(fixture.loop, as<SecretMenuItem::Section>(section).items());
+        return std::any_cast<std::string>(as<SecretMenuItem::CustomView>(views.at(0)).view());
+    };
+    EXPECT_EQ(text(items[2]), "👉 isVorbin: true");
+    EXPECT_EQ(text(items[3]), "N/A");
+
+    const auto forms = run(fixture.loop, as<SecretMenuItem::Menu>(items[1]).items());
+    ASSERT_EQ(forms.size(), 1u) << "the form opens directly";
+    const auto form = std::any_cast<std::shared_ptr<CustomEventView>>(
+        as<SecretMenuItem::CustomView>(forms[0]).view());
+    EXPECT_FALSE(form->isSendEnabled());
+    form->viewModel.customString = "  ";
+    EXPECT_TRUE(form->isSendEnabled()) << "blanks are not empty";
+    form->send();
+    EXPECT_FALSE(form->isSendEnabled()) << "the overlay shows";
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].categories, (std::vector<std::string>{"secret_menu", "custom_event"}));
+    EXPECT_EQ(events[0].info.at("custom_string"), tamblin::JSONValue::string("  "));
+    fixture.loop.advance(std::chrono::milliseconds(2900));
+    EXPECT_TRUE(form->viewModel.shouldDisplayOverlay);
+    fixture.loop.advance(std::chrono::milliseconds(200));
+    EXPECT_FALSE(form->viewModel.shouldDisplayOverlay);
+    EXPECT_EQ(form->viewModel.customString, "");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "system/foundation/UUID.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "system/sdk/inspector/NetworkInspector.hpp"
 #include "system/ui/Pasteboard.hpp"
 
 #include <algorithm>
@@ -74,6 +75,19 @@ std::vector<SecretMenuItem> inspectorItems(const NetworkInspectorWitness& inspec
 }
 
 } // namespace
+
+NetworkInspectorWitness NetworkInspectorWitness::live() {
+    return {
+        [] {
+            auto& inspector = sys::sdk::NetworkInspector::shared();
+            inspector.setShakeGestureEnabled(false);
+            inspector.start();
+        },
+        [] { sys::sdk::NetworkInspector::shared().stop(); },
+        [] { sys::sdk::NetworkInspector::shared().show(); },
+        [] { return sys::sdk::NetworkInspector::shared().isStarted(); },
+    };
+}
 
 NetworkInspectorWitness NetworkInspectorWitness::noop() {
     return {[] {}, [] {}, [] {}, [] { return false; }};
@@ -173,6 +187,7 @@ std::vector<SecretMenuItem> StandardItemsProvider::vorbinItems() const {
             content("Network Inspector", "🕵️",
                     "Network requests can be slowed down when this is enabled"),
             [inspector = networkInspector.inspector] { return ready(inspectorItems(inspector)); }},
+        lurkwell.menuItem(),
     };
 }
 

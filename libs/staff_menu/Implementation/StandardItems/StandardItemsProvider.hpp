@@ -4,6 +4,7 @@
 #pragma once
 
 #include "libs/staff_menu/Implementation/ItemStorage.hpp"
+#include "libs/staff_menu/Implementation/StandardItems/LurkwellItems.hpp"
 #include "libs/staff_menu/Interface/SecretMenuItem.hpp"
 #include "libs/staff_menu/Interface/SecretMenuStandardItem.hpp"
 #include "libs/storage/TorvPortello/PortelloWitness.hpp"
@@ -27,6 +28,8 @@ struct NetworkInspectorWitness {
     void show() const { _show(); }
     bool isStarted() const { return _isStarted(); }
 
+    // The shared inspector; starting switches its shake gesture off first.
+    static NetworkInspectorWitness live();
     // Does nothing and is never started.
     static NetworkInspectorWitness noop();
 };
@@ -67,12 +70,13 @@ struct StandardItemsProvider {
     IDs ids;
     StateExplorer stateExplorer;
     NetworkInspector networkInspector;
+    LurkwellItems lurkwell;
 
     // Files identifier contributions with `ids` and state contributions with the explorer.
     void registerContributions(const std::vector<SecretMenuStandardItem>& items);
     // The "IDs" menu for the level, its rows made now.
     SecretMenuItem universalItem(AccessLevel level) const;
-    // "State Explorer", then "Network Inspector".
+    // "State Explorer", "Network Inspector", then the diagnostics client's "Lurkwell".
     std::vector<SecretMenuItem> vorbinItems() const;
 };
 
