@@ -203,10 +203,7 @@ TEST_F(HostingControllerTests, AnOverlayIsDrawnOverItsView) {
     const auto label = findViewWithText(window, "Loading");
     const auto spinner = findView(window, "spinner");
     ASSERT_NE(spinner, nullptr);
-    const Rect base =
-        label->superview() == spinner->superview()
-            ? label->frame()
-            : spinner->superview()->convert(spinner->superview()->bounds(), window.get());
+    const Rect base = label->convert(label->bounds(), window.get());
     const Rect over = spinner->convert(spinner->bounds(), window.get());
     EXPECT_NEAR(over.midY(), base.midY(), 1);
     EXPECT_EQ(spinner->superview()->subviews().back(), spinner) << "in front";
