@@ -5,6 +5,7 @@
 #include "system/ui/Button.hpp"
 #include "system/ui/ImageView.hpp"
 #include "system/ui/Label.hpp"
+#include "system/ui/NavigationController.hpp"
 #include "system/ui/Switch.hpp"
 #include "system/ui/TextField.hpp"
 #include "system/ui/TextMeasurer.hpp"
@@ -58,7 +59,8 @@ bool isList(Kind kind) {
     return kind == Kind::list || kind == Kind::form;
 }
 
-Node build(const ViewValue& value, const std::string& path) {
+Node build(const ViewValue& value, const std::string& path,
+           const std::weak_ptr<HostingController>& host) {
     Node node;
     node.value = &value;
     node.path = path;
@@ -115,6 +117,24 @@ Node build(const ViewValue& value, const std::string& path) {
         node.view = field;
         break;
     }
+    case Kind::navigationLink: {
+        auto link = make<Button>();
+        link->setTitle(value.string() + "  \u203a", normalState);
+        link->setTitleColor(value.foregroundColorValue().value_or(primaryText), normalState);
+        link->titleLabel()->setFont(fontOf(value));
+        link->setContentHorizontalAlignment(ContentHorizontalAlignment::left);
+        const std::function<ViewValue()> destination = value.destination();
+        const std::string title = value.destinationTitle();
+        link->addAction(
+            [host, destination, title](Control&) {
+                if (auto self = host.lock()) {
+                    self->pushScreen(destination, title);
+                }
+            },
+            touchUpInside);
+        node.view = link;
+        break;
+    }
     case Kind::progressView: {
         auto indicator = make<ActivityIndicatorView>();
         indicator->startAnimating();
@@ -142,8 +162,12 @@ Node build(const ViewValue& value, const std::string& path) {
         node.view->setAccessibilityIdentifier(value.identifier());
     }
     for (std::size_t i = 0; i < value.children().size(); ++i) {
-        node.children.push_back(build(value.children()[i], path + "/" + std::to_string(i)));
+        node.children.push_back(build(value.children()[i], path + "/" + std::to_string(i), host));
         node.view->addSubview(node.children.back().view);
+    }
+    if (value.overlayValue()) {
+        node.overlay = std::make_unique<Node>(build(*value.overlayValue(), path + "/o", host));
+        node.view->addSubview(node.overlay->view);
     }
     return node;
 }
@@ -162,6 +186,7 @@ double heightFor(const Node& node, double width) {
         height = measurer.measure(AttributedString(value.string()), fontOf(value), inner, 0).height;
         break;
     case Kind::button:
+    case Kind::navigationLink:
         height = std::max(rowHeight, measurer.lineHeight(fontOf(value)) + 16);
         break;
     case Kind::toggle:
@@ -246,6 +271,7 @@ void place(Node& node, const Rect& frame) {
     switch (value.kind()) {
     case Kind::text:
     case Kind::button:
+    case Kind::navigationLink:
     case Kind::textField:
     case Kind::image:
     case Kind::progressView:
@@ -343,6 +369,11 @@ void place(Node& node, const Rect& frame) {
     case Kind::spacer:
         break;
     }
+    if (node.overlay) {
+        const Rect bounds = node.view->bounds();
+        const double h = std::min(bounds.height(), heightFor(*node.overlay, bounds.width()));
+        place(*node.overlay, Rect{{0, (bounds.height() - h) / 2}, {bounds.width(), h}});
+    }
 }
 
 template <class F>
@@ -350,6 +381,9 @@ void forEach(const Node& node, F visit) {
     visit(node);
     for (const Node& child : node.children) {
         forEach(child, visit);
+    }
+    if (node.overlay) {
+        forEach(*node.overlay, visit);
     }
 }
 
@@ -364,9 +398,21 @@ void HostingController::observe(ObservableObject& object) {
     std::weak_ptr<HostingController> weak = weakAs<HostingController>();
     subscriptions_.push_back(object.onWillChange([weak] {
         if (auto self = weak.lock()) {
+            self->changes_.sendWillChange();
             self->scheduleUpdate();
         }
     }));
+}
+
+void HostingController::pushScreen(Body body, const std::string& title) {
+    const std::shared_ptr<NavigationController> navigation = navigationController();
+    if (!navigation) {
+        return;
+    }
+    auto next = make<HostingController>(std::move(body));
+    next->setTitle(title);
+    next->observe(changes_);
+    navigation->pushViewController(next, true);
 }
 
 void HostingController::scheduleUpdate() {
@@ -402,7 +448,7 @@ void HostingController::update() {
     }
     root_.reset();
     value_ = body_();
-    root_ = build(*value_, "0");
+    root_ = build(*value_, "0", weakAs<HostingController>());
     host->addSubview(root_->view);
     ++updates_;
     layoutContent();

@@ -33,6 +33,9 @@ public:
 
     // Builds the screen from the body now.
     void update();
+    // Pushes a screen built by `body` onto the navigation controller this one is in; the pushed
+    // screen is built again whenever this one is.
+    void pushScreen(Body body, const std::string& title);
     // How many times the screen was built.
     std::size_t updateCount() const { return updates_; }
 
@@ -43,6 +46,7 @@ public:
         std::shared_ptr<View> view;
         std::shared_ptr<View> header; // a section's title
         std::vector<Node> children;
+        std::unique_ptr<Node> overlay;
         std::string path;
     };
 
@@ -53,6 +57,7 @@ private:
     void runAppearActions();
 
     Body body_;
+    ObservableObject changes_; // tells pushed screens this one changes
     std::optional<ViewValue> value_;
     std::optional<Node> root_;
     std::vector<ObservableObject::Subscription> subscriptions_;

@@ -76,6 +76,20 @@ ViewValue ViewValue::progressView() {
     return ViewValue(Kind::progressView);
 }
 
+ViewValue ViewValue::navigationLink(std::string title, std::function<ViewValue()> destination,
+                                    std::string destinationTitle) {
+    ViewValue value(Kind::navigationLink);
+    value.destinationTitle_ = destinationTitle.empty() ? title : std::move(destinationTitle);
+    value.string_ = std::move(title);
+    value.destination_ = std::move(destination);
+    return value;
+}
+
+ViewValue ViewValue::overlay(ViewValue overlay) && {
+    overlay_ = std::make_shared<const ViewValue>(std::move(overlay));
+    return std::move(*this);
+}
+
 ViewValue ViewValue::font(Font font) && {
     font_ = std::move(font);
     return std::move(*this);

@@ -46,6 +46,7 @@ public:
         toggle,
         textField,
         progressView,
+        navigationLink,
     };
 
     static ViewValue text(std::string text);
@@ -63,6 +64,10 @@ public:
     static ViewValue toggle(std::string title, Binding<bool> isOn);
     static ViewValue textField(std::string placeholder, Binding<std::string> text);
     static ViewValue progressView();
+    // A row that pushes the screen `destination` builds, titled `destinationTitle`, onto the
+    // navigation controller the host is in (nothing when it is in none).
+    static ViewValue navigationLink(std::string title, std::function<ViewValue()> destination,
+                                    std::string destinationTitle = {});
 
     ViewValue font(Font font) &&;
     ViewValue foregroundColor(Color color) &&;
@@ -73,6 +78,8 @@ public:
     ViewValue onAppear(std::function<void()> action) &&;
     // Shows an alert while `alert.isPresented` is true; choosing a button sets it false first.
     ViewValue alert(AlertValue alert) &&;
+    // Draws `overlay` over this view, centred in it at its own height.
+    ViewValue overlay(ViewValue overlay) &&;
 
     Kind kind() const { return kind_; }
     const std::string& string() const { return string_; }
@@ -89,6 +96,10 @@ public:
     const std::string& identifier() const { return identifier_; }
     const std::function<void()>& appearAction() const { return onAppear_; }
     const std::optional<AlertValue>& alertValue() const { return alert_; }
+    const std::function<ViewValue()>& destination() const { return destination_; }
+    const std::string& destinationTitle() const { return destinationTitle_; }
+    // The overlay, if any (shared, as a value may not hold itself).
+    const std::shared_ptr<const ViewValue>& overlayValue() const { return overlay_; }
 
 private:
     explicit ViewValue(Kind kind)
@@ -109,6 +120,9 @@ private:
     std::string identifier_;
     std::function<void()> onAppear_;
     std::optional<AlertValue> alert_;
+    std::function<ViewValue()> destination_;
+    std::string destinationTitle_;
+    std::shared_ptr<const ViewValue> overlay_;
 };
 
 } // namespace sys::ui::declarative

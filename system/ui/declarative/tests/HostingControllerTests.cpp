@@ -1,6 +1,7 @@
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/Application.hpp"
 #include "system/ui/Label.hpp"
+#include "system/ui/NavigationController.hpp"
 #include "system/ui/Switch.hpp"
 #include "system/ui/TextField.hpp"
 #include "system/ui/Window.hpp"
@@ -34,7 +35,7 @@ private:
 
 class HostingControllerTests : public ::testing::Test {
 protected:
-    void show(const std::shared_ptr<HostingController>& host) {
+    void show(const std::shared_ptr<ViewController>& host) {
         window = make<Window>(Rect{{0, 0}, {300, 500}});
         window->setWindowSafeAreaInsets(EdgeInsets{});
         window->setRootViewController(host);
@@ -152,6 +153,60 @@ TEST_F(HostingControllerTests, ListsSectionsAndAlerts) {
     EXPECT_TRUE(chooseAlertAction(*window, "Delete"));
     EXPECT_EQ(findViewWithText(window, "One"), nullptr);
     EXPECT_EQ(presentedAlert(*window), nullptr);
+}
+
+TEST_F(HostingControllerTests, NavigationLinksPushScreensThatFollowTheState) {
+    State<int> level(1);
+    auto host = make<HostingController>([=] {
+        return V::list({
+            V::text("Level " + std::to_string(level.get())),
+            V::navigationLink("Details",
+                              [level] {
+                                  return V::vstack(
+                                      {V::text("Details of level " + std::to_string(level.get())),
+                                       V::button("Next level",
+                                                 [level] { level.set(level.get() + 1); })});
+                              }),
+        });
+    });
+    host->observe(level);
+    auto navigation = make<NavigationController>(host);
+    show(navigation);
+
+    ASSERT_TRUE(tap(*findViewWithText(window, "Details  \u203a")));
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    const auto& details = navigation->viewControllers()[1];
+    EXPECT_EQ(details->title(), "Details");
+    pump();
+    ASSERT_NE(findViewWithText(details->view(), "Details of level 1"), nullptr);
+    ASSERT_TRUE(tap(*findViewWithText(details->view(), "Next level")));
+    EXPECT_NE(findViewWithText(details->view(), "Details of level 2"), nullptr)
+        << viewTree(*details->view());
+    EXPECT_NE(findViewWithText(host->view(), "Level 2"), nullptr);
+
+    // Outside a navigation controller a link does nothing.
+    auto alone = make<HostingController>(
+        [] { return V::navigationLink("Nowhere", [] { return V::text("x"); }); });
+    show(alone);
+    ASSERT_TRUE(tap(*findViewWithText(window, "Nowhere  \u203a")));
+    EXPECT_EQ(alone->navigationController(), nullptr);
+}
+
+TEST_F(HostingControllerTests, AnOverlayIsDrawnOverItsView) {
+    auto host = make<HostingController>([] {
+        return V::vstack({V::text("Loading")
+                              .padding(40)
+                              .background(Color::white())
+                              .overlay(V::progressView().accessibilityIdentifier("spinner"))});
+    });
+    show(host);
+    const auto label = findViewWithText(window, "Loading");
+    const auto spinner = findView(window, "spinner");
+    ASSERT_NE(spinner, nullptr);
+    const Rect base = label->convert(label->bounds(), window.get());
+    const Rect over = spinner->convert(spinner->bounds(), window.get());
+    EXPECT_NEAR(over.midY(), base.midY(), 1);
+    EXPECT_EQ(spinner->superview()->subviews().back(), spinner) << "in front";
 }
 
 } // namespace
