@@ -64,6 +64,7 @@ public:
 
     bool enabled() const { return enabled_; }
     const std::shared_ptr<SessionManagerImpl>& sessionManager() const { return sessionManager_; }
+    const std::shared_ptr<EventStorageImpl>& eventStorage() const { return eventStorage_; }
 
 private:
     const VeskoDependencies& dependencies() const;
