@@ -27,7 +27,8 @@ std::vector<std::string> Locale::preferredLanguages() {
         }
         return languages;
     }
-    std::string identifier = current().identifier.substr(0, current().identifier.find_first_of("@."));
+    std::string identifier =
+        current().identifier.substr(0, current().identifier.find_first_of("@."));
     for (char& character : identifier) {
         if (character == '_') {
             character = '-';

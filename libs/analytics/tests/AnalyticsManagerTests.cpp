@@ -86,12 +86,13 @@ protected:
     SessionListener::ManualSessionListener listener_;
 };
 
-TEST_F(AnalyticsManagerTest, FirstStartReportsUserInfoThenInstallThenSessionAndASecondStartOnlySessions) {
+TEST_F(AnalyticsManagerTest,
+       FirstStartReportsUserInfoThenInstallThenSessionAndASecondStartOnlySessions) {
     ids_->keychainCreation = testing::Id::CreationType::justGenerated;
     auto first = started();
     const auto firstEvents = events(*first);
-    ASSERT_EQ(kinds(firstEvents), (std::vector<std::string>{"UserInfoUpdated", "Install",
-                                                              "Session:session_start"}));
+    ASSERT_EQ(kinds(firstEvents),
+              (std::vector<std::string>{"UserInfoUpdated", "Install", "Session:session_start"}));
     const auto updated = texts(firstEvents[0].data.at("updated_keys"));
     for (const char* key : {"is_frozen_app", "locale", "app_version", "bundle_version", "timezone",
                             "device", "country", "app_language"}) {
@@ -141,9 +142,10 @@ TEST_F(AnalyticsManagerTest, UserActionsCarryTheForegroundOrLastForegroundSessio
     });
     ASSERT_NE(debug, all.end()) << "a log in the background is recorded";
     EXPECT_EQ(debug->data.at("category"), JSONValue::string("track_log_legacy"));
-    EXPECT_EQ(std::count_if(all.begin(), all.end(),
-                            [](const auto& e) { return e.type.value() == EventType::Case::custom; }),
-              0)
+    EXPECT_EQ(
+        std::count_if(all.begin(), all.end(),
+                      [](const auto& e) { return e.type.value() == EventType::Case::custom; }),
+        0)
         << "no custom event in the background";
 }
 
@@ -175,10 +177,10 @@ TEST_F(AnalyticsManagerTest, UserInfoChangesReportOnlyWhatChanged) {
         }
     }
     EXPECT_EQ(reported, (std::vector<std::vector<std::string>>{{"monetization"},
-                                                                {"monetization.b"},
-                                                                {"is_free"},
-                                                                {"experiment"},
-                                                                {"experiment.exp_b"}}));
+                                                               {"monetization.b"},
+                                                               {"is_free"},
+                                                               {"experiment"},
+                                                               {"experiment.exp_b"}}));
     const auto stored = manager->userInfoVeskoValue();
     EXPECT_EQ(stored.at("monetization"),
               JSONValue::object({{"a", JSONValue::int_(1)}, {"b", JSONValue::int_(2)}}));

@@ -31,10 +31,9 @@ protected:
                                                const std::string& bundleVersion = "1",
                                                bool installedBefore = false) {
         auto manager = std::make_shared<InstallManagerImpl>();
-        manager->start(InstallManagerDependencies{kv_, secrets_.store, ids_, appVersion,
-                                                  bundleVersion, recorder_, installedBefore,
-                                                  &sys::FileManager::defaultManager(),
-                                                  [this] { return sys::Date::fromUnix(now_); }});
+        manager->start(InstallManagerDependencies{
+            kv_, secrets_.store, ids_, appVersion, bundleVersion, recorder_, installedBefore,
+            &sys::FileManager::defaultManager(), [this] { return sys::Date::fromUnix(now_); }});
         return manager;
     }
     void identifiers(Creation keychain, Creation userDefaults) {
@@ -87,8 +86,7 @@ TEST_F(InstallManagerTest, DecisionTableOverSuccessiveLaunches) {
     }
     const auto record = launch("1.1")->kvStorageInformations();
     EXPECT_EQ(record->bundleVersion, "3");
-    EXPECT_EQ(userinfo::userInfo(*secrets_.store).data.at("app_version"),
-              JSONValue::string("1.1"));
+    EXPECT_EQ(userinfo::userInfo(*secrets_.store).data.at("app_version"), JSONValue::string("1.1"));
 }
 
 TEST_F(InstallManagerTest, TheKeychainCopySurvivesALostKeyValueStoreAndTheStoredFlagWins) {
@@ -119,9 +117,9 @@ TEST_F(InstallManagerTest, LegacyRecordsAreMigratedFromTheDefaultsAndTheKeyedArc
     testing::MemorySecrets other;
     secrets_.store = other.store;
     kv_ = testing::memoryKVStorage();
-    secrets_.store->setData(testing::testData("LegacyInstallManager.bplist"),
-                            storages::SecretsStorageKey<sys::Data>(
-                                InstallManagerImpl::legacyStorageKey));
+    secrets_.store->setData(
+        testing::testData("LegacyInstallManager.bplist"),
+        storages::SecretsStorageKey<sys::Data>(InstallManagerImpl::legacyStorageKey));
     auto fromArchive = launch("1.0");
     const auto record = fromArchive->secretsStorageInformations();
     ASSERT_TRUE(record);

@@ -30,7 +30,7 @@ public:
         std::vector<std::string> result;
         for (const auto& session : sessions) {
             result.push_back(std::holds_alternative<SessionStartPayload>(session.value) ? "start"
-                                                                                       : "end");
+                                                                                        : "end");
         }
         return result;
     }

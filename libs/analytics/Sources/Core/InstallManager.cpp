@@ -142,7 +142,8 @@ void InstallManagerImpl::migrateLegacyInformations() {
     if (!secretsStorageInformations()) {
         std::optional<sys::Data> bytes;
         try {
-            bytes = deps.secretsStorage->data(storages::SecretsStorageKey<sys::Data>(legacyStorageKey));
+            bytes =
+                deps.secretsStorage->data(storages::SecretsStorageKey<sys::Data>(legacyStorageKey));
         } catch (const storages::SecretsStorageError&) {
             bytes = std::nullopt;
         }
@@ -157,8 +158,7 @@ void InstallManagerImpl::migrateLegacyInformations() {
 void InstallManagerImpl::storeInformations(bool installedBefore,
                                            std::optional<double> firstInstall) {
     const auto& deps = dependencies();
-    const double firstInstallTime =
-        firstInstall.value_or(deps.now().timeIntervalSince1970());
+    const double firstInstallTime = firstInstall.value_or(deps.now().timeIntervalSince1970());
     userinfo::updateUserInfo(*deps.secretsStorage,
                              {{"app_version", JSONValue::string(deps.currentAppVersion)},
                               {"bundle_version", JSONValue::string(deps.currentBundleVersion)},
@@ -181,12 +181,12 @@ void InstallManagerImpl::start(InstallManagerDependencies newDependencies) {
         member<std::string>(userinfo::legacyUserInfo(*deps.secretsStorage), "app_version");
     const auto keychain = secretsStorageInformations();
     const auto kv = kvStorageInformations();
-    const auto oldFirstInstall = firstOf(keychain, kv, &StoredInformations::firstInstallTimestamp,
-                                         std::optional<double>());
+    const auto oldFirstInstall =
+        firstOf(keychain, kv, &StoredInformations::firstInstallTimestamp, std::optional<double>());
     const auto oldAppVersion =
         firstOf(keychain, kv, &StoredInformations::appVersion, legacyAppVersion);
-    const auto oldBundleVersion = firstOf(keychain, kv, &StoredInformations::bundleVersion,
-                                          std::optional<std::string>());
+    const auto oldBundleVersion =
+        firstOf(keychain, kv, &StoredInformations::bundleVersion, std::optional<std::string>());
     const bool installedBefore = *firstOf(keychain, kv, &StoredInformations::installedBeforeVesko,
                                           std::optional<bool>(deps.installedBeforeVesko));
 
@@ -207,7 +207,8 @@ void InstallManagerImpl::start(InstallManagerDependencies newDependencies) {
     payload.oldBundleVersion = oldBundleVersion;
     payload.oldAppVersion = oldAppVersion;
     payload.newAppVersion = deps.currentAppVersion;
-    payload.documentDirectoryCreationTimestamp = documentDirectoryCreationTimestamp(*deps.fileManager);
+    payload.documentDirectoryCreationTimestamp =
+        documentDirectoryCreationTimestamp(*deps.fileManager);
     payload.id = eventId;
     payload.timestamp = eventTime;
 

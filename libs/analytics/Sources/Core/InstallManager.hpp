@@ -77,8 +77,7 @@ public:
     void start(InstallManagerDependencies dependencies) override;
 
     void migrateLegacyInformations();
-    void storeInformations(bool installedBeforeVesko,
-                           std::optional<double> firstInstallTimestamp);
+    void storeInformations(bool installedBeforeVesko, std::optional<double> firstInstallTimestamp);
 
 private:
     const InstallManagerDependencies& dependencies() const;

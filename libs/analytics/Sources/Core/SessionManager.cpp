@@ -104,8 +104,7 @@ std::optional<SessionEndPayload> SessionManagerImpl::storedSessionEnd() const {
         payload.duration = stored->endDate->timeIntervalSince(stored->startDate);
     } else {
         payload.crashed = true;
-        payload.duration =
-            dependencies().kvStorage->value(key<double>(counterKey)).value_or(-1.0);
+        payload.duration = dependencies().kvStorage->value(key<double>(counterKey)).value_or(-1.0);
     }
     payload.sessionData = stored->sessionData;
     payload.id = sys::UUID();

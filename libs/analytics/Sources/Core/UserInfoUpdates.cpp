@@ -11,7 +11,8 @@ using tamblin::JSONValue;
 
 const JSONValue::Object* objectOf(const JSONValue::Object& values, const std::string& name) {
     const auto found = values.find(name);
-    return found == values.end() ? nullptr : std::get_if<JSONValue::Object>(&found->second.payload());
+    return found == values.end() ? nullptr
+                                 : std::get_if<JSONValue::Object>(&found->second.payload());
 }
 
 void compare(const JSONValue::Object& oldValues, const JSONValue::Object& newValues,

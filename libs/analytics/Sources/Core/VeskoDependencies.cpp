@@ -51,8 +51,7 @@ VeskoDependencies VeskoDependencies::make(
     dependencies.currentAppVersion = qBundle.version().value_or("");
     dependencies.locale = sys::Locale::current();
     dependencies.bundleVersion = qBundle.build().value_or("");
-    dependencies.device =
-        tamblin::performOnMainThread([] { return &sys::ui::Device::current(); });
+    dependencies.device = tamblin::performOnMainThread([] { return &sys::ui::Device::current(); });
     dependencies.timeZone = sys::TimeZone::current();
     dependencies.installedBeforeVesko = installedBeforeVesko;
     dependencies.wicketKey = std::move(wicketKey);

@@ -97,14 +97,12 @@ struct VeskoDependencies {
     // serial operation queues, the current locale, time zone and device (read on the main
     // thread), and the endpoint of the bundle's environment: production only for an app-store
     // build, staging otherwise.
-    static VeskoDependencies make(const qbundle::QBundle& qBundle, bool installedBeforeVesko,
-                                  std::shared_ptr<torvportello::PortelloManager> idProvider,
-                                  const VeskoEndpoints& endpoints, SessionListener sessionListener,
-                                  BackgroundChecker backgroundChecker,
-                                  BackgroundTaskScheduler backgroundTaskScheduler,
-                                  std::string torvID, std::string wicketKey,
-                                  lurkwell::Lurkwell lurkwell,
-                                  StorefrontProvider storefrontProvider, bool syncOnSessionEnd);
+    static VeskoDependencies
+    make(const qbundle::QBundle& qBundle, bool installedBeforeVesko,
+         std::shared_ptr<torvportello::PortelloManager> idProvider, const VeskoEndpoints& endpoints,
+         SessionListener sessionListener, BackgroundChecker backgroundChecker,
+         BackgroundTaskScheduler backgroundTaskScheduler, std::string torvID, std::string wicketKey,
+         lurkwell::Lurkwell lurkwell, StorefrontProvider storefrontProvider, bool syncOnSessionEnd);
 };
 
 } // namespace vesko

@@ -43,18 +43,15 @@ public:
     void trackDebugEvent(Severity severity, const std::string& message, const std::string& category,
                          const std::optional<std::string>& domain,
                          const std::optional<std::string>& code, const Map& info,
-                         const std::string& file, const std::string& function,
-                         std::uint64_t line) {
+                         const std::string& file, const std::string& function, std::uint64_t line) {
         trackShortDebugEvent(severity, message, category, domain, code, info, file, function, line);
     }
-    virtual void trackDebugEvent(Severity severity, const std::string& message,
-                                 const std::string& category,
-                                 const std::optional<std::string>& domain,
-                                 const std::optional<std::string>& code,
-                                 const std::optional<std::string>& type,
-                                 const std::optional<std::string>& description, const Map& info,
-                                 const std::string& file, const std::string& function,
-                                 std::uint64_t line) = 0;
+    virtual void
+    trackDebugEvent(Severity severity, const std::string& message, const std::string& category,
+                    const std::optional<std::string>& domain,
+                    const std::optional<std::string>& code, const std::optional<std::string>& type,
+                    const std::optional<std::string>& description, const Map& info,
+                    const std::string& file, const std::string& function, std::uint64_t line) = 0;
     virtual void
     trackExperimentSegmentsReceived(const std::map<std::string, std::int64_t>& segments) = 0;
     virtual void monetizationFieldsDidChange(const Map& fields) = 0;
@@ -73,8 +70,8 @@ protected:
                                       const std::optional<std::string>& code, const Map& info,
                                       const std::string& file, const std::string& function,
                                       std::uint64_t line) {
-        trackDebugEvent(severity, message, category, domain, code, std::nullopt, std::nullopt,
-                        info, file, function, line);
+        trackDebugEvent(severity, message, category, domain, code, std::nullopt, std::nullopt, info,
+                        file, function, line);
     }
 };
 

@@ -58,8 +58,7 @@ void VeskoManagerImpl::start(const VeskoDependencies& given) {
                                                       deps.sessionListener, deps.lurkwell});
         eventManager_->start(EventManagerDependencies{
             eventStorage_, deps.idProvider, deps.secretsStorage, deps.torvID,
-            [] { return sys::Date::now(); }, [] { return sys::UUID(); },
-            deps.storefrontProvider});
+            [] { return sys::Date::now(); }, [] { return sys::UUID(); }, deps.storefrontProvider});
 
         userinfo::removeDeviceNameFromUserInfo(*deps.secretsStorage);
         userinfo::convertBundleVersionToString(*deps.secretsStorage);
@@ -147,9 +146,9 @@ void VeskoManagerImpl::recordUserInfoUpdate(const Map& update) {
     if (changes.updatedKeys.empty() && changes.lostKeys.empty()) {
         return;
     }
-    eventManager_->trackUserInfoUpdated(UserInfoUpdatedPayload{
-        oldUserInfo, newUserInfo, changes.updatedKeys, changes.lostKeys, sys::UUID(),
-        nowSince1970()});
+    eventManager_->trackUserInfoUpdated(
+        UserInfoUpdatedPayload{oldUserInfo, newUserInfo, changes.updatedKeys, changes.lostKeys,
+                               sys::UUID(), nowSince1970()});
     if (!changes.lostKeys.empty()) {
         JSONValue::Array lost;
         for (const auto& key : changes.lostKeys) {
@@ -219,7 +218,8 @@ void VeskoManagerImpl::recordFlag(const char* key, bool value) {
     const std::scoped_lock lock(store.monitor());
     const auto stored = userinfo::userInfo(store).data;
     if (const auto found = stored.find(key); found != stored.end()) {
-        if (const auto* flag = std::get_if<bool>(&found->second.payload()); flag && *flag == value) {
+        if (const auto* flag = std::get_if<bool>(&found->second.payload());
+            flag && *flag == value) {
             return;
         }
     }
@@ -273,20 +273,17 @@ void VeskoManagerImpl::trackLog(const std::string& name, Severity severity, cons
                     std::nullopt, data, sourceFile, "trackLog(name:severity:data:)", __LINE__);
 }
 
-void VeskoManagerImpl::trackDebugEvent(Severity severity, const std::string& message,
-                                       const std::string& category,
-                                       const std::optional<std::string>& domain,
-                                       const std::optional<std::string>& code,
-                                       const std::optional<std::string>& type,
-                                       const std::optional<std::string>& description,
-                                       const Map& info, const std::string& file,
-                                       const std::string& function, std::uint64_t line) {
+void VeskoManagerImpl::trackDebugEvent(
+    Severity severity, const std::string& message, const std::string& category,
+    const std::optional<std::string>& domain, const std::optional<std::string>& code,
+    const std::optional<std::string>& type, const std::optional<std::string>& description,
+    const Map& info, const std::string& file, const std::string& function, std::uint64_t line) {
     if (!enabled_) {
         return;
     }
     eventManager_->trackDebugEvent(DebugEventPayload{severity, message, category, domain, code,
-                                                     type, description, info, file, function,
-                                                     line, sys::UUID(), nowSince1970()});
+                                                     type, description, info, file, function, line,
+                                                     sys::UUID(), nowSince1970()});
 }
 
 void VeskoManagerImpl::setAnalyticsTrackingConsent(bool accepted) {

@@ -53,7 +53,8 @@ public:
                          const std::optional<std::string>& description, const Map& info,
                          const std::string& file, const std::string& function,
                          std::uint64_t line) override;
-    void trackExperimentSegmentsReceived(const std::map<std::string, std::int64_t>& segments) override;
+    void
+    trackExperimentSegmentsReceived(const std::map<std::string, std::int64_t>& segments) override;
     void monetizationFieldsDidChange(const Map& fields) override;
     void isBaselineUserDidChange(bool isBaseline) override;
     void isFreeUserDidChange(bool isFree) override;
