@@ -230,8 +230,7 @@ Image ImageRenderer::image(const std::function<void(DrawingContext&)>& actions) 
     DrawingContext context(impl);
     actions(context);
     cairo_destroy(cairo);
-    const Image drawn = surface.image(scale_);
-    return Image(size_, scale_, ImageOrientation::up, drawn.pixels());
+    return Image(size_, scale_, ImageOrientation::up, surface.takePixels());
 }
 
 } // namespace sys::ui

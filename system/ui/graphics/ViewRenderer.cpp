@@ -5,6 +5,7 @@
 #include "system/ui/Label.hpp"
 #include "system/ui/Screen.hpp"
 #include "system/ui/ShapeLayer.hpp"
+#include "system/ui/Switch.hpp"
 #include "system/ui/TextField.hpp"
 #include "system/ui/TextView.hpp"
 #include "system/ui/graphics/DrawingContextImpl.hpp"
@@ -364,6 +365,26 @@ void drawTextView(const TextView& view, DrawingContext& context) {
                      TextContainer{width, 0, {}}, view.textColor());
 }
 
+// A switch: a capsule in the on tint (grey when off) with a white knob at its end.
+void drawSwitch(const Switch& control, DrawingContext& context) {
+    cairo_t* cairo = context.impl().cairo;
+    const Rect bounds = control.bounds();
+    const double h = bounds.height();
+    const Color track = control.isOn()
+                            ? control.onTintColor().value_or(Color::sRGB(0.2, 0.78, 0.35, 1))
+                            : Color::sRGB(0.47, 0.47, 0.5, 0.16);
+    cairo_new_path(cairo);
+    appendCorneredRect(cairo, bounds, h / 2, allCorners);
+    setColor(cairo, track, context.isDark());
+    cairo_fill(cairo);
+    const double knob = h / 2 - 2;
+    const double x = control.isOn() ? bounds.width() - 2 - knob : 2 + knob;
+    cairo_new_path(cairo);
+    cairo_arc(cairo, x, h / 2, knob, 0, 2 * std::numbers::pi);
+    cairo_set_source_rgba(cairo, 1, 1, 1, 1);
+    cairo_fill(cairo);
+}
+
 // What a view class draws of its own, above its layer's body and below its subviews.
 void drawContent(const View& view, DrawingContext& context) {
     if (const auto* imageView = dynamic_cast<const ImageView*>(&view)) {
@@ -377,6 +398,8 @@ void drawContent(const View& view, DrawingContext& context) {
         drawTextField(*field, context);
     } else if (const auto* textView = dynamic_cast<const TextView*>(&view)) {
         drawTextView(*textView, context);
+    } else if (const auto* control = dynamic_cast<const Switch*>(&view)) {
+        drawSwitch(*control, context);
     } else if (const auto* button = dynamic_cast<const Button*>(&view)) {
         if (const auto background = button->currentBackgroundImage()) {
             context.drawImage(*background, Rect{{0, 0}, view.bounds().size});
