@@ -6,6 +6,7 @@
 #include "system/bundle/Bundle.hpp"
 #include "system/foundation/Base64.hpp"
 #include "system/foundation/Hex.hpp"
+#include "system/foundation/JSONDecoder.hpp"
 #include "system/runtime/Fatal.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/Device.hpp"
@@ -145,6 +146,28 @@ MethodClass& Platforms::methodClass() const {
     }();
     (void)defined;
     return platforms;
+}
+
+const std::string& Platforms::version() {
+    static const std::string version = versionIn(sys::Bundle::main().bundlePath());
+    return version;
+}
+
+std::string Platforms::versionIn(const std::filesystem::path& resourceFolder) {
+    const auto info = resourceFolder / "Tilvane_Platforms_Tilvane_Platforms.bundle" /
+                      "Tilvane_Platforms_Info.json";
+    std::ifstream file(info, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    try {
+        const sys::JSONNode list = sys::JSONDecoder::parse(text.str());
+        if (const auto found = list.find("version");
+            list.is_object() && found != list.end() && found->is_string()) {
+            return found->get<std::string>();
+        }
+    } catch (const std::exception&) {
+    }
+    return "unknown";
 }
 
 std::optional<std::string> Platforms::configurationKeySetting() {

@@ -71,6 +71,12 @@ public:
     static std::shared_ptr<Platforms> make(Services services);
     explicit Platforms(Services services);
 
+    // The library's version: "version" of "Tilvane_Platforms_Info.json" in the resource bundle
+    // "Tilvane_Platforms_Tilvane_Platforms.bundle" of the app's bundle; "unknown" when any of
+    // them is missing. Read once.
+    static const std::string& version();
+    static std::string versionIn(const std::filesystem::path& resourceFolder);
+
     // The configuration key of the setting; nothing when it is not set.
     static std::optional<std::string> configurationKeySetting();
     // Reads and decodes the configuration file: with a key, UTF-8 Base64 text of the AES

@@ -1,6 +1,7 @@
-// Draws two screens with the renderer and saves them as PNG into the folder given: a UI-kit HUD
-// over a list in the light style, and a settings form filled in by the testing driver in the
-// dark style. docs/images holds their output.
+// Draws three screens with the renderer and saves them as PNG into the folder given: a UI-kit
+// HUD over a list in the light style, a settings form filled in by the testing driver in the
+// dark style, and a declarative form whose switch the driver flipped. docs/images holds their
+// output.
 #include "libs/ui/FrittleElements/HUD.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/Application.hpp"
@@ -11,9 +12,11 @@
 #include "system/ui/TextField.hpp"
 #include "system/ui/ViewController.hpp"
 #include "system/ui/Window.hpp"
+#include "system/ui/declarative/HostingController.hpp"
 #include "system/ui/graphics/DrawingContext.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/Screenshot.hpp"
+#include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/Typing.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
@@ -143,6 +146,32 @@ void formScreen(const std::filesystem::path& folder) {
     testing::saveScreenshot(*window, folder / "form-dark.png", 1);
 }
 
+void declarativeScreen(const std::filesystem::path& folder) {
+    using declarative::State;
+    using V = declarative::ViewValue;
+    State<bool> sounds(true);
+    State<bool> hints(false);
+    auto host = make<declarative::HostingController>([=] {
+        return V::form({
+            V::section("Puzzles",
+                       {V::text("Daily puzzle"), V::text("Archive"), V::text("Statistics")}),
+            V::section("Options",
+                       {V::toggle("Sounds", sounds.binding()),
+                        V::toggle("Hints", hints.binding()).accessibilityIdentifier("hints")}),
+            V::section("Account", {V::button("Sign out", [] {})}),
+        });
+    });
+    host->observe(sounds);
+    host->observe(hints);
+    auto window = make<Window>(Rect{{0, 0}, {390, 844}});
+    window->setWindowSafeAreaInsets(EdgeInsets{47, 0, 34, 0});
+    window->setRootViewController(host);
+    window->makeKeyAndVisible();
+    sys::mainLoop().runUntilIdle();
+    testing::tap(*testing::findView(window, "hints"));
+    testing::saveScreenshot(*window, folder / "declarative-list.png", 1);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -154,6 +183,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argv[1];
     hudScreen(folder);
     formScreen(folder);
+    declarativeScreen(folder);
     Application::shared().removeAllWindows();
     return 0;
 }

@@ -119,6 +119,42 @@ TEST_F(PlatformsTest, LoadFailuresNameTheFileAndNeverTheKey) {
     EXPECT_EQ(message(key_), "could not find TilvPlatformsConfig file");
 }
 
+TEST_F(PlatformsTest, VersionComesFromTheLibrarysResourceBundle) {
+    EXPECT_EQ(Platforms::versionIn(folder_.path()), "unknown");
+    const auto bundle = folder_.path() / "Tilvane_Platforms_Tilvane_Platforms.bundle";
+    std::filesystem::create_directories(bundle);
+    std::ofstream(bundle / "Tilvane_Platforms_Info.json") << R"({"version":2})";
+    EXPECT_EQ(Platforms::versionIn(folder_.path()), "unknown");
+    std::ofstream(bundle / "Tilvane_Platforms_Info.json") << R"({"version":"3.1.0"})";
+    EXPECT_EQ(Platforms::versionIn(folder_.path()), "3.1.0");
+}
+
+// A scene delegate whose URL handler is its own.
+struct SceneDelegate : MethodObject {
+    MethodClass& methodClass() const override {
+        static MethodClass c("TestSceneDelegate");
+        return c;
+    }
+};
+
+TEST_F(PlatformsTest, SceneDelegatesKeepTheirHandlersAndAreHookedOnce) {
+    auto scene = std::make_shared<SceneDelegate>();
+    int opened = 0;
+    scene->methodClass().define<selectors::SceneOpenURLContexts>(
+        selectors::sceneOpenURLContextsSelector,
+        [&](MethodObject&, const std::vector<URLContext>& contexts) {
+            opened += static_cast<int>(contexts.size());
+        });
+    const auto platforms = make();
+    platforms->connectWithSceneDelegate(scene);
+    platforms->connectWithSceneDelegate(scene);
+    scene->send<selectors::SceneOpenURLContexts>(
+        selectors::sceneOpenURLContextsSelector,
+        std::vector<URLContext>{{"app://a", {}, {}, false}, {"app://b", {}, {}, false}});
+    EXPECT_EQ(opened, 2);
+    EXPECT_TRUE(scene->respondsTo(selectors::sceneContinueUserActivitySelector));
+}
+
 TEST_F(PlatformsTest, AMissingFileStopsTheRun) {
     std::filesystem::remove(folder_.path() / Platforms::configurationResourceName);
     const auto platforms = make();
