@@ -8,6 +8,8 @@ namespace vesko {
 struct BackgroundChecker {
     std::function<bool()> isInBackground;
 
+    // Asks the application, on the main thread, whether its state is background.
+    static BackgroundChecker live();
     // Always in the foreground.
     static BackgroundChecker alwaysForeground() {
         return BackgroundChecker{[] { return false; }};

@@ -17,6 +17,8 @@ struct BackgroundTaskScheduler {
     // Ending `backgroundTaskInvalid` does nothing.
     std::function<void(BackgroundTaskIdentifier)> endBackgroundTask;
 
+    // The application's background tasks, begun and ended on the main thread.
+    static BackgroundTaskScheduler live();
     // Grants no task.
     static BackgroundTaskScheduler noop() {
         return BackgroundTaskScheduler{

@@ -1,5 +1,8 @@
 #include "libs/analytics/Sources/Core/SessionListener.hpp"
 
+#include "system/foundation/NotificationCenter.hpp"
+#include "system/ui/Application.hpp"
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -98,6 +101,22 @@ SessionListener::ManualSessionListener::ManualSessionListener() {
     witness = makeListener(start, end, true);
     triggerSessionStart = [start] { start->raise(); };
     triggerSessionEnd = [end] { end->raise(); };
+}
+
+} // namespace vesko
+
+namespace vesko {
+
+SessionListener::Notifications SessionListener::Notifications::defaultCenter() {
+    return Notifications{[](const std::string& signal, Handler block) -> std::function<void()> {
+        const char* name = signal == "willEnterForeground"
+                               ? sys::ui::ApplicationNotification::willEnterForeground
+                               : sys::ui::ApplicationNotification::didEnterBackground;
+        auto token = std::make_shared<sys::NotificationToken>(
+            sys::NotificationCenter::defaultCenter().addObserver(
+                name, nullptr, [block = std::move(block)](const sys::Notification&) { block(); }));
+        return [token] { token->remove(); };
+    }};
 }
 
 } // namespace vesko

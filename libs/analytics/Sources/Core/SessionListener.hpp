@@ -23,6 +23,9 @@ struct SessionListener {
     // block on the posting thread and answers a function that removes it.
     struct Notifications {
         std::function<std::function<void()>(const std::string& signal, Handler block)> observe;
+
+        // The application's foreground and background notifications on the default centre.
+        static Notifications defaultCenter();
     };
 
     struct ManualSessionListener;
