@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string_view>
 
 namespace fuzzing {
@@ -16,6 +17,10 @@ inline std::string_view text(const std::uint8_t* bytes, std::size_t size) {
 inline sys::Data data(const std::uint8_t* bytes, std::size_t size) {
     return sys::Data(bytes, bytes + size);
 }
+
+// A file named `name` holding the bytes, alone in this process's scratch folder (emptied first),
+// for readers that take their input from disk.
+std::filesystem::path scratchFile(const char* name, const std::uint8_t* bytes, std::size_t size);
 
 // Stops the run with a message libFuzzer reports as a crash, for a broken property.
 [[noreturn]] void fail(const char* what);

@@ -1,12 +1,9 @@
 // JSON text from outside → a typed value through the coding model. A value that decodes must
 // encode, and the written text must decode to an equal value.
-#include "fuzz/FuzzInput.hpp"
-#include "system/foundation/CodingError.hpp"
+#include "fuzz/ReadsBack.hpp"
 #include "system/foundation/Date.hpp"
 #include "system/foundation/Decoder.hpp"
 #include "system/foundation/Encoder.hpp"
-#include "system/foundation/JSONDecoder.hpp"
-#include "system/foundation/JSONEncoder.hpp"
 
 #include <cmath>
 #include <map>
@@ -65,24 +62,6 @@ struct Document {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    Document document;
-    try {
-        document = sys::JSONDecoder().decode<Document>(fuzzing::text(bytes, size));
-    } catch (const sys::DecodingError&) {
-        return 0;
-    }
-    std::string written;
-    try {
-        written = sys::JSONEncoder().encodeToString(document);
-    } catch (const sys::EncodingError&) {
-        fuzzing::fail("a decoded value could not be encoded");
-    }
-    try {
-        if (!(sys::JSONDecoder().decode<Document>(written) == document)) {
-            fuzzing::fail("a written value read back different");
-        }
-    } catch (const sys::DecodingError&) {
-        fuzzing::fail("a written value was refused by its own reader");
-    }
+    (void)fuzzing::checkReadsBack<Document>(fuzzing::text(bytes, size));
     return 0;
 }

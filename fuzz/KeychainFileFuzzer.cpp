@@ -3,32 +3,8 @@
 #include "fuzz/FuzzInput.hpp"
 #include "system/security/KeychainStore.hpp"
 
-#include <filesystem>
-#include <fstream>
-#include <unistd.h>
-
-namespace {
-
-std::filesystem::path scratchFile() {
-    static const std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() /
-                    ("keychain-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    return folder / "keychain";
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    const auto file = scratchFile();
-    std::filesystem::remove_all(file.parent_path());
-    std::filesystem::create_directories(file.parent_path());
-    {
-        std::ofstream out(file, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-    }
+    const auto file = fuzzing::scratchFile("keychain.json", bytes, size);
     std::vector<sys::security::KeychainAttributes> items;
     try {
         sys::security::KeychainStore store(file);

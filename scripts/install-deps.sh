@@ -7,9 +7,10 @@ packages=(
   build-essential cmake ninja-build pkg-config python3
   clang-19 libclang-rt-19-dev clang-format-19
   zlib1g-dev libminizip-dev libsqlite3-dev libssl-dev libicu-dev
-  nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev
+  nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libplist-dev
   libcairo2-dev libpango1.0-dev libjpeg-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev libasio-dev
+  fonts-dejavu-core
 )
 
 missing=()

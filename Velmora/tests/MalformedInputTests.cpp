@@ -106,11 +106,11 @@ std::chrono::duration<double> timeOf(Work work) {
 }
 
 // Shapes that once took seconds each must now take a small fraction of a second; unoptimised
-// sanitizer builds run about ten times slower.
+// sanitizer builds run twenty to thirty times slower.
 #ifdef NDEBUG
 constexpr std::chrono::duration<double> prompt = std::chrono::milliseconds(400);
 #else
-constexpr std::chrono::duration<double> prompt = std::chrono::seconds(4);
+constexpr std::chrono::duration<double> prompt = std::chrono::seconds(8);
 #endif
 
 std::string answerLatex(const std::string& text) {
@@ -125,7 +125,7 @@ TEST(MalformedInput, SumHeadsRenderPromptly) {
 
 TEST(MalformedInput, LimitHeadsAndRootIndicesArePrompt) {
     EXPECT_LT(timeOf([] { answerLatex(repeated("lim_(x->", 2000)); }), prompt);
-    EXPECT_LT(timeOf([] { LatexParser::shared().displayLatex(repeated("\\sqrt [", 2300)); }),
+    EXPECT_LT(timeOf([] { LatexParser::shared().displayLatex(repeated("\\sqrt [", 4600)); }),
               prompt);
     EXPECT_EQ(LatexParser::shared().displayLatex("\\sqrt [ 3 ] { x } + \\sqrt [ n ] { y }"),
               "^{3} \\sqrt {x} + ^{n} \\sqrt {y}");
@@ -145,21 +145,21 @@ TEST(MalformedInput, TrigonometricChainsWithGroupsArePrompt) {
 TEST(MalformedInput, LongAndNestedAnswerLinesParseInLinearTime) {
     // The text being read was copied for every character, and every level of brackets read
     // its whole inside again.
-    const std::string line = repeated("the value of x ", 17000);
+    const std::string line = repeated("the value of x ", 34000);
     EXPECT_LT(timeOf([&] { answerLatex(line); }), prompt);
-    EXPECT_LT(timeOf([] { answerLatex(repeated("integral(x)", 20000)); }), prompt);
+    EXPECT_LT(timeOf([] { answerLatex(repeated("integral(x)", 60000)); }), prompt);
 
     const std::string nested = repeated("(", 64) + line + repeated(")", 64);
     std::string latex;
     EXPECT_LT(timeOf([&] { latex = answerLatex(nested); }), prompt);
     EXPECT_EQ(std::count(latex.begin(), latex.end(), '('), 64);
     EXPECT_EQ(std::count(latex.begin(), latex.end(), ')'), 64);
-    EXPECT_EQ(text::split(latex, "\\text {value}").size(), 17001u);
+    EXPECT_EQ(text::split(latex, "\\text {value}").size(), 34001u);
 }
 
 TEST(MalformedInput, NestedLatexIsReadOncePerLevel) {
     // Every level of braces read its whole inside again and kept a copy of it.
-    const std::string inside = repeated("x + 1 ", 90000);
+    const std::string inside = repeated("x + 1 ", 180000);
     const std::string nested = repeated("{", 64) + inside + repeated("}", 64);
     std::string display;
     EXPECT_LT(timeOf([&] { display = LatexParser::shared().displayLatex(nested); }), prompt);

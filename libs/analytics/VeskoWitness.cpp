@@ -1,5 +1,7 @@
 #include "libs/analytics/VeskoWitness.hpp"
 
+#include "libs/analytics/Sources/Core/VeskoManagerImpl.hpp"
+
 #include <utility>
 
 namespace vesko {
@@ -31,6 +33,7 @@ VeskoWitness VeskoWitness::noop() {
         [] { return placeholderUUID(); },
         [] { return placeholderUUID(); },
         [] { return false; },
+        [] { return std::make_shared<VeskoManagerImpl>(); },
         [](const VeskoDependencies&) {},
         [](const std::string&, const tamblin::JSONValue&) {},
         [](const VeskoValueMap&) {},
@@ -65,6 +68,7 @@ VeskoWitness VeskoWitness::failing(lurkwell::IssueReporter report) {
         reporting(report, "currentSessionId", inert.currentSessionId),
         reporting(report, "currentProcessId", inert.currentProcessId),
         reporting(report, "installedBeforeVesko", inert.installedBeforeVesko),
+        reporting(report, "_manager", inert._manager),
         reporting(report, "start", inert._start),
         reporting(report, "addSessionData", inert._addSessionData),
         reporting(report, "updateSessionData", inert._updateSessionData),
@@ -82,6 +86,55 @@ VeskoWitness VeskoWitness::failing(lurkwell::IssueReporter report) {
         reporting(report, "setProfilingTrackingConsent", inert._setProfilingTrackingConsent),
         reporting(report, "addTechnicalEvents", inert._addTechnicalEvents),
         reporting(report, "addProfilingOnlyEvents", inert._addProfilingOnlyEvents),
+    };
+}
+
+VeskoWitness VeskoWitness::live() {
+    auto manager = std::make_shared<VeskoManagerImpl>();
+    using Map = VeskoValueMap;
+    using Text = std::optional<std::string>;
+    return VeskoWitness{
+        [manager] { return manager->sessionDataVeskoValue(); },
+        [manager] { return manager->userInfoVeskoValue(); },
+        [manager] { return manager->firstInstallTimestamp(); },
+        [manager] { return manager->keychainId(); },
+        [manager] { return manager->userDefaultsId(); },
+        [manager] { return manager->currentSessionId(); },
+        [manager] { return manager->currentProcessId(); },
+        [manager] { return manager->installedBeforeVesko(); },
+        [manager] { return manager; },
+        [manager](const VeskoDependencies& dependencies) { manager->start(dependencies); },
+        [manager](const std::string& key, const tamblin::JSONValue& value) {
+            manager->addSessionData(key, value);
+        },
+        [manager](const Map& values) { manager->updateSessionData(values); },
+        [manager](const std::string& key, const tamblin::JSONValue& value) {
+            manager->addUserInfo(key, value);
+        },
+        [manager](const Map& values) { manager->updateUserInfo(values); },
+        [manager](const std::string& action, const Map& data) {
+            manager->trackUserAction(action, data);
+        },
+        [manager](const std::string& name, const Map& data) {
+            manager->trackCustomEvent(name, data);
+        },
+        [manager](Severity severity, const std::string& message, const std::string& category,
+                  const Text& domain, const Text& code, const Text& type, const Text& description,
+                  const Map& info, const std::string& file, const std::string& function,
+                  std::uint64_t line) {
+            manager->trackDebugEvent(severity, message, category, domain, code, type, description,
+                                     info, file, function, line);
+        },
+        [manager](const std::map<std::string, std::int64_t>& segments) {
+            manager->trackExperimentSegmentsReceived(segments);
+        },
+        [manager](const Map& fields) { manager->monetizationFieldsDidChange(fields); },
+        [manager](bool value) { manager->isBaselineUserDidChange(value); },
+        [manager](bool value) { manager->isFreeUserDidChange(value); },
+        [manager](bool value) { manager->setAnalyticsTrackingConsent(value); },
+        [manager](bool value) { manager->setProfilingTrackingConsent(value); },
+        [manager](const std::set<std::string>& names) { manager->addTechnicalEvents(names); },
+        [manager](const std::set<std::string>& names) { manager->addProfilingOnlyEvents(names); },
     };
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@ namespace vesko {
 
 // What the live client is started with; defined by the analytics library's live part.
 struct VeskoDependencies;
+class VeskoManagerImpl;
 
 using VeskoValueMap = tamblin::JSONValue::Object;
 
@@ -31,6 +33,7 @@ struct VeskoWitness {
     std::function<sys::UUID()> currentSessionId;
     std::function<sys::UUID()> currentProcessId;
     std::function<bool()> installedBeforeVesko;
+    std::function<std::shared_ptr<VeskoManagerImpl>()> _manager;
     std::function<void(const VeskoDependencies&)> _start;
     std::function<void(const std::string& key, const tamblin::JSONValue& value)> _addSessionData;
     std::function<void(const VeskoValueMap&)> _updateSessionData;
@@ -64,10 +67,13 @@ struct VeskoWitness {
         _setProfilingTrackingConsent(accepted);
     }
 
+    // A facade over a new, unstarted manager that every copy shares.
+    static VeskoWitness live();
     // Readers answer empty maps, no timestamp, empty texts, the placeholder UUID and false;
     // every operation is ignored.
     static VeskoWitness noop();
-    // Every field reports "VeskoWitness.<field>" when called and answers as the inert form.
+    // Every field reports "VeskoWitness.<field>" when called and answers as the inert form;
+    // `_manager` of both answers a new, unstarted manager on every call.
     static VeskoWitness failing(lurkwell::IssueReporter report = lurkwell::reportUnimplementedCall);
 
     // "123e4567-e89b-12d3-a456-426614174000".

@@ -50,6 +50,15 @@ struct Engine {
                       dependencies.setupResponseStorage,
                       this} {}
 
+    // The repetition must not outlive the engine it triggers.
+    ~Engine() {
+        if (stopPeriodicSend) {
+            stopPeriodicSend();
+        }
+    }
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
     EventsManager::Dependencies dependencies;
     ThrowingOperation::Environment environment;
     std::shared_ptr<PendingEvents> pending = std::make_shared<PendingEvents>();

@@ -1,7 +1,8 @@
 #include "libs/diagnostics/MockableBundle.hpp"
 
+#include "system/ui/Device.hpp"
+
 #include <charconv>
-#include <sys/utsname.h>
 
 namespace lurkwell {
 namespace {
@@ -58,10 +59,7 @@ MockableBundle MockableBundle::of(const sys::Bundle& bundle) {
 MockableDevice MockableDevice::current() {
     return MockableDevice{
         [] { return tamblin::currentPlatformName(); },
-        [] {
-            struct utsname names{};
-            return ::uname(&names) == 0 ? std::string(names.release) : std::string();
-        },
+        [] { return sys::ui::Device::current().systemVersion(); },
     };
 }
 

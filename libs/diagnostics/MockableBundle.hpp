@@ -29,7 +29,7 @@ struct MockableDevice {
     std::function<tamblin::PlatformName()> platformName;
     std::function<std::string()> systemVersion;
 
-    // The model from the hardware identifier; the operating system's release text.
+    // The model from the hardware identifier; the system version of the current device.
     static MockableDevice current();
 };
 

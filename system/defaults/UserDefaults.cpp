@@ -30,18 +30,18 @@ public:
 
     std::optional<PropertyListValue> object(const std::string& key) {
         std::lock_guard lock(mutex_);
-        if (!loaded_) {
-            try {
-                reload();
-            } catch (const StateFileError&) {
-                // Answered from the changes of this run alone until the file can be read.
-            }
-        }
+        loadOnce();
         const auto found = values_.find(key);
         if (found == values_.end()) {
             return std::nullopt;
         }
         return found->second;
+    }
+
+    PropertyListValue::Dictionary dictionaryRepresentation() {
+        std::lock_guard lock(mutex_);
+        loadOnce();
+        return values_;
     }
 
     void set(PropertyListValue value, const std::string& key) {
@@ -70,6 +70,16 @@ public:
     }
 
 private:
+    void loadOnce() {
+        if (!loaded_) {
+            try {
+                reload();
+            } catch (const StateFileError&) {
+                // Answered from the changes of this run alone until the file can be read.
+            }
+        }
+    }
+
     // Reads the file (under its lock) and applies this run's unsaved changes on top. Throws
     // StateFileError when the file exists but cannot be read; nothing is changed then.
     void reload() {
@@ -216,6 +226,10 @@ std::optional<std::string> UserDefaults::string(const std::string& key) const {
 
 void UserDefaults::set(PropertyListValue value, const std::string& key) {
     store_->set(std::move(value), key);
+}
+
+PropertyListValue::Dictionary UserDefaults::dictionaryRepresentation() const {
+    return store_->dictionaryRepresentation();
 }
 
 void UserDefaults::removeObject(const std::string& key) {

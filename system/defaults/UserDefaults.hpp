@@ -44,6 +44,9 @@ public:
     std::optional<Data> data(const std::string& key) const;
     std::optional<std::string> string(const std::string& key) const;
 
+    // Every readable entry of the store.
+    PropertyListValue::Dictionary dictionaryRepresentation() const;
+
     void set(PropertyListValue value, const std::string& key);
     void removeObject(const std::string& key);
     // Saves the changes a previous save could not; true when the file (if any) holds every one.

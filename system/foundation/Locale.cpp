@@ -13,6 +13,31 @@ Locale Locale::current() {
     return Locale{"en_US"};
 }
 
+std::vector<std::string> Locale::preferredLanguages() {
+    std::vector<std::string> languages;
+    if (const char* setting = std::getenv("VELMORA_PREFERRED_LANGUAGES"); setting && *setting) {
+        std::string rest = setting;
+        while (!rest.empty()) {
+            const auto comma = rest.find(',');
+            std::string language = rest.substr(0, comma);
+            if (!language.empty()) {
+                languages.push_back(std::move(language));
+            }
+            rest = comma == std::string::npos ? std::string() : rest.substr(comma + 1);
+        }
+        return languages;
+    }
+    std::string identifier =
+        current().identifier.substr(0, current().identifier.find_first_of("@."));
+    for (char& character : identifier) {
+        if (character == '_') {
+            character = '-';
+        }
+    }
+    languages.push_back(identifier);
+    return languages;
+}
+
 std::optional<std::string> Locale::languageCode() const {
     const auto end = identifier.find_first_of("_-@.");
     std::string language = identifier.substr(0, end);

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace sys {
 
@@ -13,6 +14,10 @@ struct Locale {
     /// The user's locale: the setting VELMORA_LOCALE ("de_DE", "fr", ...), else the app
     /// language VELMORA_LANGUAGE, else "en_US".
     static Locale current();
+    /// The user's preferred languages, most preferred first: the setting
+    /// VELMORA_PREFERRED_LANGUAGES (comma-separated, "de-DE,en"), else the current locale's
+    /// identifier with "-" between its parts.
+    static std::vector<std::string> preferredLanguages();
 
     /// The language part of the identifier ("de" of "de_DE"); nothing when it has none.
     std::optional<std::string> languageCode() const;

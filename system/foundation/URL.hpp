@@ -29,6 +29,9 @@ public:
     /// The host, percent-decoded; nothing without an authority.
     std::optional<std::string> host() const;
     std::optional<int> port() const { return parts_.port; }
+    /// The user name and password of the authority, as written; nothing when absent.
+    std::optional<std::string> user() const { return parts_.user; }
+    std::optional<std::string> password() const { return parts_.password; }
     /// The path, percent-decoded, without a trailing "/" (except for the root path "/").
     std::string path() const;
     /// The query, percent-encoded as it stands in the text.

@@ -40,7 +40,8 @@ AnyResults AnyResults::sorted(std::string_view propertyName, bool ascending) con
     return result;
 }
 
-NotificationToken AnyResults::observe(Executor executor, std::function<void()> callback) const {
+NotificationToken AnyResults::observe(CallbackDelivery executor,
+                                      std::function<void()> callback) const {
     const auto id = store_->addObserver(schema_->name(), executor, std::move(callback));
     NotificationToken token(store_, id);
     // The first call, like every later one, goes through the executor; the observer's

@@ -27,7 +27,7 @@ public:
 
     // Calls the callback through the executor once at the start and after every committed
     // write transaction that changed objects of this class, until the token goes.
-    NotificationToken observe(Executor executor, std::function<void()> callback) const;
+    NotificationToken observe(CallbackDelivery executor, std::function<void()> callback) const;
 
     const ObjectSchema& schema() const { return *schema_; }
 

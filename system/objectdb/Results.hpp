@@ -29,7 +29,7 @@ public:
         return Results(results_.sorted(property.name, ascending));
     }
 
-    NotificationToken observe(Executor executor, std::function<void()> callback) const {
+    NotificationToken observe(CallbackDelivery executor, std::function<void()> callback) const {
         return results_.observe(std::move(executor), std::move(callback));
     }
 

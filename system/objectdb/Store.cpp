@@ -90,7 +90,7 @@ void Store::cancelWrite() {
     ++version_;
 }
 
-std::uint64_t Store::addObserver(std::string className, Executor executor,
+std::uint64_t Store::addObserver(std::string className, CallbackDelivery executor,
                                  std::function<void()> callback) {
     checkSequence();
     const auto id = nextObserverId_++;

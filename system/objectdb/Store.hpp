@@ -21,7 +21,7 @@
 namespace sys::objectdb {
 
 // Runs a job where the observer wants its callbacks (for example posts it to the main loop).
-using Executor = std::function<void(std::function<void()>)>;
+using CallbackDelivery = std::function<void(std::function<void()>)>;
 
 class Store {
 public:
@@ -52,7 +52,7 @@ public:
     void commitWrite();
     void cancelWrite();
 
-    std::uint64_t addObserver(std::string className, Executor executor,
+    std::uint64_t addObserver(std::string className, CallbackDelivery executor,
                               std::function<void()> callback);
     void removeObserver(std::uint64_t id);
     // Runs an observer's callback now, when it is still registered.
@@ -64,7 +64,7 @@ public:
 private:
     struct Observer {
         std::string className;
-        Executor executor;
+        CallbackDelivery executor;
         std::shared_ptr<std::function<void()>> callback; // reset when the observer is removed
     };
 

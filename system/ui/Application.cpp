@@ -115,7 +115,12 @@ void Application::windowDidHide(const Window* window) {
 }
 
 void Application::makeKey(const std::shared_ptr<Window>& window) {
+    const bool changed = keyWindow_.lock() != window;
     keyWindow_ = window;
+    if (changed && window) {
+        sys::NotificationCenter::defaultCenter().post(WindowNotification::didBecomeKey,
+                                                      window.get());
+    }
 }
 
 void Application::updateTraitsOfWindows() {

@@ -18,6 +18,11 @@ inline constexpr double statusBar = 1000;
 inline constexpr double alert = 2000;
 } // namespace WindowLevel
 
+namespace WindowNotification {
+// Posted with the window as object when it becomes the key window.
+inline constexpr const char* didBecomeKey = "UIWindowDidBecomeKeyNotification";
+} // namespace WindowNotification
+
 class Window : public View {
 public:
     // A window covering the main screen.

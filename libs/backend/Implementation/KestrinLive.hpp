@@ -7,6 +7,7 @@
 #include "libs/backend/Implementation/KestrinRequest.hpp"
 #include "libs/backend/Implementation/Networking/SettingsDownload.hpp"
 #include "libs/backend/Implementation/Networking/UrlSessionTransport.hpp"
+#include "libs/backend/Implementation/SecretMenu/SecretMenuRegistration.hpp"
 #include "libs/backend/Implementation/StateManager.hpp"
 #include "libs/backend/Implementation/StorageKestrin.hpp"
 #include "libs/backend/Interface/BackendEndpoint.hpp"
@@ -70,6 +71,9 @@ struct KestrinLiveArguments {
     HTTPTransport transport;
     // Where setup responses are handed to the subscribers of the stream.
     std::reference_wrapper<sys::Executor> setupResponseQueue = sys::globalQueue();
+    // The menu the client registers its staff tools with, and what their cleaning adds.
+    secretmenu::SecretMenu secretMenu = secretmenu::SecretMenu::noop();
+    CleanupParameters cleanupParameters{};
 };
 
 namespace detail {
@@ -246,7 +250,7 @@ Kestrin<AppSettings> live(KestrinLiveArguments arguments) {
 
     auto client = std::make_shared<detail::LiveClient<AppSettings>>(detail::LiveClient<AppSettings>{
         stateManager, std::move(networkClient), backoffManager, tamblin::Future<>(), lurkwell});
-    return Kestrin<AppSettings>{
+    Kestrin<AppSettings> kestrin{
         [client](HTTPRequest request) { return detail::liveRequest(client, std::move(request)); },
         [client] { return detail::liveSetup(client); },
         [client] { return client->cachedSetupResponse(); },
@@ -255,6 +259,9 @@ Kestrin<AppSettings> live(KestrinLiveArguments arguments) {
             client->stateManager->yieldSetupResponse(response);
         },
     };
+    return registerSecretMenuItems(std::move(kestrin), arguments.secretMenu,
+                                   std::move(arguments.cleanupParameters),
+                                   arguments.backendEndpoint, lurkwell, stateManager);
 }
 
 } // namespace kestrin

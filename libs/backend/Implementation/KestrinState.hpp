@@ -7,6 +7,7 @@
 #include "libs/foundation/Cached.hpp"
 #include "system/foundation/JSONDecoder.hpp"
 
+#include <exception>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ struct State {
     CachedAppSettings appSettingsWithAsJSONValue;
     CachedWithoutAppSettings setupResponseWithoutAppSettings;
     std::set<std::string> secretMenuFavouriteExperiments;
+    // Why a stored override could not be read and was left out; the rest of the state is kept.
+    // Not stored, not compared.
+    std::exception_ptr droppedEndpointOverride;
 
     // Set (true) when the app settings are read from the bytes of the setup response's half.
     static constexpr const char* appSettingsFromSetupResponseKey = "appSettingsFromSetupResponse";
@@ -43,10 +47,14 @@ struct State {
     }
 
     explicit State(const sys::Decoder& decoder)
-        : backendEndpointOverride(
-              decoder.decodeIfPresent<BackendEndpointOverride>("backendEndpointOverride"))
-        , setupResponseWithoutAppSettings(
+        : setupResponseWithoutAppSettings(
               decoder.decode<CachedWithoutAppSettings>("setupResponseWithoutAppSettings")) {
+        try {
+            backendEndpointOverride =
+                decoder.decodeIfPresent<BackendEndpointOverride>("backendEndpointOverride");
+        } catch (const sys::DecodingError&) {
+            droppedEndpointOverride = std::current_exception();
+        }
         if (decoder.decodeIfPresent<bool>(appSettingsFromSetupResponseKey).value_or(false)) {
             const auto bytes = setupResponseWithoutAppSettings.encoded();
             if (!bytes) {
@@ -82,7 +90,12 @@ struct State {
                                                 secretMenuFavouriteExperiments.end()));
     }
 
-    friend bool operator==(const State&, const State&) = default;
+    friend bool operator==(const State& a, const State& b) {
+        return a.backendEndpointOverride == b.backendEndpointOverride &&
+               a.appSettingsWithAsJSONValue == b.appSettingsWithAsJSONValue &&
+               a.setupResponseWithoutAppSettings == b.setupResponseWithoutAppSettings &&
+               a.secretMenuFavouriteExperiments == b.secretMenuFavouriteExperiments;
+    }
 
     // The setup response rebuilt from the two halves; none unless both are present.
     std::optional<SetupResponse<AppSettings>> cachedSetupResponse() const {

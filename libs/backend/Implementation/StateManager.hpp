@@ -14,6 +14,7 @@
 #include "libs/storage/Persistence/Storage.hpp"
 
 #include <mutex>
+#include <utility>
 
 namespace kestrin {
 
@@ -23,6 +24,14 @@ inline lurkwell::DebugEvent readStateFailed(const std::exception_ptr& error) {
                                 {"persistence", "read_state"}, "Failed to read the persisted state",
                                 lurkwell::errorCodeText(error),
                                 {{"error", lurkwell::errorDescription(error)}});
+}
+
+// The event of a stored endpoint override that could not be read and was dropped.
+inline lurkwell::DebugEvent readEndpointOverrideFailed(const std::exception_ptr& error) {
+    return lurkwell::DebugEvent(
+        lurkwell::DebugEvent::Severity::error, {"persistence", "read_backend_endpoint_override"},
+        "Dropped the stored backend endpoint override", lurkwell::errorCodeText(error),
+        {{"error", lurkwell::errorDescription(error)}});
 }
 
 template <class AppSettings>
@@ -46,7 +55,15 @@ public:
     static StateType getState(const persistence::Storage<StateType>& storage,
                               const lurkwell::Lurkwell& lurkwell) {
         try {
-            return storage.get().value_or(StateType());
+            StateType state = storage.get().value_or(StateType());
+            if (const auto dropped = std::exchange(state.droppedEndpointOverride, nullptr)) {
+                kestrinLogger().error("Dropped the stored backend endpoint override: " +
+                                      lurkwell::errorDescription(dropped));
+                lurkwell.track(readEndpointOverrideFailed(dropped),
+                               "Kestrin/Implementation/StateManager", "getState(lurkwell:)",
+                               __LINE__);
+            }
+            return state;
         } catch (...) {
             const auto error = std::current_exception();
             kestrinLogger().error("Failed to read the persisted state: " +

@@ -1,5 +1,7 @@
 #include "libs/backend/Interface/BackendEndpoint.hpp"
 
+#include "system/foundation/URL.hpp"
+
 #include <array>
 
 namespace kestrin {
@@ -17,14 +19,48 @@ struct URLPayload {
 
 BackendEndpointOverride::BackendEndpointOverride(const sys::Decoder& decoder) {
     decoder.requireKeyedContainer();
+    std::optional<std::size_t> found;
+    std::size_t count = 0;
     for (std::size_t i = 0; i < caseKeys.size(); ++i) {
         if (decoder.contains(caseKeys[i])) {
-            kind = static_cast<Kind>(i);
-            url = decoder.decode<URLPayload>(caseKeys[i]).url;
-            return;
+            found = i;
+            ++count;
         }
     }
-    throw decoder.dataCorrupted("No backend endpoint override case found.");
+    if (count != 1) {
+        throw decoder.typeMismatch("BackendEndpointOverride",
+                                   "Invalid number of keys found, expected one.");
+    }
+    kind = static_cast<Kind>(*found);
+    url = decoder.decode<URLPayload>(caseKeys[*found]).url;
+}
+
+std::string BackendEndpointOverride::optionName(
+    const std::optional<BackendEndpointOverride>& endpointOverride) {
+    if (!endpointOverride) {
+        return "Production";
+    }
+    switch (endpointOverride->kind) {
+    case Kind::preProduction:
+        return "Preproduction";
+    case Kind::staging:
+        return "Staging";
+    case Kind::custom:
+        return "Custom";
+    }
+    return "Custom";
+}
+
+std::optional<std::string> customEndpointURL(std::string text) {
+    if (!text.empty() && text.back() == '/') {
+        text.pop_back();
+    }
+    const auto url = sys::URL::fromString(text);
+    if (!url || url->scheme() != "https" || !url->host() || url->host()->empty() || url->user() ||
+        url->password()) {
+        return std::nullopt;
+    }
+    return url->absoluteString();
 }
 
 void BackendEndpointOverride::encode(sys::Encoder& encoder) const {

@@ -29,10 +29,19 @@ struct BackendEndpointOverride {
     BackendEndpointOverride(Kind kind, std::string url)
         : kind(kind)
         , url(std::move(url)) {}
+    // Exactly one of the three case keys must be present (others are ignored); its object holds
+    // the URL under "_0".
     explicit BackendEndpointOverride(const sys::Decoder& decoder);
     void encode(sys::Encoder& encoder) const;
     friend bool operator==(const BackendEndpointOverride&,
                            const BackendEndpointOverride&) = default;
+
+    // "Production" for none, else "Preproduction", "Staging" or "Custom".
+    static std::string optionName(const std::optional<BackendEndpointOverride>& endpointOverride);
 };
+
+// The URL a staff member typed for a custom endpoint, without one trailing "/": only an https
+// URL with a host and without user name or password is taken; nothing otherwise.
+std::optional<std::string> customEndpointURL(std::string text);
 
 } // namespace kestrin

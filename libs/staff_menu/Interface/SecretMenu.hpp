@@ -18,6 +18,12 @@ struct SecretMenu {
     using Alert = SecretMenuAlert;
     using StandardItem = SecretMenuStandardItem;
 
+    // How the menu can be opened besides the floating button and `present`.
+    enum class ActivationStrategy {
+        default_, // a long press of three or four fingers held for 2 s on the key window
+        off,
+    };
+
     // Any thread; the function is called once, at once, and its items are added after those
     // registered before for the level.
     std::function<void(AccessLevel, const std::function<std::vector<Item>()>&)> _registerItems;

@@ -7,10 +7,12 @@
 #include "system/runtime/Task.hpp"
 
 #include <any>
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -18,6 +20,42 @@ namespace secretmenu {
 
 // A view of the declarative UI, type-erased.
 using AnyView = std::any;
+
+struct SecretMenuItem;
+struct ExploredField;
+
+// A value offered for inspection, of any type. There is no run-time reflection, so a type takes
+// part by overloads found next to it (SecretMenuExplorable.hpp says how): its own item, its
+// labelled fields, its debug text. Copies share the value.
+class ExploredValue {
+public:
+    template <class T>
+        requires(!std::same_as<std::decay_t<T>, ExploredValue>)
+    ExploredValue(T value);
+
+    // The item the value's type builds for itself; none when the type builds none.
+    std::optional<SecretMenuItem> secretMenuItem(const std::string& title) const;
+    // The labelled fields of a record; none for a value that is not one.
+    std::optional<std::vector<ExploredField>> fields() const;
+    // The value's debug text: a text in double quotes, a number in digits.
+    std::string debugDescription() const;
+
+    struct Model {
+        virtual ~Model() = default;
+        virtual std::optional<SecretMenuItem> item(const std::string& title) const = 0;
+        virtual std::optional<std::vector<ExploredField>> fields() const = 0;
+        virtual std::string debugDescription() const = 0;
+    };
+
+private:
+    std::shared_ptr<const Model> model_;
+};
+
+// One field of a record: its label (none for an unlabelled one) and its value.
+struct ExploredField {
+    std::optional<std::string> label;
+    ExploredValue value;
+};
 
 struct SecretMenuItem {
     // What every item but a custom view shows about itself. Identity is the id alone.
@@ -52,7 +90,7 @@ struct SecretMenuItem {
     };
     struct Explored {
         Content content;
-        std::any value;
+        ExploredValue value;
     };
     struct Action {
         Content content;
@@ -75,6 +113,7 @@ struct SecretMenuItem {
         std::variant<Menu, Section, RadioGroup, Explored, Action, Toggle, Text, CustomView>;
 
     template <class Kind>
+        requires(!std::same_as<std::decay_t<Kind>, SecretMenuItem>)
     SecretMenuItem(Kind kind)
         : payload(std::make_shared<const Case>(std::move(kind))) {}
 
@@ -89,3 +128,6 @@ struct SecretMenuItem {
 };
 
 } // namespace secretmenu
+
+// The built-in conformances and the constructor of explored values.
+#include "libs/staff_menu/Interface/SecretMenuExplorable.hpp"

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "libs/staff_menu/Interface/AccessLevel.hpp"
+#include "libs/staff_menu/Interface/SecretMenuItem.hpp"
 
-#include <any>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,7 +20,7 @@ struct SecretMenuStandardItem {
     };
     struct State {
         std::string name;
-        std::function<std::any()> object; // asked for each time it is explored
+        std::function<ExploredValue()> object; // asked for each time it is explored
     };
 
     std::variant<ID, State> kind;

@@ -49,6 +49,9 @@ public:
     const std::string& service() const { return service_; }
     const Keychain& keychain() const { return keychain_; }
     const SecretsStorageOptions& options() const { return options_; }
+    // The store's re-entrant lock, which callers may also hold around a read-change-write of
+    // their own items so that it is not interleaved with another one on the same store.
+    std::recursive_mutex& monitor() const { return *lock_; }
 
     void set(const sys::Data& value, const SecretsStorageKey<sys::Data>& key) const;
     void setData(const sys::Data& value, const SecretsStorageKey<sys::Data>& key) const;

@@ -8,7 +8,7 @@ namespace {
 // Holds the jobs handed to the executor until the test runs them, like a main loop.
 class QueuedExecutor {
 public:
-    Executor executor() {
+    CallbackDelivery executor() {
         return [this](std::function<void()> job) { jobs_.push_back(std::move(job)); };
     }
     std::size_t runPending() {

@@ -2,6 +2,7 @@
 
 #include "system/runtime/Fatal.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -9,7 +10,10 @@
 namespace sys::ui {
 
 CairoSurface::CairoSurface(int width, int height)
-    : surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)) {
+    : buffer_(static_cast<std::size_t>(std::max(width, 0)) *
+              static_cast<std::size_t>(std::max(height, 0)) * 4)
+    , surface_(cairo_image_surface_create_for_data(buffer_.data(), CAIRO_FORMAT_ARGB32, width,
+                                                   height, width * 4)) {
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface_);
         throw std::bad_alloc();
@@ -51,30 +55,28 @@ int CairoSurface::height() const {
     return cairo_image_surface_get_height(surface_);
 }
 
-Image CairoSurface::image(double scale) const {
+std::vector<std::uint8_t> CairoSurface::takePixels() {
     cairo_surface_flush(surface_);
-    const auto w = static_cast<std::size_t>(width());
-    const auto h = static_cast<std::size_t>(height());
-    const unsigned char* data = cairo_image_surface_get_data(surface_);
-    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface_));
-    std::vector<std::uint8_t> pixels(w * h * 4);
-    std::uint8_t* out = pixels.data();
-    for (std::size_t y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-        for (std::size_t x = 0; x < w; ++x, out += 4) {
-            const std::uint32_t word = row[x];
-            const std::uint32_t a = word >> 24;
-            const auto straight = [a](std::uint32_t c) {
-                return static_cast<std::uint8_t>(a == 0 ? 0 : (c * 255 + a / 2) / a);
-            };
-            out[0] = straight(word >> 16 & 0xff);
-            out[1] = straight(word >> 8 & 0xff);
-            out[2] = straight(word & 0xff);
-            out[3] = static_cast<std::uint8_t>(a);
+    // Each native-endian premultiplied ARGB word becomes straight R, G, B, A bytes in place: a
+    // byte swap for every pixel (a loop the compiler vectorises), then a division for the few
+    // pixels neither opaque nor clear.
+    const std::size_t count = buffer_.size() / 4;
+    std::uint32_t* words = reinterpret_cast<std::uint32_t*>(buffer_.data());
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t word = words[i];
+        words[i] = (word & 0xff00ff00u) | (word >> 16 & 0xffu) | (word & 0xffu) << 16;
+    }
+    std::uint8_t* p = buffer_.data();
+    for (std::size_t i = 0; i < count; ++i, p += 4) {
+        const std::uint32_t a = p[3];
+        if (a != 255 && a != 0) {
+            for (int c = 0; c < 3; ++c) {
+                p[c] = static_cast<std::uint8_t>((p[c] * 255u + a / 2) / a);
+            }
         }
     }
-    return Image(Size{static_cast<double>(w) / scale, static_cast<double>(h) / scale}, scale,
-                 ImageOrientation::up, std::move(pixels));
+    cairo_surface_finish(surface_);
+    return std::move(buffer_);
 }
 
 } // namespace sys::ui

@@ -5,12 +5,15 @@
 #include "system/ui/Image.hpp"
 
 #include <cairo.h>
+#include <cstdint>
+#include <vector>
 
 namespace sys::ui {
 
 class CairoSurface {
 public:
-    // A transparent surface of the size in pixels.
+    // A transparent surface of the size in pixels, drawing into a buffer of its own that
+    // `takePixels` turns into an image's pixels in place.
     CairoSurface(int width, int height);
     // The stored pixels of `image` (its orientation not applied).
     explicit CairoSurface(const Image& image);
@@ -22,10 +25,11 @@ public:
     int width() const;
     int height() const;
 
-    // The surface's pixels as an `up` image at `scale`.
-    Image image(double scale) const;
+    // The surface's pixels as straight RGBA rows; the surface is left empty.
+    std::vector<std::uint8_t> takePixels();
 
 private:
+    std::vector<std::uint8_t> buffer_;
     cairo_surface_t* surface_;
 };
 

@@ -78,8 +78,7 @@ Image resized(const Image& image, Size size, double scale) {
     cairo_pattern_set_extend(cairo_get_source(cairo), CAIRO_EXTEND_PAD);
     cairo_paint(cairo);
     cairo_destroy(cairo);
-    Image result = target.image(scale);
-    return Image(size, scale, ImageOrientation::up, result.pixels());
+    return Image(size, scale, ImageOrientation::up, target.takePixels());
 }
 
 Image cropped(const Image& image, Rect rect) {

@@ -3,6 +3,7 @@
 #include "system/ui/graphics/ExifOrientation.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -102,9 +103,16 @@ Image JpegCodec::decode(std::span<const std::uint8_t> data, double scale) {
     info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
     state.pixels.resize(width * height * 4);
+    // Several rows per call, as many as the decoder makes at once.
+    constexpr std::size_t batch = 16;
+    JSAMPROW rows[batch];
     while (info.output_scanline < info.output_height && !state.truncated) {
-        JSAMPROW row = state.pixels.data() + std::size_t{info.output_scanline} * width * 4;
-        jpeg_read_scanlines(&info, &row, 1);
+        const std::size_t first = info.output_scanline;
+        const std::size_t count = std::min<std::size_t>(batch, info.output_height - first);
+        for (std::size_t i = 0; i < count; ++i) {
+            rows[i] = state.pixels.data() + (first + i) * width * 4;
+        }
+        jpeg_read_scanlines(&info, rows, static_cast<JDIMENSION>(count));
     }
     if (state.truncated) {
         jpeg_destroy_decompress(&info);

@@ -1,0 +1,183 @@
+#include "libs/analytics/Sources/Core/EventStorage.hpp"
+
+#include "system/foundation/JSONDecoder.hpp"
+#include "system/foundation/JSONEncoder.hpp"
+#include "system/runtime/Fatal.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+#include <string>
+
+namespace vesko {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto writeInterval = 10s;
+
+// The stored list read event by event, so that one unreadable event costs only itself.
+struct LenientEventList {
+    std::vector<StoredEvent> events;
+
+    explicit LenientEventList(const sys::Decoder& decoder) {
+        decoder.forEachElement([this](const sys::Decoder& element) {
+            try {
+                events.push_back(element.decode<StoredEvent>());
+            } catch (const sys::DecodingError&) {
+                // dropped: the rest of the list stays readable
+            }
+        });
+    }
+};
+
+storages::KVStorageKey<sys::Data> key() {
+    return storages::KVStorageKey<sys::Data>(EventStorageImpl::storageKey);
+}
+
+} // namespace
+
+EventStorageImpl::~EventStorageImpl() {
+    if (cancellable_) {
+        cancellable_();
+    }
+    if (unwrappedDependencies_) {
+        if (sessionStartToken_) {
+            unwrappedDependencies_->sessionListener.detachSessionStart(*sessionStartToken_);
+        }
+        if (sessionEndToken_) {
+            unwrappedDependencies_->sessionListener.detachSessionEnd(*sessionEndToken_);
+        }
+    }
+}
+
+const EventStorageDependencies& EventStorageImpl::dependencies() const {
+    if (!unwrappedDependencies_) {
+        sys::fatal("Call start before using the EventStorage");
+    }
+    return *unwrappedDependencies_;
+}
+
+void EventStorageImpl::start(EventStorageDependencies dependencies) {
+    unwrappedDependencies_ = std::move(dependencies);
+    std::vector<StoredEvent> loaded;
+    const auto stored = unwrappedDependencies_->kvStorage->object(key());
+    if (const auto bytes = stored ? stored->as<sys::Data>() : std::nullopt) {
+        try {
+            loaded = sys::JSONDecoder().decode<LenientEventList>(*bytes).events;
+        } catch (const sys::DecodingError&) {
+            // not a list at all: start empty, the next write replaces it
+        }
+    }
+    {
+        const std::scoped_lock guard(lock_);
+        pendingEvents_ = std::move(loaded);
+    }
+    startTimer();
+    std::weak_ptr<EventStorageImpl> weak = weak_from_this();
+    sessionStartToken_ = unwrappedDependencies_->sessionListener.onSessionStart([weak] {
+        if (auto self = weak.lock()) {
+            self->onSessionStart();
+        }
+    });
+    sessionEndToken_ = unwrappedDependencies_->sessionListener.onSessionEnd([weak] {
+        if (auto self = weak.lock()) {
+            self->onSessionEnd();
+        }
+    });
+}
+
+void EventStorageImpl::startTimer() {
+    std::weak_ptr<EventStorageImpl> weak = weak_from_this();
+    cancellable_ =
+        dependencies().scheduler->schedule(writeInterval, writeInterval, [weak](const auto&) {
+            if (auto self = weak.lock()) {
+                self->timerStep();
+            }
+        });
+}
+
+std::vector<StoredEvent> EventStorageImpl::pendingEvents() const {
+    const std::scoped_lock guard(lock_);
+    return pendingEvents_;
+}
+
+void EventStorageImpl::addEvent(StoredEvent event) {
+    dependencies().eventStorageQueue->add(
+        [self = shared_from_this(), event = std::move(event)]() mutable {
+            self->applyChange(
+                [&event](std::vector<StoredEvent>& list) { list.push_back(std::move(event)); });
+        });
+}
+
+void EventStorageImpl::removeEvents(const std::vector<StoredEvent>& events,
+                                    std::function<void()> applied) {
+    std::set<std::string> ids;
+    for (const StoredEvent& event : events) {
+        ids.insert(event.id);
+    }
+    dependencies().eventStorageQueue->add(
+        [self = shared_from_this(), ids = std::move(ids), applied = std::move(applied)] {
+            self->applyChange([&ids](std::vector<StoredEvent>& list) {
+                std::erase_if(list,
+                              [&ids](const StoredEvent& event) { return ids.contains(event.id); });
+            });
+            if (applied) {
+                applied();
+            }
+        });
+}
+
+void EventStorageImpl::applyChange(const std::function<void(std::vector<StoredEvent>&)>& edit) {
+    {
+        const std::scoped_lock guard(lock_);
+        edit(pendingEvents_);
+        isDirty_ = true;
+    }
+    if (dependencies().backgroundChecker.isInBackground()) {
+        write();
+    }
+}
+
+void EventStorageImpl::write() {
+    std::vector<StoredEvent> snapshot;
+    {
+        const std::scoped_lock guard(lock_);
+        snapshot = pendingEvents_;
+        isDirty_ = false;
+    }
+    const auto& deps = dependencies();
+    try {
+        deps.kvStorage->set(sys::JSONEncoder().encode(snapshot), key());
+    } catch (const sys::EncodingError& error) {
+        // The stored list stays as it was; the next change writes again.
+        deps.lurkwell.track(lurkwell::DebugEvent(lurkwell::DebugEvent::Severity::error,
+                                                 {"event_storage_write_error"},
+                                                 "Could not encode the pending events",
+                                                 std::nullopt,
+                                                 {{"debug_description", error.debugDescription()}}),
+                            __FILE__, __func__, __LINE__);
+    }
+}
+
+void EventStorageImpl::timerStep() {
+    {
+        const std::scoped_lock guard(lock_);
+        if (!isDirty_) {
+            return;
+        }
+    }
+    dependencies().eventStorageQueue->add([self = shared_from_this()] { self->write(); });
+}
+
+void EventStorageImpl::onSessionEnd() {
+    dependencies().eventStorageQueue->add([self = shared_from_this()] { self->write(); });
+}
+
+void EventStorageImpl::onSessionStart() {
+    if (!cancellable_) {
+        startTimer();
+    }
+}
+
+} // namespace vesko

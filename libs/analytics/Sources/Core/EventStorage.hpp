@@ -1,0 +1,76 @@
+// The events tracked and not yet accepted by the server, oldest first, kept in memory and
+// mirrored into the key-value store: every 10 seconds when changed, at every session end, and at
+// every change while the application is in the background.
+#pragma once
+
+#include "libs/analytics/Sources/Core/BackgroundChecker.hpp"
+#include "libs/analytics/Sources/Core/SessionListener.hpp"
+#include "libs/analytics/Sources/Core/StoredEvent.hpp"
+#include "libs/diagnostics/Lurkwell.hpp"
+#include "libs/storage/Storages/KVStorage.hpp"
+#include "libs/storage/TorvChronel/Queue.hpp"
+#include "libs/storage/TorvChronel/Scheduler.hpp"
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace vesko {
+
+struct EventStorageDependencies {
+    BackgroundChecker backgroundChecker;
+    std::shared_ptr<torvchronel::Scheduler> scheduler;
+    std::shared_ptr<torvchronel::Queue> eventStorageQueue;
+    std::shared_ptr<storages::KVStorage> kvStorage;
+    SessionListener sessionListener;
+    // Where a write that could not be made is reported.
+    lurkwell::Lurkwell lurkwell = lurkwell::Lurkwell::noop();
+};
+
+class EventStorage {
+public:
+    virtual ~EventStorage() = default;
+    virtual void start(EventStorageDependencies dependencies) = 0;
+    virtual std::vector<StoredEvent> pendingEvents() const = 0;
+    virtual void addEvent(StoredEvent event) = 0;
+    // `applied`, when given, runs on the storage's queue once the removal is in the list.
+    virtual void removeEvents(const std::vector<StoredEvent>& events,
+                              std::function<void()> applied = {}) = 0;
+};
+
+class EventStorageImpl : public EventStorage,
+                         public std::enable_shared_from_this<EventStorageImpl> {
+public:
+    static constexpr const char* storageKey = "vesko_pending_events";
+
+    ~EventStorageImpl() override;
+
+    // Loads the stored list event by event: an event that does not read back is dropped, the
+    // others are kept.
+    void start(EventStorageDependencies dependencies) override;
+    std::vector<StoredEvent> pendingEvents() const override;
+    void addEvent(StoredEvent event) override;
+    void removeEvents(const std::vector<StoredEvent>& events,
+                      std::function<void()> applied = {}) override;
+
+    void onSessionStart();
+    void onSessionEnd();
+
+private:
+    const EventStorageDependencies& dependencies() const;
+    void applyChange(const std::function<void(std::vector<StoredEvent>&)>& edit);
+    void write();
+    void startTimer();
+    void timerStep();
+
+    std::optional<EventStorageDependencies> unwrappedDependencies_;
+    mutable std::mutex lock_; // guards the list and the dirty flag
+    std::vector<StoredEvent> pendingEvents_;
+    bool isDirty_ = false;
+    std::optional<SessionListener::CancelToken> sessionStartToken_;
+    std::optional<SessionListener::CancelToken> sessionEndToken_;
+    torvchronel::Scheduler::Cancel cancellable_;
+};
+
+} // namespace vesko

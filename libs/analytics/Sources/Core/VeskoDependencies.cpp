@@ -1,0 +1,72 @@
+#include "libs/analytics/Sources/Core/VeskoDependencies.hpp"
+
+#include "libs/foundation/MainThread.hpp"
+#include "libs/storage/TorvChronel/OperationQueue.hpp"
+#include "libs/storage/TorvChronel/QueueScheduler.hpp"
+#include "system/runtime/Fatal.hpp"
+#include "system/runtime/ThreadPool.hpp"
+
+namespace vesko {
+namespace {
+
+// Settings of this build: the hosts of the analytics service.
+constexpr const char* productionHost = "analytics.vesko.example";
+constexpr const char* stagingHost = "analytics-staging.vesko.example";
+
+sys::URL endpoint(const std::string& host) {
+    auto url = sys::URL::fromString("https://" + host + "/v4/events");
+    if (!url) {
+        sys::fatal("The analytics endpoint of " + host + " is not a URL");
+    }
+    return *url;
+}
+
+std::shared_ptr<torvchronel::Queue> serialQueue() {
+    auto queue = std::make_shared<torvchronel::OperationQueue>();
+    queue->operationQueue().setMaxConcurrentOperationCount(1);
+    return queue;
+}
+
+} // namespace
+
+const VeskoEndpoints& VeskoEndpoints::defaultEndpoints() {
+    static const VeskoEndpoints endpoints{endpoint(productionHost), endpoint(stagingHost)};
+    return endpoints;
+}
+
+VeskoDependencies VeskoDependencies::make(
+    const qbundle::QBundle& qBundle, bool installedBeforeVesko,
+    std::shared_ptr<torvportello::PortelloManager> idProvider, const VeskoEndpoints& endpoints,
+    SessionListener sessionListener, BackgroundChecker backgroundChecker,
+    BackgroundTaskScheduler backgroundTaskScheduler, std::string torvID, std::string wicketKey,
+    lurkwell::Lurkwell lurkwell, StorefrontProvider storefrontProvider, bool syncOnSessionEnd) {
+    static sys::net::UrlSession urlSession;
+    const bool isAppStore = qBundle.environment() == qbundle::QBundle::Environment::appStore;
+    VeskoDependencies dependencies;
+    dependencies.kvStorage = std::make_shared<storages::KVStorage>(sys::UserDefaults::standard());
+    dependencies.secretsStorage = std::make_shared<storages::SecretsStorage>(qBundle);
+    dependencies.urlSession = VeskoURLSession::live(urlSession);
+    dependencies.isTestEnvironment = !isAppStore;
+    dependencies.idProvider = std::move(idProvider);
+    dependencies.currentAppVersion = qBundle.version().value_or("");
+    dependencies.locale = sys::Locale::current();
+    dependencies.bundleVersion = qBundle.build().value_or("");
+    dependencies.device = tamblin::performOnMainThread([] { return &sys::ui::Device::current(); });
+    dependencies.timeZone = sys::TimeZone::current();
+    dependencies.installedBeforeVesko = installedBeforeVesko;
+    dependencies.wicketKey = std::move(wicketKey);
+    dependencies.baseURL = isAppStore ? endpoints.production : endpoints.staging;
+    dependencies.torvID = std::move(torvID);
+    dependencies.backgroundTaskScheduler = std::move(backgroundTaskScheduler);
+    dependencies.scheduler = std::make_shared<torvchronel::QueueScheduler>(sys::globalQueue());
+    dependencies.syncQueue = serialQueue();
+    dependencies.eventStorageQueue = serialQueue();
+    dependencies.backgroundChecker = std::move(backgroundChecker);
+    dependencies.storefrontProvider = std::move(storefrontProvider);
+    dependencies.sessionListener = std::move(sessionListener);
+    dependencies.lurkwell = std::move(lurkwell);
+    dependencies.syncOnSessionEnd = syncOnSessionEnd;
+    return dependencies;
+}
+
+} // namespace vesko

@@ -1,0 +1,220 @@
+#include "libs/analytics/Sources/Core/UserInfo.hpp"
+#include "libs/analytics/Sources/Core/VeskoManagerImpl.hpp"
+#include "libs/analytics/VeskoWitness.hpp"
+#include "libs/analytics/tests/AnalyticsFakes.hpp"
+#include "libs/storage/TorvChronel/TestQueue.hpp"
+#include "libs/storage/TorvChronel/TestScheduler.hpp"
+#include "system/runtime/MainLoop.hpp"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace vesko {
+namespace {
+
+using tamblin::JSONValue;
+
+std::vector<std::string> texts(const JSONValue& value) {
+    std::vector<std::string> result;
+    for (const auto& element : std::get<JSONValue::Array>(value.payload())) {
+        result.push_back(std::get<std::string>(element.payload()));
+    }
+    return result;
+}
+
+// A manager over in-memory stores, a virtual scheduler and queues the test drains, with
+// automatic sessions driven by the test's triggers.
+class AnalyticsManagerTest : public ::testing::Test {
+protected:
+    VeskoDependencies dependencies() {
+        VeskoDependencies deps;
+        deps.kvStorage = kv_;
+        deps.secretsStorage = secrets_.store;
+        deps.idProvider = ids_;
+        deps.currentAppVersion = "2.0";
+        deps.bundleVersion = "200";
+        deps.locale = sys::Locale{"de_DE"};
+        deps.timeZone = sys::TimeZone{"Europe/Berlin"};
+        deps.torvID = "app";
+        deps.wicketKey = "key";
+        deps.backgroundTaskScheduler = BackgroundTaskScheduler::noop();
+        deps.scheduler = scheduler_;
+        deps.syncQueue = syncQueue_;
+        deps.eventStorageQueue = storageQueue_;
+        deps.backgroundChecker = BackgroundChecker{[this] { return inBackground_.load(); }};
+        deps.storefrontProvider = [] { return std::nullopt; };
+        deps.sessionListener = listener_.witness;
+        deps.sessionListener.disableAutomaticSession = false;
+        return deps;
+    }
+
+    std::shared_ptr<VeskoManagerImpl> started() {
+        auto manager = std::make_shared<VeskoManagerImpl>();
+        manager->start(dependencies());
+        return manager;
+    }
+
+    std::vector<StoredEvent> events(const VeskoManagerImpl& manager) {
+        while (!storageQueue_->isEmpty()) {
+            storageQueue_->runNextOperation();
+        }
+        return manager.eventStorage()->pendingEvents();
+    }
+
+    static std::vector<std::string> kinds(const std::vector<StoredEvent>& events) {
+        std::vector<std::string> result;
+        for (const auto& event : events) {
+            auto kind = event.type.text();
+            if (auto subtype = event.data.find("subtype"); subtype != event.data.end()) {
+                kind += ":" + std::get<std::string>(subtype->second.payload());
+            }
+            result.push_back(kind);
+        }
+        return result;
+    }
+
+    sys::TestMainLoop loop_;
+    std::atomic<bool> inBackground_ = false;
+    testing::MemorySecrets secrets_;
+    std::shared_ptr<storages::KVStorage> kv_ = testing::memoryKVStorage();
+    std::shared_ptr<testing::FakeIdProvider> ids_ = std::make_shared<testing::FakeIdProvider>();
+    std::shared_ptr<torvchronel::TestScheduler> scheduler_ =
+        std::make_shared<torvchronel::TestScheduler>();
+    std::shared_ptr<torvchronel::TestQueue> syncQueue_ = std::make_shared<torvchronel::TestQueue>();
+    std::shared_ptr<torvchronel::TestQueue> storageQueue_ =
+        std::make_shared<torvchronel::TestQueue>();
+    SessionListener::ManualSessionListener listener_;
+};
+
+TEST_F(AnalyticsManagerTest,
+       FirstStartReportsUserInfoThenInstallThenSessionAndASecondStartOnlySessions) {
+    ids_->keychainCreation = testing::Id::CreationType::justGenerated;
+    auto first = started();
+    const auto firstEvents = events(*first);
+    ASSERT_EQ(kinds(firstEvents),
+              (std::vector<std::string>{"UserInfoUpdated", "Install", "Session:session_start"}));
+    const auto updated = texts(firstEvents[0].data.at("updated_keys"));
+    for (const char* key : {"is_frozen_app", "locale", "app_version", "bundle_version", "timezone",
+                            "device", "country", "app_language"}) {
+        EXPECT_NE(std::find(updated.begin(), updated.end(), key), updated.end()) << key;
+    }
+    EXPECT_TRUE(texts(firstEvents[0].data.at("lost_keys")).empty());
+
+    // The next process: nothing changed, the identifiers are read back, the session was left open.
+    ids_->keychainCreation = testing::Id::CreationType::readFromFile;
+    auto second = started();
+    const auto secondEvents = events(*second);
+    ASSERT_EQ(kinds(secondEvents),
+              (std::vector<std::string>{"Session:session_end", "Session:session_start"}));
+    EXPECT_EQ(secondEvents[0].data.at("crashed"), JSONValue::bool_(true));
+    EXPECT_NE(second->currentProcessId(), first->currentProcessId());
+}
+
+TEST_F(AnalyticsManagerTest, UserActionsCarryTheForegroundOrLastForegroundSessionAndPassTheGate) {
+    auto manager = started();
+    const auto session = manager->currentSessionId();
+    manager->trackUserAction("tap", {{"x", JSONValue::int_(1)}});
+    inBackground_ = true;
+    manager->trackUserAction("tap", {});
+    manager->trackCustomEvent("shown", {});
+    manager->trackLog("log", Severity::error, {});
+    manager->setAnalyticsTrackingConsent(false);
+    manager->setProfilingTrackingConsent(false);
+    manager->trackUserAction("tap", {});
+    manager->trackUserAction("privacy_settings_updated", {});
+
+    auto all = events(*manager);
+    std::vector<StoredEvent> actions;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(actions),
+                 [](const auto& e) { return e.type.value() == EventType::Case::userAction; });
+    ASSERT_EQ(actions.size(), 3u) << "refused by consent after both were withdrawn";
+    EXPECT_EQ(actions[0].data.at("session_id"), JSONValue::string(session.uuidString()));
+    EXPECT_EQ(actions[0].data.at("last_foreground_session_id"), JSONValue::null());
+    EXPECT_EQ(actions[1].data.at("session_id"), JSONValue::null());
+    EXPECT_EQ(actions[1].data.at("seconds_from_session_start"), JSONValue::null());
+    EXPECT_EQ(actions[1].data.at("last_foreground_session_id"),
+              JSONValue::string(session.uuidString()));
+    EXPECT_EQ(actions[1].data.at("process_id"), actions[0].data.at("process_id"));
+    EXPECT_EQ(actions[2].data.at("action_kind"), JSONValue::string("privacy_settings_updated"));
+
+    const auto debug = std::find_if(all.begin(), all.end(), [](const auto& e) {
+        return e.type.value() == EventType::Case::debugEvent;
+    });
+    ASSERT_NE(debug, all.end()) << "a log in the background is recorded";
+    EXPECT_EQ(debug->data.at("category"), JSONValue::string("track_log_legacy"));
+    EXPECT_EQ(
+        std::count_if(all.begin(), all.end(),
+                      [](const auto& e) { return e.type.value() == EventType::Case::custom; }),
+        0)
+        << "no custom event in the background";
+}
+
+TEST_F(AnalyticsManagerTest, BeforeStartTrackingIsIgnoredAndReadsStop) {
+    VeskoManagerImpl manager;
+    manager.trackUserAction("tap", {});
+    manager.addSessionData("k", JSONValue::int_(1));
+    EXPECT_FALSE(manager.enabled());
+    EXPECT_DEATH(manager.keychainId(), "Call start before using Vesko");
+    EXPECT_DEATH(manager.updateUserInfo({}), "Call start before using Vesko");
+}
+
+TEST_F(AnalyticsManagerTest, UserInfoChangesReportOnlyWhatChanged) {
+    auto manager = started();
+    events(*manager);
+    manager->eventStorage()->removeEvents(manager->eventStorage()->pendingEvents());
+    manager->monetizationFieldsDidChange({{"a", JSONValue::int_(1)}});
+    manager->monetizationFieldsDidChange({{"b", JSONValue::int_(2)}});
+    manager->isFreeUserDidChange(true);
+    manager->isFreeUserDidChange(true);
+    manager->updateUserInfo({{"app_version", JSONValue::string("2.0")}});
+    manager->trackExperimentSegmentsReceived({{"exp_a", 1}});
+    manager->trackExperimentSegmentsReceived({{"exp_b", 2}});
+
+    std::vector<std::vector<std::string>> reported;
+    for (const auto& event : events(*manager)) {
+        if (event.type.value() == EventType::Case::userInfoUpdated) {
+            reported.push_back(texts(event.data.at("updated_keys")));
+        }
+    }
+    EXPECT_EQ(reported, (std::vector<std::vector<std::string>>{{"monetization"},
+                                                               {"monetization.b"},
+                                                               {"is_free"},
+                                                               {"experiment"},
+                                                               {"experiment.exp_b"}}));
+    const auto stored = manager->userInfoVeskoValue();
+    EXPECT_EQ(stored.at("monetization"),
+              JSONValue::object({{"a", JSONValue::int_(1)}, {"b", JSONValue::int_(2)}}));
+    EXPECT_EQ(stored.at("experiment"), JSONValue::object({{"exp_b", JSONValue::int_(2)}}));
+}
+
+TEST_F(AnalyticsManagerTest, ConcurrentSessionDataAndUserInfoChangesAreAllKept) {
+    auto manager = started();
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < 6; ++thread) {
+        threads.emplace_back([&, thread] {
+            for (int i = 0; i < 20; ++i) {
+                const auto key = std::to_string(thread) + "-" + std::to_string(i);
+                manager->addSessionData(key, JSONValue::int_(i));
+                manager->updateSessionData({{"m" + key, JSONValue::int_(i)}});
+                manager->monetizationFieldsDidChange({{key, JSONValue::int_(i)}});
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(manager->sessionDataVeskoValue().size(), 240u);
+    const auto monetization = manager->userInfoVeskoValue().at("monetization");
+    EXPECT_EQ(std::get<JSONValue::Object>(monetization.payload()).size(), 120u);
+}
+
+TEST(VeskoWitnessLive, CopiesShareOneManagerAndTwoEvaluationsDoNot) {
+    const auto live = VeskoWitness::live();
+    const auto copy = live;
+    EXPECT_EQ(live._manager(), copy._manager());
+    EXPECT_NE(VeskoWitness::live()._manager(), live._manager());
+    EXPECT_NE(VeskoWitness::noop()._manager(), VeskoWitness::noop()._manager());
+}
+
+} // namespace
+} // namespace vesko

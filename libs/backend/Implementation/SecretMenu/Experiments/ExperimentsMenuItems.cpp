@@ -1,0 +1,127 @@
+#include "libs/backend/Implementation/SecretMenu/Experiments/ExperimentsMenuItems.hpp"
+
+#include "libs/diagnostics/ErrorCode.hpp"
+#include "system/foundation/UUID.hpp"
+
+namespace kestrin {
+namespace {
+
+using secretmenu::SecretMenuAlert;
+using secretmenu::SecretMenuItem;
+using AlertTask = SecretMenuItem::AlertTask;
+
+SecretMenuItem::Content plainContent(std::string title,
+                                     std::optional<std::string> emoji = std::nullopt) {
+    return SecretMenuItem::Content{
+        sys::UUID().uuidString(),
+        [title = std::move(title)] { return title; },
+        [emoji = std::move(emoji)] { return emoji; },
+        [] { return std::optional<std::string>(); },
+    };
+}
+
+AlertTask apply(std::shared_ptr<ExperimentsClient> client, lurkwell::Lurkwell lurkwell) {
+    std::exception_ptr failure;
+    bool sent = false;
+    try {
+        sent = co_await client->applyChanges();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_return experimentsFailureAlert(failure);
+    }
+    co_return sent ? experimentsSuccessAlert(lurkwell) : experimentsNothingChangedAlert();
+}
+
+AlertTask segmentation(std::function<sys::Task<void>()> request, lurkwell::Lurkwell lurkwell) {
+    std::exception_ptr failure;
+    try {
+        co_await request();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    co_return failure ? experimentsFailureAlert(failure) : experimentsSuccessAlert(lurkwell);
+}
+
+SecretMenuItem applyItem(std::shared_ptr<ExperimentsClient> client,
+                         const lurkwell::Lurkwell& lurkwell) {
+    return SecretMenuItem::Action{plainContent("Apply changes"), true,
+                                  [client, lurkwell] { return apply(client, lurkwell); }};
+}
+
+SecretMenuItem segmentationItem(std::string title, std::function<sys::Task<void>()> request,
+                                const lurkwell::Lurkwell& lurkwell) {
+    return SecretMenuItem::Action{plainContent(std::move(title)), true,
+                                  [request, lurkwell] { return segmentation(request, lurkwell); }};
+}
+
+sys::Task<std::vector<SecretMenuItem>>
+experimentsChildren(std::shared_ptr<const ExperimentsTools> tools, SecretMenuItem apply,
+                    SecretMenuItem disable) {
+    co_return std::vector<SecretMenuItem>{allExperimentsMenuItem(tools), apply, disable};
+}
+
+sys::Task<std::vector<SecretMenuItem>> ready(std::vector<SecretMenuItem> items) {
+    co_return items;
+}
+
+} // namespace
+
+SecretMenuAlert experimentsSuccessAlert(const lurkwell::Lurkwell& lurkwell) {
+    return SecretMenuAlert{
+        "The operation was successful",
+        std::nullopt,
+        {SecretMenuAlert::Action{"Crash 💥", SecretMenuAlert::Action::Style::default_,
+                                 [lurkwell](const auto&) {
+                                     lurkwell.waitForEventsPersistenceAndCrash(
+                                         "Crash the app from SecretMenu to update experiment "
+                                         "settings",
+                                         "Kestrin/Implementation/SecretMenu/Experiments/"
+                                         "SM+Experiments",
+                                         __LINE__);
+                                 }}},
+        {},
+    };
+}
+
+SecretMenuAlert experimentsFailureAlert(const std::exception_ptr& error) {
+    return SecretMenuAlert{
+        "The operation failed " + lurkwell::errorDescription(error),
+        std::nullopt,
+        {SecretMenuAlert::Action{"Crash 💥", SecretMenuAlert::Action::Style::cancel,
+                                 [](const auto&) {}}},
+        {},
+    };
+}
+
+SecretMenuAlert experimentsNothingChangedAlert() {
+    return SecretMenuAlert{"Nothing changed",
+                           "No segment was picked, so nothing was sent.",
+                           {SecretMenuAlert::Action::ok},
+                           {}};
+}
+
+SecretMenuItem experimentsMenuItem(std::shared_ptr<const ExperimentsTools> tools) {
+    const auto client = tools->makeClient("/v2/secret/experiments");
+    const SecretMenuItem apply = applyItem(client, tools->lurkwell);
+    const SecretMenuItem disable = segmentationItem(
+        "Disable segmentation in all experiments", tools->excludeFromSegmentation, tools->lurkwell);
+    return SecretMenuItem::Menu{plainContent("Experiments", "🧪"), [tools, apply, disable] {
+                                    return experimentsChildren(tools, apply, disable);
+                                }};
+}
+
+SecretMenuItem allExperimentsMenuItem(std::shared_ptr<const ExperimentsTools> tools) {
+    const auto client = tools->makeClient("/v2/secret/all-experiments");
+    const std::vector<SecretMenuItem> children{
+        applyItem(client, tools->lurkwell),
+        segmentationItem("Disable segmentation in all experiments", tools->excludeFromSegmentation,
+                         tools->lurkwell),
+        segmentationItem("Enable segmentation", tools->includeInSegmentation, tools->lurkwell),
+    };
+    return SecretMenuItem::Menu{plainContent("All Experiments"),
+                                [children] { return ready(children); }};
+}
+
+} // namespace kestrin

@@ -1,0 +1,223 @@
+#include "libs/backend/Implementation/SecretMenu/StorageCleaning.hpp"
+
+#include "libs/backend/Implementation/KestrinLogger.hpp"
+#include "libs/diagnostics/ErrorCode.hpp"
+#include "system/foundation/FileManager.hpp"
+#include "system/foundation/UUID.hpp"
+
+#include <system_error>
+
+namespace kestrin {
+namespace {
+
+using secretmenu::SecretMenuAlert;
+using secretmenu::SecretMenuItem;
+using AlertTask = SecretMenuItem::AlertTask;
+
+constexpr const char* sourceFile = "Kestrin/Implementation/SecretMenu/SM+CleanStorages";
+
+SecretMenuItem::Content plainContent(std::string title,
+                                     std::optional<std::string> emoji = std::nullopt) {
+    return SecretMenuItem::Content{
+        sys::UUID().uuidString(),
+        [title = std::move(title)] { return title; },
+        [emoji = std::move(emoji)] { return emoji; },
+        [] { return std::optional<std::string>(); },
+    };
+}
+
+std::vector<std::filesystem::path> contents(const std::vector<std::filesystem::path>& folders) {
+    std::vector<std::filesystem::path> found;
+    if (folders.empty()) {
+        return found;
+    }
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folders.front(), error);
+    if (error) {
+        return found;
+    }
+    for (const auto& entry : entries) {
+        found.push_back(entry.path());
+    }
+    return found;
+}
+
+void cleanFile(const std::filesystem::path& path, const lurkwell::Lurkwell& lurkwell) {
+    const lurkwell::DebugEvent event(
+        lurkwell::DebugEvent::Severity::info, {"clean_file"}, std::nullopt, std::nullopt,
+        {{"path", tamblin::JSONValue::string(cleanedPathLabel(path))}});
+    const std::string id = sys::UUID().uuidString();
+    const auto& operations = lurkwell.failableOperations;
+    operations.trackStarted(event, id, sourceFile, "cleanFiles(_:lurkwell:)", __LINE__);
+    std::error_code error;
+    const auto removed = std::filesystem::remove_all(path, error);
+    if (!error && removed > 0) {
+        operations.trackCompleted(event, id, sourceFile, "cleanFiles(_:lurkwell:)", __LINE__);
+        kestrinLogger().info("Cleared path " + path.string());
+    } else {
+        operations.trackFailed(event, id, nullptr, sourceFile, "cleanFiles(_:lurkwell:)", __LINE__);
+        kestrinLogger().info("Failed cleaning path " + path.string());
+    }
+}
+
+AlertTask succeeded(std::function<void()> clean, lurkwell::Lurkwell lurkwell) {
+    clean();
+    co_return cleaningSuccessAlert(lurkwell);
+}
+
+SecretMenuItem actionItem(std::string title, std::function<AlertTask()> handler) {
+    return SecretMenuItem::Action{plainContent(std::move(title)), true, std::move(handler)};
+}
+
+sys::Task<std::vector<SecretMenuItem>> entries(std::shared_ptr<const StorageCleaning> cleaning) {
+    const auto& lurkwell = cleaning->lurkwell;
+    co_return std::vector<SecretMenuItem>{
+        actionItem("Cached Setup Response",
+                   [cleaning, lurkwell] {
+                       return succeeded(cleaning->clearCachedSetupResponse, lurkwell);
+                   }),
+        actionItem("KeyChain",
+                   [cleaning, lurkwell] {
+                       return succeeded([cleaning] { cleanKeychain(cleaning->sandbox.keychain()); },
+                                        lurkwell);
+                   }),
+        actionItem("User defaults",
+                   [cleaning, lurkwell] {
+                       return succeeded(
+                           [cleaning] {
+                               cleanUserDefaults(cleaning->sandbox,
+                                                 cleaning->parameters.suiteNames);
+                           },
+                           lurkwell);
+                   }),
+        actionItem("All storages (clean app)", [cleaning] { return cleanAllStorages(cleaning); }),
+        cleanAppItem(plainContent("All storages + Kestrin"), cleaning),
+    };
+}
+
+} // namespace
+
+StorageSandbox StorageSandbox::app() {
+    return StorageSandbox{
+        []() -> sys::security::KeychainStore& { return sys::security::KeychainStore::shared(); },
+        [] { return sys::UserDefaults::standard(); },
+        [](const std::string& name) { return sys::UserDefaults::suite(name); },
+        [] {
+            return sys::FileManager::defaultManager().urls(
+                sys::SearchPathDirectory::documentDirectory);
+        },
+        [] {
+            return sys::FileManager::defaultManager().urls(
+                sys::SearchPathDirectory::libraryDirectory);
+        },
+    };
+}
+
+void cleanKeychain(sys::security::KeychainStore& keychain) {
+    for (const auto itemClass : {sys::security::ItemClass::genericPassword}) {
+        sys::security::KeychainAttributes query;
+        query.itemClass = itemClass;
+        keychain.remove(query); // an empty class is no error
+    }
+}
+
+void cleanUserDefaults(const StorageSandbox& sandbox, const std::set<std::string>& suiteNames) {
+    std::vector<sys::UserDefaults> stores{sandbox.standardDefaults()};
+    for (const std::string& name : suiteNames) {
+        if (auto suite = sandbox.suite(name)) {
+            stores.push_back(*suite);
+        }
+    }
+    for (sys::UserDefaults& store : stores) {
+        for (const auto& [key, value] : store.dictionaryRepresentation()) {
+            store.removeObject(key);
+        }
+    }
+}
+
+std::string cleanedPathLabel(const std::filesystem::path& path) {
+    const std::vector<std::filesystem::path> parts(path.begin(), path.end());
+    if (parts.size() < 3) {
+        return path.string();
+    }
+    return parts[parts.size() - 2].string() + "/" + parts.back().string();
+}
+
+void cleanFiles(const StorageSandbox& sandbox, const std::set<std::filesystem::path>& files,
+                const lurkwell::Lurkwell& lurkwell) {
+    std::vector<std::filesystem::path> paths = contents(sandbox.documentFolders());
+    const auto library = contents(sandbox.libraryFolders());
+    paths.insert(paths.end(), library.begin(), library.end());
+    paths.insert(paths.end(), files.begin(), files.end());
+    std::set<std::filesystem::path> seen; // each path once, at its first place
+    for (const auto& path : paths) {
+        if (seen.insert(path).second) {
+            cleanFile(path, lurkwell);
+        }
+    }
+}
+
+SecretMenuAlert cleaningSuccessAlert(const lurkwell::Lurkwell& lurkwell) {
+    return SecretMenuAlert{
+        "Action successful",
+        "Please kill the app and restart it to properly reload the changes",
+        {SecretMenuAlert::Action{"Crash NOW", SecretMenuAlert::Action::Style::destructive,
+                                 [lurkwell](const auto&) {
+                                     lurkwell.waitForEventsPersistenceAndCrash(
+                                         "Crash the app from SecretMenu after storage clean",
+                                         sourceFile, __LINE__);
+                                 }}},
+        {},
+    };
+}
+
+SecretMenuAlert cleaningFailureAlert(const std::exception_ptr& error) {
+    return SecretMenuAlert{"The operation failed " + lurkwell::errorDescription(error),
+                           std::nullopt,
+                           {SecretMenuAlert::Action::ok},
+                           {}};
+}
+
+AlertTask cleanAllStorages(std::shared_ptr<const StorageCleaning> cleaning) {
+    cleanKeychain(cleaning->sandbox.keychain());
+    cleanUserDefaults(cleaning->sandbox, cleaning->parameters.suiteNames);
+    cleanFiles(cleaning->sandbox, cleaning->parameters.files, cleaning->lurkwell);
+    for (const auto& step : cleaning->parameters.custom) {
+        std::exception_ptr failure;
+        try {
+            co_await step();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            co_return cleaningFailureAlert(failure);
+        }
+    }
+    co_return cleaningSuccessAlert(cleaning->lurkwell);
+}
+
+AlertTask deleteUserAndCleanAllStorages(std::shared_ptr<const StorageCleaning> cleaning) {
+    std::exception_ptr failure;
+    try {
+        co_await cleaning->deleteUser();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_return cleaningFailureAlert(failure);
+    }
+    co_return co_await cleanAllStorages(cleaning);
+}
+
+SecretMenuItem cleanAppItem(SecretMenuItem::Content content,
+                            std::shared_ptr<const StorageCleaning> cleaning) {
+    return SecretMenuItem::Action{std::move(content), true,
+                                  [cleaning] { return deleteUserAndCleanAllStorages(cleaning); }};
+}
+
+SecretMenuItem cleanStorageMenuItem(std::shared_ptr<const StorageCleaning> cleaning) {
+    return SecretMenuItem::Menu{plainContent("Clean Storage", "🧼"),
+                                [cleaning] { return entries(cleaning); }};
+}
+
+} // namespace kestrin

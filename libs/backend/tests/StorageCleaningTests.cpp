@@ -1,0 +1,212 @@
+#include "libs/backend/Implementation/SecretMenu/StorageCleaning.hpp"
+#include "libs/backend/tests/ScriptedKestrin.hpp"
+#include "libs/backend/tests/SecretMenuTestSupport.hpp"
+#include "system/testing/TemporaryFolder.hpp"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace kestrin {
+namespace {
+
+using namespace testing;
+using secretmenu::SecretMenuAlert;
+using secretmenu::SecretMenuItem;
+
+void writeFile(const std::filesystem::path& path) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << "x";
+}
+
+// A sandbox of the app's stores: an in-memory keychain and user defaults, and Documents and
+// Library folders in a temporary folder.
+struct CleaningFixture : StaffToolsFixture {
+    sys::testing::TemporaryFolder home;
+    sys::security::KeychainStore keychain;
+    sys::UserDefaults standard = sys::UserDefaults::inMemory();
+    sys::UserDefaults suite = sys::UserDefaults::inMemory();
+    sys::UserDefaults otherSuite = sys::UserDefaults::inMemory();
+    bool deleteFails = false;
+    int cacheClears = 0;
+    std::vector<std::string> customRuns;
+
+    CleaningFixture() {
+        writeFile(home.path() / "Documents" / "notes.txt");
+        writeFile(home.path() / "Library" / "Caches" / "image.png");
+        writeFile(home.path() / "Library" / "Preferences" / "app.json");
+        writeFile(home.path() / "extra.db");
+        sys::security::KeychainAttributes item;
+        item.itemClass = sys::security::ItemClass::genericPassword;
+        item.service = "svc";
+        item.account = "acct";
+        item.valueData = sys::dataFromString("secret");
+        keychain.add(item);
+        for (auto* defaults : {&standard, &suite, &otherSuite}) {
+            defaults->set(std::string("v"), "key");
+        }
+    }
+
+    StorageSandbox sandbox() {
+        return StorageSandbox{
+            [this]() -> sys::security::KeychainStore& { return keychain; },
+            [this] { return standard; },
+            [this](const std::string& name) -> std::optional<sys::UserDefaults> {
+                if (name == "group.shared") {
+                    return suite;
+                }
+                return std::nullopt;
+            },
+            [this] { return std::vector{home.path() / "Documents"}; },
+            [this] { return std::vector{home.path() / "Library"}; },
+        };
+    }
+
+    std::shared_ptr<const StorageCleaning> cleaning(CleanupParameters parameters = {}) {
+        return std::make_shared<const StorageCleaning>(StorageCleaning{
+            std::move(parameters),
+            lurkwell().pullback(std::vector<std::string>{"secret_menu"}),
+            sandbox(),
+            [this]() -> sys::Task<void> {
+                if (deleteFails) {
+                    throw serverError();
+                }
+                co_return;
+            },
+            [this] { ++cacheClears; },
+        });
+    }
+
+    std::size_t keychainItems() {
+        std::vector<sys::security::KeychainAttributes> items;
+        keychain.copyAllMatching({}, items);
+        return items.size();
+    }
+    bool everythingIsThere() {
+        return keychainItems() == 1 && standard.object("key") &&
+               std::filesystem::exists(home.path() / "Documents" / "notes.txt");
+    }
+};
+
+TEST(StorageCleaning, AllStoragesCleansTheSandboxAndReportsEachRemoval) {
+    CleaningFixture fixture;
+    CleanupParameters parameters;
+    parameters.suiteNames = {"group.shared", "/"};
+    parameters.files = {fixture.home.path() / "extra.db",
+                        fixture.home.path() / "Library" / "Caches"}; // gone by then
+    const SecretMenuAlert alert = *fixture.run(cleanAllStorages(fixture.cleaning(parameters)));
+
+    EXPECT_EQ(alert.title, "Action successful");
+    EXPECT_EQ(alert.actions.at(0).title, "Crash NOW");
+    EXPECT_EQ(alert.actions.at(0).style, SecretMenuAlert::Action::Style::destructive);
+    EXPECT_EQ(crashMessageOfButton(alert), "Crash the app from SecretMenu after storage clean");
+
+    EXPECT_EQ(fixture.keychainItems(), 0u);
+    EXPECT_FALSE(fixture.standard.object("key"));
+    EXPECT_FALSE(fixture.suite.object("key"));
+    EXPECT_TRUE(fixture.otherSuite.object("key")) << "a suite that is not named";
+    EXPECT_TRUE(std::filesystem::is_empty(fixture.home.path() / "Documents"));
+    EXPECT_TRUE(std::filesystem::is_empty(fixture.home.path() / "Library"));
+    EXPECT_FALSE(std::filesystem::exists(fixture.home.path() / "extra.db"));
+
+    std::vector<std::string> outcomes;
+    for (const auto& record : fixture.recording.records()) {
+        EXPECT_EQ(record.event.categories, (std::vector<std::string>{
+                                               "secret_menu",
+                                               "clean_file",
+                                           }))
+            << record.kind;
+        outcomes.push_back(record.kind + " " +
+                           std::get<std::string>(record.event.info.at("path").payload()));
+    }
+    std::sort(outcomes.begin() + 2, outcomes.begin() + 6); // Library's listing order
+    EXPECT_EQ(outcomes, (std::vector<std::string>{
+                            "started Documents/notes.txt",
+                            "completed Documents/notes.txt",
+                            "completed Library/Caches",
+                            "completed Library/Preferences",
+                            "started Library/Caches",
+                            "started Library/Preferences",
+                            "started " + cleanedPathLabel(fixture.home.path() / "extra.db"),
+                            "completed " + cleanedPathLabel(fixture.home.path() / "extra.db"),
+                        }));
+}
+
+TEST(StorageCleaning, AFileAlreadyGoneIsReportedAsFailedAndTheRunGoesOn) {
+    CleaningFixture fixture;
+    CleanupParameters parameters;
+    parameters.files = {fixture.home.path() / "Library" / "Caches" / "image.png"};
+    const SecretMenuAlert alert = *fixture.run(cleanAllStorages(fixture.cleaning(parameters)));
+    EXPECT_EQ(alert.title, "Action successful");
+    const auto records = fixture.recording.records();
+    ASSERT_GE(records.size(), 2u);
+    EXPECT_EQ(records.back().kind, "failed");
+    EXPECT_EQ(records.back().id, records[records.size() - 2].id);
+}
+
+TEST(StorageCleaning, CustomStepsRunInOrderUntilOneFails) {
+    CleaningFixture fixture;
+    CleanupParameters parameters;
+    parameters.custom = {
+        [&]() -> sys::Task<void> {
+            fixture.customRuns.push_back("first");
+            throw std::runtime_error("custom broke");
+            co_return;
+        },
+        [&]() -> sys::Task<void> {
+            fixture.customRuns.push_back("second");
+            co_return;
+        },
+    };
+    const SecretMenuAlert alert = *fixture.run(cleanAllStorages(fixture.cleaning(parameters)));
+    EXPECT_EQ(alert.title, "The operation failed custom broke");
+    EXPECT_EQ(alert.actions.at(0).title, "OK");
+    EXPECT_EQ(fixture.customRuns, std::vector<std::string>{"first"});
+    EXPECT_EQ(fixture.keychainItems(), 0u) << "the stores were cleaned before";
+}
+
+TEST(StorageCleaning, DeletingTheUserFirstAndFailingCleansNothing) {
+    CleaningFixture fixture;
+    fixture.deleteFails = true;
+    const SecretMenuAlert failed = *fixture.run(deleteUserAndCleanAllStorages(fixture.cleaning()));
+    EXPECT_EQ(failed.title, "The operation failed " + serverError().errorDescription());
+    EXPECT_TRUE(fixture.everythingIsThere());
+
+    fixture.deleteFails = false;
+    EXPECT_EQ(fixture.run(deleteUserAndCleanAllStorages(fixture.cleaning()))->title,
+              "Action successful");
+    EXPECT_EQ(fixture.keychainItems(), 0u);
+}
+
+TEST(StorageCleaning, TheCleanStorageMenuCleansOneStoreAtATime) {
+    CleaningFixture fixture;
+    const SecretMenuItem menu = cleanStorageMenuItem(fixture.cleaning());
+    EXPECT_EQ(menu.content()->displayTitle(), "🧼 Clean Storage");
+    const auto entries = fixture.run(as<SecretMenuItem::Menu>(menu).items());
+    EXPECT_EQ(titles(entries),
+              (std::vector<std::string>{"Cached Setup Response", "KeyChain", "User defaults",
+                                        "All storages (clean app)", "All storages + Kestrin"}));
+    const auto tap = [&](std::size_t index) {
+        return fixture.run(as<SecretMenuItem::Action>(entries.at(index)).action())->title;
+    };
+    EXPECT_EQ(tap(0), "Action successful");
+    EXPECT_EQ(fixture.cacheClears, 1);
+    EXPECT_TRUE(fixture.everythingIsThere());
+    tap(1);
+    EXPECT_EQ(fixture.keychainItems(), 0u);
+    EXPECT_TRUE(fixture.standard.object("key"));
+    tap(2);
+    EXPECT_FALSE(fixture.standard.object("key"));
+    EXPECT_TRUE(std::filesystem::exists(fixture.home.path() / "Documents" / "notes.txt"));
+    EXPECT_NE(fixture.run(as<SecretMenuItem::Menu>(menu).items())[0].content()->id,
+              entries[0].content()->id)
+        << "entries are built afresh";
+}
+
+TEST(StorageCleaning, PathLabels) {
+    EXPECT_EQ(cleanedPathLabel("/"), "/");
+    EXPECT_EQ(cleanedPathLabel("/top"), "/top");
+    EXPECT_EQ(cleanedPathLabel("/home/Library/Caches"), "Library/Caches");
+}
+
+} // namespace
+} // namespace kestrin

@@ -1,0 +1,52 @@
+// The logger of the platform modules: a line goes to the system log (the standard error here)
+// and, with a time stamp, to "TilvLog.txt" in the caches folder. Off unless switched on.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace tilvane {
+
+// The switch, one per process, off at every launch.
+class TilvLogSettings {
+public:
+    static TilvLogSettings& sharedInstance();
+    bool isEnabledValue() const { return enabled_.load(); }
+    void setIsEnabledValue(bool enabled) { enabled_.store(enabled); }
+
+    static bool isEnabled() { return sharedInstance().isEnabledValue(); }
+    static void setIsEnabled(bool enabled) { sharedInstance().setIsEnabledValue(enabled); }
+
+private:
+    std::atomic<bool> enabled_{false};
+};
+
+class TilvLog {
+public:
+    // The log file grows to this size; then it becomes the one previous file
+    // ("TilvLog.txt.1", replacing an older one) and a new file starts.
+    static constexpr std::uintmax_t maximumFileSize = 1024 * 1024;
+
+    // When switched on: the text to the system log, and "<time stamp>: <text>" to the file.
+    static void log(std::string_view text);
+    // Joins the items' descriptions with the separator and logs the result.
+    template <class... Items>
+    static void log(std::string_view separator, const Items&... items) {
+        std::ostringstream joined;
+        bool first = true;
+        ((joined << (first ? "" : separator) << items, first = false), ...);
+        log(joined.str());
+    }
+    // Appends the text and a line feed to the file, whatever the switch says. File errors are
+    // ignored; appends are serialised.
+    static void writeToLogFile(std::string_view text);
+    // The whole file, or "Empty" when it does not exist or cannot be read.
+    static std::string fullLog();
+    static std::filesystem::path logPath();
+};
+
+} // namespace tilvane

@@ -1,0 +1,264 @@
+#include "platform/device/ZuvelGeometry.hpp"
+
+#include "system/ui/Application.hpp"
+#include "system/ui/Screen.hpp"
+#include "system/ui/ViewController.hpp"
+#include "system/ui/Window.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+namespace zuvel {
+
+const PixelGrid& PixelGrid::screen() {
+    static const PixelGrid grid{sys::ui::Screen::main().scale()};
+    return grid;
+}
+
+double PixelGrid::position(double value) const {
+    return std::round(value * scale) / scale;
+}
+
+double PixelGrid::size(double value) const {
+    return std::ceil(value * scale) / scale;
+}
+
+Rect zuvelFrame(const View& view) {
+    return view.frame();
+}
+Point zuvelOrigin(const View& view) {
+    return view.frame().origin;
+}
+Point zuvelCenter(const View& view) {
+    const Rect f = view.frame();
+    return {f.origin.x + f.size.width / 2, f.origin.y + f.size.height / 2};
+}
+double zuvelCenterX(const View& view) {
+    return zuvelCenter(view).x;
+}
+double zuvelCenterY(const View& view) {
+    return zuvelCenter(view).y;
+}
+double zuvelLeft(const View& view) {
+    return view.frame().origin.x;
+}
+double zuvelTop(const View& view) {
+    return view.frame().origin.y;
+}
+double zuvelRight(const View& view) {
+    return view.frame().origin.x + view.frame().size.width;
+}
+double zuvelBottom(const View& view) {
+    return view.frame().origin.y + view.frame().size.height;
+}
+double zuvelWidth(const View& view) {
+    return view.frame().size.width;
+}
+double zuvelHeight(const View& view) {
+    return view.frame().size.height;
+}
+Size zuvelSize(const View& view) {
+    return view.frame().size;
+}
+
+void setZuvelFrame(View& view, Rect frame, const PixelGrid& grid) {
+    view.setFrame({{grid.position(frame.origin.x), grid.position(frame.origin.y)},
+                   {grid.size(frame.size.width), grid.size(frame.size.height)}});
+}
+
+void setZuvelOrigin(View& view, Point origin, const PixelGrid& grid) {
+    Rect f = view.frame();
+    f.origin = {grid.position(origin.x), grid.position(origin.y)};
+    view.setFrame(f);
+}
+
+void setZuvelCenter(View& view, Point center, const PixelGrid& grid) {
+    const Size size = view.frame().size;
+    setZuvelOrigin(view, {center.x - size.width / 2, center.y - size.height / 2}, grid);
+}
+
+void setZuvelCenterX(View& view, double x, const PixelGrid& grid) {
+    setZuvelLeft(view, x - view.frame().size.width / 2, grid);
+}
+
+void setZuvelCenterY(View& view, double y, const PixelGrid& grid) {
+    setZuvelTop(view, y - view.frame().size.height / 2, grid);
+}
+
+void setZuvelLeft(View& view, double x, const PixelGrid& grid) {
+    setZuvelNLeft(view, grid.position(x));
+}
+
+void setZuvelTop(View& view, double y, const PixelGrid& grid) {
+    setZuvelNTop(view, grid.position(y));
+}
+
+void setZuvelRight(View& view, double right, const PixelGrid& grid) {
+    setZuvelLeft(view, right - view.frame().size.width, grid);
+}
+
+void setZuvelBottom(View& view, double bottom, const PixelGrid& grid) {
+    setZuvelTop(view, bottom - view.frame().size.height, grid);
+}
+
+void setZuvelWidth(View& view, double width, const PixelGrid& grid) {
+    setZuvelNWidth(view, grid.size(width));
+}
+
+void setZuvelHeight(View& view, double height, const PixelGrid& grid) {
+    setZuvelNHeight(view, grid.size(height));
+}
+
+void setZuvelSize(View& view, Size size, const PixelGrid& grid) {
+    setZuvelNSize(view, {grid.size(size.width), grid.size(size.height)});
+}
+
+void setZuvelNOrigin(View& view, Point origin) {
+    Rect f = view.frame();
+    f.origin = origin;
+    view.setFrame(f);
+}
+
+void setZuvelNLeft(View& view, double x) {
+    Rect f = view.frame();
+    f.origin.x = x;
+    view.setFrame(f);
+}
+
+void setZuvelNTop(View& view, double y) {
+    Rect f = view.frame();
+    f.origin.y = y;
+    view.setFrame(f);
+}
+
+void setZuvelNWidth(View& view, double width) {
+    Rect f = view.frame();
+    f.size.width = width;
+    view.setFrame(f);
+}
+
+void setZuvelNHeight(View& view, double height) {
+    Rect f = view.frame();
+    f.size.height = height;
+    view.setFrame(f);
+}
+
+void setZuvelNSize(View& view, Size size) {
+    Rect f = view.frame();
+    f.size = size;
+    view.setFrame(f);
+}
+
+void zuvelFillSuperview(View& view) {
+    view.setAutoresizingMask(sys::ui::flexibleWidth | sys::ui::flexibleHeight);
+    if (auto superview = view.superview()) {
+        view.setFrame({{0, 0}, superview->bounds().size});
+    }
+}
+
+Size zuvelSizeToFitWidth(View& view, double width) {
+    const Size fitting = view.sizeThatFits({width, std::numeric_limits<double>::max()});
+    const Size size{std::ceil(fitting.width), std::ceil(fitting.height)};
+    setZuvelNSize(view, size);
+    return size;
+}
+
+double zuvelSizeWidthToFitWithDelta(View& view, double delta) {
+    const Rect before = view.frame();
+    const Size fitted = view.sizeThatFits(view.bounds().size);
+    const double width = std::ceil(fitted.width + delta);
+    view.setFrame({before.origin, {width, before.size.height}});
+    return width;
+}
+
+double zuvelSizeWidthToFit(View& view) {
+    return zuvelSizeWidthToFitWithDelta(view, 0);
+}
+
+Size zuvelSizeToFitWithDelta(View& view, Size delta) {
+    // Sizing to fit keeps the origin, as on the platform.
+    const Point origin = view.frame().origin;
+    const Size fitted = view.sizeThatFits(view.bounds().size);
+    const double left = std::floor(origin.x);
+    const double top = std::floor(origin.y);
+    const double right = std::ceil(origin.x + std::ceil(fitted.width + delta.width));
+    const double bottom = std::ceil(origin.y + std::ceil(fitted.height + delta.height));
+    const Size size{right - left, bottom - top};
+    view.setFrame({{left, top}, size});
+    return size;
+}
+
+namespace {
+
+Size subviewExtent(const View& view) {
+    Size extent{0, 0};
+    for (const auto& subview : view.subviews()) {
+        const Rect f = subview->frame();
+        extent.width = std::max(extent.width, f.origin.x + f.size.width);
+        extent.height = std::max(extent.height, f.origin.y + f.size.height);
+    }
+    return {std::ceil(extent.width), std::ceil(extent.height)};
+}
+
+} // namespace
+
+void zuvelHugSubviews(View& view) {
+    setZuvelNSize(view, subviewExtent(view));
+}
+
+void zuvelHugSubviewsHorizontally(View& view) {
+    setZuvelNWidth(view, subviewExtent(view).width);
+}
+
+void zuvelHugSubviewsVertically(View& view) {
+    setZuvelNHeight(view, subviewExtent(view).height);
+}
+
+Point zuvelBoundsCenter(const View& view) {
+    return {view.bounds().size.width / 2, view.bounds().size.height / 2};
+}
+
+double zuvelBoundsCenterX(const View& view) {
+    return zuvelBoundsCenter(view).x;
+}
+
+double zuvelBoundsCenterY(const View& view) {
+    return zuvelBoundsCenter(view).y;
+}
+
+void zuvelCenterInContainer(View& view, const PixelGrid& grid) {
+    if (auto superview = view.superview()) {
+        setZuvelCenter(view, zuvelBoundsCenter(*superview), grid);
+    }
+}
+
+void zuvelCenterInContainerHorizontaly(View& view, const PixelGrid& grid) {
+    if (auto superview = view.superview()) {
+        setZuvelCenterX(view, zuvelBoundsCenter(*superview).x, grid);
+    }
+}
+
+void zuvelCenterInContainerVertically(View& view, const PixelGrid& grid) {
+    if (auto superview = view.superview()) {
+        setZuvelCenterY(view, zuvelBoundsCenter(*superview).y, grid);
+    }
+}
+
+EdgeInsets zuvelRootViewSafeAreaInsets() {
+    static std::mutex mutex;
+    static std::optional<EdgeInsets> kept;
+    const std::lock_guard lock(mutex);
+    if (kept) {
+        return *kept;
+    }
+    const auto window = sys::ui::Application::shared().keyWindow();
+    const auto root = window ? window->rootViewController() : nullptr;
+    if (!root || !root->isViewLoaded()) {
+        return {};
+    }
+    kept = root->view()->safeAreaInsets();
+    return *kept;
+}
+
+} // namespace zuvel

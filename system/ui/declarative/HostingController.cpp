@@ -1,0 +1,523 @@
+#include "system/ui/declarative/HostingController.hpp"
+
+#include "system/runtime/MainLoop.hpp"
+#include "system/ui/ActivityIndicatorView.hpp"
+#include "system/ui/Button.hpp"
+#include "system/ui/ImageView.hpp"
+#include "system/ui/Label.hpp"
+#include "system/ui/NavigationController.hpp"
+#include "system/ui/Switch.hpp"
+#include "system/ui/TextField.hpp"
+#include "system/ui/TextMeasurer.hpp"
+
+#include <algorithm>
+
+namespace sys::ui::declarative {
+
+namespace {
+
+using Kind = ViewValue::Kind;
+using Node = HostingController::Node;
+
+constexpr double rowHeight = 44;
+constexpr double rowInset = 16;
+constexpr double sectionHeaderHeight = 38;
+
+const Color primaryText = Color::dynamic(Color::black(), Color::white());
+const Color accent = Color::sRGB(0, 0.48, 1, 1);
+const Color groupedBackground =
+    Color::dynamic(Color::sRGB(0.95, 0.95, 0.97, 1), Color::sRGB(0, 0, 0, 1));
+const Color rowBackground = Color::dynamic(Color::white(), Color::sRGB(0.11, 0.11, 0.12, 1));
+
+// The view that calls back for layout whenever its size changes or it is asked to lay out.
+class HostView : public View {
+public:
+    using View::View;
+    std::function<void()> onLayout;
+    void layoutSubviews() override {
+        View::layoutSubviews();
+        if (onLayout) {
+            onLayout();
+        }
+    }
+};
+
+Font fontOf(const ViewValue& value, const Font& fallback = Font::systemFont(17)) {
+    return value.fontValue().value_or(fallback);
+}
+
+std::shared_ptr<Label> makeLabel(const ViewValue& value, const std::string& text) {
+    auto label = make<Label>();
+    label->setText(text);
+    label->setNumberOfLines(0);
+    label->setFont(fontOf(value));
+    label->setTextColor(value.foregroundColorValue().value_or(primaryText));
+    return label;
+}
+
+bool isList(Kind kind) {
+    return kind == Kind::list || kind == Kind::form;
+}
+
+Node build(const ViewValue& value, const std::string& path,
+           const std::weak_ptr<HostingController>& host) {
+    Node node;
+    node.value = &value;
+    node.path = path;
+    switch (value.kind()) {
+    case Kind::text:
+        node.view = makeLabel(value, value.string());
+        break;
+    case Kind::image: {
+        auto imageView = make<ImageView>(value.imageValue());
+        imageView->setContentMode(ContentMode::scaleAspectFit);
+        node.view = imageView;
+        break;
+    }
+    case Kind::button: {
+        auto button = make<Button>();
+        button->setTitle(value.string(), normalState);
+        button->setTitleColor(value.foregroundColorValue().value_or(accent), normalState);
+        button->titleLabel()->setFont(fontOf(value));
+        const std::function<void()> action = value.action();
+        button->addAction(
+            [action](Control&) {
+                if (action) {
+                    action();
+                }
+            },
+            touchUpInside);
+        node.view = button;
+        break;
+    }
+    case Kind::toggle: {
+        auto row = make<View>();
+        row->addSubview(makeLabel(value, value.string()));
+        auto control = make<Switch>();
+        control->setOn(value.boolBinding()->get());
+        const Binding<bool> binding = *value.boolBinding();
+        control->addAction(
+            [binding](Control& sender) { binding.set(static_cast<Switch&>(sender).isOn()); },
+            valueChanged);
+        control->setAccessibilityIdentifier(value.identifier());
+        row->addSubview(control);
+        node.view = row;
+        break;
+    }
+    case Kind::textField: {
+        auto field = make<TextField>();
+        field->setPlaceholder(value.string());
+        field->setText(value.stringBinding()->get());
+        field->setFont(fontOf(value));
+        field->setTextColor(value.foregroundColorValue().value_or(primaryText));
+        const Binding<std::string> binding = *value.stringBinding();
+        field->addAction(
+            [binding](Control& sender) { binding.set(static_cast<TextField&>(sender).text()); },
+            editingChanged);
+        node.view = field;
+        break;
+    }
+    case Kind::navigationLink: {
+        auto link = make<Button>();
+        link->setTitle(value.string() + "  \u203a", normalState);
+        link->setTitleColor(value.foregroundColorValue().value_or(primaryText), normalState);
+        link->titleLabel()->setFont(fontOf(value));
+        link->setContentHorizontalAlignment(ContentHorizontalAlignment::left);
+        const std::function<ViewValue()> destination = value.destination();
+        const std::string title = value.destinationTitle();
+        link->addAction(
+            [host, destination, title](Control&) {
+                if (auto self = host.lock()) {
+                    self->pushScreen(destination, title);
+                }
+            },
+            touchUpInside);
+        node.view = link;
+        break;
+    }
+    case Kind::progressView: {
+        auto indicator = make<ActivityIndicatorView>();
+        indicator->startAnimating();
+        node.view = indicator;
+        break;
+    }
+    default:
+        node.view = make<View>();
+        break;
+    }
+    if (value.kind() == Kind::section) {
+        node.header = makeLabel(value, value.string());
+        static_cast<Label&>(*node.header).setFont(Font::systemFont(13));
+        static_cast<Label&>(*node.header).setTextColor(Color::sRGB(0.43, 0.43, 0.45, 1));
+        node.view->addSubview(node.header);
+    }
+    if (isList(value.kind())) {
+        node.view->setBackgroundColor(value.kind() == Kind::form ? groupedBackground
+                                                                 : rowBackground);
+    }
+    if (value.backgroundValue()) {
+        node.view->setBackgroundColor(*value.backgroundValue());
+    }
+    if (value.kind() != Kind::toggle) {
+        node.view->setAccessibilityIdentifier(value.identifier());
+    }
+    for (std::size_t i = 0; i < value.children().size(); ++i) {
+        node.children.push_back(build(value.children()[i], path + "/" + std::to_string(i), host));
+        node.view->addSubview(node.children.back().view);
+    }
+    if (value.overlayValue()) {
+        node.overlay = std::make_unique<Node>(build(*value.overlayValue(), path + "/o", host));
+        node.view->addSubview(node.overlay->view);
+    }
+    return node;
+}
+
+double naturalWidth(const Node& node);
+
+// The height the node takes at `width`, its padding included.
+double heightFor(const Node& node, double width) {
+    const ViewValue& value = *node.value;
+    const double p = value.paddingValue();
+    const double inner = std::max(0.0, width - 2 * p);
+    const TextMeasurer& measurer = TextMeasurer::current();
+    double height = 0;
+    switch (value.kind()) {
+    case Kind::text:
+        height = measurer.measure(AttributedString(value.string()), fontOf(value), inner, 0).height;
+        break;
+    case Kind::button:
+    case Kind::navigationLink:
+        height = std::max(rowHeight, measurer.lineHeight(fontOf(value)) + 16);
+        break;
+    case Kind::toggle:
+    case Kind::textField:
+        height = rowHeight;
+        break;
+    case Kind::progressView:
+        height = 20;
+        break;
+    case Kind::image:
+        if (const auto& image = value.imageValue(); image && image->size().width > 0) {
+            height = image->size().height * std::min(1.0, inner / image->size().width);
+        }
+        break;
+    case Kind::spacer:
+        break;
+    case Kind::vstack:
+        for (const Node& child : node.children) {
+            height += heightFor(child, inner);
+        }
+        height += value.spacing() *
+                  static_cast<double>(std::max<std::size_t>(node.children.size(), 1) - 1);
+        break;
+    case Kind::hstack:
+        for (const Node& child : node.children) {
+            height = std::max(height, heightFor(child, naturalWidth(child)));
+        }
+        break;
+    case Kind::list:
+    case Kind::form:
+    case Kind::section:
+        if (value.kind() == Kind::section) {
+            height += sectionHeaderHeight;
+        }
+        for (const Node& child : node.children) {
+            height += child.value->kind() == Kind::section
+                          ? heightFor(child, inner)
+                          : std::max(rowHeight, heightFor(child, inner - 2 * rowInset) + 22);
+        }
+        break;
+    }
+    return height + 2 * p;
+}
+
+// The width the node asks for in a horizontal stack.
+double naturalWidth(const Node& node) {
+    const ViewValue& value = *node.value;
+    const double p = value.paddingValue();
+    const TextMeasurer& measurer = TextMeasurer::current();
+    switch (value.kind()) {
+    case Kind::text:
+        return measurer.measure(AttributedString(value.string()), fontOf(value), 0, 1).width +
+               2 * p;
+    case Kind::button:
+        return measurer.measure(AttributedString(value.string()), fontOf(value), 0, 1).width + 32 +
+               2 * p;
+    case Kind::progressView:
+        return 20 + 2 * p;
+    case Kind::image:
+        return (value.imageValue() ? value.imageValue()->size().width : 0) + 2 * p;
+    case Kind::hstack: {
+        double width = 0;
+        for (const Node& child : node.children) {
+            width += naturalWidth(child);
+        }
+        return width +
+               value.spacing() *
+                   static_cast<double>(std::max<std::size_t>(node.children.size(), 1) - 1) +
+               2 * p;
+    }
+    default:
+        return 0;
+    }
+}
+
+void place(Node& node, const Rect& frame) {
+    node.view->setFrame(frame);
+    const ViewValue& value = *node.value;
+    const double p = value.paddingValue();
+    const Rect inner =
+        Rect{{p, p}, {std::max(0.0, frame.width() - 2 * p), std::max(0.0, frame.height() - 2 * p)}};
+    switch (value.kind()) {
+    case Kind::text:
+    case Kind::button:
+    case Kind::navigationLink:
+    case Kind::textField:
+    case Kind::image:
+    case Kind::progressView:
+        if (p > 0) {
+            // Padding makes room around the content: the view keeps the padded frame.
+            node.view->setFrame(Rect{{frame.minX() + p, frame.minY() + p}, inner.size});
+        }
+        break;
+    case Kind::toggle: {
+        auto& label = *node.view->subviews()[0];
+        auto& control = *node.view->subviews()[1];
+        label.setFrame(
+            Rect{{inner.minX(), inner.minY()}, {inner.width() - 51 - 8, inner.height()}});
+        control.setFrame(
+            Rect{{inner.minX() + inner.width() - 51, inner.minY() + (inner.height() - 31) / 2},
+                 {51, 31}});
+        break;
+    }
+    case Kind::vstack: {
+        std::vector<double> heights;
+        double used = 0;
+        std::size_t spacers = 0;
+        for (const Node& child : node.children) {
+            heights.push_back(heightFor(child, inner.width()));
+            used += heights.back();
+            spacers += child.value->kind() == Kind::spacer ? 1 : 0;
+        }
+        used += value.spacing() *
+                static_cast<double>(std::max<std::size_t>(node.children.size(), 1) - 1);
+        const double spare = std::max(0.0, inner.height() - used);
+        double y = inner.minY() + (spacers == 0 ? spare / 2 : 0);
+        for (std::size_t i = 0; i < node.children.size(); ++i) {
+            Node& child = node.children[i];
+            const double h = child.value->kind() == Kind::spacer
+                                 ? spare / static_cast<double>(spacers)
+                                 : heights[i];
+            place(child, Rect{{inner.minX(), y}, {inner.width(), h}});
+            if (auto* label = dynamic_cast<Label*>(child.view.get())) {
+                label->setTextAlignment(TextAlignment::center);
+            }
+            y += h + value.spacing();
+        }
+        break;
+    }
+    case Kind::hstack: {
+        std::vector<double> widths;
+        double used = 0;
+        std::size_t spacers = 0;
+        for (const Node& child : node.children) {
+            widths.push_back(naturalWidth(child));
+            used += widths.back();
+            spacers += child.value->kind() == Kind::spacer ? 1 : 0;
+        }
+        used += value.spacing() *
+                static_cast<double>(std::max<std::size_t>(node.children.size(), 1) - 1);
+        const double spare = std::max(0.0, inner.width() - used);
+        double x = inner.minX() + (spacers == 0 ? spare / 2 : 0);
+        for (std::size_t i = 0; i < node.children.size(); ++i) {
+            Node& child = node.children[i];
+            const double w = child.value->kind() == Kind::spacer
+                                 ? spare / static_cast<double>(spacers)
+                                 : widths[i];
+            const double h = std::min(inner.height(), heightFor(child, w));
+            place(child, Rect{{x, inner.minY() + (inner.height() - h) / 2}, {w, h}});
+            x += w + value.spacing();
+        }
+        break;
+    }
+    case Kind::list:
+    case Kind::form:
+    case Kind::section: {
+        double y = inner.minY();
+        if (node.header) {
+            node.header->setFrame(
+                Rect{{inner.minX() + rowInset, y + 14}, {inner.width() - 2 * rowInset, 20}});
+            y += sectionHeaderHeight;
+        }
+        for (Node& child : node.children) {
+            if (child.value->kind() == Kind::section) {
+                const double h = heightFor(child, inner.width());
+                place(child, Rect{{inner.minX(), y}, {inner.width(), h}});
+                child.view->setBackgroundColor(child.value->backgroundValue().value_or(
+                    value.kind() == Kind::form ? groupedBackground : rowBackground));
+                y += h;
+                continue;
+            }
+            const double content = heightFor(child, inner.width() - 2 * rowInset);
+            const double row = std::max(rowHeight, content + 22);
+            place(child, Rect{{inner.minX() + rowInset, y + (row - content) / 2},
+                              {inner.width() - 2 * rowInset, content}});
+            y += row;
+        }
+        break;
+    }
+    case Kind::spacer:
+        break;
+    }
+    if (node.overlay) {
+        const Rect bounds = node.view->bounds();
+        const double h = std::min(bounds.height(), heightFor(*node.overlay, bounds.width()));
+        place(*node.overlay, Rect{{0, (bounds.height() - h) / 2}, {bounds.width(), h}});
+    }
+}
+
+template <class F>
+void forEach(const Node& node, F visit) {
+    visit(node);
+    for (const Node& child : node.children) {
+        forEach(child, visit);
+    }
+    if (node.overlay) {
+        forEach(*node.overlay, visit);
+    }
+}
+
+} // namespace
+
+HostingController::HostingController(Body body)
+    : body_(std::move(body)) {}
+
+HostingController::~HostingController() = default;
+
+void HostingController::observe(ObservableObject& object) {
+    std::weak_ptr<HostingController> weak = weakAs<HostingController>();
+    subscriptions_.push_back(object.onWillChange([weak] {
+        if (auto self = weak.lock()) {
+            self->changes_.sendWillChange();
+            self->scheduleUpdate();
+        }
+    }));
+}
+
+void HostingController::pushScreen(Body body, const std::string& title) {
+    const std::shared_ptr<NavigationController> navigation = navigationController();
+    if (!navigation) {
+        return;
+    }
+    auto next = make<HostingController>(std::move(body));
+    next->setTitle(title);
+    next->observe(changes_);
+    navigation->pushViewController(next, true);
+}
+
+void HostingController::scheduleUpdate() {
+    if (updateScheduled_) {
+        return;
+    }
+    updateScheduled_ = true;
+    std::weak_ptr<HostingController> weak = weakAs<HostingController>();
+    sys::mainLoop().post([weak] {
+        if (auto self = weak.lock()) {
+            self->updateScheduled_ = false;
+            self->update();
+        }
+    });
+}
+
+void HostingController::loadView() {
+    auto host = make<HostView>();
+    std::weak_ptr<HostingController> weak = weakAs<HostingController>();
+    host->onLayout = [weak] {
+        if (auto self = weak.lock()) {
+            self->layoutContent();
+        }
+    };
+    setView(host);
+    update();
+}
+
+void HostingController::update() {
+    const std::shared_ptr<View> host = view();
+    if (root_) {
+        root_->view->removeFromSuperview();
+    }
+    root_.reset();
+    value_ = body_();
+    root_ = build(*value_, "0", weakAs<HostingController>());
+    host->addSubview(root_->view);
+    ++updates_;
+    layoutContent();
+    presentAlerts();
+    runAppearActions();
+}
+
+void HostingController::layoutContent() {
+    if (!root_) {
+        return;
+    }
+    const std::shared_ptr<View> host = view();
+    const EdgeInsets safe = host->safeAreaInsets();
+    const Rect bounds = host->bounds();
+    place(*root_, Rect{{safe.left, safe.top},
+                       {std::max(0.0, bounds.width() - safe.left - safe.right),
+                        std::max(0.0, bounds.height() - safe.top - safe.bottom)}});
+}
+
+void HostingController::presentAlerts() {
+    const AlertValue* wanted = nullptr;
+    forEach(*root_, [&wanted](const Node& node) {
+        const auto& alert = node.value->alertValue();
+        if (!wanted && alert && alert->isPresented.get()) {
+            wanted = &*alert;
+        }
+    });
+    const std::shared_ptr<AlertController> shown = shownAlert_.lock();
+    const bool showing = shown && presentedViewController() == shown;
+    if (!wanted) {
+        if (showing) {
+            dismiss(false);
+        }
+        return;
+    }
+    if (presentedViewController()) {
+        return;
+    }
+    auto alert = make<AlertController>(wanted->title, wanted->message, AlertControllerStyle::alert);
+    for (const AlertButton& button : wanted->buttons) {
+        const Binding<bool> isPresented = wanted->isPresented;
+        const std::function<void()> action = button.action;
+        alert->addAction(
+            make<AlertAction>(button.title, button.style, [isPresented, action](AlertAction&) {
+                isPresented.set(false);
+                if (action) {
+                    action();
+                }
+            }));
+    }
+    shownAlert_ = alert;
+    present(alert, true);
+}
+
+void HostingController::runAppearActions() {
+    std::set<std::string> appearing;
+    std::vector<std::function<void()>> actions;
+    forEach(*root_, [&](const Node& node) {
+        if (node.value->appearAction()) {
+            appearing.insert(node.path);
+            if (!appeared_.contains(node.path)) {
+                actions.push_back(node.value->appearAction());
+            }
+        }
+    });
+    appeared_ = std::move(appearing);
+    for (std::function<void()>& action : actions) {
+        sys::mainLoop().post(std::move(action));
+    }
+}
+
+} // namespace sys::ui::declarative

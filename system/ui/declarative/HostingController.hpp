@@ -1,0 +1,70 @@
+// Stands for the platform's hosting controller: shows a declarative screen. It builds views from
+// the body's value tree, lays them out in its view's safe area, and builds them again on the
+// main loop after any observed state or object says it will change (several changes in one
+// turn rebuild once). Alerts of the tree are presented from it; on-appear actions run once per
+// appearance.
+#pragma once
+
+#include "system/ui/ViewController.hpp"
+#include "system/ui/declarative/ObservableObject.hpp"
+#include "system/ui/declarative/ViewValue.hpp"
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sys::ui::declarative {
+
+class HostingController : public ViewController {
+public:
+    using Body = std::function<ViewValue()>;
+
+    explicit HostingController(Body body);
+    ~HostingController() override;
+
+    // Builds the screen again after `object` (a state's observable, an observable object, or an
+    // environment object shared by several screens) sends its will-change signal.
+    void observe(ObservableObject& object);
+    template <class T>
+    void observe(const State<T>& state) {
+        observe(state.observable());
+    }
+
+    // Builds the screen from the body now.
+    void update();
+    // Pushes a screen built by `body` onto the navigation controller this one is in; the pushed
+    // screen is built again whenever this one is.
+    void pushScreen(Body body, const std::string& title);
+    // How many times the screen was built.
+    std::size_t updateCount() const { return updates_; }
+
+    void loadView() override;
+
+    struct Node {
+        const ViewValue* value = nullptr;
+        std::shared_ptr<View> view;
+        std::shared_ptr<View> header; // a section's title
+        std::vector<Node> children;
+        std::unique_ptr<Node> overlay;
+        std::string path;
+    };
+
+private:
+    void scheduleUpdate();
+    void layoutContent();
+    void presentAlerts();
+    void runAppearActions();
+
+    Body body_;
+    ObservableObject changes_; // tells pushed screens this one changes
+    std::optional<ViewValue> value_;
+    std::optional<Node> root_;
+    std::vector<ObservableObject::Subscription> subscriptions_;
+    bool updateScheduled_ = false;
+    std::size_t updates_ = 0;
+    std::set<std::string> appeared_;
+    std::weak_ptr<AlertController> shownAlert_;
+};
+
+} // namespace sys::ui::declarative

@@ -1,0 +1,128 @@
+#include "system/ui/declarative/ViewValue.hpp"
+
+namespace sys::ui::declarative {
+
+ViewValue ViewValue::text(std::string text) {
+    ViewValue value(Kind::text);
+    value.string_ = std::move(text);
+    return value;
+}
+
+ViewValue ViewValue::image(std::shared_ptr<const Image> image) {
+    ViewValue value(Kind::image);
+    value.image_ = std::move(image);
+    return value;
+}
+
+ViewValue ViewValue::vstack(std::vector<ViewValue> children, double spacing) {
+    ViewValue value(Kind::vstack);
+    value.children_ = std::move(children);
+    value.spacing_ = spacing;
+    return value;
+}
+
+ViewValue ViewValue::hstack(std::vector<ViewValue> children, double spacing) {
+    ViewValue value(Kind::hstack);
+    value.children_ = std::move(children);
+    value.spacing_ = spacing;
+    return value;
+}
+
+ViewValue ViewValue::spacer() {
+    return ViewValue(Kind::spacer);
+}
+
+ViewValue ViewValue::list(std::vector<ViewValue> rows) {
+    ViewValue value(Kind::list);
+    value.children_ = std::move(rows);
+    return value;
+}
+
+ViewValue ViewValue::form(std::vector<ViewValue> rows) {
+    ViewValue value(Kind::form);
+    value.children_ = std::move(rows);
+    return value;
+}
+
+ViewValue ViewValue::section(std::string header, std::vector<ViewValue> rows) {
+    ViewValue value(Kind::section);
+    value.string_ = std::move(header);
+    value.children_ = std::move(rows);
+    return value;
+}
+
+ViewValue ViewValue::button(std::string title, std::function<void()> action) {
+    ViewValue value(Kind::button);
+    value.string_ = std::move(title);
+    value.action_ = std::move(action);
+    return value;
+}
+
+ViewValue ViewValue::toggle(std::string title, Binding<bool> isOn) {
+    ViewValue value(Kind::toggle);
+    value.string_ = std::move(title);
+    value.boolBinding_ = std::move(isOn);
+    return value;
+}
+
+ViewValue ViewValue::textField(std::string placeholder, Binding<std::string> text) {
+    ViewValue value(Kind::textField);
+    value.string_ = std::move(placeholder);
+    value.stringBinding_ = std::move(text);
+    return value;
+}
+
+ViewValue ViewValue::progressView() {
+    return ViewValue(Kind::progressView);
+}
+
+ViewValue ViewValue::navigationLink(std::string title, std::function<ViewValue()> destination,
+                                    std::string destinationTitle) {
+    ViewValue value(Kind::navigationLink);
+    value.destinationTitle_ = destinationTitle.empty() ? title : std::move(destinationTitle);
+    value.string_ = std::move(title);
+    value.destination_ = std::move(destination);
+    return value;
+}
+
+ViewValue ViewValue::overlay(ViewValue overlay) && {
+    overlay_ = std::make_shared<const ViewValue>(std::move(overlay));
+    return std::move(*this);
+}
+
+ViewValue ViewValue::font(Font font) && {
+    font_ = std::move(font);
+    return std::move(*this);
+}
+
+ViewValue ViewValue::foregroundColor(Color color) && {
+    foreground_ = color;
+    return std::move(*this);
+}
+
+ViewValue ViewValue::background(Color color) && {
+    background_ = color;
+    return std::move(*this);
+}
+
+ViewValue ViewValue::padding(double padding) && {
+    padding_ += padding;
+    return std::move(*this);
+}
+
+ViewValue ViewValue::accessibilityIdentifier(std::string identifier) && {
+    identifier_ = std::move(identifier);
+    return std::move(*this);
+}
+
+ViewValue ViewValue::onAppear(std::function<void()> action) && {
+    onAppear_ = std::move(action);
+    return std::move(*this);
+}
+
+ViewValue ViewValue::alert(AlertValue alert) && {
+    alert_ = std::move(alert);
+    return std::move(*this);
+}
+
+} // namespace sys::ui::declarative

@@ -1,0 +1,213 @@
+#include "system/runtime/MainLoop.hpp"
+#include "system/ui/Application.hpp"
+#include "system/ui/Label.hpp"
+#include "system/ui/NavigationController.hpp"
+#include "system/ui/Switch.hpp"
+#include "system/ui/TextField.hpp"
+#include "system/ui/Window.hpp"
+#include "system/ui/declarative/HostingController.hpp"
+#include "system/ui/graphics/ViewRenderer.hpp"
+#include "system/ui/testing/Alerts.hpp"
+#include "system/ui/testing/TouchDriver.hpp"
+#include "system/ui/testing/Typing.hpp"
+#include "system/ui/testing/ViewQuery.hpp"
+
+#include <gtest/gtest.h>
+
+namespace sys::ui::declarative {
+namespace {
+
+using namespace sys::ui::testing;
+using V = ViewValue;
+
+// A model shared by screens, as an environment object would be.
+class Settings : public ObservableObject {
+public:
+    int saves() const { return saves_; }
+    void save() {
+        sendWillChange();
+        ++saves_;
+    }
+
+private:
+    int saves_ = 0;
+};
+
+class HostingControllerTests : public ::testing::Test {
+protected:
+    void show(const std::shared_ptr<ViewController>& host) {
+        window = make<Window>(Rect{{0, 0}, {300, 500}});
+        window->setWindowSafeAreaInsets(EdgeInsets{});
+        window->setRootViewController(host);
+        window->makeKeyAndVisible();
+        pump();
+    }
+    void TearDown() override { Application::shared().removeAllWindows(); }
+
+    sys::TestMainLoop loop;
+    std::shared_ptr<Window> window;
+};
+
+TEST_F(HostingControllerTests, StateChangesBuildTheScreenAgainOnce) {
+    State<int> count(0);
+    State<std::string> name;
+    State<bool> loud(false);
+    auto settings = std::make_shared<Settings>();
+    std::vector<std::string> appeared;
+    auto host = make<HostingController>([=, &appeared] {
+        const std::string greeting =
+            (name.get().empty() ? std::string("Hello") : "Hello, " + name.get()) +
+            (loud.get() ? "!" : ".");
+        return V::vstack({
+                             V::text(greeting).accessibilityIdentifier("greeting"),
+                             V::text("Tapped " + std::to_string(count.get()) + " times, saved " +
+                                     std::to_string(settings->saves())),
+                             V::textField("Name", name.binding()).accessibilityIdentifier("name"),
+                             V::toggle("Loud", loud.binding()).accessibilityIdentifier("loud"),
+                             V::hstack({V::button("Tap", [count] { count.set(count.get() + 1); }),
+                                        V::spacer(),
+                                        V::button("Save", [settings] { settings->save(); })}),
+                             V::spacer(),
+                         })
+            .padding()
+            .onAppear([&appeared] { appeared.push_back("screen"); });
+    });
+    host->observe(count);
+    host->observe(name);
+    host->observe(loud);
+    host->observe(*settings);
+    show(host);
+    EXPECT_EQ(appeared, (std::vector<std::string>{"screen"}));
+    const std::size_t builds = host->updateCount();
+
+    ASSERT_TRUE(tap(*findViewWithText(window, "Tap")));
+    ASSERT_TRUE(tap(*findViewWithText(window, "Tap")));
+    ASSERT_TRUE(tap(*findViewWithText(window, "Save")));
+    EXPECT_NE(findViewWithText(window, "Tapped 2 times, saved 1"), nullptr) << viewTree(*window);
+    ASSERT_TRUE(typeText(*findView(window, "name"), "Ada"));
+    EXPECT_EQ(name.get(), "Ada");
+    ASSERT_TRUE(tap(*findView(window, "loud")));
+    EXPECT_TRUE(loud.get());
+    auto greeting = find<Label>(window, "greeting");
+    ASSERT_NE(greeting, nullptr);
+    EXPECT_EQ(greeting->text(), "Hello, Ada!");
+    EXPECT_EQ(find<TextField>(window, "name")->text(), "Ada");
+    EXPECT_TRUE(find<Switch>(window, "loud")->isOn());
+
+    // Typing three characters is three changes in one turn of the loop: one build.
+    EXPECT_EQ(host->updateCount(), builds + 3 + 1 + 1);
+    EXPECT_EQ(appeared.size(), 1u) << "the screen stayed on";
+
+    // The screen draws through the same renderer: the greeting's label has ink.
+    const Image picture = render(*window, 1);
+    const Rect frame = greeting->convert(greeting->bounds(), window.get());
+    bool ink = false;
+    for (int x = static_cast<int>(frame.minX()); x < static_cast<int>(frame.minX() + frame.width());
+         ++x) {
+        const auto y = static_cast<std::size_t>(frame.midY());
+        ink = ink || picture.pixels()[(y * 300 + static_cast<std::size_t>(x)) * 4 + 3] > 0;
+    }
+    EXPECT_TRUE(ink);
+}
+
+TEST_F(HostingControllerTests, ListsSectionsAndAlerts) {
+    State<bool> confirming(false);
+    State<std::vector<std::string>> items(std::vector<std::string>{"One", "Two"});
+    auto host = make<HostingController>([=] {
+        std::vector<V> rows;
+        for (const std::string& item : items.get()) {
+            rows.push_back(V::text(item));
+        }
+        return V::form(
+                   {
+                       V::section("Items", rows),
+                       V::section("Danger", {V::button("Delete all",
+                                                       [confirming] { confirming.set(true); })}),
+                   })
+            .alert(AlertValue{
+                "Delete everything?",
+                std::nullopt,
+                confirming.binding(),
+                {{"Cancel", AlertActionStyle::cancel, {}},
+                 {"Delete", AlertActionStyle::destructive, [items] { items.set({}); }}}});
+    });
+    host->observe(confirming);
+    host->observe(items);
+    show(host);
+
+    const auto two = findViewWithText(window, "Two");
+    const auto one = findViewWithText(window, "One");
+    ASSERT_NE(two, nullptr);
+    EXPECT_GE(two->frame().minY() - one->frame().minY(), 44);
+    EXPECT_EQ(presentedAlert(*window), nullptr);
+
+    ASSERT_TRUE(tap(*findViewWithText(window, "Delete all")));
+    ASSERT_NE(presentedAlert(*window), nullptr);
+    EXPECT_EQ(presentedAlert(*window)->alertTitle(), "Delete everything?");
+    EXPECT_TRUE(chooseAlertAction(*window, "Cancel"));
+    EXPECT_FALSE(confirming.get());
+    EXPECT_EQ(presentedAlert(*window), nullptr);
+    EXPECT_NE(findViewWithText(window, "One"), nullptr);
+
+    ASSERT_TRUE(tap(*findViewWithText(window, "Delete all")));
+    EXPECT_TRUE(chooseAlertAction(*window, "Delete"));
+    EXPECT_EQ(findViewWithText(window, "One"), nullptr);
+    EXPECT_EQ(presentedAlert(*window), nullptr);
+}
+
+TEST_F(HostingControllerTests, NavigationLinksPushScreensThatFollowTheState) {
+    State<int> level(1);
+    auto host = make<HostingController>([=] {
+        return V::list({
+            V::text("Level " + std::to_string(level.get())),
+            V::navigationLink("Details",
+                              [level] {
+                                  return V::vstack(
+                                      {V::text("Details of level " + std::to_string(level.get())),
+                                       V::button("Next level",
+                                                 [level] { level.set(level.get() + 1); })});
+                              }),
+        });
+    });
+    host->observe(level);
+    auto navigation = make<NavigationController>(host);
+    show(navigation);
+
+    ASSERT_TRUE(tap(*findViewWithText(window, "Details  \u203a")));
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    const auto& details = navigation->viewControllers()[1];
+    EXPECT_EQ(details->title(), "Details");
+    pump();
+    ASSERT_NE(findViewWithText(details->view(), "Details of level 1"), nullptr);
+    ASSERT_TRUE(tap(*findViewWithText(details->view(), "Next level")));
+    EXPECT_NE(findViewWithText(details->view(), "Details of level 2"), nullptr)
+        << viewTree(*details->view());
+    EXPECT_NE(findViewWithText(host->view(), "Level 2"), nullptr);
+
+    // Outside a navigation controller a link does nothing.
+    auto alone = make<HostingController>(
+        [] { return V::navigationLink("Nowhere", [] { return V::text("x"); }); });
+    show(alone);
+    ASSERT_TRUE(tap(*findViewWithText(window, "Nowhere  \u203a")));
+    EXPECT_EQ(alone->navigationController(), nullptr);
+}
+
+TEST_F(HostingControllerTests, AnOverlayIsDrawnOverItsView) {
+    auto host = make<HostingController>([] {
+        return V::vstack({V::text("Loading")
+                              .padding(40)
+                              .background(Color::white())
+                              .overlay(V::progressView().accessibilityIdentifier("spinner"))});
+    });
+    show(host);
+    const auto label = findViewWithText(window, "Loading");
+    const auto spinner = findView(window, "spinner");
+    ASSERT_NE(spinner, nullptr);
+    const Rect base = label->convert(label->bounds(), window.get());
+    const Rect over = spinner->convert(spinner->bounds(), window.get());
+    EXPECT_NEAR(over.midY(), base.midY(), 1);
+    EXPECT_EQ(spinner->superview()->subviews().back(), spinner) << "in front";
+}
+
+} // namespace
+} // namespace sys::ui::declarative

@@ -1,0 +1,124 @@
+#include "system/ui/testing/TouchDriver.hpp"
+
+#include "system/runtime/MainLoop.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+namespace sys::ui::testing {
+
+namespace {
+
+constexpr auto frameInterval = std::chrono::milliseconds(16);
+
+struct Target {
+    std::shared_ptr<Window> window;
+    Point center; // in window coordinates
+};
+
+// Where a finger on the view's centre lands, if hit testing there reaches the view.
+std::optional<Target> targetOf(View& view) {
+    std::shared_ptr<Window> window = view.window();
+    if (!window) {
+        return std::nullopt;
+    }
+    const Rect bounds = view.bounds();
+    const Point center = view.convert(Point{bounds.midX(), bounds.midY()}, window.get());
+    for (std::shared_ptr<View> hit = window->hitTest(center, nullptr); hit;
+         hit = hit->superview()) {
+        if (hit.get() == &view) {
+            return Target{window, center};
+        }
+    }
+    return std::nullopt;
+}
+
+Point around(Point center, double radius, double angle) {
+    return Point{center.x + radius * std::cos(angle), center.y + radius * std::sin(angle)};
+}
+
+// Two fingers on opposite sides of the centre, moved from (radius, angle) to the end values.
+bool twoFingers(View& view, double endRadiusFactor, double endAngle, int steps) {
+    const auto target = targetOf(view);
+    if (!target || steps < 1) {
+        return false;
+    }
+    const Rect bounds = view.bounds();
+    const double radius = std::max(4.0, std::min(bounds.width(), bounds.height()) / 4);
+    constexpr double pi = std::numbers::pi;
+    auto first = target->window->touchDown(around(target->center, radius, 0));
+    auto second = target->window->touchDown(around(target->center, radius, pi));
+    for (int step = 1; step <= steps; ++step) {
+        const double t = static_cast<double>(step) / steps;
+        const double r = radius * (1 + (endRadiusFactor - 1) * t);
+        const double a = endAngle * t;
+        pump(frameInterval);
+        target->window->touchMove(first, around(target->center, r, a));
+        target->window->touchMove(second, around(target->center, r, a + pi));
+    }
+    target->window->touchUp(first);
+    target->window->touchUp(second);
+    pump();
+    return true;
+}
+
+} // namespace
+
+void pump() {
+    sys::mainLoop().runUntilIdle();
+}
+
+void pump(std::chrono::milliseconds duration) {
+    sys::mainLoop().advance(duration);
+}
+
+bool tap(View& view) {
+    const auto target = targetOf(view);
+    if (!target) {
+        return false;
+    }
+    target->window->tap(target->center);
+    pump();
+    return true;
+}
+
+bool longPress(View& view, std::chrono::milliseconds duration) {
+    const auto target = targetOf(view);
+    if (!target) {
+        return false;
+    }
+    auto touch = target->window->touchDown(target->center);
+    pump(duration);
+    target->window->touchUp(touch);
+    pump();
+    return true;
+}
+
+bool pan(View& view, Point translation, int steps) {
+    const auto target = targetOf(view);
+    if (!target || steps < 1) {
+        return false;
+    }
+    auto touch = target->window->touchDown(target->center);
+    for (int step = 1; step <= steps; ++step) {
+        const double t = static_cast<double>(step) / steps;
+        pump(frameInterval);
+        target->window->touchMove(touch, Point{target->center.x + translation.x * t,
+                                               target->center.y + translation.y * t});
+    }
+    target->window->touchUp(touch);
+    pump();
+    return true;
+}
+
+bool pinch(View& view, double scale, int steps) {
+    return twoFingers(view, scale, 0, steps);
+}
+
+bool rotate(View& view, double angle, int steps) {
+    return twoFingers(view, 1, angle, steps);
+}
+
+} // namespace sys::ui::testing

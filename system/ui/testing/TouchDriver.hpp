@@ -1,0 +1,31 @@
+// Touches for tests and scripted runs, delivered through the window as a finger would: hit
+// testing picks the view, its gesture recognisers and controls see the touches. Sequences that
+// take time (long press, pan, pinch, rotate) move the main loop's clock between their steps,
+// so they are instant under a test's manual clock.
+#pragma once
+
+#include "system/ui/View.hpp"
+#include "system/ui/Window.hpp"
+
+#include <chrono>
+
+namespace sys::ui::testing {
+
+// Runs every job of the main loop that is ready, including those they post.
+void pump();
+// Moves the main loop's clock on by `duration`, running what falls due.
+void pump(std::chrono::milliseconds duration);
+
+// Taps the centre of `view`; false (and nothing is touched) when the view is in no window or
+// its centre is covered by a view that is not inside it.
+bool tap(View& view);
+// Holds a finger on the centre of `view` for `duration`, then lifts it.
+bool longPress(View& view, std::chrono::milliseconds duration = std::chrono::milliseconds(800));
+// Drags one finger from the centre of `view` by `translation` in `steps` moves, 16 ms apart.
+bool pan(View& view, Point translation, int steps = 10);
+// Two fingers around the centre of `view`, their distance multiplied by `scale`.
+bool pinch(View& view, double scale, int steps = 10);
+// Two fingers around the centre of `view`, turned by `angle` radians (clockwise when positive).
+bool rotate(View& view, double angle, int steps = 10);
+
+} // namespace sys::ui::testing

@@ -1,0 +1,34 @@
+// Finding views in a tree by accessibility identifier or by the text they show, and the tree
+// printed as indented text. Hidden subtrees are neither searched nor tappable.
+#pragma once
+
+#include "system/ui/View.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sys::ui::testing {
+
+// The first view (depth first, in subview order) with the accessibility identifier.
+std::shared_ptr<View> findView(const std::shared_ptr<View>& root, std::string_view identifier);
+
+// The first view that shows `text`: a label's text, a button's current title, a text field's
+// text or placeholder, a text view's text, or an accessibility label.
+std::shared_ptr<View> findViewWithText(const std::shared_ptr<View>& root, std::string_view text);
+
+// The same, cast to the view class wanted; null when the view found is of another class.
+template <class T>
+std::shared_ptr<T> find(const std::shared_ptr<View>& root, std::string_view identifier) {
+    return std::dynamic_pointer_cast<T>(findView(root, identifier));
+}
+
+// What a view shows as text, as `findViewWithText` reads it (none for views without text).
+std::optional<std::string> shownText(const View& view);
+
+// One line per view, indented two spaces per level: its class, identifier, text, frame and
+// whether it is hidden.
+std::string viewTree(const View& root);
+
+} // namespace sys::ui::testing
