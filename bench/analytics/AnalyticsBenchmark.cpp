@@ -30,15 +30,16 @@ const JSONValue::Object information{{"screen", JSONValue::string("camera")},
                                     {"accepted", JSONValue::bool_(true)}};
 
 StoredEvent sampleEvent(int index) {
-    return StoredEvent(EventType::Case::userAction, sys::UUID().uuidString(), 1.7e9 + index,
-                       std::nullopt, "velmora",
-                       User({{"app_version", JSONValue::string("1.0")},
-                             {"device", JSONValue::object({{"type", JSONValue::string("iPhone")}})}},
-                            {{"keychain_id", "KC-1"}, {"userdefaults_id", "UD-1"}}),
-                       {{"action_kind", JSONValue::string("tap")},
-                        {"action_info", JSONValue::object(information)},
-                        {"session_id", JSONValue::string(sys::UUID().uuidString())},
-                        {"is_background_event", JSONValue::bool_(false)}});
+    return StoredEvent(
+        EventType::Case::userAction, sys::UUID().uuidString(), 1.7e9 + index, std::nullopt,
+        "velmora",
+        User({{"app_version", JSONValue::string("1.0")},
+              {"device", JSONValue::object({{"type", JSONValue::string("iPhone")}})}},
+             {{"keychain_id", "KC-1"}, {"userdefaults_id", "UD-1"}}),
+        {{"action_kind", JSONValue::string("tap")},
+         {"action_info", JSONValue::object(information)},
+         {"session_id", JSONValue::string(sys::UUID().uuidString())},
+         {"is_background_event", JSONValue::bool_(false)}});
 }
 
 void BM_TrackUserAction(benchmark::State& state) {
@@ -75,8 +76,8 @@ void BM_TrackUserAction(benchmark::State& state) {
         torvportello::IDFAAuthorizationStatus idfaAuthorizationStatus() const override {
             return torvportello::IDFAAuthorizationStatus::notDetermined;
         }
-        void requestTrackingAuthorization(
-            torvportello::IDFATransparencyManager::Completion) override {}
+        void
+        requestTrackingAuthorization(torvportello::IDFATransparencyManager::Completion) override {}
     };
     deps.idProvider = std::make_shared<Ids>();
     VeskoManagerImpl manager;
@@ -111,17 +112,17 @@ const std::vector<StoredEvent>& batch() {
 
 void BM_UploadPass500(benchmark::State& state) {
     VeskoAPIManagerImpl client;
-    APIManagerDependencies deps{*sys::URL::fromString("https://analytics.example/v4/events"),
-                                {},
-                                {},
-                                std::make_shared<storages::KVStorage>(
-                                    sys::UserDefaults::inMemory()),
-                                true,
-                                "velmora",
-                                "iOS-4.0.0",
-                                "bench-key",
-                                "UD-1",
-                                lurkwell::Lurkwell::noop()};
+    APIManagerDependencies deps{
+        *sys::URL::fromString("https://analytics.example/v4/events"),
+        {},
+        {},
+        std::make_shared<storages::KVStorage>(sys::UserDefaults::inMemory()),
+        true,
+        "velmora",
+        "iOS-4.0.0",
+        "bench-key",
+        "UD-1",
+        lurkwell::Lurkwell::noop()};
     client.start(deps);
     for (auto _ : state) {
         const auto body = client.prepareBody(batch(), 1.7e9, std::nullopt, std::nullopt);
@@ -174,15 +175,15 @@ void BM_UploadPass500Direct(benchmark::State& state) {
     for (auto _ : state) {
         nlohmann::json events = nlohmann::json::array();
         for (const auto& event : batch()) {
-            events.push_back({{"type", event.type.text()},
-                              {"id", event.id},
-                              {"timestamp", event.timestamp},
-                              {"request_timestamp", 1.7e9},
-                              {"app", event.app},
-                              {"user",
-                               {{"info", direct(JSONValue::object(event.user.info))},
-                                {"ids", event.user.ids}}},
-                              {"data", direct(JSONValue::object(event.data))}});
+            events.push_back(
+                {{"type", event.type.text()},
+                 {"id", event.id},
+                 {"timestamp", event.timestamp},
+                 {"request_timestamp", 1.7e9},
+                 {"app", event.app},
+                 {"user",
+                  {{"info", direct(JSONValue::object(event.user.info))}, {"ids", event.user.ids}}},
+                 {"data", direct(JSONValue::object(event.data))}});
         }
         const std::string json =
             nlohmann::json{{"request_timestamp", 1.7e9}, {"events", events}}.dump();
