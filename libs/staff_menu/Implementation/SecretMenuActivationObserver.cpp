@@ -1,6 +1,7 @@
 #include "libs/staff_menu/Implementation/SecretMenuActivationObserver.hpp"
 
 #include "libs/foundation/ViewHelpers.hpp"
+#include "libs/staff_menu/Implementation/Screens/MenuScreen.hpp"
 #include "libs/staff_menu/Implementation/SecretMenuView.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/ActivityViewController.hpp"
@@ -16,6 +17,19 @@ SecretMenuHostingController::~SecretMenuHostingController() {
     if (onDeinit_) {
         onDeinit_();
     }
+}
+
+void SecretMenuHostingController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    const auto* root = std::any_cast<SecretMenuView>(&rootView_);
+    if (!root) {
+        return;
+    }
+    const auto navigation = makeRootScreen(*root);
+    addChild(navigation);
+    navigation->view()->setFrame(view()->bounds());
+    view()->addSubview(navigation->view());
+    navigation->didMoveToParent(this);
 }
 
 void SecretMenuHostingController::viewDidAppear(bool animated) {

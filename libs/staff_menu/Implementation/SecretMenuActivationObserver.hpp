@@ -28,6 +28,8 @@ public:
         : rootView_(std::move(rootView))
         , onDeinit_(std::move(onDeinit)) {}
     ~SecretMenuHostingController() override;
+    // Shows the root screen the view describes, in a navigation controller.
+    void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
 
     const AnyView& rootView() const { return rootView_; }

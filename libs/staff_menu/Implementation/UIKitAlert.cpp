@@ -42,6 +42,9 @@ AlertBinding AlertBinding::over(std::optional<SecretMenuAlert>& state) {
 }
 
 std::shared_ptr<sys::ui::ViewController> UIKitAlert::viewController() {
+    if (const auto presenter = presenter_.lock()) {
+        return presenter;
+    }
     if (!viewController_) {
         viewController_ = sys::ui::make<sys::ui::ViewController>();
     }
@@ -88,6 +91,9 @@ void UIKitAlert::update(const std::optional<SecretMenuAlert>& alert,
         return;
     }
     const auto presenter = viewController();
+    if (!presenter) {
+        return;
+    }
     if (isPresented.get()) {
         if (presenter->presentedViewController()) {
             return;

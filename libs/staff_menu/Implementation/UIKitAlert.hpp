@@ -25,7 +25,13 @@ struct AlertBinding {
 
 class UIKitAlert {
 public:
-    // The plain controller the alerts are presented from, made on first use.
+    UIKitAlert() = default;
+    // Presents from `presenter` (held weakly), for a screen that hosts its own alerts.
+    explicit UIKitAlert(std::weak_ptr<sys::ui::ViewController> presenter)
+        : presenter_(std::move(presenter)) {}
+
+    // The controller the alerts are presented from: the presenter given, else a plain
+    // controller made on first use.
     std::shared_ptr<sys::ui::ViewController> viewController();
 
     // Runs on every change of the alert or of the binding. With no alert the binding is set to
@@ -43,6 +49,7 @@ private:
     std::shared_ptr<sys::ui::AlertController> makeAlertController(const SecretMenuAlert& alert,
                                                                   const AlertBinding& isPresented);
 
+    std::weak_ptr<sys::ui::ViewController> presenter_;
     std::shared_ptr<sys::ui::ViewController> viewController_;
     std::weak_ptr<sys::ui::AlertController> alertController_;
 };
