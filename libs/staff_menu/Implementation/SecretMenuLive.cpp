@@ -46,6 +46,15 @@ std::shared_ptr<SecretMenuPresentationManager>& presentationManagerSlot() {
     return *slot;
 }
 
+SecretMenu SecretMenu::live(std::function<AccessLevel()> accessLevelProvider,
+                            ActivationStrategy activationStrategy,
+                            sys::ui::Application& application, std::string appName,
+                            torvportello::PortelloWitness portello, qbundle::QBundle qBundle,
+                            const lurkwell::Lurkwell& lurkwell) {
+    return liveSecretMenu(std::move(accessLevelProvider), activationStrategy, application,
+                          std::move(appName), std::move(portello), std::move(qBundle), lurkwell);
+}
+
 SecretMenu liveSecretMenu(std::function<AccessLevel()> accessLevelProvider,
                           SecretMenu::ActivationStrategy activationStrategy,
                           sys::ui::Application& application, std::string appName,

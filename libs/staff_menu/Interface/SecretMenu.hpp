@@ -9,7 +9,21 @@
 #include "libs/staff_menu/Interface/SecretMenuStandardItem.hpp"
 
 #include <functional>
+#include <string>
 #include <vector>
+
+namespace sys::ui {
+class Application;
+}
+namespace torvportello {
+struct PortelloWitness;
+}
+namespace qbundle {
+class QBundle;
+}
+namespace lurkwell {
+struct Lurkwell;
+}
 
 namespace secretmenu {
 
@@ -43,6 +57,12 @@ struct SecretMenu {
     void dismiss() const { _dismiss(); }
     AnyView menuView() const { return _menuView(); }
 
+    // The live menu (Implementation/SecretMenuLive.hpp): libraries register with it, and it
+    // shows itself over the application's key window.
+    static SecretMenu live(std::function<AccessLevel()> accessLevelProvider,
+                           ActivationStrategy activationStrategy, sys::ui::Application& application,
+                           std::string appName, torvportello::PortelloWitness portello,
+                           qbundle::QBundle qBundle, const lurkwell::Lurkwell& lurkwell);
     // Registers nothing and shows nothing; its view is an empty text.
     static SecretMenu noop();
     // Each operation reports "SecretMenu.<operation>" and does nothing; menuView has nothing to

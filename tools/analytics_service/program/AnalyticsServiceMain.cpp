@@ -1,0 +1,77 @@
+// The local analytics service as a program, for the app's demo run and the tests:
+//
+//   analytics-service [--port N] [--events-file FILE] [--until-stdin-closes]
+//
+// The signing key comes from the setting VESKO_WICKET_KEY (an environment variable), so that it
+// shows in no command line. Each kept event is appended to the events file as one JSON line when
+// the program ends. It runs until SIGINT or SIGTERM, or, with --until-stdin-closes, until its
+// standard input ends (so that a test that started it cannot leave it behind).
+#include "tools/analytics_service/AnalyticsService.hpp"
+
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void requestStop(int) {
+    stopRequested = 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int port = 0;
+    std::string eventsFile;
+    bool untilStdinCloses = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--until-stdin-closes") {
+            untilStdinCloses = true;
+        } else if ((option == "--port" || option == "--events-file") && i + 1 < argc) {
+            const std::string value = argv[++i];
+            if (option == "--port") {
+                port = std::atoi(value.c_str());
+            } else {
+                eventsFile = value;
+            }
+        } else {
+            std::cerr << "Unknown option or missing value: " << option << "\n";
+            return 2;
+        }
+    }
+    const char* key = std::getenv("VESKO_WICKET_KEY");
+    if (!key || !*key) {
+        std::cerr << "Set VESKO_WICKET_KEY to the signing key of the app's configuration\n";
+        return 2;
+    }
+    try {
+        tools::AnalyticsService service(key, port);
+        std::cout << "Analytics service listening on " << service.baseURL() << std::endl;
+        if (untilStdinCloses) {
+            char buffer[256];
+            while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
+            }
+        } else {
+            std::signal(SIGINT, requestStop);
+            std::signal(SIGTERM, requestStop);
+            while (!stopRequested) {
+                ::pause(); // woken by the signal
+            }
+        }
+        if (!eventsFile.empty()) {
+            std::ofstream out(eventsFile, std::ios::app);
+            for (const auto& event : service.events()) {
+                out << event.dump() << "\n";
+            }
+        }
+    } catch (const std::exception& failure) {
+        std::cerr << failure.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
