@@ -1,0 +1,216 @@
+// The analytics library's two hot paths beside the same work done directly:
+// - tracking a user action on the caller's thread (consent gate, session read, payload, user and
+//   event record; the pending list is changed on the storage queue) beside encoding the same
+//   event with the JSON coder alone;
+// - one upload pass of 500 events (encode, gzip, sign) beside nlohmann, zlib and OpenSSL called
+//   directly.
+#include "libs/analytics/Sources/Core/APIManager/VeskoAPIManager.hpp"
+#include "libs/analytics/Sources/Core/APIManager/Wicket.hpp"
+#include "libs/analytics/Sources/Core/VeskoManagerImpl.hpp"
+#include "libs/storage/TorvChronel/OperationQueue.hpp"
+#include "libs/storage/TorvChronel/TestQueue.hpp"
+#include "libs/storage/TorvChronel/TestScheduler.hpp"
+#include "system/foundation/JSONEncoder.hpp"
+#include "system/runtime/MainLoop.hpp"
+#include "system/security/KeychainStore.hpp"
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <zlib.h>
+
+namespace {
+
+using tamblin::JSONValue;
+using namespace vesko;
+
+const JSONValue::Object information{{"screen", JSONValue::string("camera")},
+                                    {"attempt", JSONValue::int_(3)},
+                                    {"accepted", JSONValue::bool_(true)}};
+
+StoredEvent sampleEvent(int index) {
+    return StoredEvent(
+        EventType::Case::userAction, sys::UUID().uuidString(), 1.7e9 + index, std::nullopt,
+        "velmora",
+        User({{"app_version", JSONValue::string("1.0")},
+              {"device", JSONValue::object({{"type", JSONValue::string("iPhone")}})}},
+             {{"keychain_id", "KC-1"}, {"userdefaults_id", "UD-1"}}),
+        {{"action_kind", JSONValue::string("tap")},
+         {"action_info", JSONValue::object(information)},
+         {"session_id", JSONValue::string(sys::UUID().uuidString())},
+         {"is_background_event", JSONValue::bool_(false)}});
+}
+
+void BM_TrackUserAction(benchmark::State& state) {
+    sys::TestMainLoop loop;
+    sys::security::KeychainStore keychain;
+    VeskoDependencies deps;
+    deps.kvStorage = std::make_shared<storages::KVStorage>(sys::UserDefaults::inMemory());
+    deps.secretsStorage = std::make_shared<storages::SecretsStorage>(
+        "bench", storages::SecretsStorageOptions{}, storages::Keychain::live(keychain));
+    deps.backgroundTaskScheduler = BackgroundTaskScheduler::noop();
+    deps.scheduler = std::make_shared<torvchronel::TestScheduler>();
+    auto storageQueue = std::make_shared<torvchronel::OperationQueue>();
+    storageQueue->operationQueue().setMaxConcurrentOperationCount(1);
+    deps.eventStorageQueue = storageQueue;
+    deps.syncQueue = std::make_shared<torvchronel::TestQueue>(); // no uploads
+
+    deps.backgroundChecker = BackgroundChecker::alwaysForeground();
+    deps.storefrontProvider = [] { return std::nullopt; };
+    SessionListener::ManualSessionListener listener;
+    deps.sessionListener = listener.witness;
+    deps.sessionListener.disableAutomaticSession = false;
+    struct Ids : torvportello::PortelloManager {
+        using Id = torvportello::Portello::Id;
+        void start(torvportello::PortelloDependencies) override {}
+        std::optional<Id> id(const std::string&) const override { return std::nullopt; }
+        std::map<std::string, Id> allIDs() const override { return {}; }
+        Id userDefaultsId() const override { return Id::sample(); }
+        Id keychainId() const override { return Id::sample(); }
+        Id keychainUserDefaultsId() const override { return Id::sample(); }
+        Id idfa() const override { return Id::sample(); }
+        std::optional<Id> idForVendor() const override { return std::nullopt; }
+        Id notBackuppableKeychainFileId() const override { return Id::sample(); }
+        void addIDFetcher(const std::string&, torvportello::Portello::IdFetcher) override {}
+        torvportello::IDFAAuthorizationStatus idfaAuthorizationStatus() const override {
+            return torvportello::IDFAAuthorizationStatus::notDetermined;
+        }
+        void
+        requestTrackingAuthorization(torvportello::IDFATransparencyManager::Completion) override {}
+    };
+    deps.idProvider = std::make_shared<Ids>();
+    VeskoManagerImpl manager;
+    manager.start(deps);
+    for (auto _ : state) {
+        manager.trackUserAction("tap", information);
+    }
+    storageQueue->operationQueue().waitUntilAllOperationsAreFinished();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TrackUserAction);
+
+void BM_EncodeUserActionWithTheJSONCoder(benchmark::State& state) {
+    const StoredEvent event = sampleEvent(0);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sys::JSONEncoder().encode(event));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EncodeUserActionWithTheJSONCoder);
+
+const std::vector<StoredEvent>& batch() {
+    static const std::vector<StoredEvent> events = [] {
+        std::vector<StoredEvent> list;
+        for (int i = 0; i < 500; ++i) {
+            list.push_back(sampleEvent(i));
+        }
+        return list;
+    }();
+    return events;
+}
+
+void BM_UploadPass500(benchmark::State& state) {
+    VeskoAPIManagerImpl client;
+    APIManagerDependencies deps{
+        *sys::URL::fromString("https://analytics.example/v4/events"),
+        {},
+        {},
+        std::make_shared<storages::KVStorage>(sys::UserDefaults::inMemory()),
+        true,
+        "velmora",
+        "iOS-4.0.0",
+        "bench-key",
+        "UD-1",
+        lurkwell::Lurkwell::noop()};
+    client.start(deps);
+    for (auto _ : state) {
+        const auto body = client.prepareBody(batch(), 1.7e9, std::nullopt, std::nullopt);
+        benchmark::DoNotOptimize(wicket::wicketSignature(deps.baseURL, body, sys::Date::now(),
+                                                         sys::UUID(), deps.wicketKey));
+    }
+    state.SetItemsProcessed(state.iterations() * 500);
+}
+BENCHMARK(BM_UploadPass500);
+
+nlohmann::json direct(const JSONValue& value) {
+    return std::visit(
+        [](const auto& v) -> nlohmann::json {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, JSONValue::Object>) {
+                nlohmann::json object = nlohmann::json::object();
+                for (const auto& [key, member] : v) {
+                    object[key] = direct(member);
+                }
+                return object;
+            } else if constexpr (std::is_same_v<T, JSONValue::Array>) {
+                nlohmann::json array = nlohmann::json::array();
+                for (const auto& element : v) {
+                    array.push_back(direct(element));
+                }
+                return array;
+            } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, double> ||
+                                 std::is_same_v<T, bool> || std::is_same_v<T, std::int64_t>) {
+                return v;
+            } else {
+                return nullptr;
+            }
+        },
+        value.payload());
+}
+
+std::string hex(const unsigned char* bytes, std::size_t count) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(count * 2);
+    for (std::size_t i = 0; i < count; ++i) {
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 0xF];
+    }
+    return text;
+}
+
+void BM_UploadPass500Direct(benchmark::State& state) {
+    const std::string key = "bench-key";
+    for (auto _ : state) {
+        nlohmann::json events = nlohmann::json::array();
+        for (const auto& event : batch()) {
+            events.push_back(
+                {{"type", event.type.text()},
+                 {"id", event.id},
+                 {"timestamp", event.timestamp},
+                 {"request_timestamp", 1.7e9},
+                 {"app", event.app},
+                 {"user",
+                  {{"info", direct(JSONValue::object(event.user.info))}, {"ids", event.user.ids}}},
+                 {"data", direct(JSONValue::object(event.data))}});
+        }
+        const std::string json =
+            nlohmann::json{{"request_timestamp", 1.7e9}, {"events", events}}.dump();
+        z_stream stream{};
+        deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY);
+        std::string compressed(deflateBound(&stream, json.size()), '\0');
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(json.data()));
+        stream.avail_in = static_cast<uInt>(json.size());
+        stream.next_out = reinterpret_cast<Bytef*>(compressed.data());
+        stream.avail_out = static_cast<uInt>(compressed.size());
+        deflate(&stream, Z_FINISH);
+        compressed.resize(stream.total_out);
+        deflateEnd(&stream);
+        const std::string message =
+            "http://analytics.example/v4/events:" +
+            hex(reinterpret_cast<const unsigned char*>(compressed.data()), compressed.size()) +
+            ":1700000000000:" + sys::UUID().uuidString();
+        unsigned char code[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        HMAC(EVP_sha512(), key.data(), static_cast<int>(key.size()),
+             reinterpret_cast<const unsigned char*>(message.data()), message.size(), code, &length);
+        benchmark::DoNotOptimize(hex(code, length));
+    }
+    state.SetItemsProcessed(state.iterations() * 500);
+}
+BENCHMARK(BM_UploadPass500Direct);
+
+} // namespace
+
+BENCHMARK_MAIN();
