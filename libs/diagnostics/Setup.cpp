@@ -2,6 +2,7 @@
 
 #include "libs/diagnostics/DebugLog.hpp"
 #include "libs/diagnostics/RetryDelay.hpp"
+#include "libs/diagnostics/SamplingRule.hpp"
 #include "libs/diagnostics/SelfDiagnosticEvents.hpp"
 #include "libs/diagnostics/SendDirectEvents.hpp"
 
@@ -30,6 +31,11 @@ void Setup::throwingMain() {
         return;
     }
     debugLog().info("Setup successful: " + response->description());
+    if (response->setupResponse.rules.empty() && !response->rulesErrors.empty()) {
+        // Every rule of the reply failed to decode. An empty list would keep nothing and delete
+        // every queued event; until the service sends rules this build can read, send them all.
+        response->setupResponse.rules = {SamplingRule::standard(true)};
+    }
     env.setupResponseStorage.withExclusiveAccess(
         true,
         [&](MutexFileHandler<SetupResponse>& handler) { handler.write(response->setupResponse); });

@@ -113,6 +113,17 @@ TEST_F(BatchSendingTest, RulesThatKeepNothingRemoveTheChunkWithoutARequest) {
     EXPECT_TRUE(storedEvents().empty());
 }
 
+TEST_F(BatchSendingTest, RulesThatAllFailToDecodeKeepAndSendEveryEvent) {
+    service.setSetupResponse(R"({"send_next_batch_interval": 60, "rules": [
+        {"name": "unknown", "value": true}, {"name": "severity", "value": 3}]})");
+    const EventsManager engine = started();
+    storeNamed({"a", "b"});
+    engine.sendNextBatch();
+    runQueue();
+    EXPECT_EQ(uploadedNames(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(storedEvents().empty());
+}
+
 TEST_F(BatchSendingTest, NothingIsSentWithoutSetupResponseUnlessAllowedOrFromAnotherProcess) {
     service.failNextRequests(2); // the setup and its direct send
     const EventsManager engine = start();

@@ -41,12 +41,11 @@ VeskoDependencies VeskoDependencies::make(
     BackgroundTaskScheduler backgroundTaskScheduler, std::string torvID, std::string wicketKey,
     lurkwell::Lurkwell lurkwell, StorefrontProvider storefrontProvider, bool syncOnSessionEnd) {
     static sys::net::UrlSession urlSession;
-    const bool isAppStore = qBundle.environment() == qbundle::QBundle::Environment::appStore;
     VeskoDependencies dependencies;
     dependencies.kvStorage = std::make_shared<storages::KVStorage>(sys::UserDefaults::standard());
     dependencies.secretsStorage = std::make_shared<storages::SecretsStorage>(qBundle);
     dependencies.urlSession = VeskoURLSession::live(urlSession);
-    dependencies.isTestEnvironment = !isAppStore;
+    dependencies.isTestEnvironment = VeskoEndpoints::isTestEnvironment(qBundle.environment());
     dependencies.idProvider = std::move(idProvider);
     dependencies.currentAppVersion = qBundle.version().value_or("");
     dependencies.locale = sys::Locale::current();
@@ -55,7 +54,7 @@ VeskoDependencies VeskoDependencies::make(
     dependencies.timeZone = sys::TimeZone::current();
     dependencies.installedBeforeVesko = installedBeforeVesko;
     dependencies.wicketKey = std::move(wicketKey);
-    dependencies.baseURL = isAppStore ? endpoints.production : endpoints.staging;
+    dependencies.baseURL = endpoints.url(qBundle.environment());
     dependencies.torvID = std::move(torvID);
     dependencies.backgroundTaskScheduler = std::move(backgroundTaskScheduler);
     dependencies.scheduler = std::make_shared<torvchronel::QueueScheduler>(sys::globalQueue());
@@ -67,6 +66,19 @@ VeskoDependencies VeskoDependencies::make(
     dependencies.lurkwell = std::move(lurkwell);
     dependencies.syncOnSessionEnd = syncOnSessionEnd;
     return dependencies;
+}
+
+VeskoDependencies VeskoDependencies::make(
+    bool installedBeforeVesko, std::shared_ptr<torvportello::PortelloManager> idProvider,
+    const std::optional<qbundle::QBundle>& qBundle, const VeskoEndpoints& endpoints,
+    SessionListener sessionListener, BackgroundChecker backgroundChecker,
+    BackgroundTaskScheduler backgroundTaskScheduler, std::string torvID, std::string wicketKey,
+    lurkwell::Lurkwell lurkwell, StorefrontProvider storefrontProvider, bool syncOnSessionEnd) {
+    return make(qBundle ? *qBundle : qbundle::QBundle(sys::Bundle::main()), installedBeforeVesko,
+                std::move(idProvider), endpoints, std::move(sessionListener),
+                std::move(backgroundChecker), std::move(backgroundTaskScheduler), std::move(torvID),
+                std::move(wicketKey), std::move(lurkwell), std::move(storefrontProvider),
+                syncOnSessionEnd);
 }
 
 } // namespace vesko

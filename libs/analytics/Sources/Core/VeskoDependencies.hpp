@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -38,6 +39,14 @@ struct VeskoEndpoints {
 
     // "https://<host>/v4/events" for the production and staging hosts of the analytics service.
     static const VeskoEndpoints& defaultEndpoints();
+
+    // Only an app-store build uploads to production and counts as production.
+    static bool isTestEnvironment(qbundle::QBundle::Environment environment) {
+        return environment != qbundle::QBundle::Environment::appStore;
+    }
+    const sys::URL& url(qbundle::QBundle::Environment environment) const {
+        return isTestEnvironment(environment) ? staging : production;
+    }
 };
 
 // The library's error; no operation raises it.
@@ -100,6 +109,13 @@ struct VeskoDependencies {
     static VeskoDependencies
     make(const qbundle::QBundle& qBundle, bool installedBeforeVesko,
          std::shared_ptr<torvportello::PortelloManager> idProvider, const VeskoEndpoints& endpoints,
+         SessionListener sessionListener, BackgroundChecker backgroundChecker,
+         BackgroundTaskScheduler backgroundTaskScheduler, std::string torvID, std::string wicketKey,
+         lurkwell::Lurkwell lurkwell, StorefrontProvider storefrontProvider, bool syncOnSessionEnd);
+    // The same with the main bundle's facts when no bundle is given.
+    static VeskoDependencies
+    make(bool installedBeforeVesko, std::shared_ptr<torvportello::PortelloManager> idProvider,
+         const std::optional<qbundle::QBundle>& qBundle, const VeskoEndpoints& endpoints,
          SessionListener sessionListener, BackgroundChecker backgroundChecker,
          BackgroundTaskScheduler backgroundTaskScheduler, std::string torvID, std::string wicketKey,
          lurkwell::Lurkwell lurkwell, StorefrontProvider storefrontProvider, bool syncOnSessionEnd);
