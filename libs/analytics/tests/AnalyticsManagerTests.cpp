@@ -2,6 +2,7 @@
 #include "libs/analytics/Sources/Core/VeskoManagerImpl.hpp"
 #include "libs/analytics/VeskoWitness.hpp"
 #include "libs/analytics/tests/AnalyticsFakes.hpp"
+#include "libs/storage/TorvChronel/OperationQueue.hpp"
 #include "libs/storage/TorvChronel/TestQueue.hpp"
 #include "libs/storage/TorvChronel/TestScheduler.hpp"
 #include "system/runtime/MainLoop.hpp"
@@ -21,6 +22,14 @@ std::vector<std::string> texts(const JSONValue& value) {
     }
     return result;
 }
+
+// A queue that drops its work, thread-safely.
+class DiscardingQueue : public torvchronel::Queue {
+public:
+    void add(std::function<void()>) override {}
+    void add(std::shared_ptr<sys::Operation>) override {}
+    void cancelAllOperations() override {}
+};
 
 // A manager over in-memory stores, a virtual scheduler and queues the test drains, with
 // automatic sessions driven by the test's triggers.
@@ -188,7 +197,15 @@ TEST_F(AnalyticsManagerTest, UserInfoChangesReportOnlyWhatChanged) {
 }
 
 TEST_F(AnalyticsManagerTest, ConcurrentSessionDataAndUserInfoChangesAreAllKept) {
-    auto manager = started();
+    // Changes arrive from several threads, so the event storage runs on a live serial queue here
+    // (the test queues promise one thread at a time); uploads are not part of this test.
+    auto storageQueue = std::make_shared<torvchronel::OperationQueue>();
+    storageQueue->operationQueue().setMaxConcurrentOperationCount(1);
+    auto deps = dependencies();
+    deps.syncQueue = std::make_shared<DiscardingQueue>();
+    deps.eventStorageQueue = storageQueue;
+    auto manager = std::make_shared<VeskoManagerImpl>();
+    manager->start(deps);
     std::vector<std::thread> threads;
     for (int thread = 0; thread < 6; ++thread) {
         threads.emplace_back([&, thread] {
@@ -203,6 +220,7 @@ TEST_F(AnalyticsManagerTest, ConcurrentSessionDataAndUserInfoChangesAreAllKept) 
     for (auto& thread : threads) {
         thread.join();
     }
+    storageQueue->operationQueue().waitUntilAllOperationsAreFinished();
     EXPECT_EQ(manager->sessionDataVeskoValue().size(), 240u);
     const auto monetization = manager->userInfoVeskoValue().at("monetization");
     EXPECT_EQ(std::get<JSONValue::Object>(monetization.payload()).size(), 120u);
