@@ -157,7 +157,7 @@ NotificationState NotificationStateManager::state() const {
     return state_;
 }
 
-void NotificationStateManager::waitForUpdates() const {
+void NotificationStateManager::waitForUpdates() {
     updateQueue().sync([] {});
 }
 

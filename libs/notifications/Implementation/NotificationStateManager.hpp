@@ -47,7 +47,7 @@ public:
     std::vector<EventHandler> currentEventHandlers() const;
     NotificationState state() const;
     // Waits until the updates asked for so far have run (for tests and shutdown).
-    void waitForUpdates() const;
+    static void waitForUpdates();
 
 private:
     void update(AuthorizationStatus status, const std::set<AuthorizationOption>& options);

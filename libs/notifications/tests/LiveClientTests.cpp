@@ -1,4 +1,5 @@
 #include "libs/notifications/Implementation/CenterOperations.hpp"
+#include "libs/notifications/Implementation/NotificationStateManager.hpp"
 #include "libs/notifications/Implementation/TorvUserNotificationsLive.hpp"
 #include "libs/notifications/tests/Recorders.hpp"
 #include "system/foundation/OperatingSystemVersion.hpp"
@@ -22,7 +23,11 @@ struct LiveClientTest : ::testing::Test {
         center.reset();
         center.setCurrentDate(noon);
     }
-    ~LiveClientTest() override { center.reset(); }
+    ~LiveClientTest() override {
+        // State updates report to the recorders; let them run before the recorders go.
+        NotificationStateManager::waitForUpdates();
+        center.reset();
+    }
 
     TorvUserNotifications make(DelegateStrategy strategy = DelegateStrategy::doNotSet,
                                std::vector<PresentationOption> options = {}) {
