@@ -430,10 +430,6 @@ void HostingController::follow(const EnvironmentObject& object) {
     if (followed_.contains(key)) {
         return;
     }
-    if (auto kept = previouslyFollowed_.extract(key)) {
-        followed_.insert(std::move(kept));
-        return;
-    }
     followed_.emplace(key, Followed{object.object, rebuildOn(object.observable->objectWillChange)});
 }
 
@@ -487,20 +483,18 @@ void HostingController::update() {
     }
     root_.reset();
     receiving_.reset();
-    // Objects the new tree reads again keep their subscriptions; the others' end after it.
-    previouslyFollowed_ = std::move(followed_);
+    // The new tree follows the observable environment objects it reads.
     followed_.clear();
     value_ = body_();
     Environment environment = environment_;
     environment.host_ = weakAs<HostingController>();
-    const Push push = [weak = weakAs<HostingController>()](Body body, std::string title,
-                                                           const Environment& at) {
+    const Push pushFromLink = [weak = weakAs<HostingController>()](Body body, std::string title,
+                                                                   const Environment& at) {
         if (auto self = weak.lock()) {
             self->push(std::move(body), title, at);
         }
     };
-    root_ = build(*value_, "0", push, environment);
-    previouslyFollowed_.clear();
+    root_ = build(*value_, "0", pushFromLink, environment);
     host->addSubview(root_->view);
     ++updates_;
     subscribeReceivers();

@@ -61,7 +61,7 @@ private:
     friend class Environment;
 
     struct Followed {
-        std::shared_ptr<void> object; // kept, so that its address names it while followed
+        std::shared_ptr<void> object; // kept, so that its address names only it while followed
         sys::publishers::Cancellable subscription;
     };
 
@@ -84,7 +84,6 @@ private:
     std::optional<Node> root_;
     sys::publishers::CancellableSet subscriptions_;
     std::map<const ObservableObject*, Followed> followed_;
-    std::map<const ObservableObject*, Followed> previouslyFollowed_; // while a build runs
     // The on-receive subscriptions of the last build; actions posted from another thread run
     // only while it lives.
     std::shared_ptr<sys::publishers::CancellableSet> receiving_;

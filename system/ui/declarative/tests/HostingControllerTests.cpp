@@ -120,12 +120,15 @@ TEST_F(HostingControllerTests, ListsSectionsAndAlerts) {
         for (const std::string& item : items.get()) {
             rows.push_back(V::text(item));
         }
-        return V::form(
-                   {
-                       V::section("Items", rows),
-                       V::section("Danger", {V::button("Delete all",
-                                                       [confirming] { confirming.set(true); })}),
-                   })
+        return V::form({
+                           V::section("Items", rows),
+                           // A section an environment reader builds lays out as a section.
+                           V::environmentReader([confirming](const Environment&) {
+                               return V::section("Danger", {V::button("Delete all", [confirming] {
+                                                     confirming.set(true);
+                                                 })});
+                           }),
+                       })
             .alert(AlertValue{
                 "Delete everything?",
                 std::nullopt,
@@ -141,6 +144,9 @@ TEST_F(HostingControllerTests, ListsSectionsAndAlerts) {
     const auto one = findViewWithText(window, "One");
     ASSERT_NE(two, nullptr);
     EXPECT_GE(two->frame().minY() - one->frame().minY(), 44);
+    const auto deleteAll = findViewWithText(window, "Delete all");
+    EXPECT_EQ(deleteAll->convert(deleteAll->bounds(), window.get()).minX(),
+              one->convert(one->bounds(), window.get()).minX());
     EXPECT_EQ(presentedAlert(*window), nullptr);
 
     ASSERT_TRUE(tap(*findViewWithText(window, "Delete all")));
