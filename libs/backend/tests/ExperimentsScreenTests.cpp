@@ -1,6 +1,7 @@
-#include "libs/backend/Implementation/SecretMenu/Experiments/ExperimentsView.hpp"
+#include "libs/backend/Implementation/SecretMenu/Experiments/ExperimentsMenuItems.hpp"
 #include "libs/backend/tests/ScriptedKestrin.hpp"
 #include "libs/backend/tests/SecretMenuTestSupport.hpp"
+#include "libs/staff_menu/Implementation/Screens/SecretMenuView.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 #include "system/ui/Application.hpp"
 #include "system/ui/NavigationController.hpp"
@@ -63,21 +64,41 @@ struct ScreenFixture : StaffToolsFixture {
             sys::ui::make<sys::ui::NavigationController>(sys::ui::make<sys::ui::ViewController>());
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
-        const std::weak_ptr<sys::ui::NavigationController> stack = navigation;
-        const ExperimentsView view{[stack] {
-                                       if (const auto navigation = stack.lock()) {
-                                           navigation->popViewController(true);
-                                       }
-                                   },
-                                   model};
         screen = sys::ui::make<ui::HostingController>(
-            [view] { return ui::ViewValue::list({view.body()}); });
-        screen->observe(*model);
+            [value = experimentsScreen(model)] { return ui::ViewValue::list({value}); });
         navigation->pushViewController(screen, false);
         loop.runUntil([&] { return !model->isLoading(); });
         pump();
     }
 
+    // The staff menu with the experiments items, opened at "🧪 Experiments"; answers the root.
+    std::shared_ptr<sys::ui::ViewController> showInMenu() {
+        const auto tools =
+            ExperimentsTools::make(scriptedKestrin(script, {{"checkout", 1}, {"onboarding", 0}}),
+                                   stateManager, lurkwell());
+        const secretmenu::SecretMenuView menu{
+            [] {},   std::nullopt,
+            {},      {experimentsMenuItem(tools)},
+            "Staff", std::make_shared<secretmenu::ForceViewUpdater>(),
+            [] {}};
+        window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {390, 844}});
+        navigation = menu.makeNavigation({});
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        const auto root = navigation->topViewController();
+        const std::string row = "🧪 Experiments  \u203a";
+        loop.runUntil([&] {
+            pump();
+            return findViewWithText(window, row) != nullptr;
+        });
+        tap(*findViewWithText(window, row));
+        loop.runUntil([&] {
+            pump();
+            return findView(top(), "experiment.checkout") != nullptr;
+        });
+        screen = std::dynamic_pointer_cast<ui::HostingController>(navigation->topViewController());
+        return root;
+    }
     std::shared_ptr<sys::ui::View> top() const { return navigation->topViewController()->view(); }
     // The experiments the screen lists, in order.
     std::vector<std::string> listed() const {
@@ -293,11 +314,27 @@ TEST(ExperimentsScreen, BackClosesWithoutPicksAndAppliesOnceWithThem) {
         << "the second tap was ignored";
 }
 
+TEST(ExperimentsScreen, TheExperimentsMenuScreenShowsItAndItsBackClosesThatScreen) {
+    ScreenFixture fixture;
+    const auto root = fixture.showInMenu();
+    const auto screen = fixture.navigation->topViewController();
+    ASSERT_NE(screen, root);
+    EXPECT_NE(findViewWithText(screen->view(), "Apply changes"), nullptr);
+    EXPECT_EQ(screen->navigationItem()->title(), "All Experiments");
+    EXPECT_TRUE(screen->navigationItem()->hidesBackButton());
+
+    fixture.pressBarButton(screen->navigationItem()->leftBarButtonItem());
+    fixture.loop.runUntil([&] { return fixture.navigation->topViewController() == root; });
+    EXPECT_EQ(fixture.script->callNames(), std::vector<std::string>{"get /v2/secret/experiments"});
+}
+
 TEST(ExperimentsScreen, RendersToAScreenshot) {
     sys::ui::PangoTextEngine::install(); // laid out with the text engine that draws it
     ScreenFixture fixture;
-    fixture.show();
-    fixture.model->setSegment(Experiment::Segment("on", 1), banner);
+    fixture.showInMenu();
+    fixture.openSegments("banner");
+    ASSERT_TRUE(tap(*findView(fixture.top(), "segment.on")));
+    fixture.navigation->popViewController(false);
     pump();
     const sys::testing::TemporaryFolder folder;
     saveScreenshot(*fixture.window, folder.path() / "experiments.png", 1);

@@ -18,9 +18,10 @@ const sys::ui::Color yellow = sys::ui::Color::sRGB(1, 0.8, 0, 1);
 const sys::ui::Color primaryText =
     sys::ui::Color::dynamic(sys::ui::Color::black(), sys::ui::Color::white());
 
-sys::Task<void> goBack(std::shared_ptr<ExperimentsViewModel> model, std::function<void()> dismiss) {
+sys::Task<void> goBack(std::shared_ptr<ExperimentsViewModel> model,
+                       ui::PresentationMode presentationMode) {
     if (co_await model->backButtonTapped()) {
-        dismiss();
+        presentationMode.dismiss();
     }
 }
 
@@ -52,7 +53,7 @@ ui::AlertButton alertButton(const secretmenu::SecretMenuAlert::Action& action) {
 } // namespace
 
 sys::Task<void> ExperimentsView::backButtonTapped() const {
-    return goBack(viewModel, dismiss);
+    return goBack(viewModel, presentationMode);
 }
 
 void ExperimentsView::toggleFavourite(const Experiment& experiment) const {

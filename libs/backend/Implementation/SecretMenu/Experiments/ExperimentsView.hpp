@@ -7,16 +7,16 @@
 
 #include "libs/backend/Implementation/SecretMenu/Experiments/ExperimentsViewModel.hpp"
 #include "system/runtime/Task.hpp"
+#include "system/ui/declarative/Environment.hpp"
 #include "system/ui/declarative/ViewValue.hpp"
 
-#include <functional>
 #include <memory>
 
 namespace kestrin {
 
 struct ExperimentsView {
-    // Closes the screen that shows the view.
-    std::function<void()> dismiss;
+    // Of the screen that shows the view: "Back" closes it.
+    sys::ui::declarative::PresentationMode presentationMode;
     std::shared_ptr<ExperimentsViewModel> viewModel;
 
     sys::ui::declarative::ViewValue body() const;
