@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 namespace tamblin {
 namespace {
@@ -102,7 +101,7 @@ ImagePointer imageWithColor(sys::ui::Color color, Size size) {
     auto channel = [](double v) {
         return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
     };
-    std::vector<std::uint8_t> pixels(width * height * 4);
+    sys::ui::ImagePixels pixels(width * height * 4);
     for (std::size_t i = 0; i < width * height; ++i) {
         pixels[i * 4] = channel(c.red);
         pixels[i * 4 + 1] = channel(c.green);
@@ -116,7 +115,8 @@ ImagePointer withAlpha(const ImagePointer& image, double alpha) {
     if (!image) {
         return image;
     }
-    std::vector<std::uint8_t> pixels = fixedOrientation(image)->pixels();
+    const auto upright = fixedOrientation(image)->pixels();
+    sys::ui::ImagePixels pixels(upright.begin(), upright.end());
     const double factor = std::clamp(alpha, 0.0, 1.0);
     for (std::size_t i = 3; i < pixels.size(); i += 4) {
         pixels[i] = static_cast<std::uint8_t>(std::lround(pixels[i] * factor));
