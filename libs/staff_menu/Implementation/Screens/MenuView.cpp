@@ -28,24 +28,22 @@ ui::ViewValue MenuView::row(const ForceViewUpdater& forceUpdater) const {
     const std::string title = content_.displayTitle();
     const std::shared_ptr<ItemViewModel> model = viewModel_->model;
     const MenuView view = *this;
-    // While the first load runs the row cannot be opened.
-    ui::ViewValue link =
-        model->isLoading()
-            ? ui::ViewValue::text(title)
-            : ui::ViewValue::navigationLink(
-                  title,
-                  pushedScreen(
-                      context_, [view](const ViewContext& screen) { return view.screen(screen); },
-                      [active = navigationActive_] { active.set(true); },
-                      [active = navigationActive_] { active.set(false); }));
+    ui::ViewValue link = ui::ViewValue::navigationLink(
+        title, pushedScreen(
+                   context_, [view](const ViewContext& screen) { return view.screen(screen); },
+                   [active = navigationActive_] { active.set(true); },
+                   [active = navigationActive_] { active.set(false); }));
     std::vector<ui::ViewValue> label{std::move(link)};
     if (const auto subtitle = content_.subtitleProvider()) {
         label.push_back(ui::ViewValue::text(*subtitle).font(sys::ui::Font::systemFont(12)));
     }
     ui::ViewValue row =
         label.size() == 1 ? std::move(label.front()) : ui::ViewValue::vstack(std::move(label), 2);
-    return observing(std::move(row).overlay(ActivityIndicator{model->isLoading()}.body()), *model,
-                     context_)
+    // While a load runs the row cannot be opened.
+    return observing(std::move(row)
+                         .overlay(ActivityIndicator{model->isLoading()}.body())
+                         .disabled(model->isLoading()),
+                     *model, context_)
         // An open menu screen reloads its items on each refresh signal.
         .onReceive(forceUpdater.objectWillChange, [model, active = navigationActive_] {
             if (active.get()) {

@@ -28,7 +28,8 @@ ui::ViewValue SectionView::section(const ForceViewUpdater& forceUpdater) const {
     }
     return observing(ui::ViewValue::section(title_, std::move(rows))
                          .font(sys::ui::Font::boldSystemFont(13))
-                         .overlay(ActivityIndicator{model->isLoading()}.body()),
+                         .overlay(ActivityIndicator{model->isLoading()}.body())
+                         .disabled(model->isLoading()),
                      *model, context_)
         .onReceive(forceUpdater.objectWillChange, [model] { model->load(); });
 }

@@ -33,17 +33,14 @@ ui::ViewValue ToggleView::body() const {
         // every action of the menu.
         environment.object<ForceViewUpdater>();
         auto toggle = ui::ViewValue::toggle(
-            view.text_, ui::Binding<bool>(view.isToggled_, [view](bool isOn) { view.flip(isOn); }));
+                          view.text_, ui::Binding<bool>(view.isToggled_,
+                                                        [view](bool isOn) { view.flip(isOn); }))
+                          .disabled(!view.isEnabled_);
         return withAlertBehind(std::move(toggle), view.context_, view.alert_);
     });
 }
 
 void ToggleView::flip(bool isOn) const {
-    if (!isEnabled_) {
-        // The switch is drawn again from the item's state.
-        context_.store->sendWillChange();
-        return;
-    }
     sys::spawn(sys::mainLoop(), runFlip(onSelect_, isOn, alert_));
 }
 
