@@ -1,8 +1,8 @@
 // Stands for the platform's declarative view values: a tree describing a screen (text, image,
 // stacks, spacer, list, form, section, button, toggle, text field, progress view, navigation
 // link, environment reader) with modifiers (font, colours, padding, accessibility identifier,
-// on-appear, on-receive, alert, overlay, environment objects). A host turns it into views; the
-// tree is cheap to make again whenever state changes.
+// on-appear, on-receive, alert, overlay, environment objects, disabled). A host turns it into
+// views; the tree is cheap to make again whenever state changes.
 #pragma once
 
 #include "system/publishers/Cancellable.hpp"
@@ -91,6 +91,9 @@ public:
     ViewValue accessibilityIdentifier(std::string identifier) &&;
     // Runs once when the view first shows, on the main loop after the screen is built.
     ViewValue onAppear(std::function<void()> action) &&;
+    // While `disabled` is true the view and everything in it take no touches, and its controls
+    // show their disabled state.
+    ViewValue disabled(bool disabled) &&;
     // While the view is shown, each value `publisher` sends runs `action` (with the value, when
     // the publisher has one) on the main thread: at once when sent there, else posted to the main
     // loop. The host keeps one subscription per view and ends it when it drops the view.
@@ -138,6 +141,7 @@ public:
     const std::optional<Color>& foregroundColorValue() const { return foreground_; }
     const std::optional<Color>& backgroundValue() const { return background_; }
     double paddingValue() const { return padding_; }
+    bool isDisabled() const { return disabled_; }
     const std::string& identifier() const { return identifier_; }
     const std::function<void()>& appearAction() const { return onAppear_; }
     const std::optional<AlertValue>& alertValue() const { return alert_; }
@@ -165,6 +169,7 @@ private:
     std::optional<Color> foreground_;
     std::optional<Color> background_;
     double padding_ = 0;
+    bool disabled_ = false;
     std::string identifier_;
     std::function<void()> onAppear_;
     std::optional<AlertValue> alert_;

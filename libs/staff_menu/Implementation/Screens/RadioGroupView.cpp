@@ -1,5 +1,6 @@
 #include "libs/staff_menu/Implementation/Screens/RadioGroupView.hpp"
 
+#include "libs/staff_menu/Implementation/ForceViewUpdater.hpp"
 #include "libs/staff_menu/Implementation/Screens/PushedScreen.hpp"
 #include "system/runtime/MainLoop.hpp"
 
@@ -32,6 +33,15 @@ RadioGroupView::RadioGroupView(
     , alert_(context.state<std::optional<SecretMenuAlert>>("alert", std::nullopt)) {}
 
 ui::ViewValue RadioGroupView::body() const {
+    return ui::ViewValue::environmentReader([view = *this](const ui::Environment& environment) {
+        // Holding the refresh signal draws the options again, with the selection the item's
+        // owner keeps, after every action of the menu.
+        environment.object<ForceViewUpdater>();
+        return view.link();
+    });
+}
+
+ui::ViewValue RadioGroupView::link() const {
     const RadioGroupView view = *this;
     return ui::ViewValue::navigationLink(
         title_, pushedScreen(context_, [view](const ViewContext& screen) {
