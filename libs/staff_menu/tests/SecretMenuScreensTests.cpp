@@ -4,6 +4,7 @@
 #include "system/runtime/Promise.hpp"
 #include "system/ui/ActivityIndicatorView.hpp"
 #include "system/ui/Button.hpp"
+#include "system/ui/NavigationController.hpp"
 #include "system/ui/Switch.hpp"
 #include "system/ui/TextField.hpp"
 #include "system/ui/testing/Alerts.hpp"
@@ -287,6 +288,17 @@ TEST_F(SecretMenuScreensTests, AMenuOpensAfterItsFirstLoadAndReloadsOnRefreshOnl
     menuGates[1].resolve();
     pump();
     EXPECT_NE(shown("Inside"), nullptr);
+    EXPECT_EQ(menuGates.size(), 2u);
+
+    // Back on the root, its screen is closed again.
+    const auto presented = window->rootViewController()->presentedViewController();
+    std::static_pointer_cast<sys::ui::NavigationController>(presented->children().at(0))
+        ->popViewController(false);
+    pump();
+    slowGate = sys::Promise<>();
+    ASSERT_TRUE(tap(*shown("Slow job")));
+    slowGate.resolve();
+    pump();
     EXPECT_EQ(menuGates.size(), 2u);
 }
 

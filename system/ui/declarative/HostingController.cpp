@@ -162,7 +162,7 @@ Node build(const ViewValue& value, const std::string& path, const Push& push,
     }
     if (value.kind() == Kind::section) {
         node.header = makeLabel(value, value.string());
-        static_cast<Label&>(*node.header).setFont(Font::systemFont(13));
+        static_cast<Label&>(*node.header).setFont(value.fontValue().value_or(Font::systemFont(13)));
         static_cast<Label&>(*node.header).setTextColor(Color::sRGB(0.43, 0.43, 0.45, 1));
         node.view->addSubview(node.header);
     }

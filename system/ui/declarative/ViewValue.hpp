@@ -70,6 +70,7 @@ public:
     static ViewValue list(std::vector<ViewValue> rows);
     // A list on the grouped background.
     static ViewValue form(std::vector<ViewValue> rows);
+    // Rows under a header; a font set on the section is the header's (13 points by default).
     static ViewValue section(std::string header, std::vector<ViewValue> rows);
     static ViewValue button(std::string title, std::function<void()> action);
     static ViewValue toggle(std::string title, Binding<bool> isOn);

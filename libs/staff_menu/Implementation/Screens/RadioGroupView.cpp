@@ -62,8 +62,9 @@ ui::ViewValue RadioGroupView::SelectionView::body() const {
     const std::string current = selected.get();
     std::vector<ui::ViewValue> rows;
     for (const SecretMenuItem::Content& option : content) {
-        // The button's label: the option's title, a flexible space and the checkmark symbol on
-        // the selected option; the subtitle, when there is one, in the caption font beneath.
+        // The option's title as a button in the accent colour, a flexible space and the
+        // checkmark on the selected option; beneath, the subtitle in the caption font when
+        // there is one. (The stand-in's buttons are labelled with a title only.)
         std::vector<ui::ViewValue> line{
             ui::ViewValue::button(option.displayTitle(),
                                   [binding = selected, id = option.id] { binding.set(id); })

@@ -122,7 +122,7 @@ TEST_F(HostingControllerTests, ListsSectionsAndAlerts) {
             rows.push_back(V::text(item));
         }
         return V::form({
-                           V::section("Items", rows),
+                           V::section("Items", rows).font(Font::boldSystemFont(13)),
                            // A section an environment reader builds lays out as a section.
                            V::environmentReader([confirming](const Environment&) {
                                return V::section("Danger", {V::button("Delete all", [confirming] {
@@ -143,6 +143,9 @@ TEST_F(HostingControllerTests, ListsSectionsAndAlerts) {
 
     const auto two = findViewWithText(window, "Two");
     const auto one = findViewWithText(window, "One");
+    EXPECT_EQ(std::static_pointer_cast<Label>(findViewWithText(window, "Items"))->font(),
+              Font::boldSystemFont(13))
+        << "a section's font is its header's";
     ASSERT_NE(two, nullptr);
     EXPECT_GE(two->frame().minY() - one->frame().minY(), 44);
     const auto deleteAll = findViewWithText(window, "Delete all");
