@@ -1,5 +1,5 @@
+#include "libs/testing/Recorders.hpp"
 #include "libs/tracking/Implementation/TorvUserTrackingLive.hpp"
-#include "libs/tracking/tests/Recorders.hpp"
 #include "system/foundation/OperatingSystemVersion.hpp"
 #include "system/privacy/SearchAdsAttribution.hpp"
 #include "system/privacy/TrackingAuthorization.hpp"
@@ -12,9 +12,9 @@ namespace {
 
 using sys::privacy::SearchAdsAttribution;
 using sys::privacy::TrackingAuthorization;
-using testing::RecordingLurkwell;
-using testing::RecordingVesko;
-using testing::VeskoCall;
+using testsupport::RecordingLurkwell;
+using testsupport::RecordingVesko;
+using testsupport::VeskoCall;
 
 struct TrackingLiveTest : ::testing::Test {
     TrackingLiveTest() {
