@@ -9,9 +9,12 @@
 #include "libs/storage/PersistenceImplementation/CheckedStateStorage.hpp"
 #include "libs/storage/TorvChronel/QueueScheduler.hpp"
 #include "system/runtime/SerialQueue.hpp"
+#include "system/runtime/Task.hpp"
 
+#include <condition_variable>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -26,6 +29,12 @@ public:
     StateStorageSupport(const std::string& queuePrefix, std::string_view loggerName);
 
     sys::SerialQueue& updateQueue() { return updateQueue_; }
+    // Starts `task` on the global queue as one of the library's updates: waitForUpdates waits for
+    // it to end, whether it succeeds or fails.
+    void spawnUpdate(sys::Task<> task);
+    // Waits until the tasks started with spawnUpdate have ended and the update queue has run the
+    // jobs posted to it so far (for tests and shutdown).
+    void waitForUpdates();
 
     // Encrypted JSON under the user-defaults key, written in batches on the storage queue. A key
     // that cannot encrypt is reported once as "persistence"/"write_state" and the state then
@@ -69,13 +78,23 @@ public:
     }
 
 private:
+    static sys::Task<> counted(StateStorageSupport& support, sys::Task<> task);
     static void reportUnusableKey(const Lurkwell& lurkwell, const std::source_location& caller);
     void reportFailure(const Lurkwell& lurkwell, const char* category, const char* description,
                        const std::exception_ptr& error, const std::source_location& caller) const;
 
+    struct PreparedCipher {
+        PreparedCipher();
+    };
+
     // Declared in the order that lets pending updates write through the storage queue and log
-    // while the support goes away: the update queue drains first.
+    // while the support goes away: the update queue drains first, and the cipher, readied
+    // before the queues exist, is torn down at exit only after they have drained.
+    [[no_unique_address]] PreparedCipher cipher_;
     tamblin::Logger logger_;
+    std::mutex pendingMutex_;
+    std::condition_variable noPending_;
+    int pending_ = 0; // tasks started with spawnUpdate that have not ended
     sys::SerialQueue storageQueue_;
     sys::SerialQueue updateQueue_;
 };

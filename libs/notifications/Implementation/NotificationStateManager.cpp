@@ -10,6 +10,12 @@ lurkwell::StateStorageSupport& support() {
     return support;
 }
 
+sys::Task<> refresh(std::shared_ptr<NotificationStateManager> manager,
+                    sys::Task<Authorization> read) {
+    const Authorization current = co_await std::move(read);
+    manager->updateAuthorization(current.authStatus, current.authOptions);
+}
+
 tamblin::JSONValue::Array optionTexts(const std::set<AuthorizationOption>& options) {
     tamblin::JSONValue::Array texts;
     for (const AuthorizationOption option : options) {
@@ -76,6 +82,10 @@ void NotificationStateManager::updateAuthorization(AuthorizationStatus status,
     });
 }
 
+void NotificationStateManager::refreshAuthorization(sys::Task<Authorization> read) {
+    support().spawnUpdate(refresh(shared_from_this(), std::move(read)));
+}
+
 void NotificationStateManager::update(AuthorizationStatus status,
                                       const std::set<AuthorizationOption>& options) {
     NotificationState changed;
@@ -113,7 +123,7 @@ NotificationState NotificationStateManager::state() const {
 }
 
 void NotificationStateManager::waitForUpdates() {
-    support().updateQueue().sync([] {});
+    support().waitForUpdates();
 }
 
 } // namespace torvusernotifications

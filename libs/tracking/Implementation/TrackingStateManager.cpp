@@ -79,8 +79,12 @@ TrackingState TrackingStateManager::state() const {
     return state_;
 }
 
-void TrackingStateManager::waitForUpdates() const {
-    support().updateQueue().sync([] {});
+void TrackingStateManager::spawnUpdate(sys::Task<> task) {
+    support().spawnUpdate(std::move(task));
+}
+
+void TrackingStateManager::waitForUpdates() {
+    support().waitForUpdates();
 }
 
 } // namespace torvusertracking
