@@ -29,7 +29,7 @@ Pixels pixelsOf(const Image& image) {
     Pixels pixels;
     pixels.width = pixelLength(image.size().width, image.scale());
     pixels.height = pixelLength(image.size().height, image.scale());
-    pixels.rgba = image.pixels();
+    pixels.rgba.assign(image.pixels().begin(), image.pixels().end());
     if (pixels.rgba.size() != pixels.width * pixels.height * 4) {
         pixels.rgba.assign(pixels.width * pixels.height * 4, 0);
     }

@@ -85,6 +85,12 @@ ViewValue ViewValue::navigationLink(std::string title, std::function<ViewValue()
     return value;
 }
 
+ViewValue ViewValue::environmentReader(std::function<ViewValue(const Environment&)> content) {
+    ViewValue value(Kind::environmentReader);
+    value.content_ = std::move(content);
+    return value;
+}
+
 ViewValue ViewValue::overlay(ViewValue overlay) && {
     overlay_ = std::make_shared<const ViewValue>(std::move(overlay));
     return std::move(*this);
