@@ -4,6 +4,7 @@
 #include "system/runtime/Promise.hpp"
 #include "system/ui/ActivityIndicatorView.hpp"
 #include "system/ui/Button.hpp"
+#include "system/ui/NavigationController.hpp"
 #include "system/ui/Switch.hpp"
 #include "system/ui/TextField.hpp"
 #include "system/ui/testing/Alerts.hpp"
@@ -11,6 +12,7 @@
 #include "system/ui/testing/Typing.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
+#include <deque>
 #include <gtest/gtest.h>
 
 namespace secretmenu {
@@ -36,6 +38,16 @@ sys::Task<std::optional<SecretMenuAlert>> switched(bool& darkMode, bool on,
 
 sys::Task<std::optional<SecretMenuAlert>> nowOn(std::string id) {
     co_return SecretMenuAlert{"Now on " + id, std::nullopt, {SecretMenuAlert::Action::ok}, {}};
+}
+
+sys::Task<std::optional<SecretMenuAlert>> nothing() {
+    co_return std::nullopt;
+}
+
+sys::Task<std::vector<SecretMenuItem>> itemsAfter(sys::Promise<> gate,
+                                                  std::vector<SecretMenuItem> items) {
+    co_await gate;
+    co_return items;
 }
 
 sys::Task<std::optional<SecretMenuAlert>> waitFor(sys::Promise<> gate) {
@@ -94,6 +106,15 @@ protected:
                 LurkwellItems{diagnostics.pullback(std::vector<std::string>{"secret_menu"})}
                     .menuItem(),
                 SecretMenuItem::text("Hello", std::nullopt),
+                SecretMenuItem::Menu{testing::content("Slow menu"),
+                                     [this] {
+                                         menuGates.emplace_back();
+                                         return itemsAfter(
+                                             menuGates.back(),
+                                             {SecretMenuItem::Action{testing::content("Ping"), true,
+                                                                     [] { return nothing(); }},
+                                              SecretMenuItem::text("Inside", std::nullopt)});
+                                     }},
             };
         });
         pump();
@@ -161,6 +182,7 @@ protected:
     sys::Promise<> slowGate;
     int slowRuns = 0;
     std::vector<lurkwell::DebugEvent> events;
+    std::deque<sys::Promise<>> menuGates;
 };
 
 TEST_F(SecretMenuScreensTests, OpenSearchAndFlipAToggleThatAsksForAText) {
@@ -226,9 +248,8 @@ TEST_F(SecretMenuScreensTests, AButtonSpinsAndTakesNoTapWhileItsActionRuns) {
     ASSERT_TRUE(tap(*button()));
     pump();
     EXPECT_TRUE(spins(*button()));
-    tap(*button());
-    pump();
-    EXPECT_EQ(slowRuns, 1) << "a second tap while it runs does nothing";
+    EXPECT_FALSE(tap(*button())) << "disabled while its action runs";
+    EXPECT_EQ(slowRuns, 1);
 
     slowGate.resolve();
     pump();
@@ -240,6 +261,47 @@ TEST_F(SecretMenuScreensTests, AButtonSpinsAndTakesNoTapWhileItsActionRuns) {
     EXPECT_EQ(slowRuns, 2);
 }
 
+TEST_F(SecretMenuScreensTests, AMenuOpensAfterItsFirstLoadAndReloadsOnRefreshOnlyWhileOpen) {
+    openMenu();
+    const auto row = [this] { return shown("Slow menu  \u203a"); };
+    ASSERT_NE(row(), nullptr) << viewTree(*window);
+    ASSERT_EQ(menuGates.size(), 1u) << "loaded when its row is drawn";
+    EXPECT_TRUE(spins(*row()->superview()));
+    EXPECT_FALSE(tap(*row())) << "not before its first load ends";
+
+    menuGates[0].resolve();
+    pump();
+    EXPECT_FALSE(spins(*row()->superview()));
+    EXPECT_EQ(shown("Ping"), nullptr) << "the menu's items are on its own screen";
+
+    // An action elsewhere refreshes the menu, whose screen is closed: no reload.
+    ASSERT_TRUE(tap(*shown("Slow job")));
+    slowGate.resolve();
+    pump();
+    EXPECT_EQ(menuGates.size(), 1u);
+
+    // On its open screen an action reloads it once.
+    ASSERT_TRUE(openLink("Slow menu"));
+    ASSERT_TRUE(tap(*shown("Ping")));
+    pump();
+    ASSERT_EQ(menuGates.size(), 2u);
+    menuGates[1].resolve();
+    pump();
+    EXPECT_NE(shown("Inside"), nullptr);
+    EXPECT_EQ(menuGates.size(), 2u);
+
+    // Back on the root, its screen is closed again.
+    const auto presented = window->rootViewController()->presentedViewController();
+    std::static_pointer_cast<sys::ui::NavigationController>(presented->children().at(0))
+        ->popViewController(false);
+    pump();
+    slowGate = sys::Promise<>();
+    ASSERT_TRUE(tap(*shown("Slow job")));
+    slowGate.resolve();
+    pump();
+    EXPECT_EQ(menuGates.size(), 2u);
+}
+
 TEST_F(SecretMenuScreensTests, TheCustomEventFormSendsAndEmptiesItself) {
     openMenu();
     ASSERT_TRUE(openLink("🕸️ Lurkwell")) << viewTree(*window);
@@ -248,9 +310,7 @@ TEST_F(SecretMenuScreensTests, TheCustomEventFormSendsAndEmptiesItself) {
     ASSERT_NE(field(), nullptr) << "the menu's only item is shown by itself";
     EXPECT_EQ(shown("Search by title"), nullptr);
 
-    ASSERT_TRUE(tap(*shown("Send event")));
-    pump();
-    EXPECT_TRUE(events.empty()) << "nothing to send while the text is empty";
+    EXPECT_FALSE(tap(*shown("Send event"))) << "nothing to send while the text is empty";
 
     ASSERT_TRUE(typeText(*field(), " "));
     pump();
@@ -261,9 +321,9 @@ TEST_F(SecretMenuScreensTests, TheCustomEventFormSendsAndEmptiesItself) {
     EXPECT_EQ(events[0].categories, (std::vector<std::string>{"secret_menu", "custom_event"}));
     EXPECT_EQ(events[0].info.at("custom_string"), tamblin::JSONValue::string(" "));
     EXPECT_TRUE(spins(*window)) << "the overlay's spinner";
-    tap(*shown("Send event"));
+    EXPECT_FALSE(typeText(*field(), "x")) << "the section is disabled under the overlay";
+    EXPECT_FALSE(tap(*shown("Send event")));
     pump(2900ms);
-    EXPECT_EQ(events.size(), 1u) << "the section is disabled under the overlay";
     EXPECT_TRUE(spins(*window));
 
     pump(200ms);

@@ -55,6 +55,17 @@ std::shared_ptr<Label> makeLabel(const ViewValue& value, const std::string& text
     return label;
 }
 
+// A disabled view takes no touches, nor does anything in it; its controls look disabled.
+void disable(View& view) {
+    view.setUserInteractionEnabled(false);
+    if (auto* control = dynamic_cast<Control*>(&view)) {
+        control->setEnabled(false);
+    }
+    for (const std::shared_ptr<View>& subview : view.subviews()) {
+        disable(*subview);
+    }
+}
+
 bool isList(Kind kind) {
     return kind == Kind::list || kind == Kind::form;
 }
@@ -151,7 +162,7 @@ Node build(const ViewValue& value, const std::string& path, const Push& push,
     }
     if (value.kind() == Kind::section) {
         node.header = makeLabel(value, value.string());
-        static_cast<Label&>(*node.header).setFont(Font::systemFont(13));
+        static_cast<Label&>(*node.header).setFont(value.fontValue().value_or(Font::systemFont(13)));
         static_cast<Label&>(*node.header).setTextColor(Color::sRGB(0.43, 0.43, 0.45, 1));
         node.view->addSubview(node.header);
     }
@@ -179,6 +190,9 @@ Node build(const ViewValue& value, const std::string& path, const Push& push,
         node.overlay =
             std::make_unique<Node>(build(*value.overlayValue(), path + "/o", push, environment));
         node.view->addSubview(node.overlay->view);
+    }
+    if (value.isDisabled()) {
+        disable(*node.view);
     }
     return node;
 }

@@ -126,6 +126,11 @@ ViewValue ViewValue::onAppear(std::function<void()> action) && {
     return std::move(*this);
 }
 
+ViewValue ViewValue::disabled(bool disabled) && {
+    disabled_ = disabled_ || disabled;
+    return std::move(*this);
+}
+
 ViewValue ViewValue::alert(AlertValue alert) && {
     alert_ = std::move(alert);
     return std::move(*this);

@@ -1,8 +1,8 @@
 // Stands for the platform's declarative view values: a tree describing a screen (text, image,
 // stacks, spacer, list, form, section, button, toggle, text field, progress view, navigation
 // link, environment reader) with modifiers (font, colours, padding, accessibility identifier,
-// on-appear, on-receive, alert, overlay, environment objects). A host turns it into views; the
-// tree is cheap to make again whenever state changes.
+// on-appear, on-receive, alert, overlay, environment objects, disabled). A host turns it into
+// views; the tree is cheap to make again whenever state changes.
 #pragma once
 
 #include "system/publishers/Cancellable.hpp"
@@ -70,6 +70,7 @@ public:
     static ViewValue list(std::vector<ViewValue> rows);
     // A list on the grouped background.
     static ViewValue form(std::vector<ViewValue> rows);
+    // Rows under a header; a font set on the section is the header's (13 points by default).
     static ViewValue section(std::string header, std::vector<ViewValue> rows);
     static ViewValue button(std::string title, std::function<void()> action);
     static ViewValue toggle(std::string title, Binding<bool> isOn);
@@ -91,6 +92,9 @@ public:
     ViewValue accessibilityIdentifier(std::string identifier) &&;
     // Runs once when the view first shows, on the main loop after the screen is built.
     ViewValue onAppear(std::function<void()> action) &&;
+    // While `disabled` is true the view and everything in it take no touches, and its controls
+    // show their disabled state.
+    ViewValue disabled(bool disabled) &&;
     // While the view is shown, each value `publisher` sends runs `action` (with the value, when
     // the publisher has one) on the main thread: at once when sent there, else posted to the main
     // loop. The host keeps one subscription per view and ends it when it drops the view.
@@ -138,6 +142,7 @@ public:
     const std::optional<Color>& foregroundColorValue() const { return foreground_; }
     const std::optional<Color>& backgroundValue() const { return background_; }
     double paddingValue() const { return padding_; }
+    bool isDisabled() const { return disabled_; }
     const std::string& identifier() const { return identifier_; }
     const std::function<void()>& appearAction() const { return onAppear_; }
     const std::optional<AlertValue>& alertValue() const { return alert_; }
@@ -165,6 +170,7 @@ private:
     std::optional<Color> foreground_;
     std::optional<Color> background_;
     double padding_ = 0;
+    bool disabled_ = false;
     std::string identifier_;
     std::function<void()> onAppear_;
     std::optional<AlertValue> alert_;

@@ -30,12 +30,9 @@ ButtonView::ButtonView(std::string text, bool isEnabled,
     , isLoading_(context.state("isLoading", false)) {}
 
 ui::ViewValue ButtonView::body() const {
-    const bool disabled = !isEnabled_ || isLoading_.get();
-    auto button = ui::ViewValue::button(text_, [view = *this, disabled] {
-                      if (!disabled) {
-                          view.tap();
-                      }
-                  }).overlay(ActivityIndicator{isLoading_.get()}.body());
+    auto button = ui::ViewValue::button(text_, [view = *this] { view.tap(); })
+                      .disabled(!isEnabled_ || isLoading_.get())
+                      .overlay(ActivityIndicator{isLoading_.get()}.body());
     return withAlertBehind(std::move(button), context_, alert_);
 }
 

@@ -7,15 +7,8 @@
 #include "libs/staff_menu/Implementation/Screens/SearchBar.hpp"
 
 namespace secretmenu {
-namespace {
 
 namespace ui = sys::ui::declarative;
-
-struct RefreshSubscription {
-    ChangeSignal::Subscription token;
-};
-
-} // namespace
 
 MenuView::MenuView(SecretMenuItem::Content content,
                    const SecretMenuItem::ItemsProvider& itemsProvider, const ViewContext& context)
@@ -23,40 +16,40 @@ MenuView::MenuView(SecretMenuItem::Content content,
     , context_(context)
     , viewModel_(ViewModelSlot::at(context, itemsProvider))
     , navigationActive_(context.state("navigationActive", false))
-    , searchQuery_(context.state("searchQuery", std::string())) {
-    // On each refresh signal an open menu screen reloads its items.
-    context.slot<RefreshSubscription>("refresh", [&] {
-        return new RefreshSubscription{context.forceUpdater->objectWillChange.subscribe(
-            [slot = std::weak_ptr<ViewModelSlot>(viewModel_), active = navigationActive_] {
-                const auto viewModel = slot.lock();
-                if (viewModel && active.get()) {
-                    viewModel->model->load();
-                }
-            })};
+    , searchQuery_(context.state("searchQuery", std::string())) {}
+
+ui::ViewValue MenuView::body() const {
+    return ui::ViewValue::environmentReader([view = *this](const ui::Environment& environment) {
+        return view.row(*environment.object<ForceViewUpdater>());
     });
 }
 
-ui::ViewValue MenuView::body() const {
+ui::ViewValue MenuView::row(const ForceViewUpdater& forceUpdater) const {
     const std::string title = content_.displayTitle();
-    const bool isLoading = viewModel_->model->isLoading();
+    const std::shared_ptr<ItemViewModel> model = viewModel_->model;
     const MenuView view = *this;
-    // While the first load runs the row cannot be opened.
-    ui::ViewValue link =
-        isLoading
-            ? ui::ViewValue::text(title)
-            : ui::ViewValue::navigationLink(
-                  title,
-                  pushedScreen(
-                      context_, [view](const ViewContext& screen) { return view.screen(screen); },
-                      [active = navigationActive_] { active.set(true); },
-                      [active = navigationActive_] { active.set(false); }));
+    ui::ViewValue link = ui::ViewValue::navigationLink(
+        title, pushedScreen(
+                   context_, [view](const ViewContext& screen) { return view.screen(screen); },
+                   [active = navigationActive_] { active.set(true); },
+                   [active = navigationActive_] { active.set(false); }));
     std::vector<ui::ViewValue> label{std::move(link)};
     if (const auto subtitle = content_.subtitleProvider()) {
         label.push_back(ui::ViewValue::text(*subtitle).font(sys::ui::Font::systemFont(12)));
     }
     ui::ViewValue row =
         label.size() == 1 ? std::move(label.front()) : ui::ViewValue::vstack(std::move(label), 2);
-    return std::move(row).overlay(ActivityIndicator{isLoading}.body());
+    // While a load runs the row cannot be opened.
+    return observing(std::move(row)
+                         .overlay(ActivityIndicator{model->isLoading()}.body())
+                         .disabled(model->isLoading()),
+                     *model, context_)
+        // An open menu screen reloads its items on each refresh signal.
+        .onReceive(forceUpdater.objectWillChange, [model, active = navigationActive_] {
+            if (active.get()) {
+                model->load();
+            }
+        });
 }
 
 ui::ViewValue MenuView::screen(const ViewContext& screen) const {

@@ -4,6 +4,7 @@
 // titles match the search. While the screen is open, the refresh signal reloads the items.
 #pragma once
 
+#include "libs/staff_menu/Implementation/ForceViewUpdater.hpp"
 #include "libs/staff_menu/Implementation/Screens/ViewModelSlot.hpp"
 
 #include <string>
@@ -18,6 +19,7 @@ public:
     sys::ui::declarative::ViewValue body() const;
 
 private:
+    sys::ui::declarative::ViewValue row(const ForceViewUpdater& forceUpdater) const;
     // The destination of the row's link.
     sys::ui::declarative::ViewValue screen(const ViewContext& screen) const;
 

@@ -50,7 +50,6 @@ std::function<ui::ViewValue()> pushedScreen(const ViewContext& context, ContextV
             }
         }
         ui::ViewValue screen = body(context);
-        context.store->endDrawing(context.screen);
         // The screen's host holds what it drew last, and with it the shown screen; the screen's
         // own on-appear action still runs.
         std::function<void()> appear = screen.appearAction();

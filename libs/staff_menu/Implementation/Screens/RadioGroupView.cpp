@@ -1,5 +1,6 @@
 #include "libs/staff_menu/Implementation/Screens/RadioGroupView.hpp"
 
+#include "libs/staff_menu/Implementation/ForceViewUpdater.hpp"
 #include "libs/staff_menu/Implementation/Screens/PushedScreen.hpp"
 #include "system/runtime/MainLoop.hpp"
 
@@ -32,6 +33,15 @@ RadioGroupView::RadioGroupView(
     , alert_(context.state<std::optional<SecretMenuAlert>>("alert", std::nullopt)) {}
 
 ui::ViewValue RadioGroupView::body() const {
+    return ui::ViewValue::environmentReader([view = *this](const ui::Environment& environment) {
+        // Holding the refresh signal draws the options again, with the selection the item's
+        // owner keeps, after every action of the menu.
+        environment.object<ForceViewUpdater>();
+        return view.link();
+    });
+}
+
+ui::ViewValue RadioGroupView::link() const {
     const RadioGroupView view = *this;
     return ui::ViewValue::navigationLink(
         title_, pushedScreen(context_, [view](const ViewContext& screen) {
@@ -52,8 +62,9 @@ ui::ViewValue RadioGroupView::SelectionView::body() const {
     const std::string current = selected.get();
     std::vector<ui::ViewValue> rows;
     for (const SecretMenuItem::Content& option : content) {
-        // The button's label: the option's title, a flexible space and the checkmark symbol on
-        // the selected option; the subtitle, when there is one, in the caption font beneath.
+        // The option's title as a button in the accent colour, a flexible space and the
+        // checkmark on the selected option; beneath, the subtitle in the caption font when
+        // there is one. (The stand-in's buttons are labelled with a title only.)
         std::vector<ui::ViewValue> line{
             ui::ViewValue::button(option.displayTitle(),
                                   [binding = selected, id = option.id] { binding.set(id); })

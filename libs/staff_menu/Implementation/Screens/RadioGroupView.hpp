@@ -31,6 +31,8 @@ public:
     };
 
 private:
+    // The row's navigation link to the options screen.
+    sys::ui::declarative::ViewValue link() const;
     void select(const std::string& id) const;
 
     std::string title_;

@@ -42,22 +42,14 @@ SecretMenuView::makeNavigation(std::weak_ptr<sys::ui::ViewController> presenter)
     }
 
     const auto store = std::make_shared<ViewStateStore>();
-    const ViewContext root{store, "root", "", "", std::move(presenter), forceUpdater};
-    // Every view holding the refresh signal is drawn again when it is sent.
-    const auto redraw = std::make_shared<ChangeSignal::Subscription>(
-        forceUpdater->objectWillChange.subscribe([weak = std::weak_ptr<ViewStateStore>(store)] {
-            if (const auto shared = weak.lock()) {
-                shared->sendWillChange();
-            }
-        }));
-    auto host = sys::ui::make<ui::HostingController>([root, groups, redraw] {
+    const ViewContext root{store, "root", "", "", std::move(presenter)};
+    auto host = sys::ui::make<ui::HostingController>([root, groups, forceUpdater = forceUpdater] {
         root.store->beginDrawing(root.screen);
         std::vector<ui::ViewValue> sections;
         for (std::size_t position = 0; position < groups.size(); ++position) {
             sections.push_back(rowView(groups[position], root.row(position, groups[position])));
         }
-        root.store->endDrawing(root.screen);
-        return ui::ViewValue::list(std::move(sections));
+        return ui::ViewValue::list(std::move(sections)).environmentObject(forceUpdater);
     });
     host->observe(*store);
     host->setTitle(title);

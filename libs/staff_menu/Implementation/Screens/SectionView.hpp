@@ -3,6 +3,7 @@
 // each refresh signal it loads its items again.
 #pragma once
 
+#include "libs/staff_menu/Implementation/ForceViewUpdater.hpp"
 #include "libs/staff_menu/Implementation/Screens/ViewModelSlot.hpp"
 
 #include <string>
@@ -17,6 +18,8 @@ public:
     sys::ui::declarative::ViewValue body() const;
 
 private:
+    sys::ui::declarative::ViewValue section(const ForceViewUpdater& forceUpdater) const;
+
     std::string title_;
     std::shared_ptr<ViewModelSlot> viewModel_;
     ViewContext context_;

@@ -1,5 +1,6 @@
 #include "libs/staff_menu/Implementation/Screens/ToggleView.hpp"
 
+#include "libs/staff_menu/Implementation/ForceViewUpdater.hpp"
 #include "system/runtime/MainLoop.hpp"
 
 namespace secretmenu {
@@ -27,17 +28,19 @@ ToggleView::ToggleView(std::string text, bool isEnabled, std::function<bool()> i
     , alert_(context.state<std::optional<SecretMenuAlert>>("alert", std::nullopt)) {}
 
 ui::ViewValue ToggleView::body() const {
-    auto toggle = ui::ViewValue::toggle(
-        text_, ui::Binding<bool>(isToggled_, [view = *this](bool isOn) { view.flip(isOn); }));
-    return withAlertBehind(std::move(toggle), context_, alert_);
+    return ui::ViewValue::environmentReader([view = *this](const ui::Environment& environment) {
+        // Holding the refresh signal draws the switch again, from the item's state, after
+        // every action of the menu.
+        environment.object<ForceViewUpdater>();
+        auto toggle = ui::ViewValue::toggle(
+                          view.text_, ui::Binding<bool>(view.isToggled_,
+                                                        [view](bool isOn) { view.flip(isOn); }))
+                          .disabled(!view.isEnabled_);
+        return withAlertBehind(std::move(toggle), view.context_, view.alert_);
+    });
 }
 
 void ToggleView::flip(bool isOn) const {
-    if (!isEnabled_) {
-        // The switch is drawn again from the item's state.
-        context_.store->sendWillChange();
-        return;
-    }
     sys::spawn(sys::mainLoop(), runFlip(onSelect_, isOn, alert_));
 }
 

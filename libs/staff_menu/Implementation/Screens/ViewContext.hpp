@@ -1,9 +1,8 @@
 // Where a view of the menu is drawn: the store of view state, the screen and the place in it
-// (what keeps the view's state), the identity of the row's item, the controller alerts are
-// presented from, and the menu's refresh signal.
+// (what keeps the view's state), the identity of the row's item, and the controller alerts are
+// presented from. The menu's refresh signal is in the environment.
 #pragma once
 
-#include "libs/staff_menu/Implementation/ForceViewUpdater.hpp"
 #include "libs/staff_menu/Implementation/Screens/ViewStateStore.hpp"
 #include "libs/staff_menu/Interface/SecretMenuItem.hpp"
 #include "system/ui/ViewController.hpp"
@@ -23,7 +22,6 @@ struct ViewContext {
     // views that own a view model make a new one when the row shows another item.
     std::string rowID;
     std::weak_ptr<sys::ui::ViewController> presenter;
-    std::shared_ptr<ForceViewUpdater> forceUpdater;
 
     // The row at `position` of a list, showing `item`.
     ViewContext row(std::size_t position, const SecretMenuItem& item) const;

@@ -8,14 +8,18 @@ ViewModelSlot::at(const ViewContext& context, const SecretMenuItem::ItemsProvide
     if (!slot->model || slot->rowID != context.rowID) {
         slot->rowID = context.rowID;
         slot->model = ItemViewModel::make(itemsProvider);
-        slot->changes = slot->model->objectWillChange.subscribe(
-            [store = std::weak_ptr<ViewStateStore>(context.store)] {
-                if (const auto shared = store.lock()) {
-                    shared->sendWillChange();
-                }
-            });
     }
     return slot;
+}
+
+sys::ui::declarative::ViewValue observing(sys::ui::declarative::ViewValue view,
+                                          const ItemViewModel& model, const ViewContext& context) {
+    return std::move(view).onReceive(model.objectWillChange,
+                                     [store = std::weak_ptr<ViewStateStore>(context.store)] {
+                                         if (const auto shared = store.lock()) {
+                                             shared->sendWillChange();
+                                         }
+                                     });
 }
 
 } // namespace secretmenu

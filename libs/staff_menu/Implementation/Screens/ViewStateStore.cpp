@@ -5,18 +5,13 @@
 namespace secretmenu {
 
 void ViewStateStore::beginDrawing(const std::string& screen) {
-    for (auto& [key, entry] : screens_[screen]) {
-        entry.reached = false;
-    }
-}
-
-void ViewStateStore::endDrawing(const std::string& screen) {
-    // Dropping a state may release a task's last hold on something that draws: take the
+    // Dropping a state may release the last hold on something that draws or sends: take the
     // entries out first.
     std::map<std::string, Entry> gone;
     auto& entries = screens_[screen];
     for (auto it = entries.begin(); it != entries.end();) {
         if (it->second.reached) {
+            it->second.reached = false;
             ++it;
         } else {
             gone.insert(entries.extract(it++));

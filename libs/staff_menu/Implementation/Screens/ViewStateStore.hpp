@@ -1,7 +1,8 @@
 // The view state of the menu's views, kept by place: a view's state lives while a view is drawn
 // at its place of its screen, and goes when a drawing of that screen no longer reaches the place
-// (or when the screen closes). Setting a state tells the store's observers, the menu's screens,
-// to build again. Main thread only.
+// (or when the screen closes). A drawing of a screen lasts from its start to the start of the
+// next one, since the host builds the views that read the environment after the body. Setting a
+// state tells the store's observers, the menu's screens, to build again. Main thread only.
 #pragma once
 
 #include "system/ui/declarative/ObservableObject.hpp"
@@ -53,10 +54,9 @@ public:
         return std::static_pointer_cast<T>(entry.value);
     }
 
-    // A drawing of `screen` starts: nothing of it is reached yet.
+    // A drawing of `screen` starts: what the one before did not reach goes, and nothing is
+    // reached yet.
     void beginDrawing(const std::string& screen);
-    // The drawing ended: what it did not reach goes.
-    void endDrawing(const std::string& screen);
     // The screen closed: all it kept goes.
     void dropScreen(const std::string& screen);
 

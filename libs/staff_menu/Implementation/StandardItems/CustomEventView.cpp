@@ -37,8 +37,6 @@ ui::ViewValue CustomEventView::body() const {
     }
     const CustomEventVM& model = viewModel_.get();
     const ViewState<CustomEventVM> state = viewModel_;
-    const bool sectionEnabled = !model.shouldDisplayOverlay;
-    const bool sendEnabled = sectionEnabled && !model.customString.empty();
     auto form = ui::ViewValue::form({
         ui::ViewValue::section(
             "Send custom event",
@@ -46,20 +44,15 @@ ui::ViewValue CustomEventView::body() const {
                 ui::ViewValue::textField(
                     "Custom string",
                     ui::Binding<std::string>([state] { return state.get().customString; },
-                                             [state, sectionEnabled](std::string text) {
+                                             [state](std::string text) {
                                                  CustomEventVM changed = state.get();
-                                                 if (sectionEnabled) {
-                                                     changed.customString = std::move(text);
-                                                 }
+                                                 changed.customString = std::move(text);
                                                  state.set(std::move(changed));
                                              })),
-                ui::ViewValue::button("Send event",
-                                      [view = *this, sendEnabled] {
-                                          if (sendEnabled) {
-                                              view.send();
-                                          }
-                                      }),
-            }),
+                ui::ViewValue::button("Send event", [view = *this] { view.send(); })
+                    .disabled(model.customString.empty()),
+            })
+            .disabled(model.shouldDisplayOverlay),
         ui::ViewValue::section("Explanation",
                                {ui::ViewValue::vstack({ui::ViewValue::text(explanation)})}),
     });

@@ -1,6 +1,7 @@
 #include "system/publishers/PassthroughSubject.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/Application.hpp"
+#include "system/ui/Button.hpp"
 #include "system/ui/Label.hpp"
 #include "system/ui/NavigationController.hpp"
 #include "system/ui/Switch.hpp"
@@ -121,7 +122,7 @@ TEST_F(HostingControllerTests, ListsSectionsAndAlerts) {
             rows.push_back(V::text(item));
         }
         return V::form({
-                           V::section("Items", rows),
+                           V::section("Items", rows).font(Font::boldSystemFont(13)),
                            // A section an environment reader builds lays out as a section.
                            V::environmentReader([confirming](const Environment&) {
                                return V::section("Danger", {V::button("Delete all", [confirming] {
@@ -142,6 +143,9 @@ TEST_F(HostingControllerTests, ListsSectionsAndAlerts) {
 
     const auto two = findViewWithText(window, "Two");
     const auto one = findViewWithText(window, "One");
+    EXPECT_EQ(std::static_pointer_cast<Label>(findViewWithText(window, "Items"))->font(),
+              Font::boldSystemFont(13))
+        << "a section's font is its header's";
     ASSERT_NE(two, nullptr);
     EXPECT_GE(two->frame().minY() - one->frame().minY(), 44);
     const auto deleteAll = findViewWithText(window, "Delete all");
@@ -215,6 +219,33 @@ TEST_F(HostingControllerTests, AnOverlayIsDrawnOverItsView) {
     const Rect over = spinner->convert(spinner->bounds(), window.get());
     EXPECT_NEAR(over.midY(), base.midY(), 1);
     EXPECT_EQ(spinner->superview()->subviews().back(), spinner) << "in front";
+}
+
+TEST_F(HostingControllerTests, ADisabledViewTakesNoTouchesAndItsControlsLookDisabled) {
+    State<bool> busy(true);
+    State<std::string> name;
+    int sent = 0;
+    auto host = make<HostingController>([=, &sent] {
+        return V::form({V::section("Form", {V::textField("Name", name.binding()),
+                                            V::button("Send", [&sent] { ++sent; })})
+                            .disabled(busy.get()),
+                        V::button("Elsewhere", [] {})});
+    });
+    host->observe(busy);
+    show(host);
+    const auto send = std::dynamic_pointer_cast<Button>(findViewWithText(window, "Send"));
+    ASSERT_NE(send, nullptr);
+    EXPECT_FALSE(send->isEnabled());
+    EXPECT_FALSE(tap(*send));
+    EXPECT_FALSE(typeText(*findViewWithText(window, "Name"), "Ada"));
+    EXPECT_EQ(sent, 0);
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<Button>(findViewWithText(window, "Elsewhere"))->isEnabled());
+
+    busy.set(false);
+    pump();
+    ASSERT_TRUE(tap(*findViewWithText(window, "Send")));
+    EXPECT_EQ(sent, 1);
 }
 
 TEST_F(HostingControllerTests, OnReceiveRunsItsActionOncePerValueWhileTheViewIsShown) {
