@@ -20,7 +20,7 @@ const EventManagerDependencies& EventManagerImpl::dependencies() const {
 User EventManagerImpl::currentUser() const {
     const auto& deps = dependencies();
     User user;
-    user.info = userinfo::userInfo(*deps.secretsStorage).data;
+    user.info = userinfo::userInfo(*deps.secretsStorage, userInfo_).data;
     for (const auto& [name, identifier] : deps.idProvider->allIDs()) {
         user.ids.emplace(name, identifier.id);
     }
