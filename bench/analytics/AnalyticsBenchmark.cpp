@@ -7,12 +7,16 @@
 #include "libs/analytics/Sources/Core/APIManager/VeskoAPIManager.hpp"
 #include "libs/analytics/Sources/Core/APIManager/Wicket.hpp"
 #include "libs/analytics/Sources/Core/VeskoManagerImpl.hpp"
-#include "libs/analytics/tests/AnalyticsFakes.hpp"
 #include "libs/storage/TorvChronel/OperationQueue.hpp"
 #include "libs/storage/TorvChronel/TestQueue.hpp"
 #include "libs/storage/TorvChronel/TestScheduler.hpp"
+#include "libs/storage/TorvPortello/LiveFileManager.hpp"
+#include "libs/storage/TorvPortello/Manager.hpp"
 #include "system/foundation/JSONEncoder.hpp"
+#include "system/privacy/DeviceIdentifiers.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "system/security/KeychainStore.hpp"
+#include "system/testing/TemporaryFolder.hpp"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -42,21 +46,40 @@ StoredEvent sampleEvent(int index) {
          {"is_background_event", JSONValue::bool_(false)}});
 }
 
-// A started manager over in-memory stores, in the foreground with a running session, whose
-// pending list is changed on a serial operation queue and never uploaded.
+// A started manager over in-memory stores and the identifier manager of a fresh install, in the
+// foreground with a running session, whose pending list is changed on a serial operation queue
+// and never uploaded.
 struct StartedManager {
     sys::TestMainLoop loop;
-    testing::MemorySecrets secrets;
+    sys::security::KeychainStore keychain;
+    std::shared_ptr<storages::KVStorage> kvStorage =
+        std::make_shared<storages::KVStorage>(sys::UserDefaults::inMemory());
+    std::shared_ptr<storages::SecretsStorage> secrets = std::make_shared<storages::SecretsStorage>(
+        "bench", storages::SecretsStorageOptions{}, storages::Keychain::live(keychain));
+    sys::testing::TemporaryFolder identifierFolder{"velmora-bench"};
+    sys::privacy::TrackingAuthorization tracking;
+    sys::privacy::DeviceIdentifiers deviceIdentifiers{tracking};
+    std::shared_ptr<torvportello::Portello::Manager> identifiers =
+        std::make_shared<torvportello::Portello::Manager>();
     SessionListener::ManualSessionListener listener;
     std::shared_ptr<torvchronel::OperationQueue> storageQueue =
         std::make_shared<torvchronel::OperationQueue>();
     VeskoManagerImpl manager;
 
     StartedManager() {
+        deviceIdentifiers.setIdentifierForVendor(sys::UUID());
+        auto platform =
+            std::make_shared<torvportello::DeviceIdentifiersProvider>(deviceIdentifiers);
+        identifiers->start(torvportello::PortelloDependencies(
+            qbundle::QBundle(sys::Bundle(std::nullopt, std::nullopt), true), *kvStorage, *secrets,
+            platform, platform, std::make_shared<torvportello::LiveFileManager>(), {},
+            [folder = identifierFolder.path()](torvportello::FileManagerFacade&) {
+                return folder;
+            }));
         storageQueue->operationQueue().setMaxConcurrentOperationCount(1);
         VeskoDependencies deps;
-        deps.kvStorage = testing::memoryKVStorage();
-        deps.secretsStorage = secrets.store;
+        deps.kvStorage = kvStorage;
+        deps.secretsStorage = secrets;
         deps.backgroundTaskScheduler = BackgroundTaskScheduler::noop();
         deps.scheduler = std::make_shared<torvchronel::TestScheduler>();
         deps.eventStorageQueue = storageQueue;
@@ -65,7 +88,7 @@ struct StartedManager {
         deps.storefrontProvider = [] { return std::nullopt; };
         deps.sessionListener = listener.witness;
         deps.sessionListener.disableAutomaticSession = false;
-        deps.idProvider = std::make_shared<testing::FakeIdProvider>();
+        deps.idProvider = identifiers;
         deps.torvID = "velmora";
         deps.currentAppVersion = "1.0";
         deps.bundleVersion = "100";
