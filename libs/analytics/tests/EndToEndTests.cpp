@@ -48,14 +48,16 @@ protected:
         deps_.backgroundTaskScheduler = BackgroundTaskScheduler::noop();
         deps_.scheduler = scheduler_;
         deps_.syncQueue = serialQueue();
-        deps_.eventStorageQueue = serialQueue();
+        deps_.eventStorageQueue = storageQueue_;
         deps_.backgroundChecker = BackgroundChecker::alwaysForeground();
         deps_.storefrontProvider = [] { return std::nullopt; };
         deps_.sessionListener = listener_.witness;
         deps_.sessionListener.disableAutomaticSession = false;
         manager_.start(deps_);
         manager_.trackUserAction("tap", {});
-        loop_.runUntil([&] { return manager_.eventStorage()->pendingEvents().size() == 4; });
+        // The pass at start may already be sending the first three events, so the pending count
+        // need not reach four; what matters is that the action is in the list before the tick.
+        storageQueue_->operationQueue().waitUntilAllOperationsAreFinished();
         scheduler_->advance(2s); // the synchronisation tick
         loop_.runUntil([&] { return !control("/control/requests").empty(); });
     }
@@ -68,6 +70,7 @@ protected:
     SessionListener::ManualSessionListener listener_;
     std::shared_ptr<torvchronel::TestScheduler> scheduler_ =
         std::make_shared<torvchronel::TestScheduler>();
+    std::shared_ptr<torvchronel::OperationQueue> storageQueue_ = serialQueue();
     VeskoDependencies deps_;
     VeskoManagerImpl manager_;
 };
