@@ -21,8 +21,10 @@ User EventManagerImpl::currentUser() const {
     const auto& deps = dependencies();
     User user;
     user.info = userinfo::userInfo(*deps.secretsStorage, userInfo_).data;
-    for (const auto& [name, identifier] : deps.idProvider->allIDs()) {
-        user.ids.emplace(name, identifier.id);
+    // Both maps are ordered by name, so each entry goes at the end; the values are moved out of
+    // the provider's fresh map.
+    for (auto& [name, identifier] : deps.idProvider->allIDs()) {
+        user.ids.emplace_hint(user.ids.end(), name, std::move(identifier.id));
     }
     return user;
 }
