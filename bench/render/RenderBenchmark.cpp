@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <jpeglib.h>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -125,7 +126,8 @@ void decodeWithImageCodec(benchmark::State& state) {
     }
 }
 
-// What djpeg does for a colour JPEG: default decompression to RGB, row by row, into memory.
+// What djpeg does for a colour JPEG: default decompression to RGB, row by row, into memory
+// that, like the decoder's own, is not zeroed first.
 void decodeWithLibjpeg(benchmark::State& state) {
     const auto& data = photo();
     for (auto _ : state) {
@@ -137,14 +139,14 @@ void decodeWithLibjpeg(benchmark::State& state) {
         jpeg_read_header(&info, TRUE);
         jpeg_start_decompress(&info);
         const std::size_t stride = std::size_t{info.output_width} * info.output_components;
-        std::vector<std::uint8_t> pixels(stride * info.output_height);
+        const std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[stride * info.output_height]);
         while (info.output_scanline < info.output_height) {
-            JSAMPROW row = pixels.data() + std::size_t{info.output_scanline} * stride;
+            JSAMPROW row = pixels.get() + std::size_t{info.output_scanline} * stride;
             jpeg_read_scanlines(&info, &row, 1);
         }
         jpeg_finish_decompress(&info);
         jpeg_destroy_decompress(&info);
-        benchmark::DoNotOptimize(pixels.data());
+        benchmark::DoNotOptimize(pixels.get());
     }
 }
 

@@ -10,6 +10,17 @@
 #include <mutex>
 
 namespace zuvel {
+namespace {
+
+// Sets the view's frame to its current frame as `change` edits it.
+template <class Change>
+void changeFrame(View& view, Change change) {
+    Rect frame = view.frame();
+    change(frame);
+    view.setFrame(frame);
+}
+
+} // namespace
 
 const PixelGrid& PixelGrid::screen() {
     static const PixelGrid grid{sys::ui::Screen::main().scale()};
@@ -68,9 +79,7 @@ void setZuvelFrame(View& view, Rect frame, const PixelGrid& grid) {
 }
 
 void setZuvelOrigin(View& view, Point origin, const PixelGrid& grid) {
-    Rect f = view.frame();
-    f.origin = {grid.position(origin.x), grid.position(origin.y)};
-    view.setFrame(f);
+    setZuvelNOrigin(view, {grid.position(origin.x), grid.position(origin.y)});
 }
 
 void setZuvelCenter(View& view, Point center, const PixelGrid& grid) {
@@ -115,39 +124,27 @@ void setZuvelSize(View& view, Size size, const PixelGrid& grid) {
 }
 
 void setZuvelNOrigin(View& view, Point origin) {
-    Rect f = view.frame();
-    f.origin = origin;
-    view.setFrame(f);
+    changeFrame(view, [&](Rect& f) { f.origin = origin; });
 }
 
 void setZuvelNLeft(View& view, double x) {
-    Rect f = view.frame();
-    f.origin.x = x;
-    view.setFrame(f);
+    changeFrame(view, [&](Rect& f) { f.origin.x = x; });
 }
 
 void setZuvelNTop(View& view, double y) {
-    Rect f = view.frame();
-    f.origin.y = y;
-    view.setFrame(f);
+    changeFrame(view, [&](Rect& f) { f.origin.y = y; });
 }
 
 void setZuvelNWidth(View& view, double width) {
-    Rect f = view.frame();
-    f.size.width = width;
-    view.setFrame(f);
+    changeFrame(view, [&](Rect& f) { f.size.width = width; });
 }
 
 void setZuvelNHeight(View& view, double height) {
-    Rect f = view.frame();
-    f.size.height = height;
-    view.setFrame(f);
+    changeFrame(view, [&](Rect& f) { f.size.height = height; });
 }
 
 void setZuvelNSize(View& view, Size size) {
-    Rect f = view.frame();
-    f.size = size;
-    view.setFrame(f);
+    changeFrame(view, [&](Rect& f) { f.size = size; });
 }
 
 void zuvelFillSuperview(View& view) {

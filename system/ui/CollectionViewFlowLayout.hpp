@@ -4,6 +4,7 @@
 // of a line are centred across it.
 #pragma once
 
+#include "system/ui/ListLayout.hpp"
 #include "system/ui/Object.hpp"
 #include "system/ui/geometry/EdgeInsets.hpp"
 #include "system/ui/geometry/Rect.hpp"
@@ -40,15 +41,8 @@ public:
         Size headerSize;
         Size footerSize;
     };
-    struct SectionFrames {
-        std::vector<Rect> items;
-        Rect header;
-        Rect footer;
-    };
-    struct Result {
-        std::vector<SectionFrames> sections;
-        Size contentSize;
-    };
+    using SectionFrames = ListSectionFrames;
+    using Result = ListLayout;
     // Lays the sections out in a view of `viewSize`.
     Result layout(const std::vector<SectionInput>& sections, Size viewSize) const;
 };

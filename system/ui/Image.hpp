@@ -5,12 +5,12 @@
 // shown picture.
 #pragma once
 
+#include "system/ui/ImagePixels.hpp"
 #include "system/ui/geometry/Size.hpp"
 
 #include <cmath>
 #include <cstdint>
-#include <memory>
-#include <vector>
+#include <span>
 
 namespace sys::ui {
 
@@ -28,16 +28,20 @@ enum class ImageOrientation {
 class Image {
 public:
     Image(Size size, double scale, ImageOrientation orientation = ImageOrientation::up,
-          std::vector<std::uint8_t> pixels = {})
+          ImagePixels pixels = {})
         : size_(size)
         , scale_(scale)
         , orientation_(orientation)
         , pixels_(std::move(pixels)) {}
+    // Copies the pixels from `bytes`.
+    Image(Size size, double scale, ImageOrientation orientation,
+          std::span<const std::uint8_t> bytes)
+        : Image(size, scale, orientation, ImagePixels(bytes.begin(), bytes.end())) {}
 
     Size size() const { return size_; }
     double scale() const { return scale_; }
     ImageOrientation imageOrientation() const { return orientation_; }
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    std::span<const std::uint8_t> pixels() const { return pixels_; }
     bool hasPixels() const { return !pixels_.empty(); }
 
     // The width and height of the stored pixel rows.
@@ -57,7 +61,7 @@ private:
     Size size_;
     double scale_;
     ImageOrientation orientation_;
-    std::vector<std::uint8_t> pixels_;
+    ImagePixels pixels_;
 };
 
 } // namespace sys::ui

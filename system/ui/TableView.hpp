@@ -5,16 +5,13 @@
 // 28 points (38 grouped); without, 0 (18 grouped).
 #pragma once
 
-#include "system/ui/BatchUpdate.hpp"
-#include "system/ui/ReusePool.hpp"
-#include "system/ui/ScrollView.hpp"
+#include "system/ui/ListView.hpp"
 #include "system/ui/TableViewCell.hpp"
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -51,7 +48,9 @@ public:
     virtual void willDisplay(TableView&, TableViewCell&, const IndexPath&) {}
 };
 
-class TableView : public ScrollView {
+extern template class ListView<TableViewCell>;
+
+class TableView : public ListView<TableViewCell> {
 public:
     TableView(Rect frame, TableViewStyle style);
 
@@ -70,66 +69,47 @@ public:
     std::shared_ptr<View> tableFooterView() const { return tableFooterView_; }
     void setTableFooterView(std::shared_ptr<View> view);
 
-    void registerCell(const std::string& identifier,
-                      std::function<std::shared_ptr<TableViewCell>()> factory);
-    template <class T>
-    void registerCellClass(const std::string& identifier) {
-        registerCell(identifier, [] { return make<T>(); });
-    }
-    // Dequeuing an identifier nobody registered is a programming error, as on the platform.
-    std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& identifier,
-                                                       const IndexPath& path);
-    const ReusePool& cellPool() const { return cells_; }
+    long numberOfRows(long section) { return count(section); }
 
-    long numberOfSections();
-    long numberOfRows(long section);
-    void reloadData();
-    void performBatchUpdates(const std::function<void()>& updates,
-                             std::function<void(bool)> completion = {});
-    void insertSections(const std::vector<long>& sections);
-    void deleteSections(const std::vector<long>& sections);
-    void insertRows(const std::vector<IndexPath>& paths);
-    void deleteRows(const std::vector<IndexPath>& paths);
-    void reloadRows(const std::vector<IndexPath>& paths);
-    void moveRow(IndexPath from, IndexPath to);
+    void insertRows(const std::vector<IndexPath>& paths) { insertPaths(paths); }
+    void deleteRows(const std::vector<IndexPath>& paths) { deletePaths(paths); }
+    void reloadRows(const std::vector<IndexPath>& paths) { reloadPaths(paths); }
+    void moveRow(IndexPath from, IndexPath to) { movePath(from, to); }
 
     // Visible rows only.
-    std::shared_ptr<TableViewCell> cellForRow(const IndexPath& path) const;
-    std::vector<std::shared_ptr<TableViewCell>> visibleCells() const;
-    std::vector<IndexPath> indexPathsForVisibleRows() const;
-    std::optional<IndexPath> indexPath(const TableViewCell& cell) const;
+    std::shared_ptr<TableViewCell> cellForRow(const IndexPath& path) const {
+        return visibleCell(path);
+    }
+    std::vector<IndexPath> indexPathsForVisibleRows() const { return visiblePaths(); }
     std::shared_ptr<View> headerView(long section) const;
     std::shared_ptr<View> footerView(long section) const;
-    std::optional<Rect> rectForRow(const IndexPath& path);
+    std::optional<Rect> rectForRow(const IndexPath& path) { return itemFrame(path); }
 
-    bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
-    void setAllowsMultipleSelection(bool allows) { allowsMultipleSelection_ = allows; }
     std::optional<IndexPath> indexPathForSelectedRow() const;
-    std::vector<IndexPath> indexPathsForSelectedRows() const;
-    void selectRow(const IndexPath& path);
-    void deselectRow(const IndexPath& path);
+    std::vector<IndexPath> indexPathsForSelectedRows() const {
+        return {selectedPaths().begin(), selectedPaths().end()};
+    }
+    void selectRow(const IndexPath& path) { select(path); }
+    void deselectRow(const IndexPath& path) { deselect(path); }
     // What a tap on a row does: asks the delegate, selects, tells the delegate.
     void tapRow(const IndexPath& path);
 
-    void layoutSubviews() override;
-    void touchesEnded(const TouchSet& touches, const Event& event) override;
-
-protected:
-    void contentOffsetDidChange() override;
-
 private:
-    struct SectionFrames {
-        Rect header;
-        std::vector<Rect> rows;
-        Rect footer;
-    };
-    void loadCountsIfNeeded();
-    void prepareLayout();
-    void updateVisibleViews();
-    void applyBatch(const BatchUpdate& batch);
-    void runSingle(const std::function<void(BatchUpdate&)>& change);
-    void recycle(const IndexPath& path);
+    bool hasDataSource() const override { return dataSource_ != nullptr; }
+    long askSectionCount() override;
+    long askItemCount(long section) override;
+    std::shared_ptr<TableViewCell> askCell(const IndexPath& path) override;
+    ListLayout layoutSections() override;
+    bool sizesItself(const IndexPath& path) override;
+    Size fittingSize(TableViewCell& cell, const Rect& frame) override;
+    void cellWillShow(TableViewCell& cell, const IndexPath& path) override;
+    void showSupplementaryViews(const Rect& area) override;
+    void dropSupplementaryViews() override;
+    // Headers and footers are made again at the next layout.
+    void moveSupplementaryViews(const BatchUpdate&) override { dropSupplementaryViews(); }
+    void tapped(const IndexPath& path) override { tapRow(path); }
     std::shared_ptr<View> makeSupplementary(long section, bool header);
+    void setTableEndView(std::shared_ptr<View>& slot, std::shared_ptr<View> view);
 
     TableViewStyle style_;
     TableViewDataSource* dataSource_ = nullptr;
@@ -138,18 +118,7 @@ private:
     double estimatedRowHeight_ = 44;
     std::shared_ptr<View> tableHeaderView_;
     std::shared_ptr<View> tableFooterView_;
-    ReusePool cells_;
-    std::vector<long> counts_;
-    bool countsLoaded_ = false;
-    bool layoutValid_ = false;
-    std::vector<SectionFrames> frames_;
-    std::map<IndexPath, double> measured_;
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
     std::map<std::pair<bool, long>, std::shared_ptr<View>> visibleSupplementary_;
-    std::set<IndexPath> selected_;
-    bool allowsMultipleSelection_ = false;
-    BatchUpdate* batch_ = nullptr;
-    bool updatingVisible_ = false;
 };
 
 } // namespace sys::ui

@@ -35,6 +35,14 @@ void forEachInTree(View& view, const F& visit) {
     }
 }
 
+// What a view that does not handle touches does with them: hands them to its superview.
+void passToSuperview(const View& view, void (View::*handler)(const TouchSet&, const Event&),
+                     const TouchSet& touches, const Event& event) {
+    if (auto parent = view.superview()) {
+        (parent.get()->*handler)(touches, event);
+    }
+}
+
 } // namespace
 
 View::View(Rect frame)
@@ -616,27 +624,19 @@ bool View::gestureRecognizerShouldBegin(const GestureRecognizer&) const {
 }
 
 void View::touchesBegan(const TouchSet& touches, const Event& event) {
-    if (auto parent = superview()) {
-        parent->touchesBegan(touches, event);
-    }
+    passToSuperview(*this, &View::touchesBegan, touches, event);
 }
 
 void View::touchesMoved(const TouchSet& touches, const Event& event) {
-    if (auto parent = superview()) {
-        parent->touchesMoved(touches, event);
-    }
+    passToSuperview(*this, &View::touchesMoved, touches, event);
 }
 
 void View::touchesEnded(const TouchSet& touches, const Event& event) {
-    if (auto parent = superview()) {
-        parent->touchesEnded(touches, event);
-    }
+    passToSuperview(*this, &View::touchesEnded, touches, event);
 }
 
 void View::touchesCancelled(const TouchSet& touches, const Event& event) {
-    if (auto parent = superview()) {
-        parent->touchesCancelled(touches, event);
-    }
+    passToSuperview(*this, &View::touchesCancelled, touches, event);
 }
 
 void View::willMoveToSuperview(View*) {}

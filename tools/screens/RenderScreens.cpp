@@ -1,7 +1,11 @@
-// Draws three screens with the renderer and saves them as PNG into the folder given: a UI-kit
+// Draws four screens with the renderer and saves them as PNG into the folder given: a UI-kit
 // HUD over a list in the light style, a settings form filled in by the testing driver in the
-// dark style, and a declarative form whose switch the driver flipped. docs/images holds their
-// output.
+// dark style, a declarative form whose switch the driver flipped, and the staff menu opened by
+// a three-finger long press. docs/images holds their output.
+#include "libs/diagnostics/Lurkwell.hpp"
+#include "libs/staff_menu/Interface/SecretMenu.hpp"
+#include "libs/storage/QBundle/QBundle.hpp"
+#include "libs/storage/TorvPortello/PortelloWitness.hpp"
 #include "libs/ui/FrittleElements/HUD.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/Application.hpp"
@@ -172,6 +176,50 @@ void declarativeScreen(const std::filesystem::path& folder) {
     testing::saveScreenshot(*window, folder / "declarative-list.png", 1);
 }
 
+sys::Task<std::optional<secretmenu::SecretMenuAlert>> noAlert() {
+    co_return std::nullopt;
+}
+
+void secretMenuScreen(const std::filesystem::path& folder) {
+    using namespace secretmenu;
+    auto window = newWindow(UserInterfaceStyle::light);
+    torvportello::PortelloWitness portello;
+    portello._allIDs = [] { return std::map<std::string, torvportello::Portello::Id>{}; };
+    const SecretMenu menu = SecretMenu::live(
+        [] { return AccessLevel::vorbin; }, SecretMenu::ActivationStrategy::default_,
+        Application::shared(), "Velmora", portello,
+        qbundle::QBundle(sys::Bundle(sys::Bundle::InfoDictionary{}, {}), false),
+        lurkwell::Lurkwell::noop());
+    const auto content = [](std::string title, std::optional<std::string> emoji) {
+        return SecretMenuItem::Content{title, [title] { return title; }, [emoji] { return emoji; },
+                                       [] { return std::optional<std::string>(); }};
+    };
+    menu.registerItems(AccessLevel::regular, [&] {
+        return std::vector<SecretMenuItem>{
+            SecretMenuItem::Toggle{content("Show solving timer", "⏱️"), true, [] { return true; },
+                                   [](bool) { return noAlert(); }},
+            SecretMenuItem::Action{content("Reset tutorials", std::nullopt), true,
+                                   [] { return noAlert(); }},
+        };
+    });
+    sys::mainLoop().runUntilIdle();
+
+    // Three fingers held on the app's window until the menu shows.
+    std::vector<std::shared_ptr<Touch>> touches;
+    for (const double x : {120.0, 195.0, 270.0}) {
+        touches.push_back(window->touchDown({x, 420}));
+    }
+    const auto root = window->rootViewController();
+    sys::mainLoop().runUntil([&] { return root->presentedViewController() != nullptr; });
+    for (const auto& touch : touches) {
+        window->touchUp(touch);
+    }
+    sys::mainLoop().runUntilIdle();
+    testing::saveScreenshot(*window, folder / "secret-menu.png", 1);
+    root->dismiss(false);
+    sys::mainLoop().runUntilIdle();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -184,6 +232,7 @@ int main(int argc, char** argv) {
     hudScreen(folder);
     formScreen(folder);
     declarativeScreen(folder);
+    secretMenuScreen(folder);
     Application::shared().removeAllWindows();
     return 0;
 }

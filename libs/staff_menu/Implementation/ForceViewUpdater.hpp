@@ -1,14 +1,12 @@
-// The open menu's one refresh signal: sent after every item handler, it makes the views that
-// hold it redraw, sections reload and open menu screens reload. One per live menu.
+// The open menu's one refresh signal: an observable object without state whose will-change
+// signal is sent after every item handler. The views that read it from the environment are drawn
+// again; sections and open menu screens reload their items. One per live menu.
 #pragma once
 
-#include "libs/staff_menu/Implementation/ChangeSignal.hpp"
+#include "system/ui/declarative/ObservableObject.hpp"
 
 namespace secretmenu {
 
-class ForceViewUpdater {
-public:
-    ChangeSignal objectWillChange;
-};
+class ForceViewUpdater : public sys::ui::declarative::ObservableObject {};
 
 } // namespace secretmenu

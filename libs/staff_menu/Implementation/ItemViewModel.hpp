@@ -1,16 +1,18 @@
 // The items of one menu or section: runs the item provider and publishes what it returned, with
-// a loading flag. Main thread only; starts loading as soon as it exists.
+// a loading flag; an observable object whose will-change signal is sent before either changes.
+// Main thread only; starts loading as soon as it exists.
 #pragma once
 
-#include "libs/staff_menu/Implementation/ChangeSignal.hpp"
 #include "libs/staff_menu/Interface/SecretMenuItem.hpp"
+#include "system/ui/declarative/ObservableObject.hpp"
 
 #include <memory>
 #include <vector>
 
 namespace secretmenu {
 
-class ItemViewModel : public std::enable_shared_from_this<ItemViewModel> {
+class ItemViewModel : public sys::ui::declarative::ObservableObject,
+                      public std::enable_shared_from_this<ItemViewModel> {
 public:
     // A new view model, already loading.
     static std::shared_ptr<ItemViewModel> make(SecretMenuItem::ItemsProvider itemsProvider);
@@ -18,8 +20,6 @@ public:
     // The items of the last finished load; empty before the first one ends.
     const std::vector<SecretMenuItem>& items() const { return items_; }
     bool isLoading() const { return isLoading_; }
-    // Sent before `items` or `isLoading` changes.
-    ChangeSignal objectWillChange;
 
     // Starts a load. Asked while one runs, it loads once more when that one has stored its
     // result, so a refresh signal during a load is not lost. The load holds the view model

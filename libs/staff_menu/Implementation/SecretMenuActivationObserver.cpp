@@ -1,8 +1,7 @@
 #include "libs/staff_menu/Implementation/SecretMenuActivationObserver.hpp"
 
 #include "libs/foundation/ViewHelpers.hpp"
-#include "libs/staff_menu/Implementation/Screens/MenuScreen.hpp"
-#include "libs/staff_menu/Implementation/SecretMenuView.hpp"
+#include "libs/staff_menu/Implementation/Screens/SecretMenuView.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/ActivityViewController.hpp"
 #include "system/ui/LongPressGestureRecognizer.hpp"
@@ -25,7 +24,7 @@ void SecretMenuHostingController::viewDidLoad() {
     if (!root) {
         return;
     }
-    const auto navigation = makeRootScreen(*root);
+    const auto navigation = root->makeNavigation(weakAs<sys::ui::ViewController>());
     addChild(navigation);
     navigation->view()->setFrame(view()->bounds());
     view()->addSubview(navigation->view());

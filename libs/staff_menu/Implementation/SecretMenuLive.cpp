@@ -2,7 +2,7 @@
 
 #include "libs/foundation/ViewHelpers.hpp"
 #include "libs/staff_menu/Implementation/OpenedEvent.hpp"
-#include "libs/staff_menu/Implementation/SecretMenuView.hpp"
+#include "libs/staff_menu/Implementation/Screens/SecretMenuView.hpp"
 #include "system/runtime/MainLoop.hpp"
 
 namespace secretmenu {

@@ -91,7 +91,7 @@ TEST(ItemStorage, EveryHandlerOfTheRootSendsTheRefreshSignalOnTheMainQueue) {
     fixture.level = AccessLevel::vorbin;
     int refreshes = 0;
     const auto subscription =
-        fixture.storage->forceUpdater().objectWillChange.subscribe([&] { ++refreshes; });
+        fixture.storage->forceUpdater().objectWillChange.sink([&] { ++refreshes; });
     fixture.storage->registerItems(AccessLevel::regular,
                                    [] { return std::vector<SecretMenuItem>{action("Run")}; });
     auto root = fixture.root();

@@ -42,7 +42,7 @@ TEST(ItemViewModel, LoadsAtOnceAndKeepsTheOldItemsUntilTheNewOnesArrive) {
     GatedProvider gated;
     const auto model = ItemViewModel::make(gated.provider());
     int changes = 0;
-    const auto subscription = model->objectWillChange.subscribe([&] { ++changes; });
+    const auto subscription = model->objectWillChange.sink([&] { ++changes; });
     EXPECT_TRUE(model->isLoading());
     loop.runUntilIdle();
     gated.answer(0, {"One"});

@@ -1,5 +1,5 @@
+#include "libs/staff_menu/Implementation/Screens/SecretMenuView.hpp"
 #include "libs/staff_menu/Implementation/SecretMenuLive.hpp"
-#include "libs/staff_menu/Implementation/SecretMenuView.hpp"
 #include "libs/staff_menu/tests/MenuTestSupport.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 

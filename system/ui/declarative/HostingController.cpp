@@ -55,15 +55,36 @@ std::shared_ptr<Label> makeLabel(const ViewValue& value, const std::string& text
     return label;
 }
 
+// A disabled view takes no touches, nor does anything in it; its controls look disabled.
+void disable(View& view) {
+    view.setUserInteractionEnabled(false);
+    if (auto* control = dynamic_cast<Control*>(&view)) {
+        control->setEnabled(false);
+    }
+    for (const std::shared_ptr<View>& subview : view.subviews()) {
+        disable(*subview);
+    }
+}
+
 bool isList(Kind kind) {
     return kind == Kind::list || kind == Kind::form;
 }
 
-Node build(const ViewValue& value, const std::string& path,
-           const std::weak_ptr<HostingController>& host) {
+// The kind a node lays out as: an environment reader lays out as what it built.
+Kind shownKind(const Node& node) {
+    return node.value->kind() == Kind::environmentReader ? shownKind(node.children.front())
+                                                         : node.value->kind();
+}
+
+// Pushes a link's destination with the environment at the link.
+using Push = std::function<void(HostingController::Body, std::string, const Environment&)>;
+
+Node build(const ViewValue& value, const std::string& path, const Push& push,
+           const Environment& outer) {
     Node node;
     node.value = &value;
     node.path = path;
+    const Environment environment = outer.placing(value.environmentObjects());
     switch (value.kind()) {
     case Kind::text:
         node.view = makeLabel(value, value.string());
@@ -123,15 +144,9 @@ Node build(const ViewValue& value, const std::string& path,
         link->setTitleColor(value.foregroundColorValue().value_or(primaryText), normalState);
         link->titleLabel()->setFont(fontOf(value));
         link->setContentHorizontalAlignment(ContentHorizontalAlignment::left);
-        const std::function<ViewValue()> destination = value.destination();
-        const std::string title = value.destinationTitle();
-        link->addAction(
-            [host, destination, title](Control&) {
-                if (auto self = host.lock()) {
-                    self->pushScreen(destination, title);
-                }
-            },
-            touchUpInside);
+        link->addAction([push, destination = value.destination(), title = value.destinationTitle(),
+                         environment](Control&) { push(destination, title, environment); },
+                        touchUpInside);
         node.view = link;
         break;
     }
@@ -147,7 +162,7 @@ Node build(const ViewValue& value, const std::string& path,
     }
     if (value.kind() == Kind::section) {
         node.header = makeLabel(value, value.string());
-        static_cast<Label&>(*node.header).setFont(Font::systemFont(13));
+        static_cast<Label&>(*node.header).setFont(value.fontValue().value_or(Font::systemFont(13)));
         static_cast<Label&>(*node.header).setTextColor(Color::sRGB(0.43, 0.43, 0.45, 1));
         node.view->addSubview(node.header);
     }
@@ -161,13 +176,23 @@ Node build(const ViewValue& value, const std::string& path,
     if (value.kind() != Kind::toggle) {
         node.view->setAccessibilityIdentifier(value.identifier());
     }
+    if (value.kind() == Kind::environmentReader) {
+        node.content = std::make_shared<const ViewValue>(value.content()(environment));
+        node.children.push_back(build(*node.content, path + "/0", push, environment));
+        node.view->addSubview(node.children.back().view);
+    }
     for (std::size_t i = 0; i < value.children().size(); ++i) {
-        node.children.push_back(build(value.children()[i], path + "/" + std::to_string(i), host));
+        node.children.push_back(
+            build(value.children()[i], path + "/" + std::to_string(i), push, environment));
         node.view->addSubview(node.children.back().view);
     }
     if (value.overlayValue()) {
-        node.overlay = std::make_unique<Node>(build(*value.overlayValue(), path + "/o", host));
+        node.overlay =
+            std::make_unique<Node>(build(*value.overlayValue(), path + "/o", push, environment));
         node.view->addSubview(node.overlay->view);
+    }
+    if (value.isDisabled()) {
+        disable(*node.view);
     }
     return node;
 }
@@ -203,6 +228,9 @@ double heightFor(const Node& node, double width) {
         break;
     case Kind::spacer:
         break;
+    case Kind::environmentReader:
+        height = heightFor(node.children.front(), inner);
+        break;
     case Kind::vstack:
         for (const Node& child : node.children) {
             height += heightFor(child, inner);
@@ -222,7 +250,7 @@ double heightFor(const Node& node, double width) {
             height += sectionHeaderHeight;
         }
         for (const Node& child : node.children) {
-            height += child.value->kind() == Kind::section
+            height += shownKind(child) == Kind::section
                           ? heightFor(child, inner)
                           : std::max(rowHeight, heightFor(child, inner - 2 * rowInset) + 22);
         }
@@ -247,6 +275,8 @@ double naturalWidth(const Node& node) {
         return 20 + 2 * p;
     case Kind::image:
         return (value.imageValue() ? value.imageValue()->size().width : 0) + 2 * p;
+    case Kind::environmentReader:
+        return naturalWidth(node.children.front()) + 2 * p;
     case Kind::hstack: {
         double width = 0;
         for (const Node& child : node.children) {
@@ -297,7 +327,7 @@ void place(Node& node, const Rect& frame) {
         for (const Node& child : node.children) {
             heights.push_back(heightFor(child, inner.width()));
             used += heights.back();
-            spacers += child.value->kind() == Kind::spacer ? 1 : 0;
+            spacers += shownKind(child) == Kind::spacer ? 1 : 0;
         }
         used += value.spacing() *
                 static_cast<double>(std::max<std::size_t>(node.children.size(), 1) - 1);
@@ -305,9 +335,8 @@ void place(Node& node, const Rect& frame) {
         double y = inner.minY() + (spacers == 0 ? spare / 2 : 0);
         for (std::size_t i = 0; i < node.children.size(); ++i) {
             Node& child = node.children[i];
-            const double h = child.value->kind() == Kind::spacer
-                                 ? spare / static_cast<double>(spacers)
-                                 : heights[i];
+            const double h = shownKind(child) == Kind::spacer ? spare / static_cast<double>(spacers)
+                                                              : heights[i];
             place(child, Rect{{inner.minX(), y}, {inner.width(), h}});
             if (auto* label = dynamic_cast<Label*>(child.view.get())) {
                 label->setTextAlignment(TextAlignment::center);
@@ -323,7 +352,7 @@ void place(Node& node, const Rect& frame) {
         for (const Node& child : node.children) {
             widths.push_back(naturalWidth(child));
             used += widths.back();
-            spacers += child.value->kind() == Kind::spacer ? 1 : 0;
+            spacers += shownKind(child) == Kind::spacer ? 1 : 0;
         }
         used += value.spacing() *
                 static_cast<double>(std::max<std::size_t>(node.children.size(), 1) - 1);
@@ -331,9 +360,8 @@ void place(Node& node, const Rect& frame) {
         double x = inner.minX() + (spacers == 0 ? spare / 2 : 0);
         for (std::size_t i = 0; i < node.children.size(); ++i) {
             Node& child = node.children[i];
-            const double w = child.value->kind() == Kind::spacer
-                                 ? spare / static_cast<double>(spacers)
-                                 : widths[i];
+            const double w =
+                shownKind(child) == Kind::spacer ? spare / static_cast<double>(spacers) : widths[i];
             const double h = std::min(inner.height(), heightFor(child, w));
             place(child, Rect{{x, inner.minY() + (inner.height() - h) / 2}, {w, h}});
             x += w + value.spacing();
@@ -350,7 +378,7 @@ void place(Node& node, const Rect& frame) {
             y += sectionHeaderHeight;
         }
         for (Node& child : node.children) {
-            if (child.value->kind() == Kind::section) {
+            if (shownKind(child) == Kind::section) {
                 const double h = heightFor(child, inner.width());
                 place(child, Rect{{inner.minX(), y}, {inner.width(), h}});
                 child.view->setBackgroundColor(child.value->backgroundValue().value_or(
@@ -366,6 +394,9 @@ void place(Node& node, const Rect& frame) {
         }
         break;
     }
+    case Kind::environmentReader:
+        place(node.children.front(), inner);
+        break;
     case Kind::spacer:
         break;
     }
@@ -395,23 +426,41 @@ HostingController::HostingController(Body body)
 HostingController::~HostingController() = default;
 
 void HostingController::observe(ObservableObject& object) {
-    std::weak_ptr<HostingController> weak = weakAs<HostingController>();
-    subscriptions_.push_back(object.onWillChange([weak] {
+    rebuildOn(object.objectWillChange).store(subscriptions_);
+}
+
+sys::publishers::Cancellable
+HostingController::rebuildOn(const sys::publishers::ObservableObjectPublisher& changes) {
+    return changes.sink([weak = weakAs<HostingController>()] {
         if (auto self = weak.lock()) {
-            self->changes_.sendWillChange();
+            self->changes_.send();
             self->scheduleUpdate();
         }
-    }));
+    });
+}
+
+void HostingController::follow(const EnvironmentObject& object) {
+    const ObservableObject* key = object.observable;
+    if (followed_.contains(key)) {
+        return;
+    }
+    followed_.emplace(key, Followed{object.object, rebuildOn(object.observable->objectWillChange)});
 }
 
 void HostingController::pushScreen(Body body, const std::string& title) {
+    push(std::move(body), title,
+         value_ ? environment_.placing(value_->environmentObjects()) : environment_);
+}
+
+void HostingController::push(Body body, const std::string& title, const Environment& environment) {
     const std::shared_ptr<NavigationController> navigation = navigationController();
     if (!navigation) {
         return;
     }
     auto next = make<HostingController>(std::move(body));
     next->setTitle(title);
-    next->observe(changes_);
+    next->environment_.objects_ = environment.objects_;
+    next->rebuildOn(changes_).store(next->subscriptions_);
     navigation->pushViewController(next, true);
 }
 
@@ -447,13 +496,47 @@ void HostingController::update() {
         root_->view->removeFromSuperview();
     }
     root_.reset();
+    receiving_.reset();
+    // The new tree follows the observable environment objects it reads.
+    followed_.clear();
     value_ = body_();
-    root_ = build(*value_, "0", weakAs<HostingController>());
+    Environment environment = environment_;
+    environment.host_ = weakAs<HostingController>();
+    const Push pushFromLink = [weak = weakAs<HostingController>()](Body body, std::string title,
+                                                                   const Environment& at) {
+        if (auto self = weak.lock()) {
+            self->push(std::move(body), title, at);
+        }
+    };
+    root_ = build(*value_, "0", pushFromLink, environment);
     host->addSubview(root_->view);
     ++updates_;
+    subscribeReceivers();
     layoutContent();
     presentAlerts();
     runAppearActions();
+}
+
+void HostingController::subscribeReceivers() {
+    receiving_ = std::make_shared<sys::publishers::CancellableSet>();
+    const ViewValue::Deliver deliver =
+        [alive = std::weak_ptr<const sys::publishers::CancellableSet>(receiving_)](
+            std::function<void()> action) {
+            if (sys::mainLoop().isMainThread()) {
+                action();
+                return;
+            }
+            sys::mainLoop().post([alive, action = std::move(action)] {
+                if (!alive.expired()) {
+                    action();
+                }
+            });
+        };
+    forEach(*root_, [&](const Node& node) {
+        for (const ViewValue::Receive& receive : node.value->receivers()) {
+            receive(deliver).store(*receiving_);
+        }
+    });
 }
 
 void HostingController::layoutContent() {

@@ -1,15 +1,20 @@
 // Stands for the platform's hosting controller: shows a declarative screen. It builds views from
 // the body's value tree, lays them out in its view's safe area, and builds them again on the
-// main loop after any observed state or object says it will change (several changes in one
-// turn rebuild once). Alerts of the tree are presented from it; on-appear actions run once per
-// appearance.
+// main loop after any observed state or object, or any observable environment object the screen
+// read, says it will change (several changes in one turn rebuild once). Alerts of the tree are
+// presented from it; on-appear actions run once per appearance; each build subscribes the tree's
+// on-receive actions anew and ends the subscriptions of the build before. Main thread only.
 #pragma once
 
+#include "system/publishers/Cancellable.hpp"
+#include "system/publishers/PassthroughSubject.hpp"
 #include "system/ui/ViewController.hpp"
+#include "system/ui/declarative/Environment.hpp"
 #include "system/ui/declarative/ObservableObject.hpp"
 #include "system/ui/declarative/ViewValue.hpp"
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,7 +39,8 @@ public:
     // Builds the screen from the body now.
     void update();
     // Pushes a screen built by `body` onto the navigation controller this one is in; the pushed
-    // screen is built again whenever this one is.
+    // screen is built again whenever this one is, and inherits this screen's environment with the
+    // objects its root view places.
     void pushScreen(Body body, const std::string& title);
     // How many times the screen was built.
     std::size_t updateCount() const { return updates_; }
@@ -43,6 +49,7 @@ public:
 
     struct Node {
         const ViewValue* value = nullptr;
+        std::shared_ptr<const ViewValue> content; // what an environment reader built
         std::shared_ptr<View> view;
         std::shared_ptr<View> header; // a section's title
         std::vector<Node> children;
@@ -51,16 +58,35 @@ public:
     };
 
 private:
+    friend class Environment;
+
+    struct Followed {
+        std::shared_ptr<void> object; // kept, so that its address names only it while followed
+        sys::publishers::Cancellable subscription;
+    };
+
+    // Builds the screen again after `object`, which a view of it read, sends will-change.
+    void follow(const EnvironmentObject& object);
+    // Builds the screen again (and tells the screens it pushed) after each signal of `changes`.
+    sys::publishers::Cancellable
+    rebuildOn(const sys::publishers::ObservableObjectPublisher& changes);
+    void push(Body body, const std::string& title, const Environment& environment);
+    void subscribeReceivers();
     void scheduleUpdate();
     void layoutContent();
     void presentAlerts();
     void runAppearActions();
 
     Body body_;
-    ObservableObject changes_; // tells pushed screens this one changes
+    Environment environment_; // what the screen that pushed this one passed on
+    sys::publishers::ObservableObjectPublisher changes_; // tells pushed screens this one changes
     std::optional<ViewValue> value_;
     std::optional<Node> root_;
-    std::vector<ObservableObject::Subscription> subscriptions_;
+    sys::publishers::CancellableSet subscriptions_;
+    std::map<const ObservableObject*, Followed> followed_;
+    // The on-receive subscriptions of the last build; actions posted from another thread run
+    // only while it lives.
+    std::shared_ptr<sys::publishers::CancellableSet> receiving_;
     bool updateScheduled_ = false;
     std::size_t updates_ = 0;
     std::set<std::string> appeared_;

@@ -1,58 +1,26 @@
-// Stands for the platform's observable objects: a will-change signal that hosts of declarative
-// screens listen to, sent before a change so that the screen is rebuilt after it.
+// Stands for the platform's observable objects: `objectWillChange`, the standard change signal
+// of the publisher framework, is sent before each change so that the screens showing the object
+// are built again after it. Main thread only, as the subject is.
 #pragma once
 
-#include <cstddef>
+#include "system/publishers/PassthroughSubject.hpp"
+
 #include <functional>
-#include <map>
 #include <memory>
 
 namespace sys::ui::declarative {
 
 class ObservableObject {
 public:
-    using Listener = std::function<void()>;
-
-    // Ends its listening when dropped.
-    class Subscription {
-    public:
-        Subscription() = default;
-        Subscription(std::weak_ptr<std::map<std::size_t, Listener>> listeners, std::size_t id)
-            : listeners_(std::move(listeners))
-            , id_(id) {}
-        Subscription(Subscription&&) = default;
-        Subscription& operator=(Subscription&&) = default;
-        ~Subscription() {
-            if (auto listeners = listeners_.lock()) {
-                listeners->erase(id_);
-            }
-        }
-
-    private:
-        std::weak_ptr<std::map<std::size_t, Listener>> listeners_;
-        std::size_t id_ = 0;
-    };
-
+    ObservableObject() = default;
+    ObservableObject(const ObservableObject&) = delete;
+    ObservableObject& operator=(const ObservableObject&) = delete;
     virtual ~ObservableObject() = default;
 
-    [[nodiscard]] Subscription onWillChange(Listener listener) {
-        const std::size_t id = nextId_++;
-        listeners_->emplace(id, std::move(listener));
-        return Subscription(listeners_, id);
-    }
+    sys::publishers::ObservableObjectPublisher objectWillChange;
 
-    // Tells the listeners that the object is about to change.
-    void sendWillChange() {
-        const auto listeners = *listeners_;
-        for (const auto& [id, listener] : listeners) {
-            listener();
-        }
-    }
-
-private:
-    std::shared_ptr<std::map<std::size_t, Listener>> listeners_ =
-        std::make_shared<std::map<std::size_t, Listener>>();
-    std::size_t nextId_ = 0;
+    // Tells the subscribers that the object is about to change.
+    void sendWillChange() const { objectWillChange.send(); }
 };
 
 // A value a binding reads and writes through two functions.

@@ -85,6 +85,12 @@ ViewValue ViewValue::navigationLink(std::string title, std::function<ViewValue()
     return value;
 }
 
+ViewValue ViewValue::environmentReader(std::function<ViewValue(const Environment&)> content) {
+    ViewValue value(Kind::environmentReader);
+    value.content_ = std::move(content);
+    return value;
+}
+
 ViewValue ViewValue::overlay(ViewValue overlay) && {
     overlay_ = std::make_shared<const ViewValue>(std::move(overlay));
     return std::move(*this);
@@ -117,6 +123,11 @@ ViewValue ViewValue::accessibilityIdentifier(std::string identifier) && {
 
 ViewValue ViewValue::onAppear(std::function<void()> action) && {
     onAppear_ = std::move(action);
+    return std::move(*this);
+}
+
+ViewValue ViewValue::disabled(bool disabled) && {
+    disabled_ = disabled_ || disabled;
     return std::move(*this);
 }
 

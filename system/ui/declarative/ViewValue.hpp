@@ -1,12 +1,15 @@
 // Stands for the platform's declarative view values: a tree describing a screen (text, image,
-// stacks, spacer, list, form, section, button, toggle, text field, progress view) with
-// modifiers (font, colours, padding, accessibility identifier, on-appear, alert). A host turns
-// it into views; the tree is cheap to make again whenever state changes.
+// stacks, spacer, list, form, section, button, toggle, text field, progress view, navigation
+// link, environment reader) with modifiers (font, colours, padding, accessibility identifier,
+// on-appear, on-receive, alert, overlay, environment objects, disabled). A host turns it into
+// views; the tree is cheap to make again whenever state changes.
 #pragma once
 
+#include "system/publishers/Cancellable.hpp"
 #include "system/ui/AlertController.hpp"
 #include "system/ui/Font.hpp"
 #include "system/ui/Image.hpp"
+#include "system/ui/declarative/Environment.hpp"
 #include "system/ui/declarative/ObservableObject.hpp"
 #include "system/ui/geometry/Color.hpp"
 
@@ -14,6 +17,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <typeindex>
 #include <vector>
 
 namespace sys::ui::declarative {
@@ -47,7 +52,13 @@ public:
         textField,
         progressView,
         navigationLink,
+        environmentReader,
     };
+
+    // How a host runs the actions of `onReceive`: it is handed each one, bound to its value.
+    using Deliver = std::function<void(std::function<void()> action)>;
+    // Subscribes one `onReceive` to its publisher, delivering through the host's `Deliver`.
+    using Receive = std::function<sys::publishers::Cancellable(const Deliver&)>;
 
     static ViewValue text(std::string text);
     static ViewValue image(std::shared_ptr<const Image> image);
@@ -59,6 +70,7 @@ public:
     static ViewValue list(std::vector<ViewValue> rows);
     // A list on the grouped background.
     static ViewValue form(std::vector<ViewValue> rows);
+    // Rows under a header; a font set on the section is the header's (13 points by default).
     static ViewValue section(std::string header, std::vector<ViewValue> rows);
     static ViewValue button(std::string title, std::function<void()> action);
     static ViewValue toggle(std::string title, Binding<bool> isOn);
@@ -69,6 +81,10 @@ public:
     static ViewValue navigationLink(std::string title, std::function<ViewValue()> destination,
                                     std::string destinationTitle = {});
 
+    // The view that `content` builds from the environment it is shown in (objects placed above it,
+    // the presentation mode of its screen); it is built anew with every build of the screen.
+    static ViewValue environmentReader(std::function<ViewValue(const Environment&)> content);
+
     ViewValue font(Font font) &&;
     ViewValue foregroundColor(Color color) &&;
     ViewValue background(Color color) &&;
@@ -76,6 +92,39 @@ public:
     ViewValue accessibilityIdentifier(std::string identifier) &&;
     // Runs once when the view first shows, on the main loop after the screen is built.
     ViewValue onAppear(std::function<void()> action) &&;
+    // While `disabled` is true the view and everything in it take no touches, and its controls
+    // show their disabled state.
+    ViewValue disabled(bool disabled) &&;
+    // While the view is shown, each value `publisher` sends runs `action` (with the value, when
+    // the publisher has one) on the main thread: at once when sent there, else posted to the main
+    // loop. The host keeps one subscription per view and ends it when it drops the view.
+    template <class SomePublisher, class Action>
+    ViewValue onReceive(const SomePublisher& publisher, Action action) && {
+        using Output = typename SomePublisher::Output;
+        receivers_.push_back([publisher = publisher.eraseToAnyPublisher(),
+                              action = std::move(action)](const Deliver& deliver) {
+            if constexpr (std::is_void_v<Output>) {
+                return publisher.sink([deliver, action] { deliver(action); });
+            } else {
+                return publisher.sink([deliver, action](const Output& value) {
+                    deliver([action, value] { action(value); });
+                });
+            }
+        });
+        return std::move(*this);
+    }
+    // Places `object` in the environment of this view and everything below it, and of the screens
+    // pushed from there; views read it with `Environment::object<T>()`.
+    template <class T>
+    ViewValue environmentObject(std::shared_ptr<T> object) && {
+        ObservableObject* observable = nullptr;
+        if constexpr (std::is_base_of_v<ObservableObject, T>) {
+            observable = object.get();
+        }
+        environmentObjects_.push_back(
+            EnvironmentObject{typeid(T), std::shared_ptr<void>(std::move(object)), observable});
+        return std::move(*this);
+    }
     // Shows an alert while `alert.isPresented` is true; choosing a button sets it false first.
     ViewValue alert(AlertValue alert) &&;
     // Draws `overlay` over this view, centred in it at its own height.
@@ -93,6 +142,7 @@ public:
     const std::optional<Color>& foregroundColorValue() const { return foreground_; }
     const std::optional<Color>& backgroundValue() const { return background_; }
     double paddingValue() const { return padding_; }
+    bool isDisabled() const { return disabled_; }
     const std::string& identifier() const { return identifier_; }
     const std::function<void()>& appearAction() const { return onAppear_; }
     const std::optional<AlertValue>& alertValue() const { return alert_; }
@@ -100,6 +150,9 @@ public:
     const std::string& destinationTitle() const { return destinationTitle_; }
     // The overlay, if any (shared, as a value may not hold itself).
     const std::shared_ptr<const ViewValue>& overlayValue() const { return overlay_; }
+    const std::vector<Receive>& receivers() const { return receivers_; }
+    const std::vector<EnvironmentObject>& environmentObjects() const { return environmentObjects_; }
+    const std::function<ViewValue(const Environment&)>& content() const { return content_; }
 
 private:
     explicit ViewValue(Kind kind)
@@ -117,12 +170,16 @@ private:
     std::optional<Color> foreground_;
     std::optional<Color> background_;
     double padding_ = 0;
+    bool disabled_ = false;
     std::string identifier_;
     std::function<void()> onAppear_;
     std::optional<AlertValue> alert_;
     std::function<ViewValue()> destination_;
     std::string destinationTitle_;
     std::shared_ptr<const ViewValue> overlay_;
+    std::vector<Receive> receivers_;
+    std::vector<EnvironmentObject> environmentObjects_;
+    std::function<ViewValue(const Environment&)> content_;
 };
 
 } // namespace sys::ui::declarative

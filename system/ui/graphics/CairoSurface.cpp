@@ -11,7 +11,8 @@ namespace sys::ui {
 
 CairoSurface::CairoSurface(int width, int height)
     : buffer_(static_cast<std::size_t>(std::max(width, 0)) *
-              static_cast<std::size_t>(std::max(height, 0)) * 4)
+                  static_cast<std::size_t>(std::max(height, 0)) * 4,
+              0)
     , surface_(cairo_image_surface_create_for_data(buffer_.data(), CAIRO_FORMAT_ARGB32, width,
                                                    height, width * 4)) {
     if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
@@ -55,23 +56,33 @@ int CairoSurface::height() const {
     return cairo_image_surface_get_height(surface_);
 }
 
-std::vector<std::uint8_t> CairoSurface::takePixels() {
+ImagePixels CairoSurface::takePixels() {
     cairo_surface_flush(surface_);
-    // Each native-endian premultiplied ARGB word becomes straight R, G, B, A bytes in place: a
-    // byte swap for every pixel (a loop the compiler vectorises), then a division for the few
-    // pixels neither opaque nor clear.
-    const std::size_t count = buffer_.size() / 4;
-    std::uint32_t* words = reinterpret_cast<std::uint32_t*>(buffer_.data());
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t word = words[i];
-        words[i] = (word & 0xff00ff00u) | (word >> 16 & 0xffu) | (word & 0xffu) << 16;
-    }
-    std::uint8_t* p = buffer_.data();
-    for (std::size_t i = 0; i < count; ++i, p += 4) {
-        const std::uint32_t a = p[3];
-        if (a != 255 && a != 0) {
-            for (int c = 0; c < 3; ++c) {
-                p[c] = static_cast<std::uint8_t>((p[c] * 255u + a / 2) / a);
+    // Each native-endian premultiplied ARGB word becomes straight R, G, B, A bytes in place, a
+    // row at a time: a byte swap of every pixel that also notes whether the row holds pixels
+    // neither opaque nor clear (one loop the compiler vectorises), then, only in such rows and
+    // while the row is still in the cache, a division of those pixels' colours by their alpha.
+    const auto w = static_cast<std::size_t>(width());
+    const auto h = static_cast<std::size_t>(height());
+    for (std::size_t y = 0; y < h; ++y) {
+        std::uint8_t* bytes = buffer_.data() + y * w * 4;
+        auto* words = reinterpret_cast<std::uint32_t*>(bytes);
+        std::uint32_t translucent = 0;
+        for (std::size_t x = 0; x < w; ++x) {
+            const std::uint32_t word = words[x];
+            words[x] = (word & 0xff00ff00u) | (word >> 16 & 0xffu) | (word & 0xffu) << 16;
+            // Zero for an alpha of 0 or 255, not zero for any other.
+            translucent |= ((word >> 24) + 1) & 0xfeu;
+        }
+        if (translucent == 0) {
+            continue;
+        }
+        for (std::uint8_t* p = bytes; p != bytes + w * 4; p += 4) {
+            const std::uint32_t a = p[3];
+            if (a != 255 && a != 0) {
+                for (int c = 0; c < 3; ++c) {
+                    p[c] = static_cast<std::uint8_t>((p[c] * 255u + a / 2) / a);
+                }
             }
         }
     }

@@ -5,8 +5,6 @@
 #include "system/ui/Image.hpp"
 
 #include <cairo.h>
-#include <cstdint>
-#include <vector>
 
 namespace sys::ui {
 
@@ -26,10 +24,10 @@ public:
     int height() const;
 
     // The surface's pixels as straight RGBA rows; the surface is left empty.
-    std::vector<std::uint8_t> takePixels();
+    ImagePixels takePixels();
 
 private:
-    std::vector<std::uint8_t> buffer_;
+    ImagePixels buffer_;
     cairo_surface_t* surface_;
 };
 

@@ -130,12 +130,12 @@ void DrawingContext::drawGradient(const std::vector<Color>& colors,
     }
     cairo_t* cairo = impl_.cairo;
     cairo_pattern_t* pattern = nullptr;
-    const double radius = std::hypot(end.x - start.x, end.y - start.y);
     if (type == GradientLayerType::conic) {
         // Thin wedges around the start point, each shaded between its two edge colours.
         double x1, y1, x2, y2;
         cairo_clip_extents(cairo, &x1, &y1, &x2, &y2);
-        const double reach = std::hypot(x2 - x1, y2 - y1) + radius;
+        const double reach =
+            std::hypot(x2 - x1, y2 - y1) + std::hypot(end.x - start.x, end.y - start.y);
         const double first = std::atan2(end.y - start.y, end.x - start.x);
         constexpr int wedges = 180;
         pattern = cairo_pattern_create_mesh();
@@ -152,18 +152,36 @@ void DrawingContext::drawGradient(const std::vector<Color>& colors,
                                        start.y + reach * std::sin(a0));
             cairo_mesh_pattern_line_to(pattern, start.x + reach * std::cos(a1),
                                        start.y + reach * std::sin(a1));
-            cairo_mesh_pattern_end_patch(pattern);
+            // The colours belong to the patch being built, so they are set before it ends.
             const Color::Components corners[] = {c0, c0, c1, c1};
             for (unsigned corner = 0; corner < 4; ++corner) {
                 const auto& c = corners[corner];
                 cairo_mesh_pattern_set_corner_color_rgba(pattern, corner, c.red, c.green, c.blue,
                                                          c.alpha);
             }
+            cairo_mesh_pattern_end_patch(pattern);
         }
+    } else if (type == GradientLayerType::radial) {
+        // An ellipse around the start point whose radii are the horizontal and vertical
+        // distances to the end point: a unit circle in the pattern's own space. A flat ellipse
+        // has no inside, so everything takes the last colour.
+        const double rx = std::abs(end.x - start.x);
+        const double ry = std::abs(end.y - start.y);
+        if (rx < 1e-9 || ry < 1e-9) {
+            const auto& c = resolved.back();
+            cairo_set_source_rgba(cairo, c.red, c.green, c.blue, c.alpha);
+            cairo_paint(cairo);
+            return;
+        }
+        pattern = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+        cairo_matrix_t matrix;
+        cairo_matrix_init_scale(&matrix, 1 / rx, 1 / ry);
+        cairo_matrix_translate(&matrix, -start.x, -start.y);
+        cairo_pattern_set_matrix(pattern, &matrix);
     } else {
-        pattern = type == GradientLayerType::radial
-                      ? cairo_pattern_create_radial(start.x, start.y, 0, start.x, start.y, radius)
-                      : cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
+        pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
+    }
+    if (type != GradientLayerType::conic) {
         for (std::size_t i = 0; i < resolved.size(); ++i) {
             const auto& c = resolved[i];
             cairo_pattern_add_color_stop_rgba(pattern, locationAt(locations, i, resolved.size()),

@@ -39,8 +39,9 @@ public:
     void fill(const BezierPath& path, const Color& color);
     void stroke(const BezierPath& path, const Color& color, double lineWidth);
     // A gradient through `colors` (evenly spread when `locations` is empty) from `start` to
-    // `end`: along the line (axial), in circles around `start` out to `end` (radial), or around
-    // `start` starting in the direction of `end` (conic). Fills the current clip.
+    // `end`: along the line (axial), out from `start` to the edge of the ellipse whose radii
+    // are the horizontal and vertical distances to `end` (radial), or around `start` starting
+    // in the direction of `end` (conic). Fills the current clip.
     void drawGradient(const std::vector<Color>& colors, const std::vector<double>& locations,
                       Point start, Point end, GradientLayerType type);
     // The image as shown (its orientation applied), stretched to `rect`.

@@ -46,7 +46,7 @@ Image orientationFixed(const Image& image) {
     const int h = image.pixelHeight();
     const int shownWidth = image.isTurned() ? h : w;
     const int shownHeight = image.isTurned() ? w : h;
-    std::vector<std::uint8_t> pixels(image.pixels().size());
+    ImagePixels pixels(image.pixels().size());
     const std::uint8_t* source = image.pixels().data();
     std::uint8_t* out = pixels.data();
     for (int y = 0; y < shownHeight; ++y) {
@@ -101,7 +101,7 @@ Image cropped(const Image& image, Rect rect) {
     if (!upright.hasPixels()) {
         return Image(size, scale);
     }
-    std::vector<std::uint8_t> pixels;
+    ImagePixels pixels;
     pixels.reserve(static_cast<std::size_t>(right - left) * (bottom - top) * 4);
     for (int y = top; y < bottom; ++y) {
         const auto* row = upright.pixels().data() + (static_cast<std::size_t>(y) * w + left) * 4;

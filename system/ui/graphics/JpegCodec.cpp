@@ -23,7 +23,7 @@ struct ErrorState {
     std::jmp_buf jump{};
     bool truncated = false;
     std::string message;
-    std::vector<std::uint8_t> pixels;
+    ImagePixels pixels;
     std::vector<std::uint8_t> row;
 };
 
@@ -100,6 +100,8 @@ Image JpegCodec::decode(std::span<const std::uint8_t> data, double scale) {
         throw ImageDecodingError(Reason::unsupported, "JPEG: CMYK pictures are not read");
     }
     const ImageOrientation orientation = orientationOf(info);
+    // The decoder writes RGBA rows (alpha 255) straight into the image's buffer, which is not
+    // zeroed first: every row is written before the image is handed out.
     info.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&info);
     state.pixels.resize(width * height * 4);

@@ -18,7 +18,7 @@ struct ReadState {
     std::size_t offset = 0;
     bool ranOut = false;
     std::string message;
-    std::vector<std::uint8_t> pixels;
+    ImagePixels pixels;
     std::vector<png_bytep> rows;
 };
 
@@ -96,7 +96,8 @@ Image PngCodec::decode(std::span<const std::uint8_t> data, double scale) {
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
-    state.pixels.resize(std::size_t{width} * height * 4);
+    // Zeroed: whatever a damaged file might leave unwritten reads as clear, never as stale memory.
+    state.pixels.assign(std::size_t{width} * height * 4, 0);
     state.rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y) {
         state.rows[y] = state.pixels.data() + std::size_t{y} * width * 4;

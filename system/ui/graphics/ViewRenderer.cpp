@@ -55,6 +55,19 @@ void appendLayerShape(cairo_t* cairo, const Layer& layer) {
     appendCorneredRect(cairo, layer.bounds(), layer.cornerRadius(), layer.maskedCorners());
 }
 
+// Fills the band of `width` inside `rect`, following its corners.
+void fillBand(cairo_t* cairo, const Rect& rect, double radius, unsigned corners, double width) {
+    cairo_new_path(cairo);
+    appendCorneredRect(cairo, rect, radius, corners);
+    const Rect inner = rect.insetBy(width, width);
+    if (!inner.isNull()) {
+        appendCorneredRect(cairo, inner, std::max(0.0, radius - width), corners);
+    }
+    cairo_set_fill_rule(cairo, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_fill(cairo);
+    cairo_set_fill_rule(cairo, CAIRO_FILL_RULE_WINDING);
+}
+
 // Three passes of a box blur over an alpha plane approach a Gaussian blur.
 void blur(std::vector<std::uint8_t>& plane, int width, int height, int stride, int radius) {
     if (radius <= 0) {
@@ -190,26 +203,22 @@ void drawBorder(cairo_t* cairo, const Layer& layer, bool dark) {
         return;
     }
     // The border lies inside the bounds, following the corners.
-    cairo_new_path(cairo);
-    appendLayerShape(cairo, layer);
-    const Rect inner = layer.bounds().insetBy(width, width);
-    if (!inner.isNull()) {
-        appendCorneredRect(cairo, inner, std::max(0.0, layer.cornerRadius() - width),
-                           layer.maskedCorners());
-    }
-    cairo_set_fill_rule(cairo, CAIRO_FILL_RULE_EVEN_ODD);
     setColor(cairo, *layer.borderColor(), dark);
-    cairo_fill(cairo);
-    cairo_set_fill_rule(cairo, CAIRO_FILL_RULE_WINDING);
+    fillBand(cairo, layer.bounds(), layer.cornerRadius(), layer.maskedCorners(), width);
 }
 
-// Limits drawing to the layer's rounded bounds when it clips, and to its mask's shape.
-void clipToLayer(cairo_t* cairo, const Layer& layer) {
+// Limits drawing to the layer's rounded bounds when it clips its contents and sublayers.
+void clipToBounds(cairo_t* cairo, const Layer& layer) {
     if (layer.masksToBounds()) {
         cairo_new_path(cairo);
         appendLayerShape(cairo, layer);
         cairo_clip(cairo);
     }
+}
+
+// Limits drawing to the shape of the layer's mask, which cuts the whole layer: shadow, body,
+// contents, sublayers and border.
+void clipToMask(cairo_t* cairo, const Layer& layer) {
     if (const std::shared_ptr<Layer> mask = layer.mask()) {
         cairo_new_path(cairo);
         const auto* shape = dynamic_cast<const ShapeLayer*>(mask.get());
@@ -225,21 +234,25 @@ void clipToLayer(cairo_t* cairo, const Layer& layer) {
     }
 }
 
-// The whole layer: shadow, body, then `inside` (content and sublayers, clipped), then border.
+// The whole layer within its mask: shadow, body, then `inside` (content and sublayers,
+// clipped), then border.
 template <class Inside>
 void composeLayer(const Layer& layer, DrawingContext& context, Inside inside) {
     cairo_t* cairo = context.impl().cairo;
     const bool dark = context.isDark();
+    cairo_save(cairo);
+    clipToMask(cairo, layer);
     drawShadow(cairo, layer, dark);
     context.drawTransparencyGroup(std::clamp(layer.opacity(), 0.0, 1.0), [&] {
         drawLayerBody(cairo, layer, context);
         cairo_save(cairo);
-        clipToLayer(cairo, layer);
+        clipToBounds(cairo, layer);
         inside();
         cairo_restore(cairo);
         context.setDark(dark);
         drawBorder(cairo, layer, dark);
     });
+    cairo_restore(cairo);
 }
 
 void drawSublayers(const Layer& layer, DrawingContext& context) {
@@ -319,13 +332,47 @@ void drawLabel(const Label& label, DrawingContext& context) {
     }
     const TextContainer container{bounds.width, label.numberOfLines(), label.lineBreakMode()};
     const TextLayout layout = PangoTextEngine::shared()->layout(content, shown, container);
-    const Color color =
-        label.isEnabled() ? label.textColor() : label.textColor().withAlphaComponent(0.35);
-    context.drawText(content, shown, Point{0, (bounds.height - layout.size.height) / 2}, container,
-                     color);
+    // A disabled label dims all its text, runs with colours of their own included.
+    context.drawTransparencyGroup(label.isEnabled() ? 1 : 0.35, [&] {
+        context.drawText(content, shown, Point{0, (bounds.height - layout.size.height) / 2},
+                         container, label.textColor());
+    });
+}
+
+// The field's border style as the platform draws it: a white box (dark grey in the dark) with
+// rounded corners and a light edge, a thin line in the text colour, or a grey bezel line.
+void drawTextFieldBorder(const TextField& field, DrawingContext& context) {
+    cairo_t* cairo = context.impl().cairo;
+    const bool dark = context.isDark();
+    const Rect bounds{{0, 0}, field.bounds().size};
+    switch (field.borderStyle()) {
+    case TextBorderStyle::none:
+        return;
+    case TextBorderStyle::roundedRect: {
+        constexpr double radius = 5;
+        cairo_new_path(cairo);
+        appendCorneredRect(cairo, bounds, radius, allCorners);
+        setColor(cairo, Color::dynamic(Color::white(), Color::sRGB(0.11, 0.11, 0.12, 1)), dark);
+        cairo_fill(cairo);
+        setColor(cairo,
+                 Color::dynamic(Color::sRGB(0.8, 0.8, 0.8, 1), Color::sRGB(0.3, 0.3, 0.32, 1)),
+                 dark);
+        fillBand(cairo, bounds, radius, allCorners, 0.5);
+        return;
+    }
+    case TextBorderStyle::line:
+        setColor(cairo, Color::dynamic(Color::black(), Color::white()), dark);
+        fillBand(cairo, bounds, 0, allCorners, 1);
+        return;
+    case TextBorderStyle::bezel:
+        setColor(cairo, Color::sRGB(0.5, 0.5, 0.5, 1), dark);
+        fillBand(cairo, bounds, 0, allCorners, 1);
+        return;
+    }
 }
 
 void drawTextField(const TextField& field, DrawingContext& context) {
+    drawTextFieldBorder(field, context);
     const Size bounds = field.bounds().size;
     const bool showsPlaceholder = field.text().empty();
     std::string shown = field.text();
@@ -360,12 +407,16 @@ void drawTextView(const TextView& view, DrawingContext& context) {
     }
     constexpr double linePadding = 5;
     const EdgeInsets inset = view.textContainerInset();
-    const double width = view.bounds().size.width - inset.left - inset.right - 2 * linePadding;
-    context.drawText(view.attributedText(), view.font(), Point{inset.left + linePadding, inset.top},
+    const Rect bounds = view.bounds();
+    const double width = bounds.width() - inset.left - inset.right - 2 * linePadding;
+    // The text scrolls with the view's content offset, the origin of its bounds.
+    context.drawText(view.attributedText(), view.font(),
+                     Point{inset.left + linePadding - bounds.minX(), inset.top - bounds.minY()},
                      TextContainer{width, 0, {}}, view.textColor());
 }
 
-// A switch: a capsule in the on tint (grey when off) with a white knob at its end.
+// A switch: a capsule in the on tint (grey when off) with a knob in the thumb tint (white
+// unless set) at its end.
 void drawSwitch(const Switch& control, DrawingContext& context) {
     cairo_t* cairo = context.impl().cairo;
     const Rect bounds = control.bounds();
@@ -381,7 +432,7 @@ void drawSwitch(const Switch& control, DrawingContext& context) {
     const double x = control.isOn() ? bounds.width() - 2 - knob : 2 + knob;
     cairo_new_path(cairo);
     cairo_arc(cairo, x, h / 2, knob, 0, 2 * std::numbers::pi);
-    cairo_set_source_rgba(cairo, 1, 1, 1, 1);
+    setColor(cairo, control.thumbTintColor().value_or(Color::white()), context.isDark());
     cairo_fill(cairo);
 }
 
@@ -423,8 +474,9 @@ void drawView(const View& view, DrawingContext& context, bool positioned) {
     const Layer& layer = *view.layer();
     composeLayer(layer, context, [&] {
         drawContent(view, context);
-        drawSublayers(layer, context);
+        // Sublayers and subviews sit in the bounds' coordinates: a scrolled view moves them.
         context.translate(-bounds.minX(), -bounds.minY());
+        drawSublayers(layer, context);
         for (const std::shared_ptr<View>& subview : view.subviews()) {
             drawView(*subview, context, true);
         }

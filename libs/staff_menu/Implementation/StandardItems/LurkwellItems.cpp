@@ -1,10 +1,8 @@
 #include "libs/staff_menu/Implementation/StandardItems/LurkwellItems.hpp"
 
+#include "libs/staff_menu/Implementation/StandardItems/CustomEventView.hpp"
 #include "system/foundation/UUID.hpp"
 #include "system/runtime/MainLoop.hpp"
-#include "system/runtime/Sleep.hpp"
-
-#include <chrono>
 
 namespace secretmenu {
 namespace {
@@ -28,17 +26,6 @@ SecretMenuItem::AlertTask showUserID(lurkwell::Lurkwell lurkwell) {
     co_return std::nullopt;
 }
 
-sys::Task<void> resetLater(std::weak_ptr<CustomEventView> weak) {
-    try {
-        co_await sys::sleepFor(std::chrono::seconds(3));
-    } catch (...) {
-        // Cancelled or not, the form is emptied.
-    }
-    if (const auto view = weak.lock()) {
-        view->viewModel = CustomEventVM();
-    }
-}
-
 SecretMenuItem textSection(std::string title, std::function<std::string()> text) {
     return SecretMenuItem::Section{
         content(std::move(title)),
@@ -47,29 +34,21 @@ SecretMenuItem textSection(std::string title, std::function<std::string()> text)
 
 } // namespace
 
-void CustomEventView::send() {
-    viewModel.shouldDisplayOverlay = true;
-    lurkwell_.track(lurkwell::DebugEvent(
-                        lurkwell::DebugEvent::Severity::info, {"custom_event"}, std::nullopt,
-                        std::nullopt,
-                        {{"custom_string", tamblin::JSONValue::string(viewModel.customString)}}),
-                    "SecretMenu/Implementation/StandardItems/CustomEventView", "send()", __LINE__);
-    sys::spawn(sys::mainLoop(), resetLater(weak_from_this()));
-}
-
 SecretMenuItem LurkwellItems::menuItem() const {
     return SecretMenuItem::Menu{
         content("Lurkwell", "🕸️"), [lurkwell = lurkwell] {
             return ready({
                 SecretMenuItem::Action{content("Show User ID"), true,
                                        [lurkwell] { return showUserID(lurkwell); }},
-                SecretMenuItem::Menu{content("Send custom event"),
-                                     [lurkwell] {
-                                         return ready({SecretMenuItem::CustomView{[lurkwell] {
-                                             return AnyView(
-                                                 std::make_shared<CustomEventView>(lurkwell));
-                                         }}});
-                                     }},
+                SecretMenuItem::Menu{
+                    content("Send custom event"),
+                    [lurkwell] {
+                        return ready({SecretMenuItem::CustomView{[lurkwell] {
+                            return AnyView(ContextView([lurkwell](const ViewContext& context) {
+                                return CustomEventView(lurkwell, context).body();
+                            }));
+                        }}});
+                    }},
                 textSection("User Info",
                             [lurkwell] { return lurkwell.secretMenuHelpers.userInfoFormatted(); }),
                 textSection("Setup Response",

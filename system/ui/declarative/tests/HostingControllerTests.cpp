@@ -1,5 +1,7 @@
+#include "system/publishers/PassthroughSubject.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/Application.hpp"
+#include "system/ui/Button.hpp"
 #include "system/ui/Label.hpp"
 #include "system/ui/NavigationController.hpp"
 #include "system/ui/Switch.hpp"
@@ -13,6 +15,7 @@
 #include "system/ui/testing/ViewQuery.hpp"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace sys::ui::declarative {
 namespace {
@@ -118,12 +121,15 @@ TEST_F(HostingControllerTests, ListsSectionsAndAlerts) {
         for (const std::string& item : items.get()) {
             rows.push_back(V::text(item));
         }
-        return V::form(
-                   {
-                       V::section("Items", rows),
-                       V::section("Danger", {V::button("Delete all",
-                                                       [confirming] { confirming.set(true); })}),
-                   })
+        return V::form({
+                           V::section("Items", rows).font(Font::boldSystemFont(13)),
+                           // A section an environment reader builds lays out as a section.
+                           V::environmentReader([confirming](const Environment&) {
+                               return V::section("Danger", {V::button("Delete all", [confirming] {
+                                                     confirming.set(true);
+                                                 })});
+                           }),
+                       })
             .alert(AlertValue{
                 "Delete everything?",
                 std::nullopt,
@@ -137,8 +143,14 @@ TEST_F(HostingControllerTests, ListsSectionsAndAlerts) {
 
     const auto two = findViewWithText(window, "Two");
     const auto one = findViewWithText(window, "One");
+    EXPECT_EQ(std::static_pointer_cast<Label>(findViewWithText(window, "Items"))->font(),
+              Font::boldSystemFont(13))
+        << "a section's font is its header's";
     ASSERT_NE(two, nullptr);
     EXPECT_GE(two->frame().minY() - one->frame().minY(), 44);
+    const auto deleteAll = findViewWithText(window, "Delete all");
+    EXPECT_EQ(deleteAll->convert(deleteAll->bounds(), window.get()).minX(),
+              one->convert(one->bounds(), window.get()).minX());
     EXPECT_EQ(presentedAlert(*window), nullptr);
 
     ASSERT_TRUE(tap(*findViewWithText(window, "Delete all")));
@@ -207,6 +219,103 @@ TEST_F(HostingControllerTests, AnOverlayIsDrawnOverItsView) {
     const Rect over = spinner->convert(spinner->bounds(), window.get());
     EXPECT_NEAR(over.midY(), base.midY(), 1);
     EXPECT_EQ(spinner->superview()->subviews().back(), spinner) << "in front";
+}
+
+TEST_F(HostingControllerTests, ADisabledViewTakesNoTouchesAndItsControlsLookDisabled) {
+    State<bool> busy(true);
+    State<std::string> name;
+    int sent = 0;
+    auto host = make<HostingController>([=, &sent] {
+        return V::form({V::section("Form", {V::textField("Name", name.binding()),
+                                            V::button("Send", [&sent] { ++sent; })})
+                            .disabled(busy.get()),
+                        V::button("Elsewhere", [] {})});
+    });
+    host->observe(busy);
+    show(host);
+    const auto send = std::dynamic_pointer_cast<Button>(findViewWithText(window, "Send"));
+    ASSERT_NE(send, nullptr);
+    EXPECT_FALSE(send->isEnabled());
+    EXPECT_FALSE(tap(*send));
+    EXPECT_FALSE(typeText(*findViewWithText(window, "Name"), "Ada"));
+    EXPECT_EQ(sent, 0);
+    EXPECT_TRUE(
+        std::dynamic_pointer_cast<Button>(findViewWithText(window, "Elsewhere"))->isEnabled());
+
+    busy.set(false);
+    pump();
+    ASSERT_TRUE(tap(*findViewWithText(window, "Send")));
+    EXPECT_EQ(sent, 1);
+}
+
+TEST_F(HostingControllerTests, OnReceiveRunsItsActionOncePerValueWhileTheViewIsShown) {
+    using sys::publishers::Cancellable;
+    using sys::publishers::PassthroughSubject;
+    using sys::publishers::Publisher;
+    using sys::publishers::Receiver;
+
+    // The scores publisher counts the subscriptions that are live.
+    PassthroughSubject<int> subject;
+    int live = 0;
+    const Publisher<int> scores([&](Receiver<int> receive) {
+        ++live;
+        auto inner = std::make_shared<Cancellable>(subject.sink(std::move(receive)));
+        return Cancellable([&live, inner] {
+            --live;
+            inner->cancel();
+        });
+    });
+    State<int> total(0);
+    State<int> rows(1);
+    std::vector<int> received;
+    auto action = std::make_shared<std::function<void(int)>>([&received, total](int score) {
+        received.push_back(score);
+        total.set(total.get() + score);
+    });
+    auto host = make<HostingController>([=] {
+        std::vector<V> children{
+            V::text("Total " + std::to_string(total.get())).onReceive(scores, [action](int score) {
+                (*action)(score);
+            })};
+        for (int row = 1; row < rows.get(); ++row) {
+            children.push_back(V::text("Row " + std::to_string(row)).onReceive(scores, [](int) {}));
+        }
+        return V::vstack(std::move(children));
+    });
+    host->observe(total);
+    host->observe(rows);
+    show(host);
+    EXPECT_EQ(live, 1);
+
+    subject.send(3);
+    EXPECT_EQ(received, std::vector<int>{3}) << "runs at once when sent on the main thread";
+    pump();
+    EXPECT_NE(findViewWithText(window, "Total 3"), nullptr) << viewTree(*window);
+    subject.send(4);
+    pump();
+    EXPECT_EQ(received, (std::vector<int>{3, 4})) << "one subscription after the rebuilds";
+    EXPECT_NE(findViewWithText(window, "Total 7"), nullptr);
+    rows.set(3);
+    pump();
+    EXPECT_EQ(live, 3) << "one per view that has it";
+
+    // A value sent on another thread runs the action on the main loop.
+    std::thread([&] { subject.send(5); }).join();
+    EXPECT_EQ(received.size(), 2u);
+    pump();
+    EXPECT_EQ(received, (std::vector<int>{3, 4, 5}));
+
+    // When the host goes, so do its subscriptions, the tree that held the action, and an action
+    // posted from another thread before it went.
+    std::thread([&] { subject.send(6); }).join();
+    Application::shared().removeAllWindows();
+    window.reset();
+    host.reset();
+    pump();
+    EXPECT_EQ(live, 0);
+    EXPECT_EQ(action.use_count(), 1);
+    subject.send(7);
+    EXPECT_EQ(received, (std::vector<int>{3, 4, 5}));
 }
 
 } // namespace

@@ -12,6 +12,10 @@ using Reason = ImageDecodingError::Reason;
 using Bytes = std::vector<std::uint8_t>;
 using Rgba = std::array<int, 4>;
 
+Bytes bytesOf(const Image& image) {
+    return Bytes(image.pixels().begin(), image.pixels().end());
+}
+
 Rgba pixelAt(const Image& image, int x, int y) {
     const auto* p =
         image.pixels().data() + (static_cast<std::size_t>(y) * image.pixelWidth() + x) * 4;
@@ -114,7 +118,7 @@ TEST(ImageCodecTests, PngRoundTripKeepsEveryPixelAndAlpha) {
     const Image decoded = ImageCodec::decode(ImageCodec::pngData(image), 2);
     EXPECT_EQ(decoded.size(), (Size{2.5, 1.5}));
     EXPECT_EQ(decoded.scale(), 2);
-    EXPECT_EQ(decoded.pixels(), pixels);
+    EXPECT_EQ(bytesOf(decoded), pixels);
 }
 
 TEST(ImageCodecTests, JpegRoundTripKeepsTheColoursAndDropsAlphaOverBlack) {
@@ -167,7 +171,7 @@ TEST(ImageCodecTests, JpegTakesItsExifOrientationAndShowsUpright) {
             EXPECT_TRUE(near(pixelAt(upright, c.green[0], c.green[1]), {0, 255, 0, 255}, 16));
             // Writing draws the orientation in, so what is written reads back upright.
             const Image again = ImageCodec::decode(ImageCodec::pngData(decoded));
-            EXPECT_EQ(again.pixels(), upright.pixels());
+            EXPECT_EQ(bytesOf(again), bytesOf(upright));
         }
     }
     EXPECT_EQ(ImageCodec::decode(withExif(plain, 9, false)).imageOrientation(),

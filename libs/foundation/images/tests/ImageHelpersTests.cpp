@@ -1,4 +1,4 @@
-#include "libs/foundation/ImageHelpers.hpp"
+#include "libs/foundation/images/ImageHelpers.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/Screen.hpp"
 
@@ -63,6 +63,18 @@ TEST(ImageHelpersTests, TurnsUprightFillsAndFades) {
     auto faded = withAlpha(red, 0.5);
     EXPECT_EQ(faded->pixels()[3], 128);
     EXPECT_EQ(faded->size(), red->size());
+}
+
+TEST(ImageHelpersTests, PixelsShortOfTheSizeDrawAsTransparent) {
+    for (auto orientation : {ImageOrientation::up, ImageOrientation::left}) {
+        auto broken =
+            std::make_shared<Image>(Size{4, 4}, 1, orientation, std::vector<std::uint8_t>(12, 255));
+        EXPECT_FALSE(resized(broken, Size{2, 2}, false, 1)->hasPixels());
+        EXPECT_FALSE(croppedToAspect(broken, Size{2, 1})->hasPixels());
+        if (orientation != ImageOrientation::up) {
+            EXPECT_FALSE(fixedOrientation(broken)->hasPixels());
+        }
+    }
 }
 
 } // namespace

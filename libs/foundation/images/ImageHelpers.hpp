@@ -1,6 +1,7 @@
 // Image conveniences over RGBA pixels: orientation fix, resizing, centre cropping to an aspect,
-// solid-colour images and an alpha copy. Drawing turns images upright and samples pixels
-// bilinearly; an image without pixels draws as transparent.
+// solid-colour images and an alpha copy. Orientation, resizing and cropping are the renderer's
+// image transforms (turned upright, smoothly filtered); an image without pixels, or with pixels
+// that do not fill its size and scale, draws as transparent: the result has no pixels.
 #pragma once
 
 #include "system/ui/Image.hpp"

@@ -1,0 +1,17 @@
+// The search field above a menu's items: placeholder "Search by title", no capitalisation or
+// correction, on a rounded grey field.
+#pragma once
+
+#include "system/ui/declarative/ViewValue.hpp"
+
+#include <string>
+
+namespace secretmenu {
+
+struct SearchBar {
+    sys::ui::declarative::Binding<std::string> text;
+
+    sys::ui::declarative::ViewValue body() const;
+};
+
+} // namespace secretmenu
