@@ -8,8 +8,10 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <vector>
 
 namespace vesko {
 namespace {
@@ -29,6 +31,55 @@ std::shared_ptr<torvchronel::OperationQueue> serialQueue() {
     return queue;
 }
 
+// A serial queue that holds what is added until `release()`. The manager's start runs a
+// synchronisation pass at once; holding it until every first event is stored makes the first
+// upload carry all of them, instead of whichever were stored when the pass happened to run.
+class HeldSerialQueue : public torvchronel::Queue {
+public:
+    void add(std::function<void()> work) override {
+        add(std::make_shared<sys::BlockOperation>(std::move(work)));
+    }
+    void add(std::shared_ptr<sys::Operation> operation) override {
+        {
+            const std::scoped_lock lock(mutex_);
+            if (!released_) {
+                held_.push_back(std::move(operation));
+                return;
+            }
+        }
+        queue_->add(std::move(operation));
+    }
+    // Held operations are marked cancelled and stay held: the live queue finishes them, without
+    // running them, once they are released.
+    void cancelAllOperations() override {
+        {
+            const std::scoped_lock lock(mutex_);
+            for (const auto& operation : held_) {
+                operation->cancel();
+            }
+        }
+        queue_->cancelAllOperations();
+    }
+
+    void release() {
+        std::vector<std::shared_ptr<sys::Operation>> held;
+        {
+            const std::scoped_lock lock(mutex_);
+            released_ = true;
+            held.swap(held_);
+        }
+        for (auto& operation : held) {
+            queue_->add(std::move(operation));
+        }
+    }
+
+private:
+    std::mutex mutex_;
+    bool released_ = false;
+    std::vector<std::shared_ptr<sys::Operation>> held_;
+    std::shared_ptr<torvchronel::OperationQueue> queue_ = serialQueue();
+};
+
 // A live manager whose uploads go to the local service, which checks them with `serviceKey`.
 class AnalyticsEndToEnd : public ::testing::Test {
 protected:
@@ -47,17 +98,16 @@ protected:
         deps_.torvID = "velmora";
         deps_.backgroundTaskScheduler = BackgroundTaskScheduler::noop();
         deps_.scheduler = scheduler_;
-        deps_.syncQueue = serialQueue();
-        deps_.eventStorageQueue = storageQueue_;
+        deps_.syncQueue = syncQueue_;
+        deps_.eventStorageQueue = serialQueue();
         deps_.backgroundChecker = BackgroundChecker::alwaysForeground();
         deps_.storefrontProvider = [] { return std::nullopt; };
         deps_.sessionListener = listener_.witness;
         deps_.sessionListener.disableAutomaticSession = false;
         manager_.start(deps_);
         manager_.trackUserAction("tap", {});
-        // The pass at start may already be sending the first three events, so the pending count
-        // need not reach four; what matters is that the action is in the list before the tick.
-        storageQueue_->operationQueue().waitUntilAllOperationsAreFinished();
+        loop_.runUntil([&] { return manager_.eventStorage()->pendingEvents().size() == 4; });
+        syncQueue_->release();
         scheduler_->advance(2s); // the synchronisation tick
         loop_.runUntil([&] { return !control("/control/requests").empty(); });
     }
@@ -65,12 +115,12 @@ protected:
 
     sys::TestMainLoop loop_;
     std::optional<sys::net::testing::ServiceProcess> service_;
+    std::shared_ptr<HeldSerialQueue> syncQueue_ = std::make_shared<HeldSerialQueue>();
     sys::net::UrlSession urlSession_;
     testing::MemorySecrets secrets_;
     SessionListener::ManualSessionListener listener_;
     std::shared_ptr<torvchronel::TestScheduler> scheduler_ =
         std::make_shared<torvchronel::TestScheduler>();
-    std::shared_ptr<torvchronel::OperationQueue> storageQueue_ = serialQueue();
     VeskoDependencies deps_;
     VeskoManagerImpl manager_;
 };

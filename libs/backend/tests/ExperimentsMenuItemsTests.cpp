@@ -2,6 +2,7 @@
 #include "libs/backend/tests/ScriptedKestrin.hpp"
 #include "libs/backend/tests/SecretMenuTestSupport.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace kestrin {
@@ -28,14 +29,30 @@ TEST(ExperimentsMenuItems, TheTreeOfBothMenus) {
     ItemsFixture fixture;
     EXPECT_EQ(fixture.experiments.content()->displayTitle(), "🧪 Experiments");
     const auto top = fixture.children(fixture.experiments);
-    EXPECT_EQ(titles(top), (std::vector<std::string>{"All Experiments", "Apply changes",
-                                                     "Disable segmentation in all experiments"}));
+    EXPECT_EQ(titles(top),
+              (std::vector<std::string>{"All Experiments", "Apply changes",
+                                        "Disable segmentation in all experiments", "<custom>"}));
     EXPECT_EQ(titles(fixture.children(top[0])),
               (std::vector<std::string>{"Apply changes", "Disable segmentation in all experiments",
-                                        "Enable segmentation"}));
+                                        "Enable segmentation", "<custom>"}));
     const auto again = fixture.children(fixture.experiments);
     EXPECT_NE(again[0].content()->id, top[0].content()->id) << "a new All Experiments each time";
     EXPECT_EQ(again[1].payload, top[1].payload) << "the same apply item";
+
+    // Each drawing of a screen shows the client's one view model, which loaded once.
+    const auto viewModelShown = [](const SecretMenuItem& item) {
+        const auto value = std::any_cast<sys::ui::declarative::ViewValue>(
+            as<SecretMenuItem::CustomView>(item).view());
+        return value.environmentObjects().at(0).object;
+    };
+    const auto first = viewModelShown(top[3]);
+    EXPECT_EQ(viewModelShown(again[3]), first);
+    EXPECT_NE(viewModelShown(fixture.children(top[0])[3]), first) << "the other client's";
+    fixture.loop.runUntil([&] { return fixture.script->callNames().size() >= 2; });
+    fixture.loop.runUntilIdle();
+    EXPECT_THAT(fixture.script->callNames(),
+                ::testing::UnorderedElementsAre("get /v2/secret/experiments",
+                                                "get /v2/secret/all-experiments"));
 }
 
 TEST(ExperimentsMenuItems, EveryActionAnswersWithItsOutcome) {

@@ -1,5 +1,6 @@
 #include "libs/backend/Implementation/SecretMenu/Experiments/ExperimentsMenuItems.hpp"
 
+#include "libs/backend/Implementation/SecretMenu/Experiments/ExperimentsView.hpp"
 #include "libs/diagnostics/ErrorCode.hpp"
 #include "system/foundation/UUID.hpp"
 
@@ -56,10 +57,22 @@ SecretMenuItem segmentationItem(std::string title, std::function<sys::Task<void>
                                   [request, lurkwell] { return segmentation(request, lurkwell); }};
 }
 
+// The custom view of the client's experiments screen. The view model is made on the first
+// drawing and kept by the item, one per client, so a screen drawn again keeps its picks.
+SecretMenuItem screenItem(std::shared_ptr<ExperimentsClient> client, lurkwell::Lurkwell lurkwell) {
+    auto viewModel = std::make_shared<std::shared_ptr<ExperimentsViewModel>>();
+    return SecretMenuItem::CustomView{[client, lurkwell, viewModel] {
+        if (!*viewModel) {
+            *viewModel = ExperimentsViewModel::make(client, lurkwell);
+        }
+        return secretmenu::AnyView(experimentsScreen(*viewModel));
+    }};
+}
+
 sys::Task<std::vector<SecretMenuItem>>
 experimentsChildren(std::shared_ptr<const ExperimentsTools> tools, SecretMenuItem apply,
-                    SecretMenuItem disable) {
-    co_return std::vector<SecretMenuItem>{allExperimentsMenuItem(tools), apply, disable};
+                    SecretMenuItem disable, SecretMenuItem screen) {
+    co_return std::vector<SecretMenuItem>{allExperimentsMenuItem(tools), apply, disable, screen};
 }
 
 sys::Task<std::vector<SecretMenuItem>> ready(std::vector<SecretMenuItem> items) {
@@ -102,13 +115,24 @@ SecretMenuAlert experimentsNothingChangedAlert() {
                            {}};
 }
 
+sys::ui::declarative::ViewValue experimentsScreen(std::shared_ptr<ExperimentsViewModel> viewModel) {
+    namespace ui = sys::ui::declarative;
+    return ui::ViewValue::environmentReader([](const ui::Environment& environment) {
+               return ExperimentsView{environment.presentationMode(),
+                                      environment.object<ExperimentsViewModel>()}
+                   .body();
+           })
+        .environmentObject(std::move(viewModel));
+}
+
 SecretMenuItem experimentsMenuItem(std::shared_ptr<const ExperimentsTools> tools) {
     const auto client = tools->makeClient("/v2/secret/experiments");
     const SecretMenuItem apply = applyItem(client, tools->lurkwell);
     const SecretMenuItem disable = segmentationItem(
         "Disable segmentation in all experiments", tools->excludeFromSegmentation, tools->lurkwell);
-    return SecretMenuItem::Menu{plainContent("Experiments", "🧪"), [tools, apply, disable] {
-                                    return experimentsChildren(tools, apply, disable);
+    const SecretMenuItem screen = screenItem(client, tools->lurkwell);
+    return SecretMenuItem::Menu{plainContent("Experiments", "🧪"), [tools, apply, disable, screen] {
+                                    return experimentsChildren(tools, apply, disable, screen);
                                 }};
 }
 
@@ -119,6 +143,7 @@ SecretMenuItem allExperimentsMenuItem(std::shared_ptr<const ExperimentsTools> to
         segmentationItem("Disable segmentation in all experiments", tools->excludeFromSegmentation,
                          tools->lurkwell),
         segmentationItem("Enable segmentation", tools->includeInSegmentation, tools->lurkwell),
+        screenItem(client, tools->lurkwell),
     };
     return SecretMenuItem::Menu{plainContent("All Experiments"),
                                 [children] { return ready(children); }};

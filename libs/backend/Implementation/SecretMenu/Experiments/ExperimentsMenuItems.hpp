@@ -1,11 +1,14 @@
 // The staff's experiments items: "🧪 Experiments" over "/v2/secret/experiments" with a nested
 // "All Experiments" over "/v2/secret/all-experiments", each with its apply and segmentation
-// actions. Every action answers with an alert; the success alert's button ends the app.
+// actions and the experiments screen of its client. Every action answers with an alert; the
+// success alert's button ends the app.
 #pragma once
 
 #include "libs/backend/Implementation/SecretMenu/Experiments/ExperimentsClient.hpp"
+#include "libs/backend/Implementation/SecretMenu/Experiments/ExperimentsViewModel.hpp"
 #include "libs/diagnostics/Lurkwell.hpp"
 #include "libs/staff_menu/Interface/SecretMenuItem.hpp"
+#include "system/ui/declarative/ViewValue.hpp"
 
 #include <functional>
 #include <memory>
@@ -45,6 +48,10 @@ secretmenu::SecretMenuAlert experimentsSuccessAlert(const lurkwell::Lurkwell& lu
 secretmenu::SecretMenuAlert experimentsFailureAlert(const std::exception_ptr& error);
 // An apply with no pick: nothing was sent, and there is nothing to restart for.
 secretmenu::SecretMenuAlert experimentsNothingChangedAlert();
+
+// The experiments screen over the view model: an `ExperimentsView` that reads the presentation
+// mode of the screen showing it and whose screen follows the view model's changes.
+sys::ui::declarative::ViewValue experimentsScreen(std::shared_ptr<ExperimentsViewModel> viewModel);
 
 secretmenu::SecretMenuItem experimentsMenuItem(std::shared_ptr<const ExperimentsTools> tools);
 secretmenu::SecretMenuItem allExperimentsMenuItem(std::shared_ptr<const ExperimentsTools> tools);

@@ -42,27 +42,27 @@ ExperimentsViewModel::make(std::shared_ptr<ExperimentsClient> client, lurkwell::
 }
 
 void ExperimentsViewModel::setSearchText(std::string text) {
-    objectWillChange.send();
+    sendWillChange();
     searchText_ = std::move(text);
 }
 
 void ExperimentsViewModel::setShowSegmentedOnly(bool on) {
-    objectWillChange.send();
+    sendWillChange();
     showSegmentedOnly_ = on;
 }
 
 void ExperimentsViewModel::clearAlert() {
-    objectWillChange.send();
+    sendWillChange();
     alert_.reset();
 }
 
 void ExperimentsViewModel::setAlert(ExperimentsAlertKind kind) {
-    objectWillChange.send();
+    sendWillChange();
     alert_ = std::move(kind);
 }
 
 void ExperimentsViewModel::setLoading(bool loading) {
-    objectWillChange.send();
+    sendWillChange();
     isLoading_ = loading;
 }
 
@@ -71,7 +71,7 @@ sys::Task<void> ExperimentsViewModel::loadExperiments() {
     setLoading(true);
     try {
         ExperimentDictionary dictionary = co_await client_->loadExperiments();
-        objectWillChange.send();
+        sendWillChange();
         experimentsDictionary_ = std::move(dictionary);
         favouriteExperiments_ = client_->secretMenuFavouriteExperiments();
     } catch (...) {
@@ -115,14 +115,14 @@ std::vector<ExperimentsViewModel::Row> ExperimentsViewModel::visibleExperiments(
 
 void ExperimentsViewModel::setSegment(const Experiment::Segment& segment,
                                       const Experiment& experiment) {
-    objectWillChange.send();
+    sendWillChange();
     experimentsDictionary_.insert_or_assign(experiment, segment);
     sys::spawn(sys::mainLoop(), handOver(client_, experimentsDictionary_));
 }
 
 void ExperimentsViewModel::toggleFavourite(const Experiment& experiment) {
     client_->toggleSecretMenuFavourite(experiment.name);
-    objectWillChange.send();
+    sendWillChange();
     favouriteExperiments_ = client_->secretMenuFavouriteExperiments();
 }
 

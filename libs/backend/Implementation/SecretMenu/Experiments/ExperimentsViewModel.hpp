@@ -5,8 +5,8 @@
 
 #include "libs/backend/Implementation/SecretMenu/Experiments/ExperimentsClient.hpp"
 #include "libs/diagnostics/Lurkwell.hpp"
-#include "libs/staff_menu/Implementation/ChangeSignal.hpp"
 #include "libs/staff_menu/Interface/SecretMenuAlert.hpp"
+#include "system/ui/declarative/ObservableObject.hpp"
 
 #include <exception>
 #include <memory>
@@ -28,7 +28,9 @@ struct ExperimentsAlertKind {
     std::string id() const;
 };
 
-class ExperimentsViewModel : public std::enable_shared_from_this<ExperimentsViewModel> {
+// An observable object: it sends its will-change signal before any of its fields changes.
+class ExperimentsViewModel : public sys::ui::declarative::ObservableObject,
+                             public std::enable_shared_from_this<ExperimentsViewModel> {
 public:
     using Row = std::pair<Experiment, Experiment::Segment>;
 
@@ -36,9 +38,6 @@ public:
     // crash button waits for it to store its events.
     static std::shared_ptr<ExperimentsViewModel> make(std::shared_ptr<ExperimentsClient> client,
                                                       lurkwell::Lurkwell lurkwell);
-
-    // Sent before any of the fields below changes.
-    secretmenu::ChangeSignal objectWillChange;
 
     const std::shared_ptr<ExperimentsClient>& client() const { return client_; }
     const std::string& searchText() const { return searchText_; }

@@ -1,0 +1,346 @@
+#include "libs/backend/Implementation/SecretMenu/Experiments/ExperimentsMenuItems.hpp"
+#include "libs/backend/tests/ScriptedKestrin.hpp"
+#include "libs/backend/tests/SecretMenuTestSupport.hpp"
+#include "libs/staff_menu/Implementation/Screens/SecretMenuView.hpp"
+#include "system/testing/TemporaryFolder.hpp"
+#include "system/ui/Application.hpp"
+#include "system/ui/NavigationController.hpp"
+#include "system/ui/NavigationItem.hpp"
+#include "system/ui/Switch.hpp"
+#include "system/ui/TextField.hpp"
+#include "system/ui/Window.hpp"
+#include "system/ui/declarative/HostingController.hpp"
+#include "system/ui/graphics/PangoTextEngine.hpp"
+#include "system/ui/testing/Alerts.hpp"
+#include "system/ui/testing/Screenshot.hpp"
+#include "system/ui/testing/TouchDriver.hpp"
+#include "system/ui/testing/Typing.hpp"
+#include "system/ui/testing/ViewQuery.hpp"
+
+#include <future>
+#include <gtest/gtest.h>
+
+namespace kestrin {
+namespace {
+
+using namespace testing;
+using namespace sys::ui::testing;
+namespace ui = sys::ui::declarative;
+
+const Experiment checkout("checkout", "", {{"control", 0.5}, {"variant", 0.5}}, "running", true);
+const Experiment banner("banner", "", {{"off", 0.333}, {"on", 1}});
+const Experiment onboarding("onboarding", "", {{"A", 1}});
+const Experiment search("search", "", {{"old", 0.5}, {"new", 0.5}}, std::nullopt, false);
+
+// The experiments screen inside a menu screen pushed onto a navigation stack, over the backend
+// client's mock. `holdExclusion` keeps the exclusion request waiting until it is released.
+struct ScreenFixture : StaffToolsFixture {
+    std::shared_ptr<Script> script = std::make_shared<Script>();
+    std::shared_ptr<std::shared_future<void>> exclusionGate;
+    std::shared_ptr<ExperimentsViewModel> model;
+    std::shared_ptr<sys::ui::Window> window;
+    std::shared_ptr<sys::ui::NavigationController> navigation;
+    std::shared_ptr<ui::HostingController> screen;
+
+    ScreenFixture() {
+        script->catalogue = {checkout, banner, onboarding, search};
+        stateManager->toggleSecretMenuFavourite("search");
+        sys::ui::Application::shared().removeAllWindows();
+    }
+    ~ScreenFixture() { sys::ui::Application::shared().removeAllWindows(); }
+
+    void show() {
+        auto kestrin = scriptedKestrin(script, {{"checkout", 1}, {"onboarding", 0}});
+        kestrin._request = [request = kestrin._request, gate = exclusionGate](HTTPRequest call) {
+            if (gate && call.path == "/v2/secret/exclude-from-segmentation") {
+                gate->wait(); // on the client's executor, never the main thread
+            }
+            return request(std::move(call));
+        };
+        model = ExperimentsViewModel::make(
+            ExperimentsClient::make(kestrin, stateManager, "/v2/secret/experiments"), lurkwell());
+        window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {390, 844}});
+        navigation =
+            sys::ui::make<sys::ui::NavigationController>(sys::ui::make<sys::ui::ViewController>());
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        screen = sys::ui::make<ui::HostingController>(
+            [value = experimentsScreen(model)] { return ui::ViewValue::list({value}); });
+        navigation->pushViewController(screen, false);
+        loop.runUntil([&] { return !model->isLoading(); });
+        pump();
+    }
+
+    // The staff menu with the experiments items, opened at "🧪 Experiments"; answers the root.
+    std::shared_ptr<sys::ui::ViewController> showInMenu() {
+        const auto tools =
+            ExperimentsTools::make(scriptedKestrin(script, {{"checkout", 1}, {"onboarding", 0}}),
+                                   stateManager, lurkwell());
+        const secretmenu::SecretMenuView menu{
+            [] {},   std::nullopt,
+            {},      {experimentsMenuItem(tools)},
+            "Staff", std::make_shared<secretmenu::ForceViewUpdater>(),
+            [] {}};
+        window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {390, 844}});
+        navigation = menu.makeNavigation({});
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        const auto root = navigation->topViewController();
+        const std::string row = "🧪 Experiments  \u203a";
+        loop.runUntil([&] {
+            pump();
+            return findViewWithText(window, row) != nullptr;
+        });
+        tap(*findViewWithText(window, row));
+        loop.runUntil([&] {
+            pump();
+            return findView(top(), "experiment.checkout") != nullptr;
+        });
+        screen = std::dynamic_pointer_cast<ui::HostingController>(navigation->topViewController());
+        return root;
+    }
+    std::shared_ptr<sys::ui::View> top() const { return navigation->topViewController()->view(); }
+    // The experiments the screen lists, in order.
+    std::vector<std::string> listed() const {
+        std::vector<std::string> names;
+        collect(*screen->view(), names);
+        return names;
+    }
+    static void collect(const sys::ui::View& view, std::vector<std::string>& names) {
+        const std::string& id = view.accessibilityIdentifier();
+        if (id.starts_with("experiment.")) {
+            names.push_back(id.substr(std::string("experiment.").size()));
+        }
+        for (const auto& subview : view.subviews()) {
+            collect(*subview, names);
+        }
+    }
+    // The line of the row that starts with `prefix`, e.g. "Current Segment: ".
+    std::string rowLine(const std::string& name, const std::string& prefix) const {
+        const auto row = findView(screen->view(), "experiment." + name)->superview();
+        std::string found;
+        std::function<void(const sys::ui::View&)> visit = [&](const sys::ui::View& view) {
+            if (const auto text = shownText(view); text && text->starts_with(prefix)) {
+                found = *text;
+            }
+            for (const auto& subview : view.subviews()) {
+                visit(*subview);
+            }
+        };
+        visit(*row);
+        return found;
+    }
+    void openSegments(const std::string& name) {
+        ASSERT_TRUE(tap(*findView(screen->view(), "experiment." + name))) << viewTree(*window);
+        pump();
+        ASSERT_NE(navigation->topViewController(), screen);
+    }
+    void pressBarButton(const std::shared_ptr<sys::ui::BarButtonItem>& item) {
+        ASSERT_NE(item, nullptr);
+        item->press();
+    }
+    std::string shownAlertTitle() const {
+        const auto alert = presentedAlert(*window);
+        return alert ? alert->alertTitle().value_or("") : "";
+    }
+};
+
+TEST(ExperimentsScreen, ListsFavouritesFirstThenByNameNarrowedBySearchAndSwitch) {
+    ScreenFixture fixture;
+    fixture.show();
+    EXPECT_EQ(fixture.listed(),
+              (std::vector<std::string>{"search", "banner", "checkout", "onboarding"}));
+    EXPECT_EQ(fixture.rowLine("checkout", "Current Segment: "), "Current Segment: 1 - variant");
+    EXPECT_EQ(fixture.rowLine("checkout", "State: "), "State: running");
+    EXPECT_EQ(fixture.rowLine("checkout", "Compatible: "), "Compatible: ✅");
+    EXPECT_EQ(fixture.rowLine("search", "Compatible: "), "Compatible: ❌");
+    EXPECT_EQ(fixture.rowLine("banner", "Current Segment: "), "Current Segment: not segmented");
+    EXPECT_EQ(fixture.rowLine("banner", "State: "), "") << "no state, no line";
+
+    // The menu screen showing it takes its title and its "Back".
+    const auto item = fixture.screen->navigationItem();
+    EXPECT_EQ(item->title(), "All Experiments");
+    EXPECT_TRUE(item->hidesBackButton());
+    ASSERT_NE(item->leftBarButtonItem(), nullptr);
+    EXPECT_EQ(item->leftBarButtonItem()->title(), "Back");
+
+    ASSERT_TRUE(typeText(*find<sys::ui::TextField>(fixture.top(), "experiments.search"), "c"));
+    pump();
+    EXPECT_EQ(fixture.listed(), (std::vector<std::string>{"search", "checkout"}));
+    ASSERT_TRUE(typeText(*find<sys::ui::TextField>(fixture.top(), "experiments.search"), "h"));
+    pump();
+    EXPECT_EQ(fixture.listed(), (std::vector<std::string>{"search", "checkout"}));
+
+    find<sys::ui::TextField>(fixture.top(), "experiments.search")->setText("");
+    fixture.model->setSearchText("");
+    pump();
+    ASSERT_TRUE(tap(*findView(fixture.top(), "experiments.activeOnly")));
+    pump();
+    EXPECT_EQ(fixture.listed(), (std::vector<std::string>{"checkout", "onboarding"}));
+
+    // The star moves an experiment among the favourites and keeps it in the backend state.
+    ASSERT_TRUE(tap(*findView(fixture.top(), "favourite.onboarding")));
+    pump();
+    EXPECT_EQ(fixture.listed(), (std::vector<std::string>{"onboarding", "checkout"}));
+    EXPECT_EQ(shownText(*findView(fixture.top(), "favourite.onboarding")), "★");
+    EXPECT_TRUE(
+        fixture.stateManager->state().secretMenuFavouriteExperiments.contains("onboarding"));
+}
+
+TEST(ExperimentsScreen, APickAndDoneExcludeThenForceAndOfferTheCrash) {
+    ScreenFixture fixture;
+    fixture.show();
+    fixture.openSegments("banner");
+    const auto segments = fixture.navigation->topViewController();
+    EXPECT_EQ(segments->title(), "banner");
+    EXPECT_NE(findViewWithText(segments->view(), "0.33"), nullptr);
+    EXPECT_NE(findViewWithText(segments->view(), "1.00"), nullptr);
+    EXPECT_NE(findView(findView(segments->view(), "segment.notSegmented"), "checkmark"), nullptr);
+
+    ASSERT_TRUE(tap(*findView(segments->view(), "segment.on")));
+    pump();
+    EXPECT_NE(findView(findView(segments->view(), "segment.on"), "checkmark"), nullptr);
+    EXPECT_EQ(findView(findView(segments->view(), "segment.notSegmented"), "checkmark"), nullptr);
+    EXPECT_EQ(fixture.rowLine("banner", "Current Segment: "), "Current Segment: 1 - on");
+
+    fixture.pressBarButton(segments->navigationItem()->rightBarButtonItem());
+    fixture.loop.runUntil([&] { return fixture.script->callNames().size() == 3; });
+    pump();
+    EXPECT_EQ(fixture.script->callNames(),
+              (std::vector<std::string>{"get /v2/secret/experiments",
+                                        "put /v2/secret/exclude-from-segmentation",
+                                        "put /v2/secret/experiments"}));
+    EXPECT_EQ(fixture.script->lastCall().body,
+              (tamblin::JSONValue::Object{{"banner", tamblin::JSONValue::int_(1)},
+                                          {"checkout", tamblin::JSONValue::int_(1)},
+                                          {"onboarding", tamblin::JSONValue::int_(0)}}));
+    fixture.loop.runUntil([&] { return !fixture.shownAlertTitle().empty(); });
+    EXPECT_EQ(fixture.shownAlertTitle(), "Successfully updated the experiments");
+    const auto alert = presentedAlert(*fixture.window);
+    ASSERT_EQ(alert->actions().size(), 1u);
+    EXPECT_EQ(alert->actions()[0]->title(), "Crash 💥");
+}
+
+TEST(ExperimentsScreen, DoneWithoutAPickSendsNothingAndSaysSo) {
+    ScreenFixture fixture;
+    fixture.show();
+    fixture.openSegments("checkout");
+    fixture.pressBarButton(
+        fixture.navigation->topViewController()->navigationItem()->rightBarButtonItem());
+    fixture.loop.runUntil([&] { return !fixture.shownAlertTitle().empty(); });
+    EXPECT_EQ(fixture.shownAlertTitle(), "Nothing changed");
+    const auto alert = presentedAlert(*fixture.window);
+    ASSERT_EQ(alert->actions().size(), 1u);
+    EXPECT_EQ(alert->actions()[0]->title(), "OK") << "no crash button";
+    EXPECT_EQ(fixture.script->callNames(), std::vector<std::string>{"get /v2/secret/experiments"});
+    ASSERT_TRUE(chooseAlertAction(*fixture.window, "OK"));
+    pump();
+    EXPECT_FALSE(fixture.model->alert().has_value());
+}
+
+TEST(ExperimentsScreen, FailuresShowTheirAlertsWithTheErrorText) {
+    const struct {
+        std::string failing;
+        std::string title;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"get /v2/secret/experiments",
+         "Failed to fetch experiments",
+         {"get /v2/secret/experiments"}},
+        {"put /v2/secret/exclude-from-segmentation",
+         "Failed to force segment on experiments",
+         {"get /v2/secret/experiments", "put /v2/secret/exclude-from-segmentation"}},
+        {"put /v2/secret/experiments",
+         "Failed to force segment on experiments",
+         {"get /v2/secret/experiments", "put /v2/secret/exclude-from-segmentation",
+          "put /v2/secret/experiments"}},
+    };
+    for (const auto& c : cases) {
+        ScreenFixture fixture;
+        fixture.script->failing = {c.failing};
+        fixture.show();
+        if (!c.failing.starts_with("get")) {
+            fixture.model->setSegment(Experiment::Segment("on", 1), banner);
+            fixture.openSegments("banner");
+            fixture.pressBarButton(
+                fixture.navigation->topViewController()->navigationItem()->rightBarButtonItem());
+        }
+        fixture.loop.runUntil([&] { return !fixture.shownAlertTitle().empty(); });
+        EXPECT_EQ(fixture.shownAlertTitle(), c.title) << c.failing;
+        const auto alert = presentedAlert(*fixture.window);
+        EXPECT_EQ(alert->message(), serverError().errorDescription()) << c.failing;
+        ASSERT_EQ(alert->actions().size(), 1u);
+        EXPECT_EQ(alert->actions()[0]->style(), sys::ui::AlertActionStyle::cancel);
+        EXPECT_EQ(fixture.script->callNames(), c.calls) << c.failing;
+        EXPECT_FALSE(fixture.model->isLoading());
+    }
+}
+
+TEST(ExperimentsScreen, BackClosesWithoutPicksAndAppliesOnceWithThem) {
+    ScreenFixture fixture;
+    fixture.show();
+    const auto back = fixture.screen->navigationItem()->leftBarButtonItem();
+    fixture.pressBarButton(back);
+    fixture.loop.runUntil(
+        [&] { return fixture.navigation->topViewController() != fixture.screen; });
+    EXPECT_EQ(fixture.script->callNames().size(), 1u) << "nothing sent";
+
+    ScreenFixture picked;
+    std::promise<void> release;
+    picked.exclusionGate = std::make_shared<std::shared_future<void>>(release.get_future().share());
+    picked.show();
+    picked.model->setSegment(Experiment::Segment("on", 1), banner);
+    pump();
+    const auto pickedBack = picked.screen->navigationItem()->leftBarButtonItem();
+    picked.pressBarButton(pickedBack);
+    picked.pressBarButton(pickedBack); // while the first sequence runs
+    const std::size_t builds = picked.screen->updateCount();
+    picked.loop.runUntil(
+        [&] { return picked.model->isLoading() && picked.screen->updateCount() > builds; });
+
+    // Disabled while applying: the rows do not open and the search field takes no text.
+    EXPECT_EQ(findView(picked.top(), "experiment.banner"), nullptr);
+    ASSERT_TRUE(typeText(*find<sys::ui::TextField>(picked.top(), "experiments.search"), "x"));
+    EXPECT_EQ(picked.model->searchText(), "");
+
+    release.set_value();
+    picked.loop.runUntil([&] { return !picked.shownAlertTitle().empty(); });
+    EXPECT_EQ(picked.shownAlertTitle(), "Successfully updated the experiments");
+    EXPECT_EQ(picked.navigation->topViewController(), picked.screen) << "the screen stays";
+    EXPECT_EQ(picked.script->callNames(),
+              (std::vector<std::string>{"get /v2/secret/experiments",
+                                        "put /v2/secret/exclude-from-segmentation",
+                                        "put /v2/secret/experiments"}))
+        << "the second tap was ignored";
+}
+
+TEST(ExperimentsScreen, TheExperimentsMenuScreenShowsItAndItsBackClosesThatScreen) {
+    ScreenFixture fixture;
+    const auto root = fixture.showInMenu();
+    const auto screen = fixture.navigation->topViewController();
+    ASSERT_NE(screen, root);
+    EXPECT_NE(findViewWithText(screen->view(), "Apply changes"), nullptr);
+    EXPECT_EQ(screen->navigationItem()->title(), "All Experiments");
+    EXPECT_TRUE(screen->navigationItem()->hidesBackButton());
+
+    fixture.pressBarButton(screen->navigationItem()->leftBarButtonItem());
+    fixture.loop.runUntil([&] { return fixture.navigation->topViewController() == root; });
+    EXPECT_EQ(fixture.script->callNames(), std::vector<std::string>{"get /v2/secret/experiments"});
+}
+
+TEST(ExperimentsScreen, RendersToAScreenshot) {
+    sys::ui::PangoTextEngine::install(); // laid out with the text engine that draws it
+    ScreenFixture fixture;
+    fixture.showInMenu();
+    fixture.openSegments("banner");
+    ASSERT_TRUE(tap(*findView(fixture.top(), "segment.on")));
+    fixture.navigation->popViewController(false);
+    pump();
+    const sys::testing::TemporaryFolder folder;
+    saveScreenshot(*fixture.window, folder.path() / "experiments.png", 1);
+    EXPECT_GT(std::filesystem::file_size(folder.path() / "experiments.png"), 0u);
+    sys::ui::TextMeasurer::setCurrent(nullptr);
+}
+
+} // namespace
+} // namespace kestrin
