@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <memory>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 namespace sys::security {
@@ -60,6 +61,11 @@ CryptStatus aesCrypt(CryptOperation operation, CipherMode mode, const Data& key,
     result.resize(static_cast<std::size_t>(moved + finished));
     output = std::move(result);
     return CryptStatus::success;
+}
+
+void prepareCipher() {
+    // What the first cipher call would do; it also registers the library's clean-up at exit.
+    OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
 }
 
 } // namespace sys::security

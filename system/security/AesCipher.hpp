@@ -24,4 +24,9 @@ enum class CryptStatus {
 CryptStatus aesCrypt(CryptOperation operation, CipherMode mode, const Data& key, const Data& iv,
                      const Data& input, Data& output);
 
+// Readies the cipher now. Its library tears itself down when the process exits, after the
+// objects with static storage built after this call are destroyed: an object whose destructor
+// may still encrypt (a queue that finishes the writes posted to it) calls this before it is built.
+void prepareCipher();
+
 } // namespace sys::security

@@ -1,4 +1,6 @@
+#include "libs/backend/Implementation/SecretMenu/Experiments/ExperimentListRowView.hpp"
 #include "libs/backend/Implementation/SecretMenu/Experiments/ExperimentsMenuItems.hpp"
+#include "libs/backend/Implementation/SecretMenu/Experiments/SegmentsListView.hpp"
 #include "libs/backend/tests/ScriptedKestrin.hpp"
 #include "libs/backend/tests/SecretMenuTestSupport.hpp"
 #include "libs/staff_menu/Implementation/Screens/SecretMenuView.hpp"
@@ -185,6 +187,26 @@ TEST(ExperimentsScreen, ListsFavouritesFirstThenByNameNarrowedBySearchAndSwitch)
     EXPECT_EQ(shownText(*findView(fixture.top(), "favourite.onboarding")), "★");
     EXPECT_TRUE(
         fixture.stateManager->state().secretMenuFavouriteExperiments.contains("onboarding"));
+    ASSERT_TRUE(tap(*findView(fixture.top(), "favourite.onboarding")));
+    pump();
+    EXPECT_EQ(fixture.listed(), (std::vector<std::string>{"checkout", "onboarding"}));
+    EXPECT_EQ(shownText(*findView(fixture.top(), "favourite.onboarding")), "☆");
+}
+
+TEST(ExperimentsScreen, ARowNamesThePositionOfItsSegmentAndTheListItsWeights) {
+    const struct {
+        Experiment::Segment selection;
+        std::string label;
+    } cases[] = {
+        {{"on", 1}, "1 - on"},
+        {Experiment::Segment::notSegmented, "not segmented"},
+        {{"on", 0.5}, "not segmented"}, // the name alone is not the segment
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ExperimentListRowView::currentSegmentLabel(banner, c.selection), c.label);
+    }
+    EXPECT_EQ(SegmentsListView::weightText(0.333), "0.33");
+    EXPECT_EQ(SegmentsListView::weightText(1), "1.00");
 }
 
 TEST(ExperimentsScreen, APickAndDoneExcludeThenForceAndOfferTheCrash) {
@@ -302,6 +324,8 @@ TEST(ExperimentsScreen, BackClosesWithoutPicksAndAppliesOnceWithThem) {
     EXPECT_EQ(findView(picked.top(), "experiment.banner"), nullptr);
     ASSERT_TRUE(typeText(*find<sys::ui::TextField>(picked.top(), "experiments.search"), "x"));
     EXPECT_EQ(picked.model->searchText(), "");
+    ASSERT_TRUE(tap(*findView(picked.top(), "experiments.activeOnly")));
+    EXPECT_FALSE(picked.model->showSegmentedOnly());
 
     release.set_value();
     picked.loop.runUntil([&] { return !picked.shownAlertTitle().empty(); });

@@ -1,37 +1,19 @@
 #include "libs/notifications/Implementation/NotificationStateManager.hpp"
 
-#include "libs/diagnostics/ErrorCode.hpp"
-#include "libs/foundation/Logger.hpp"
-#include "libs/storage/TorvChronel/QueueScheduler.hpp"
-#include "system/runtime/SerialQueue.hpp"
+#include "libs/diagnostics/StateStorageSupport.hpp"
 
 namespace torvusernotifications {
 namespace {
 
-sys::SerialQueue& storageQueue() {
-    static sys::SerialQueue queue("usernotifications.storage");
-    return queue;
+lurkwell::StateStorageSupport& support() {
+    static lurkwell::StateStorageSupport support("usernotifications", "UserNotifications");
+    return support;
 }
 
-sys::SerialQueue& updateQueue() {
-    static sys::SerialQueue queue("usernotifications.state");
-    return queue;
-}
-
-const tamblin::Logger& logger() {
-    static const tamblin::Logger logger =
-        tamblin::Logger::noop("UserNotifications", tamblin::LogLevel::error);
-    return logger;
-}
-
-void trackStoreFailure(const lurkwell::Lurkwell& lurkwell, const char* category,
-                       const char* description, std::exception_ptr error) {
-    const std::string text = lurkwell::errorDescription(error);
-    logger().error(std::string(description) + ": " + text);
-    lurkwell.track(lurkwell::DebugEvent(lurkwell::DebugEvent::Severity::error,
-                                        {"persistence", category}, description,
-                                        lurkwell::errorCodeText(error), {{"error", text}}),
-                   __FILE__, __func__, __LINE__);
+sys::Task<> refresh(std::shared_ptr<NotificationStateManager> manager,
+                    sys::Task<Authorization> read) {
+    const Authorization current = co_await std::move(read);
+    manager->updateAuthorization(current.authStatus, current.authOptions);
 }
 
 tamblin::JSONValue::Array optionTexts(const std::set<AuthorizationOption>& options) {
@@ -70,39 +52,18 @@ std::string statusText(AuthorizationStatus status) {
 
 persistence::Storage<NotificationState>
 userNotificationsStorage(const StatePersistence& persistence, const lurkwell::Lurkwell& lurkwell) {
-    return persistenceimplementation::checkedEncryptedStateStorage<NotificationState>(
-        persistence, "TorvUserNotifications",
-        std::make_shared<torvchronel::QueueScheduler>(storageQueue()), logger(), [&lurkwell] {
-            lurkwell.track(
-                lurkwell::DebugEvent(lurkwell::DebugEvent::Severity::error,
-                                     {"persistence", "write_state"},
-                                     "The persistence key cannot encrypt the state; it is kept in "
-                                     "memory for this run",
-                                     std::nullopt, {{"error", "cannotEncryptData"}}),
-                __FILE__, __func__, __LINE__);
-        });
+    return support().storage<NotificationState>(persistence, "TorvUserNotifications", lurkwell);
 }
 
 NotificationState getState(const persistence::Storage<NotificationState>& storage,
                            const lurkwell::Lurkwell& lurkwell) {
-    try {
-        return storage.get().value_or(NotificationState());
-    } catch (...) {
-        trackStoreFailure(lurkwell, "read_state", "Failed to read the persisted state",
-                          std::current_exception());
-        return NotificationState();
-    }
+    return support().read(storage, lurkwell);
 }
 
 void setState(const NotificationState& state,
               const persistence::Storage<NotificationState>& storage,
               const lurkwell::Lurkwell& lurkwell) {
-    try {
-        storage.set(state);
-    } catch (...) {
-        trackStoreFailure(lurkwell, "write_state", "Failed to persist the state",
-                          std::current_exception());
-    }
+    support().write(state, storage, lurkwell);
 }
 
 NotificationStateManager::NotificationStateManager(vesko::VeskoWitness vesko,
@@ -116,9 +77,13 @@ NotificationStateManager::NotificationStateManager(vesko::VeskoWitness vesko,
 
 void NotificationStateManager::updateAuthorization(AuthorizationStatus status,
                                                    std::set<AuthorizationOption> options) {
-    updateQueue().post([self = shared_from_this(), status, options = std::move(options)] {
+    support().updateQueue().post([self = shared_from_this(), status, options = std::move(options)] {
         self->update(status, options);
     });
+}
+
+void NotificationStateManager::refreshAuthorization(sys::Task<Authorization> read) {
+    support().spawnUpdate(refresh(shared_from_this(), std::move(read)));
 }
 
 void NotificationStateManager::update(AuthorizationStatus status,
@@ -158,7 +123,7 @@ NotificationState NotificationStateManager::state() const {
 }
 
 void NotificationStateManager::waitForUpdates() {
-    updateQueue().sync([] {});
+    support().waitForUpdates();
 }
 
 } // namespace torvusernotifications

@@ -5,9 +5,11 @@
 
 #include "libs/analytics/VeskoWitness.hpp"
 #include "libs/diagnostics/Lurkwell.hpp"
+#include "libs/notifications/Implementation/CenterOperations.hpp"
 #include "libs/notifications/Implementation/NotificationState.hpp"
 #include "libs/storage/Persistence/Storage.hpp"
 #include "libs/storage/PersistenceImplementation/CheckedStateStorage.hpp"
+#include "system/runtime/Task.hpp"
 
 #include <memory>
 #include <mutex>
@@ -43,10 +45,15 @@ public:
     // Returns at once. The updates run one at a time in the order they were asked for, so an
     // older permission never overwrites a newer one; an update equal to the state does nothing.
     void updateAuthorization(AuthorizationStatus status, std::set<AuthorizationOption> options);
+    // Returns at once: runs `read` in a task on the global queue, then updates to the permission
+    // it answers as above (a read that fails changes nothing). The update counts as asked for
+    // from this call on, so waitForUpdates also waits for the read.
+    void refreshAuthorization(sys::Task<Authorization> read);
     void append(const std::vector<EventHandler>& eventHandlers);
     std::vector<EventHandler> currentEventHandlers() const;
     NotificationState state() const;
-    // Waits until the updates asked for so far have run (for tests and shutdown).
+    // Waits until the updates asked for so far, the refreshes' reads included, have run (for tests
+    // and shutdown).
     static void waitForUpdates();
 
 private:

@@ -31,11 +31,6 @@ sys::Task<> answerResponse(Manager manager, Response response, std::function<voi
     completion();
 }
 
-sys::Task<> refresh(CenterOperations operations, Manager manager) {
-    const Authorization current = co_await operations.authorization();
-    manager->updateAuthorization(current.authStatus, current.authOptions);
-}
-
 sys::Task<AuthorizationStatus> askPermission(CenterOperations operations, vesko::VeskoWitness vesko,
                                              Manager manager,
                                              std::vector<AuthorizationOption> options) {
@@ -97,7 +92,7 @@ TorvUserNotifications live(DelegateStrategy delegateStrategy, const StatePersist
     operations.remove = [remove = operations.remove, delegate](auto parameters) {
         remove(std::move(parameters));
     };
-    sys::spawn(sys::globalQueue(), refresh(operations, manager));
+    manager->refreshAuthorization(operations.authorization());
 
     TorvUserNotifications client(
         [operations, manager] { return readStatus(operations, manager); },

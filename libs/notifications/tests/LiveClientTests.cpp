@@ -1,7 +1,7 @@
 #include "libs/notifications/Implementation/CenterOperations.hpp"
 #include "libs/notifications/Implementation/NotificationStateManager.hpp"
 #include "libs/notifications/Implementation/TorvUserNotificationsLive.hpp"
-#include "libs/notifications/tests/Recorders.hpp"
+#include "libs/testing/Recorders.hpp"
 #include "system/foundation/OperatingSystemVersion.hpp"
 #include "system/runtime/MainLoop.hpp"
 
@@ -11,9 +11,9 @@
 namespace torvusernotifications {
 namespace {
 
-using testing::RecordingLurkwell;
-using testing::RecordingVesko;
-using testing::UserAction;
+using testsupport::RecordingLurkwell;
+using testsupport::RecordingVesko;
+using testsupport::VeskoCall;
 namespace un = sys::notifications;
 
 const sys::Date noon = sys::Date::fromUnix(1710072000);
@@ -39,13 +39,6 @@ struct LiveClientTest : ::testing::Test {
         auto handle = sys::spawn(loop, std::move(task));
         loop.runUntil([&] { return handle.isDone(); });
         return handle.get();
-    }
-    std::vector<std::string> actionNames() {
-        std::vector<std::string> names;
-        for (const auto& action : vesko.all()) {
-            names.push_back(action.name);
-        }
-        return names;
     }
     static Request request(std::string id, Trigger trigger, UserInfo userInfo = {}) {
         return Request(NotificationID(std::move(id)),
@@ -97,8 +90,8 @@ TEST_F(LiveClientTest, AsksOnlyWhileUndeterminedAndReportsTheNewPermission) {
               AuthorizationStatus::authorized);
     EXPECT_EQ(center.promptCount(), 1);
     loop.runUntil([&] { return vesko.all().size() == 2; });
-    EXPECT_EQ(actionNames(), (std::vector<std::string>{"notification_permission_requested",
-                                                       "notification_permission_changed"}));
+    EXPECT_EQ(vesko.actionNames(), (std::vector<std::string>{"notification_permission_requested",
+                                                             "notification_permission_changed"}));
     EXPECT_EQ(vesko.all().at(1).info.at("authorization_options"),
               tamblin::JSONValue::array({"provisional"}));
 }
@@ -156,7 +149,7 @@ TEST_F(LiveClientTest, TheLaunchRefreshReportsAPermissionChangedWhileNotRunning)
 TEST_F(LiveClientTest, DeliveriesRunTheHandlersInOrderThenComplete) {
     const auto client = make(DelegateStrategy::setAndMaintain,
                              {PresentationOption::badge, PresentationOption::sound});
-    auto order = std::make_shared<testing::Recorded<std::string>>();
+    auto order = std::make_shared<testsupport::Recorded<std::string>>();
     const auto incoming = [order](std::string name) {
         return TorvUserNotifications::EventHandler{
             TorvUserNotifications::EventHandler::IncomingNotification{
@@ -178,7 +171,7 @@ TEST_F(LiveClientTest, DeliveriesRunTheHandlersInOrderThenComplete) {
 
 TEST_F(LiveClientTest, AnAnswerRunsItsHandlersAndIsReportedWithTheUserInfo) {
     const auto client = make(DelegateStrategy::setAndMaintain);
-    auto settings = std::make_shared<testing::Recorded<std::string>>();
+    auto settings = std::make_shared<testsupport::Recorded<std::string>>();
     run(client.registerEventHandlers({TorvUserNotifications::EventHandler{
         TorvUserNotifications::EventHandler::ShowNotificationSettings{
             [settings](std::optional<Request> from) -> sys::Task<> {
@@ -198,7 +191,7 @@ TEST_F(LiveClientTest, AnAnswerRunsItsHandlersAndIsReportedWithTheUserInfo) {
     center.requestSettings(std::nullopt);
     loop.runUntil([&] { return completed.load() && settings->all().size() == 1; });
     EXPECT_EQ(settings->all(), (std::vector<std::string>{"none"}));
-    const UserAction activated = vesko.all().back();
+    const VeskoCall activated = vesko.all().back();
     EXPECT_EQ(activated.name, "app_activated_from_notification");
     EXPECT_EQ(activated.info.at("notification_id"), tamblin::JSONValue("n"));
     EXPECT_EQ(activated.info.at("notification_user_info"),

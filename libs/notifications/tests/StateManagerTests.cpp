@@ -1,5 +1,5 @@
 #include "libs/notifications/Implementation/NotificationStateManager.hpp"
-#include "libs/notifications/tests/Recorders.hpp"
+#include "libs/testing/Recorders.hpp"
 #include "system/foundation/JSONEncoder.hpp"
 #include "system/runtime/MainLoop.hpp"
 
@@ -8,9 +8,9 @@
 namespace torvusernotifications {
 namespace {
 
-using testing::RecordingLurkwell;
-using testing::RecordingVesko;
-using testing::UserAction;
+using testsupport::RecordingLurkwell;
+using testsupport::RecordingVesko;
+using testsupport::VeskoCall;
 
 struct StateStoreTest : ::testing::Test {
     StatePersistence persistence{"0123456789abcdef0123456789abcdef",
@@ -42,11 +42,12 @@ TEST_F(StateStoreTest, ChangesAreReportedOnceAndStoredEncrypted) {
                                {AuthorizationOption::criticalAlert, AuthorizationOption::alert});
     first->waitForUpdates();
     const auto changed = [](const char* status, tamblin::JSONValue::Array options) {
-        return UserAction{"notification_permission_changed",
-                          {{"authorization_status", status},
-                           {"authorization_options", tamblin::JSONValue::array(options)}}};
+        return VeskoCall{"action",
+                         "notification_permission_changed",
+                         {{"authorization_status", status},
+                          {"authorization_options", tamblin::JSONValue::array(options)}}};
     };
-    EXPECT_EQ(vesko.all(), (std::vector<UserAction>{
+    EXPECT_EQ(vesko.all(), (std::vector<VeskoCall>{
                                changed("denied", {}),
                                changed("authorized", {"alert"}),
                                changed("authorized", {"alert", "critical_alert"}),

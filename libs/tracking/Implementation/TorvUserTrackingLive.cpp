@@ -3,7 +3,6 @@
 #include "system/foundation/OperatingSystemVersion.hpp"
 #include "system/privacy/TrackingAuthorization.hpp"
 #include "system/runtime/Promise.hpp"
-#include "system/runtime/ThreadPool.hpp"
 
 namespace torvusertracking {
 namespace {
@@ -28,7 +27,7 @@ sys::Task<> attributeIgnoringErrors(ASAAttribution attribution, ASAAttribution::
 }
 
 void startAttribution(const ASAAttribution& attribution, ASAAttribution::Trigger trigger) {
-    sys::spawn(sys::globalQueue(), attributeIgnoringErrors(attribution, trigger));
+    TrackingStateManager::spawnUpdate(attributeIgnoringErrors(attribution, trigger));
 }
 
 AuthorizationStatus systemStatus() {

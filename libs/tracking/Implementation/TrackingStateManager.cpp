@@ -1,89 +1,36 @@
 #include "libs/tracking/Implementation/TrackingStateManager.hpp"
 
-#include "libs/diagnostics/ErrorCode.hpp"
-#include "libs/foundation/Logger.hpp"
-#include "libs/storage/TorvChronel/QueueScheduler.hpp"
-#include "system/runtime/SerialQueue.hpp"
+#include "libs/diagnostics/StateStorageSupport.hpp"
+
+#include <string>
 
 namespace torvusertracking {
 namespace {
 
-sys::SerialQueue& storageQueue() {
-    static sys::SerialQueue queue("usertracking.storage");
-    return queue;
+lurkwell::StateStorageSupport& support() {
+    static lurkwell::StateStorageSupport support("usertracking", "UserTracking");
+    return support;
 }
 
-sys::SerialQueue& updateQueue() {
-    static sys::SerialQueue queue("usertracking.state");
-    return queue;
-}
-
-const tamblin::Logger& logger() {
-    static const tamblin::Logger logger =
-        tamblin::Logger::noop("UserTracking", tamblin::LogLevel::error);
-    return logger;
-}
-
-void trackStoreFailure(const lurkwell::Lurkwell& lurkwell, const char* category,
-                       const char* description, std::exception_ptr error) {
-    const std::string text = lurkwell::errorDescription(error);
-    logger().error(std::string(description) + ": " + text);
-    lurkwell.track(lurkwell::DebugEvent(lurkwell::DebugEvent::Severity::error,
-                                        {"persistence", category}, description,
-                                        lurkwell::errorCodeText(error), {{"error", text}}),
-                   __FILE__, __func__, __LINE__);
-}
-
-const char* analyticsText(AuthorizationStatus status) {
-    switch (status) {
-    case AuthorizationStatus::notDetermined:
-        return "not_determined";
-    case AuthorizationStatus::restricted:
-        return "restricted";
-    case AuthorizationStatus::denied:
-        return "denied";
-    case AuthorizationStatus::authorized:
-        return "authorized";
-    }
-    return "";
+std::string analyticsText(AuthorizationStatus status) {
+    return status == AuthorizationStatus::notDetermined ? "not_determined" : caseName(status);
 }
 
 } // namespace
 
 persistence::Storage<TrackingState> userTrackingStorage(const StatePersistence& persistence,
                                                         const lurkwell::Lurkwell& lurkwell) {
-    return persistenceimplementation::checkedEncryptedStateStorage<TrackingState>(
-        persistence, "TorvUserTracking",
-        std::make_shared<torvchronel::QueueScheduler>(storageQueue()), logger(), [&lurkwell] {
-            lurkwell.track(
-                lurkwell::DebugEvent(lurkwell::DebugEvent::Severity::error,
-                                     {"persistence", "write_state"},
-                                     "The persistence key cannot encrypt the state; it is kept in "
-                                     "memory for this run",
-                                     std::nullopt, {{"error", "cannotEncryptData"}}),
-                __FILE__, __func__, __LINE__);
-        });
+    return support().storage<TrackingState>(persistence, "TorvUserTracking", lurkwell);
 }
 
 TrackingState getState(const persistence::Storage<TrackingState>& storage,
                        const lurkwell::Lurkwell& lurkwell) {
-    try {
-        return storage.get().value_or(TrackingState());
-    } catch (...) {
-        trackStoreFailure(lurkwell, "read_state", "Failed to read the persisted state",
-                          std::current_exception());
-        return TrackingState();
-    }
+    return support().read(storage, lurkwell);
 }
 
 void setState(const TrackingState& state, const persistence::Storage<TrackingState>& storage,
               const lurkwell::Lurkwell& lurkwell) {
-    try {
-        storage.set(state);
-    } catch (...) {
-        trackStoreFailure(lurkwell, "write_state", "Failed to persist the state",
-                          std::current_exception());
-    }
+    support().write(state, storage, lurkwell);
 }
 
 TrackingStateManager::TrackingStateManager(vesko::VeskoWitness vesko, lurkwell::Lurkwell lurkwell,
@@ -95,7 +42,7 @@ TrackingStateManager::TrackingStateManager(vesko::VeskoWitness vesko, lurkwell::
     , state_(state) {}
 
 void TrackingStateManager::updateAuthorizationStatus(AuthorizationStatus status) {
-    updateQueue().post([self = shared_from_this(), status] { self->update(status); });
+    support().updateQueue().post([self = shared_from_this(), status] { self->update(status); });
 }
 
 void TrackingStateManager::update(AuthorizationStatus status) {
@@ -132,8 +79,12 @@ TrackingState TrackingStateManager::state() const {
     return state_;
 }
 
-void TrackingStateManager::waitForUpdates() const {
-    updateQueue().sync([] {});
+void TrackingStateManager::spawnUpdate(sys::Task<> task) {
+    support().spawnUpdate(std::move(task));
+}
+
+void TrackingStateManager::waitForUpdates() {
+    support().waitForUpdates();
 }
 
 } // namespace torvusertracking

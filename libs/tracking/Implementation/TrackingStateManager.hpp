@@ -7,6 +7,7 @@
 #include "libs/storage/Persistence/Storage.hpp"
 #include "libs/storage/PersistenceImplementation/CheckedStateStorage.hpp"
 #include "libs/tracking/Implementation/TrackingState.hpp"
+#include "system/runtime/Task.hpp"
 
 #include <memory>
 #include <mutex>
@@ -40,8 +41,11 @@ public:
     // Sets the flag and saves the state, the first time only.
     void markASAAttributionTokenReceived();
     TrackingState state() const;
-    // Waits until the updates asked for so far have run (for tests and shutdown).
-    void waitForUpdates() const;
+    // Starts `task` on the global queue as one of the updates, for work that ends in a change of
+    // the state (an attribution): waitForUpdates waits for it to end.
+    static void spawnUpdate(sys::Task<> task);
+    // Waits until the updates asked for or started so far have run (for tests and shutdown).
+    static void waitForUpdates();
 
 private:
     void update(AuthorizationStatus status);

@@ -1,5 +1,5 @@
+#include "libs/testing/Recorders.hpp"
 #include "libs/tracking/Implementation/TorvUserTrackingLive.hpp"
-#include "libs/tracking/tests/Recorders.hpp"
 #include "system/foundation/OperatingSystemVersion.hpp"
 #include "system/privacy/SearchAdsAttribution.hpp"
 #include "system/privacy/TrackingAuthorization.hpp"
@@ -12,9 +12,9 @@ namespace {
 
 using sys::privacy::SearchAdsAttribution;
 using sys::privacy::TrackingAuthorization;
-using testing::RecordingLurkwell;
-using testing::RecordingVesko;
-using testing::VeskoCall;
+using testsupport::RecordingLurkwell;
+using testsupport::RecordingVesko;
+using testsupport::VeskoCall;
 
 struct TrackingLiveTest : ::testing::Test {
     TrackingLiveTest() {
@@ -22,17 +22,9 @@ struct TrackingLiveTest : ::testing::Test {
         searchAds.reset();
     }
     ~TrackingLiveTest() override {
-        // The attributions run in tasks of their own; they end before the stand-ins are reset.
-        loop.runUntil([&] {
-            int started = 0;
-            int ended = 0;
-            for (const auto& event : lurkwell.all()) {
-                started += event.categories.back() == "started";
-                ended +=
-                    event.categories.back() == "completed" || event.categories.back() == "failed";
-            }
-            return started >= launches && started == ended;
-        });
+        // The attributions and state updates report to the recorders; they end before the
+        // stand-ins are reset.
+        TrackingStateManager::waitForUpdates();
         system.reset();
         sys::OperatingSystemVersion::setCurrent(version);
     }
@@ -71,7 +63,6 @@ struct TrackingLiveTest : ::testing::Test {
                                  sys::UserDefaults::inMemory()};
     RecordingVesko vesko;
     RecordingLurkwell lurkwell;
-    int launches = 0;
 };
 
 TEST_F(TrackingLiveTest, StatusTableAcrossSystemVersions) {

@@ -36,9 +36,10 @@ std::string SegmentsListView::weightText(double weight) {
 ui::ViewValue SegmentsListView::body() const {
     const ExperimentDictionary& picks = viewModel->experimentsDictionary();
     const auto entry = picks.find(experiment);
+    // A vertical stack centres its lines.
     std::vector<ui::ViewValue> rows{
-        ui::ViewValue::text("Press \"Done\" to apply changes and crash, press \"Back\" to edit "
-                            "other settings first"),
+        ui::ViewValue::vstack({ui::ViewValue::text("Press \"Done\" to apply changes and crash, "
+                                                   "press \"Back\" to edit other settings first")}),
     };
     for (const Experiment::Segment& segment : experiment.segments) {
         ui::ViewValue label = ui::ViewValue::vstack(

@@ -7,18 +7,11 @@
 
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
-namespace torvusertracking::testing {
-
-// One call: its kind ("action", "userInfo", "technical"), its name and its values.
-struct VeskoCall {
-    std::string kind;
-    std::string name;
-    vesko::VeskoValueMap info;
-    friend bool operator==(const VeskoCall&, const VeskoCall&) = default;
-};
+namespace testsupport {
 
 template <class Entry>
 class Recorded {
@@ -35,6 +28,14 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<Entry> entries_;
+};
+
+// One call: its kind ("action", "userInfo", "technical"), its name and its values.
+struct VeskoCall {
+    std::string kind;
+    std::string name;
+    vesko::VeskoValueMap info;
+    friend bool operator==(const VeskoCall&, const VeskoCall&) = default;
 };
 
 struct RecordingVesko {
@@ -83,4 +84,4 @@ struct RecordingLurkwell {
     std::vector<lurkwell::DebugEvent> all() const { return events->all(); }
 };
 
-} // namespace torvusertracking::testing
+} // namespace testsupport
