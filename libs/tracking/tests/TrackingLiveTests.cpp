@@ -29,11 +29,7 @@ struct TrackingLiveTest : ::testing::Test {
         sys::OperatingSystemVersion::setCurrent(version);
     }
 
-    // Each launch from system 14.3 on starts an attribution task that the fixture waits for.
-    TorvUserTracking make() {
-        launches += sys::isOperatingSystemAtLeast(14, 3) ? 1 : 0;
-        return live(persistence, vesko.client(), lurkwell.client());
-    }
+    TorvUserTracking make() { return live(persistence, vesko.client(), lurkwell.client()); }
     template <class T>
     T run(sys::Task<T> task) {
         auto handle = sys::spawn(loop, std::move(task));
