@@ -25,6 +25,9 @@ enum class KeyboardType {
     phonePad
 };
 enum class ReturnKeyType { defaultKey, go, next, done, search, send };
+// What the keyboard capitalises as the user types, and whether it corrects words.
+enum class TextAutocapitalizationType { none, words, sentences, allCharacters };
+enum class TextAutocorrectionType { defaultType, no, yes };
 
 class TextFieldDelegate {
 public:
@@ -64,6 +67,10 @@ public:
     void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
     ReturnKeyType returnKeyType() const { return returnKeyType_; }
     void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
+    TextAutocapitalizationType autocapitalizationType() const { return autocapitalization_; }
+    void setAutocapitalizationType(TextAutocapitalizationType type) { autocapitalization_ = type; }
+    TextAutocorrectionType autocorrectionType() const { return autocorrection_; }
+    void setAutocorrectionType(TextAutocorrectionType type) { autocorrection_ = type; }
     TextFieldDelegate* delegate() const { return delegate_; }
     void setDelegate(TextFieldDelegate* delegate) { delegate_ = delegate; }
 
@@ -92,6 +99,8 @@ private:
     bool secure_ = false;
     KeyboardType keyboardType_ = KeyboardType::defaultType;
     ReturnKeyType returnKeyType_ = ReturnKeyType::defaultKey;
+    TextAutocapitalizationType autocapitalization_ = TextAutocapitalizationType::sentences;
+    TextAutocorrectionType autocorrection_ = TextAutocorrectionType::defaultType;
     TextFieldDelegate* delegate_ = nullptr;
     bool editing_ = false;
 };

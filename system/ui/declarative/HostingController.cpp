@@ -9,6 +9,7 @@
 #include "system/ui/Switch.hpp"
 #include "system/ui/TextField.hpp"
 #include "system/ui/TextMeasurer.hpp"
+#include "system/ui/declarative/SymbolImageView.hpp"
 
 #include <algorithm>
 
@@ -22,6 +23,7 @@ using Node = HostingController::Node;
 constexpr double rowHeight = 44;
 constexpr double rowInset = 16;
 constexpr double sectionHeaderHeight = 38;
+constexpr double chevronWidth = 20; // a label link's chevron, with the gap before it
 
 const Color primaryText = Color::dynamic(Color::black(), Color::white());
 const Color accent = Color::sRGB(0, 0.48, 1, 1);
@@ -70,6 +72,50 @@ bool isList(Kind kind) {
     return kind == Kind::list || kind == Kind::form;
 }
 
+// The text-field options a view sets for itself and everything below it.
+struct FieldOptions {
+    std::optional<TextAutocapitalizationType> autocapitalization;
+    std::optional<bool> autocorrectionDisabled;
+    std::optional<TextFieldStyle> style;
+
+    FieldOptions below(const ViewValue& value) const {
+        FieldOptions options = *this;
+        if (value.autocapitalizationValue()) {
+            options.autocapitalization = value.autocapitalizationValue();
+        }
+        if (value.autocorrectionDisabled()) {
+            options.autocorrectionDisabled = value.autocorrectionDisabled();
+        }
+        if (value.textFieldStyleValue()) {
+            options.style = value.textFieldStyleValue();
+        }
+        return options;
+    }
+
+    void applyTo(TextField& field) const {
+        if (autocapitalization) {
+            field.setAutocapitalizationType(*autocapitalization);
+        }
+        if (autocorrectionDisabled) {
+            field.setAutocorrectionType(*autocorrectionDisabled ? TextAutocorrectionType::no
+                                                                : TextAutocorrectionType::yes);
+        }
+        if (style) {
+            field.setBorderStyle(*style == TextFieldStyle::roundedBorder
+                                     ? TextBorderStyle::roundedRect
+                                     : TextBorderStyle::none);
+        }
+    }
+};
+
+// A button whose label is a view: the label fills it and takes no touches, so a tap anywhere on
+// it reaches the button.
+std::shared_ptr<Button> makeLabelledButton() {
+    auto button = make<Button>();
+    button->setContentHorizontalAlignment(ContentHorizontalAlignment::left);
+    return button;
+}
+
 // The kind a node lays out as: an environment reader lays out as what it built.
 Kind shownKind(const Node& node) {
     return node.value->kind() == Kind::environmentReader ? shownKind(node.children.front())
@@ -80,11 +126,12 @@ Kind shownKind(const Node& node) {
 using Push = std::function<void(HostingController::Body, std::string, const Environment&)>;
 
 Node build(const ViewValue& value, const std::string& path, const Push& push,
-           const Environment& outer) {
+           const Environment& outer, const FieldOptions& outerOptions) {
     Node node;
     node.value = &value;
     node.path = path;
     const Environment environment = outer.placing(value.environmentObjects());
+    const FieldOptions options = outerOptions.below(value);
     switch (value.kind()) {
     case Kind::text:
         node.view = makeLabel(value, value.string());
@@ -95,11 +142,20 @@ Node build(const ViewValue& value, const std::string& path, const Push& push,
         node.view = imageView;
         break;
     }
+    case Kind::symbolImage: {
+        auto symbol = make<SymbolImageView>(value.string());
+        symbol->setColor(value.foregroundColorValue().value_or(primaryText));
+        symbol->setAccessibilityIdentifier(value.string());
+        node.view = symbol;
+        break;
+    }
     case Kind::button: {
-        auto button = make<Button>();
-        button->setTitle(value.string(), normalState);
-        button->setTitleColor(value.foregroundColorValue().value_or(accent), normalState);
-        button->titleLabel()->setFont(fontOf(value));
+        auto button = value.hasLabelView() ? makeLabelledButton() : make<Button>();
+        if (!value.hasLabelView()) {
+            button->setTitle(value.string(), normalState);
+            button->setTitleColor(value.foregroundColorValue().value_or(accent), normalState);
+            button->titleLabel()->setFont(fontOf(value));
+        }
         const std::function<void()> action = value.action();
         button->addAction(
             [action](Control&) {
@@ -131,6 +187,7 @@ Node build(const ViewValue& value, const std::string& path, const Push& push,
         field->setText(value.stringBinding()->get());
         field->setFont(fontOf(value));
         field->setTextColor(value.foregroundColorValue().value_or(primaryText));
+        options.applyTo(*field);
         const Binding<std::string> binding = *value.stringBinding();
         field->addAction(
             [binding](Control& sender) { binding.set(static_cast<TextField&>(sender).text()); },
@@ -139,10 +196,17 @@ Node build(const ViewValue& value, const std::string& path, const Push& push,
         break;
     }
     case Kind::navigationLink: {
-        auto link = make<Button>();
-        link->setTitle(value.string() + "  \u203a", normalState);
-        link->setTitleColor(value.foregroundColorValue().value_or(primaryText), normalState);
-        link->titleLabel()->setFont(fontOf(value));
+        auto link = value.hasLabelView() ? makeLabelledButton() : make<Button>();
+        if (value.hasLabelView()) {
+            node.header = makeLabel(value, "\u203a");
+            static_cast<Label&>(*node.header).setTextAlignment(TextAlignment::right);
+            static_cast<Label&>(*node.header).setTextColor(Color::sRGB(0.24, 0.24, 0.26, 0.3));
+            link->addSubview(node.header);
+        } else {
+            link->setTitle(value.string() + "  \u203a", normalState);
+            link->setTitleColor(value.foregroundColorValue().value_or(primaryText), normalState);
+            link->titleLabel()->setFont(fontOf(value));
+        }
         link->setContentHorizontalAlignment(ContentHorizontalAlignment::left);
         link->addAction([push, destination = value.destination(), title = value.destinationTitle(),
                          environment](Control&) { push(destination, title, environment); },
@@ -173,22 +237,26 @@ Node build(const ViewValue& value, const std::string& path, const Push& push,
     if (value.backgroundValue()) {
         node.view->setBackgroundColor(*value.backgroundValue());
     }
-    if (value.kind() != Kind::toggle) {
+    if (value.kind() != Kind::toggle &&
+        (value.kind() != Kind::symbolImage || !value.identifier().empty())) {
         node.view->setAccessibilityIdentifier(value.identifier());
     }
     if (value.kind() == Kind::environmentReader) {
         node.content = std::make_shared<const ViewValue>(value.content()(environment));
-        node.children.push_back(build(*node.content, path + "/0", push, environment));
+        node.children.push_back(build(*node.content, path + "/0", push, environment, options));
         node.view->addSubview(node.children.back().view);
     }
     for (std::size_t i = 0; i < value.children().size(); ++i) {
         node.children.push_back(
-            build(value.children()[i], path + "/" + std::to_string(i), push, environment));
+            build(value.children()[i], path + "/" + std::to_string(i), push, environment, options));
         node.view->addSubview(node.children.back().view);
     }
+    if (value.hasLabelView()) {
+        node.children.front().view->setUserInteractionEnabled(false);
+    }
     if (value.overlayValue()) {
-        node.overlay =
-            std::make_unique<Node>(build(*value.overlayValue(), path + "/o", push, environment));
+        node.overlay = std::make_unique<Node>(
+            build(*value.overlayValue(), path + "/o", push, environment, options));
         node.view->addSubview(node.overlay->view);
     }
     if (value.isDisabled()) {
@@ -199,12 +267,46 @@ Node build(const ViewValue& value, const std::string& path, const Push& push,
 
 double naturalWidth(const Node& node);
 
+// Whether the node takes a share of the room its horizontal stack leaves over.
+bool isFlexible(const Node& node) {
+    if (node.value->frameValue()) {
+        return false;
+    }
+    const Kind kind = shownKind(node);
+    return kind == Kind::spacer || kind == Kind::textField || kind == Kind::navigationLink;
+}
+
+// The widths of a horizontal stack's children in `width`: the others at their natural widths,
+// flexible ones sharing what is left.
+std::vector<double> stackWidths(const Node& node, double width) {
+    std::vector<double> widths;
+    double used = 0;
+    std::size_t flexible = 0;
+    for (const Node& child : node.children) {
+        widths.push_back(isFlexible(child) ? 0 : naturalWidth(child));
+        used += widths.back();
+        flexible += isFlexible(child) ? 1 : 0;
+    }
+    used += node.value->spacing() *
+            static_cast<double>(std::max<std::size_t>(node.children.size(), 1) - 1);
+    const double spare = std::max(0.0, width - used);
+    for (std::size_t i = 0; i < node.children.size(); ++i) {
+        if (isFlexible(node.children[i])) {
+            widths[i] = spare / static_cast<double>(flexible);
+        }
+    }
+    return widths;
+}
+
 // The height the node takes at `width`, its padding included.
 double heightFor(const Node& node, double width) {
     const ViewValue& value = *node.value;
     const double p = value.paddingValue();
     const double inner = std::max(0.0, width - 2 * p);
     const TextMeasurer& measurer = TextMeasurer::current();
+    if (value.frameValue()) {
+        return value.frameValue()->height + 2 * p;
+    }
     double height = 0;
     switch (value.kind()) {
     case Kind::text:
@@ -212,7 +314,15 @@ double heightFor(const Node& node, double width) {
         break;
     case Kind::button:
     case Kind::navigationLink:
-        height = std::max(rowHeight, measurer.lineHeight(fontOf(value)) + 16);
+        if (value.hasLabelView()) {
+            height = heightFor(node.children.front(),
+                               inner - (value.kind() == Kind::navigationLink ? chevronWidth : 0));
+        } else {
+            height = std::max(rowHeight, measurer.lineHeight(fontOf(value)) + 16);
+        }
+        break;
+    case Kind::symbolImage:
+        height = measurer.lineHeight(fontOf(value));
         break;
     case Kind::toggle:
     case Kind::textField:
@@ -238,11 +348,13 @@ double heightFor(const Node& node, double width) {
         height += value.spacing() *
                   static_cast<double>(std::max<std::size_t>(node.children.size(), 1) - 1);
         break;
-    case Kind::hstack:
-        for (const Node& child : node.children) {
-            height = std::max(height, heightFor(child, naturalWidth(child)));
+    case Kind::hstack: {
+        const std::vector<double> widths = stackWidths(node, inner);
+        for (std::size_t i = 0; i < node.children.size(); ++i) {
+            height = std::max(height, heightFor(node.children[i], widths[i]));
         }
         break;
+    }
     case Kind::list:
     case Kind::form:
     case Kind::section:
@@ -264,13 +376,28 @@ double naturalWidth(const Node& node) {
     const ViewValue& value = *node.value;
     const double p = value.paddingValue();
     const TextMeasurer& measurer = TextMeasurer::current();
+    if (value.frameValue()) {
+        return value.frameValue()->width + 2 * p;
+    }
     switch (value.kind()) {
     case Kind::text:
         return measurer.measure(AttributedString(value.string()), fontOf(value), 0, 1).width +
                2 * p;
     case Kind::button:
+        if (value.hasLabelView()) {
+            return naturalWidth(node.children.front()) + 2 * p;
+        }
         return measurer.measure(AttributedString(value.string()), fontOf(value), 0, 1).width + 32 +
                2 * p;
+    case Kind::symbolImage:
+        return measurer.lineHeight(fontOf(value)) + 2 * p;
+    case Kind::vstack: {
+        double width = 0;
+        for (const Node& child : node.children) {
+            width = std::max(width, naturalWidth(child));
+        }
+        return width + 2 * p;
+    }
     case Kind::progressView:
         return 20 + 2 * p;
     case Kind::image:
@@ -292,10 +419,31 @@ double naturalWidth(const Node& node) {
     }
 }
 
-void place(Node& node, const Rect& frame) {
-    node.view->setFrame(frame);
+TextAlignment textAlignment(HorizontalAlignment alignment) {
+    switch (alignment) {
+    case HorizontalAlignment::leading:
+        return TextAlignment::left;
+    case HorizontalAlignment::trailing:
+        return TextAlignment::right;
+    case HorizontalAlignment::center:
+        break;
+    }
+    return TextAlignment::center;
+}
+
+void place(Node& node, const Rect& offered) {
     const ViewValue& value = *node.value;
     const double p = value.paddingValue();
+    // A view of fixed size sits in the middle of the room it is offered.
+    Rect frame = offered;
+    if (const auto& size = value.frameValue()) {
+        const double width = std::min(offered.width(), size->width + 2 * p);
+        const double height = std::min(offered.height(), size->height + 2 * p);
+        frame = Rect{{offered.minX() + (offered.width() - width) / 2,
+                      offered.minY() + (offered.height() - height) / 2},
+                     {width, height}};
+    }
+    node.view->setFrame(frame);
     const Rect inner =
         Rect{{p, p}, {std::max(0.0, frame.width() - 2 * p), std::max(0.0, frame.height() - 2 * p)}};
     switch (value.kind()) {
@@ -304,10 +452,20 @@ void place(Node& node, const Rect& frame) {
     case Kind::navigationLink:
     case Kind::textField:
     case Kind::image:
+    case Kind::symbolImage:
     case Kind::progressView:
         if (p > 0) {
             // Padding makes room around the content: the view keeps the padded frame.
             node.view->setFrame(Rect{{frame.minX() + p, frame.minY() + p}, inner.size});
+        }
+        if (value.hasLabelView()) {
+            const double chevron = value.kind() == Kind::navigationLink ? chevronWidth : 0;
+            place(node.children.front(),
+                  Rect{{0, 0}, {std::max(0.0, inner.width() - chevron), inner.height()}});
+            if (node.header) {
+                node.header->setFrame(
+                    Rect{{inner.width() - chevron, 0}, {chevron, inner.height()}});
+            }
         }
         break;
     case Kind::toggle: {
@@ -339,32 +497,25 @@ void place(Node& node, const Rect& frame) {
                                                               : heights[i];
             place(child, Rect{{inner.minX(), y}, {inner.width(), h}});
             if (auto* label = dynamic_cast<Label*>(child.view.get())) {
-                label->setTextAlignment(TextAlignment::center);
+                label->setTextAlignment(textAlignment(value.alignment()));
             }
             y += h + value.spacing();
         }
         break;
     }
     case Kind::hstack: {
-        std::vector<double> widths;
-        double used = 0;
-        std::size_t spacers = 0;
-        for (const Node& child : node.children) {
-            widths.push_back(naturalWidth(child));
-            used += widths.back();
-            spacers += shownKind(child) == Kind::spacer ? 1 : 0;
+        const std::vector<double> widths = stackWidths(node, inner.width());
+        double used = value.spacing() *
+                      static_cast<double>(std::max<std::size_t>(node.children.size(), 1) - 1);
+        for (const double w : widths) {
+            used += w;
         }
-        used += value.spacing() *
-                static_cast<double>(std::max<std::size_t>(node.children.size(), 1) - 1);
-        const double spare = std::max(0.0, inner.width() - used);
-        double x = inner.minX() + (spacers == 0 ? spare / 2 : 0);
+        double x = inner.minX() + std::max(0.0, inner.width() - used) / 2;
         for (std::size_t i = 0; i < node.children.size(); ++i) {
             Node& child = node.children[i];
-            const double w =
-                shownKind(child) == Kind::spacer ? spare / static_cast<double>(spacers) : widths[i];
-            const double h = std::min(inner.height(), heightFor(child, w));
-            place(child, Rect{{x, inner.minY() + (inner.height() - h) / 2}, {w, h}});
-            x += w + value.spacing();
+            const double h = std::min(inner.height(), heightFor(child, widths[i]));
+            place(child, Rect{{x, inner.minY() + (inner.height() - h) / 2}, {widths[i], h}});
+            x += widths[i] + value.spacing();
         }
         break;
     }
@@ -416,6 +567,33 @@ void forEach(const Node& node, F visit) {
     if (node.overlay) {
         forEach(*node.overlay, visit);
     }
+}
+
+// What the views of the tree set for the navigation bar: the outermost title, and the bar
+// buttons in tree order, disabled when set inside a disabled view.
+NavigationBarState::Wanted navigationBarWanted(const Node& root) {
+    NavigationBarState::Wanted wanted;
+    const std::function<void(const Node&, bool)> visit = [&](const Node& node, bool disabled) {
+        const ViewValue& value = *node.value;
+        disabled = disabled || value.isDisabled();
+        if (!wanted.title) {
+            wanted.title = value.navigationTitleValue();
+        }
+        wanted.hidesBackButton = wanted.hidesBackButton || value.hidesBackButton();
+        for (const ToolbarItem& item : value.toolbarItems()) {
+            (item.placement == ToolbarPlacement::navigationBarLeading ? wanted.leading
+                                                                      : wanted.trailing)
+                .push_back({item.title, item.action, !disabled});
+        }
+        for (const Node& child : node.children) {
+            visit(child, disabled);
+        }
+        if (node.overlay) {
+            visit(*node.overlay, disabled);
+        }
+    };
+    visit(root, false);
+    return wanted;
 }
 
 } // namespace
@@ -508,9 +686,10 @@ void HostingController::update() {
             self->push(std::move(body), title, at);
         }
     };
-    root_ = build(*value_, "0", pushFromLink, environment);
+    root_ = build(*value_, "0", pushFromLink, environment, FieldOptions{});
     host->addSubview(root_->view);
     ++updates_;
+    navigationBar_.apply(*this, navigationBarWanted(*root_));
     subscribeReceivers();
     layoutContent();
     presentAlerts();

@@ -3,13 +3,15 @@
 // main loop after any observed state or object, or any observable environment object the screen
 // read, says it will change (several changes in one turn rebuild once). Alerts of the tree are
 // presented from it; on-appear actions run once per appearance; each build subscribes the tree's
-// on-receive actions anew and ends the subscriptions of the build before. Main thread only.
+// on-receive actions anew and ends the subscriptions of the build before. What the views set for
+// the navigation bar goes into this controller's navigation item. Main thread only.
 #pragma once
 
 #include "system/publishers/Cancellable.hpp"
 #include "system/publishers/PassthroughSubject.hpp"
 #include "system/ui/ViewController.hpp"
 #include "system/ui/declarative/Environment.hpp"
+#include "system/ui/declarative/NavigationBarState.hpp"
 #include "system/ui/declarative/ObservableObject.hpp"
 #include "system/ui/declarative/ViewValue.hpp"
 
@@ -51,7 +53,7 @@ public:
         const ViewValue* value = nullptr;
         std::shared_ptr<const ViewValue> content; // what an environment reader built
         std::shared_ptr<View> view;
-        std::shared_ptr<View> header; // a section's title
+        std::shared_ptr<View> header; // a section's title, or a label link's chevron
         std::vector<Node> children;
         std::unique_ptr<Node> overlay;
         std::string path;
@@ -91,6 +93,7 @@ private:
     std::size_t updates_ = 0;
     std::set<std::string> appeared_;
     std::weak_ptr<AlertController> shownAlert_;
+    NavigationBarState navigationBar_;
 };
 
 } // namespace sys::ui::declarative

@@ -1,5 +1,7 @@
 #include "system/ui/declarative/ViewValue.hpp"
 
+#include <algorithm>
+
 namespace sys::ui::declarative {
 
 ViewValue ViewValue::text(std::string text) {
@@ -14,10 +16,18 @@ ViewValue ViewValue::image(std::shared_ptr<const Image> image) {
     return value;
 }
 
-ViewValue ViewValue::vstack(std::vector<ViewValue> children, double spacing) {
+ViewValue ViewValue::systemImage(std::string name) {
+    ViewValue value(Kind::symbolImage);
+    value.string_ = std::move(name);
+    return value;
+}
+
+ViewValue ViewValue::vstack(std::vector<ViewValue> children, double spacing,
+                            HorizontalAlignment alignment) {
     ViewValue value(Kind::vstack);
     value.children_ = std::move(children);
     value.spacing_ = spacing;
+    value.alignment_ = alignment;
     return value;
 }
 
@@ -58,6 +68,14 @@ ViewValue ViewValue::button(std::string title, std::function<void()> action) {
     return value;
 }
 
+ViewValue ViewValue::button(ViewValue label, std::function<void()> action) {
+    ViewValue value(Kind::button);
+    value.children_.push_back(std::move(label));
+    value.labelView_ = true;
+    value.action_ = std::move(action);
+    return value;
+}
+
 ViewValue ViewValue::toggle(std::string title, Binding<bool> isOn) {
     ViewValue value(Kind::toggle);
     value.string_ = std::move(title);
@@ -81,6 +99,14 @@ ViewValue ViewValue::navigationLink(std::string title, std::function<ViewValue()
     ViewValue value(Kind::navigationLink);
     value.destinationTitle_ = destinationTitle.empty() ? title : std::move(destinationTitle);
     value.string_ = std::move(title);
+    value.destination_ = std::move(destination);
+    return value;
+}
+
+ViewValue ViewValue::navigationLink(ViewValue label, std::function<ViewValue()> destination) {
+    ViewValue value(Kind::navigationLink);
+    value.children_.push_back(std::move(label));
+    value.labelView_ = true;
     value.destination_ = std::move(destination);
     return value;
 }
@@ -116,6 +142,11 @@ ViewValue ViewValue::padding(double padding) && {
     return std::move(*this);
 }
 
+ViewValue ViewValue::frame(double width, double height) && {
+    frame_ = Size{std::max(0.0, width), std::max(0.0, height)};
+    return std::move(*this);
+}
+
 ViewValue ViewValue::accessibilityIdentifier(std::string identifier) && {
     identifier_ = std::move(identifier);
     return std::move(*this);
@@ -128,6 +159,38 @@ ViewValue ViewValue::onAppear(std::function<void()> action) && {
 
 ViewValue ViewValue::disabled(bool disabled) && {
     disabled_ = disabled_ || disabled;
+    return std::move(*this);
+}
+
+ViewValue ViewValue::autocapitalization(TextAutocapitalizationType type) && {
+    autocapitalization_ = type;
+    return std::move(*this);
+}
+
+ViewValue ViewValue::disableAutocorrection(bool disabled) && {
+    autocorrectionDisabled_ = disabled;
+    return std::move(*this);
+}
+
+ViewValue ViewValue::textFieldStyle(TextFieldStyle style) && {
+    textFieldStyle_ = style;
+    return std::move(*this);
+}
+
+ViewValue ViewValue::navigationTitle(std::string title) && {
+    navigationTitle_ = std::move(title);
+    return std::move(*this);
+}
+
+ViewValue ViewValue::navigationBarBackButtonHidden(bool hidden) && {
+    hidesBackButton_ = hidden;
+    return std::move(*this);
+}
+
+ViewValue ViewValue::toolbar(std::vector<ToolbarItem> items) && {
+    for (ToolbarItem& item : items) {
+        toolbar_.push_back(std::move(item));
+    }
     return std::move(*this);
 }
 

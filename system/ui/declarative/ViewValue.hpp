@@ -1,14 +1,16 @@
 // Stands for the platform's declarative view values: a tree describing a screen (text, image,
-// stacks, spacer, list, form, section, button, toggle, text field, progress view, navigation
-// link, environment reader) with modifiers (font, colours, padding, accessibility identifier,
-// on-appear, on-receive, alert, overlay, environment objects, disabled). A host turns it into
-// views; the tree is cheap to make again whenever state changes.
+// symbol image, stacks, spacer, list, form, section, button, toggle, text field, progress view,
+// navigation link, environment reader) with modifiers (font, colours, padding, frame,
+// accessibility identifier, on-appear, on-receive, alert, overlay, environment objects,
+// disabled, text-field options, and the navigation bar of the screen that shows the view). A
+// host turns it into views; the tree is cheap to make again whenever state changes.
 #pragma once
 
 #include "system/publishers/Cancellable.hpp"
 #include "system/ui/AlertController.hpp"
 #include "system/ui/Font.hpp"
 #include "system/ui/Image.hpp"
+#include "system/ui/TextField.hpp"
 #include "system/ui/declarative/Environment.hpp"
 #include "system/ui/declarative/ObservableObject.hpp"
 #include "system/ui/geometry/Color.hpp"
@@ -36,11 +38,27 @@ struct AlertValue {
     std::vector<AlertButton> buttons;
 };
 
+// Where a stack's children sit across it.
+enum class HorizontalAlignment { leading, center, trailing };
+
+enum class TextFieldStyle { automatic, plain, roundedBorder };
+
+// Where a toolbar item goes in the navigation bar of the screen that shows the view.
+enum class ToolbarPlacement { navigationBarLeading, navigationBarTrailing };
+
+// A button of the navigation bar: its title and what a press does.
+struct ToolbarItem {
+    ToolbarPlacement placement;
+    std::string title;
+    std::function<void()> action;
+};
+
 class ViewValue {
 public:
     enum class Kind {
         text,
         image,
+        symbolImage,
         vstack,
         hstack,
         spacer,
@@ -62,7 +80,15 @@ public:
 
     static ViewValue text(std::string text);
     static ViewValue image(std::shared_ptr<const Image> image);
-    static ViewValue vstack(std::vector<ViewValue> children, double spacing = 8);
+    // The system symbol of that name ("star", "star.fill", "checkmark", "magnifyingglass"),
+    // drawn in the foreground colour at the size of the font, or stretched to its frame. An
+    // unknown name draws nothing. Its view is identified by the name unless given an identifier.
+    static ViewValue systemImage(std::string name);
+    // Children one below the other, each as wide as the stack; texts line up with `alignment`.
+    static ViewValue vstack(std::vector<ViewValue> children, double spacing = 8,
+                            HorizontalAlignment alignment = HorizontalAlignment::center);
+    // Children side by side, centred across. Flexible children (spacers, text fields, navigation
+    // links) share the room the others leave over; without any the children sit in the middle.
     static ViewValue hstack(std::vector<ViewValue> children, double spacing = 8);
     // Takes the room its stack leaves over.
     static ViewValue spacer();
@@ -73,6 +99,8 @@ public:
     // Rows under a header; a font set on the section is the header's (13 points by default).
     static ViewValue section(std::string header, std::vector<ViewValue> rows);
     static ViewValue button(std::string title, std::function<void()> action);
+    // A button drawn as `label`: a tap anywhere on it runs `action`; the label takes no touches.
+    static ViewValue button(ViewValue label, std::function<void()> action);
     static ViewValue toggle(std::string title, Binding<bool> isOn);
     static ViewValue textField(std::string placeholder, Binding<std::string> text);
     static ViewValue progressView();
@@ -80,6 +108,9 @@ public:
     // navigation controller the host is in (nothing when it is in none).
     static ViewValue navigationLink(std::string title, std::function<ViewValue()> destination,
                                     std::string destinationTitle = {});
+    // A row drawn as `label` with a chevron at its trailing edge that pushes the screen
+    // `destination` builds; that screen's title is the one its views set.
+    static ViewValue navigationLink(ViewValue label, std::function<ViewValue()> destination);
 
     // The view that `content` builds from the environment it is shown in (objects placed above it,
     // the presentation mode of its screen); it is built anew with every build of the screen.
@@ -89,6 +120,8 @@ public:
     ViewValue foregroundColor(Color color) &&;
     ViewValue background(Color color) &&;
     ViewValue padding(double padding = 16) &&;
+    // A fixed size for the view; its content (a symbol, say) fills it.
+    ViewValue frame(double width, double height) &&;
     ViewValue accessibilityIdentifier(std::string identifier) &&;
     // Runs once when the view first shows, on the main loop after the screen is built.
     ViewValue onAppear(std::function<void()> action) &&;
@@ -125,6 +158,18 @@ public:
             EnvironmentObject{typeid(T), std::shared_ptr<void>(std::move(object)), observable});
         return std::move(*this);
     }
+    // Text-field options, handed to the text field in the view and everything below it.
+    ViewValue autocapitalization(TextAutocapitalizationType type) &&;
+    ViewValue disableAutocorrection(bool disabled = true) &&;
+    ViewValue textFieldStyle(TextFieldStyle style) &&;
+
+    // Settings for the navigation bar of the screen that shows the view, applied by its host
+    // while the view is shown. Of several titles the outermost (first) one counts.
+    ViewValue navigationTitle(std::string title) &&;
+    ViewValue navigationBarBackButtonHidden(bool hidden = true) &&;
+    // Bar buttons, leading ones left and trailing ones right, in tree order.
+    ViewValue toolbar(std::vector<ToolbarItem> items) &&;
+
     // Shows an alert while `alert.isPresented` is true; choosing a button sets it false first.
     ViewValue alert(AlertValue alert) &&;
     // Draws `overlay` over this view, centred in it at its own height.
@@ -134,6 +179,9 @@ public:
     const std::string& string() const { return string_; }
     const std::vector<ViewValue>& children() const { return children_; }
     double spacing() const { return spacing_; }
+    HorizontalAlignment alignment() const { return alignment_; }
+    // Whether the button or navigation link is drawn as its only child rather than a title.
+    bool hasLabelView() const { return labelView_; }
     const std::shared_ptr<const Image>& imageValue() const { return image_; }
     const std::function<void()>& action() const { return action_; }
     const std::optional<Binding<bool>>& boolBinding() const { return boolBinding_; }
@@ -142,12 +190,21 @@ public:
     const std::optional<Color>& foregroundColorValue() const { return foreground_; }
     const std::optional<Color>& backgroundValue() const { return background_; }
     double paddingValue() const { return padding_; }
+    const std::optional<Size>& frameValue() const { return frame_; }
     bool isDisabled() const { return disabled_; }
     const std::string& identifier() const { return identifier_; }
     const std::function<void()>& appearAction() const { return onAppear_; }
     const std::optional<AlertValue>& alertValue() const { return alert_; }
     const std::function<ViewValue()>& destination() const { return destination_; }
     const std::string& destinationTitle() const { return destinationTitle_; }
+    const std::optional<TextAutocapitalizationType>& autocapitalizationValue() const {
+        return autocapitalization_;
+    }
+    const std::optional<bool>& autocorrectionDisabled() const { return autocorrectionDisabled_; }
+    const std::optional<TextFieldStyle>& textFieldStyleValue() const { return textFieldStyle_; }
+    const std::optional<std::string>& navigationTitleValue() const { return navigationTitle_; }
+    bool hidesBackButton() const { return hidesBackButton_; }
+    const std::vector<ToolbarItem>& toolbarItems() const { return toolbar_; }
     // The overlay, if any (shared, as a value may not hold itself).
     const std::shared_ptr<const ViewValue>& overlayValue() const { return overlay_; }
     const std::vector<Receive>& receivers() const { return receivers_; }
@@ -162,6 +219,8 @@ private:
     std::string string_;
     std::vector<ViewValue> children_;
     double spacing_ = 8;
+    HorizontalAlignment alignment_ = HorizontalAlignment::center;
+    bool labelView_ = false;
     std::shared_ptr<const Image> image_;
     std::function<void()> action_;
     std::optional<Binding<bool>> boolBinding_;
@@ -170,12 +229,19 @@ private:
     std::optional<Color> foreground_;
     std::optional<Color> background_;
     double padding_ = 0;
+    std::optional<Size> frame_;
     bool disabled_ = false;
     std::string identifier_;
     std::function<void()> onAppear_;
     std::optional<AlertValue> alert_;
     std::function<ViewValue()> destination_;
     std::string destinationTitle_;
+    std::optional<TextAutocapitalizationType> autocapitalization_;
+    std::optional<bool> autocorrectionDisabled_;
+    std::optional<TextFieldStyle> textFieldStyle_;
+    std::optional<std::string> navigationTitle_;
+    bool hidesBackButton_ = false;
+    std::vector<ToolbarItem> toolbar_;
     std::shared_ptr<const ViewValue> overlay_;
     std::vector<Receive> receivers_;
     std::vector<EnvironmentObject> environmentObjects_;

@@ -318,5 +318,83 @@ TEST_F(HostingControllerTests, OnReceiveRunsItsActionOncePerValueWhileTheViewIsS
     EXPECT_EQ(received, (std::vector<int>{3, 4, 5}));
 }
 
+TEST_F(HostingControllerTests, ButtonsAndLinksDrawnAsViewsAreTappedAnywhereOnThem) {
+    int taps = 0;
+    auto host = make<HostingController>([&taps] {
+        return V::list({
+            V::button(V::hstack({V::systemImage("star"), V::text("Favourite"), V::spacer()}),
+                      [&taps] { ++taps; })
+                .accessibilityIdentifier("favourite"),
+            V::navigationLink(V::vstack({V::text("checkout"), V::text("Current: A")}, 2,
+                                        HorizontalAlignment::leading),
+                              [] { return V::text("Segments").navigationTitle("checkout"); })
+                .accessibilityIdentifier("row"),
+        });
+    });
+    auto navigation = make<NavigationController>(host);
+    show(navigation);
+
+    // The label's parts take no touches: a finger on the text reaches the button.
+    const auto text = findViewWithText(window, "Favourite");
+    const Point onText = text->convert(Point{2, text->bounds().midY()}, window.get());
+    EXPECT_EQ(window->hitTest(onText, nullptr), findView(window, "favourite"));
+    ASSERT_TRUE(tap(*findView(window, "favourite")));
+    EXPECT_EQ(taps, 1);
+
+    // A link's label fills the row up to the chevron at its trailing edge.
+    const auto row = findView(window, "row");
+    const auto chevron = findViewWithText(row, "\u203a");
+    ASSERT_NE(chevron, nullptr);
+    EXPECT_NEAR(chevron->frame().minX() + chevron->frame().width(), row->bounds().width(), 0.5);
+    EXPECT_EQ(
+        std::dynamic_pointer_cast<Label>(findViewWithText(row, "Current: A"))->textAlignment(),
+        TextAlignment::left);
+    ASSERT_TRUE(tap(*row));
+    ASSERT_EQ(navigation->viewControllers().size(), 2u);
+    EXPECT_EQ(navigation->topViewController()->title(), "checkout");
+}
+
+TEST_F(HostingControllerTests, StacksAlignTheirTextsAndGiveFlexibleChildrenTheRoomLeftOver) {
+    State<std::string> query;
+    auto host = make<HostingController>([=] {
+        return V::vstack(
+                   {
+                       V::text("Left").accessibilityIdentifier("left"),
+                       V::vstack({V::text("Right").accessibilityIdentifier("right")}, 8,
+                                 HorizontalAlignment::trailing),
+                       V::hstack({V::systemImage("magnifyingglass"),
+                                  V::textField("Search", query.binding())
+                                      .accessibilityIdentifier("search")}),
+                       V::hstack({V::textField("A", query.binding()).frame(40, 30), V::spacer(),
+                                  V::textField("B", query.binding())}),
+                   },
+                   8, HorizontalAlignment::leading)
+            .textFieldStyle(TextFieldStyle::roundedBorder)
+            .autocapitalization(TextAutocapitalizationType::none)
+            .disableAutocorrection();
+    });
+    show(host);
+    EXPECT_EQ(find<Label>(window, "left")->textAlignment(), TextAlignment::left);
+    EXPECT_EQ(find<Label>(window, "right")->textAlignment(), TextAlignment::right);
+
+    const auto glass = findView(window, "magnifyingglass");
+    const auto search = find<TextField>(window, "search");
+    ASSERT_TRUE(glass && search);
+    EXPECT_NEAR(search->frame().minX(), glass->frame().minX() + glass->frame().width() + 8, 0.5);
+    EXPECT_NEAR(search->frame().minX() + search->frame().width(), 300, 0.5)
+        << "the field takes the rest of the row";
+    const auto fixed = std::dynamic_pointer_cast<TextField>(findViewWithText(window, "A"));
+    const auto shared = std::dynamic_pointer_cast<TextField>(findViewWithText(window, "B"));
+    EXPECT_EQ(fixed->frame().width(), 40) << "a fixed frame is not flexible";
+    EXPECT_NEAR(shared->frame().width(), (300 - 40 - 16) / 2.0, 0.5) << "shared with the spacer";
+
+    // The text-field options of the stack reach every field in it.
+    for (const auto& field : {search, fixed, shared}) {
+        EXPECT_EQ(field->borderStyle(), TextBorderStyle::roundedRect);
+        EXPECT_EQ(field->autocapitalizationType(), TextAutocapitalizationType::none);
+        EXPECT_EQ(field->autocorrectionType(), TextAutocorrectionType::no);
+    }
+}
+
 } // namespace
 } // namespace sys::ui::declarative
