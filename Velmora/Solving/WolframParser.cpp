@@ -52,7 +52,7 @@ public:
     bool empty() const { return text_.empty(); }
     // Whether the text holds "integral" or "sum": a command head that does goes on after ")".
     bool holdsIntegralOrSum() const { return integralOrSum_; }
-    // Whether the text holds a complete sum head (`PATTERN_SUM_CHECK`).
+    // Whether the text holds a complete sum head (see ConstructScanner::SumHeadCheck).
     bool holdsSumHead() const { return sumHead_.complete(); }
 
     void append(std::string_view character) {
