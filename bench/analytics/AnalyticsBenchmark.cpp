@@ -10,9 +10,13 @@
 #include "libs/storage/TorvChronel/OperationQueue.hpp"
 #include "libs/storage/TorvChronel/TestQueue.hpp"
 #include "libs/storage/TorvChronel/TestScheduler.hpp"
+#include "libs/storage/TorvPortello/LiveFileManager.hpp"
+#include "libs/storage/TorvPortello/Manager.hpp"
 #include "system/foundation/JSONEncoder.hpp"
+#include "system/privacy/DeviceIdentifiers.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/security/KeychainStore.hpp"
+#include "system/testing/TemporaryFolder.hpp"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
@@ -42,56 +46,74 @@ StoredEvent sampleEvent(int index) {
          {"is_background_event", JSONValue::bool_(false)}});
 }
 
-void BM_TrackUserAction(benchmark::State& state) {
+// A started manager over in-memory stores and the identifier manager of a fresh install, in the
+// foreground with a running session, whose pending list is changed on a serial operation queue
+// and never uploaded.
+struct StartedManager {
     sys::TestMainLoop loop;
     sys::security::KeychainStore keychain;
-    VeskoDependencies deps;
-    deps.kvStorage = std::make_shared<storages::KVStorage>(sys::UserDefaults::inMemory());
-    deps.secretsStorage = std::make_shared<storages::SecretsStorage>(
+    std::shared_ptr<storages::KVStorage> kvStorage =
+        std::make_shared<storages::KVStorage>(sys::UserDefaults::inMemory());
+    std::shared_ptr<storages::SecretsStorage> secrets = std::make_shared<storages::SecretsStorage>(
         "bench", storages::SecretsStorageOptions{}, storages::Keychain::live(keychain));
-    deps.backgroundTaskScheduler = BackgroundTaskScheduler::noop();
-    deps.scheduler = std::make_shared<torvchronel::TestScheduler>();
-    auto storageQueue = std::make_shared<torvchronel::OperationQueue>();
-    storageQueue->operationQueue().setMaxConcurrentOperationCount(1);
-    deps.eventStorageQueue = storageQueue;
-    deps.syncQueue = std::make_shared<torvchronel::TestQueue>(); // no uploads
-
-    deps.backgroundChecker = BackgroundChecker::alwaysForeground();
-    deps.storefrontProvider = [] { return std::nullopt; };
+    sys::testing::TemporaryFolder identifierFolder{"velmora-bench"};
+    sys::privacy::TrackingAuthorization tracking;
+    sys::privacy::DeviceIdentifiers deviceIdentifiers{tracking};
+    std::shared_ptr<torvportello::Portello::Manager> identifiers =
+        std::make_shared<torvportello::Portello::Manager>();
     SessionListener::ManualSessionListener listener;
-    deps.sessionListener = listener.witness;
-    deps.sessionListener.disableAutomaticSession = false;
-    struct Ids : torvportello::PortelloManager {
-        using Id = torvportello::Portello::Id;
-        void start(torvportello::PortelloDependencies) override {}
-        std::optional<Id> id(const std::string&) const override { return std::nullopt; }
-        std::map<std::string, Id> allIDs() const override { return {}; }
-        Id userDefaultsId() const override { return Id::sample(); }
-        Id keychainId() const override { return Id::sample(); }
-        Id keychainUserDefaultsId() const override { return Id::sample(); }
-        Id idfa() const override { return Id::sample(); }
-        std::optional<Id> idForVendor() const override { return std::nullopt; }
-        Id notBackuppableKeychainFileId() const override { return Id::sample(); }
-        void addIDFetcher(const std::string&, torvportello::Portello::IdFetcher) override {}
-        torvportello::IDFAAuthorizationStatus idfaAuthorizationStatus() const override {
-            return torvportello::IDFAAuthorizationStatus::notDetermined;
-        }
-        void
-        requestTrackingAuthorization(torvportello::IDFATransparencyManager::Completion) override {}
-    };
-    deps.idProvider = std::make_shared<Ids>();
+    std::shared_ptr<torvchronel::OperationQueue> storageQueue =
+        std::make_shared<torvchronel::OperationQueue>();
     VeskoManagerImpl manager;
-    manager.start(deps);
-    for (auto _ : state) {
-        manager.trackUserAction("tap", information);
+
+    StartedManager() {
+        deviceIdentifiers.setIdentifierForVendor(sys::UUID());
+        auto platform =
+            std::make_shared<torvportello::DeviceIdentifiersProvider>(deviceIdentifiers);
+        identifiers->start(torvportello::PortelloDependencies(
+            qbundle::QBundle(sys::Bundle(std::nullopt, std::nullopt), true), *kvStorage, *secrets,
+            platform, platform, std::make_shared<torvportello::LiveFileManager>(), {},
+            [folder = identifierFolder.path()](torvportello::FileManagerFacade&) {
+                return folder;
+            }));
+        storageQueue->operationQueue().setMaxConcurrentOperationCount(1);
+        VeskoDependencies deps;
+        deps.kvStorage = kvStorage;
+        deps.secretsStorage = secrets;
+        deps.backgroundTaskScheduler = BackgroundTaskScheduler::noop();
+        deps.scheduler = std::make_shared<torvchronel::TestScheduler>();
+        deps.eventStorageQueue = storageQueue;
+        deps.syncQueue = std::make_shared<torvchronel::TestQueue>();
+        deps.backgroundChecker = BackgroundChecker::alwaysForeground();
+        deps.storefrontProvider = [] { return std::nullopt; };
+        deps.sessionListener = listener.witness;
+        deps.sessionListener.disableAutomaticSession = false;
+        deps.idProvider = identifiers;
+        deps.torvID = "velmora";
+        deps.currentAppVersion = "1.0";
+        deps.bundleVersion = "100";
+        manager.start(deps);
     }
-    storageQueue->operationQueue().waitUntilAllOperationsAreFinished();
+
+    void finish() { storageQueue->operationQueue().waitUntilAllOperationsAreFinished(); }
+};
+
+void BM_TrackUserAction(benchmark::State& state) {
+    StartedManager started;
+    for (auto _ : state) {
+        started.manager.trackUserAction("tap", information);
+    }
+    started.finish();
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TrackUserAction);
 
+// The event that tracking stores, user info and identifiers included.
 void BM_EncodeUserActionWithTheJSONCoder(benchmark::State& state) {
-    const StoredEvent event = sampleEvent(0);
+    StartedManager started;
+    started.manager.trackUserAction("tap", information);
+    started.finish();
+    const StoredEvent event = started.manager.eventStorage()->pendingEvents().back();
     for (auto _ : state) {
         benchmark::DoNotOptimize(sys::JSONEncoder().encode(event));
     }

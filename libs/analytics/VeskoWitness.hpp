@@ -3,9 +3,8 @@
 // the feature knowing which. Analytics values are held as JSON values.
 #pragma once
 
-#include "libs/analytics/Severity.hpp"
+#include "libs/analytics/VeskoOperations.hpp"
 #include "libs/diagnostics/UnimplementedCall.hpp"
-#include "libs/foundation/JSONValue.hpp"
 #include "system/foundation/UUID.hpp"
 
 #include <cstdint>
@@ -18,13 +17,10 @@
 
 namespace vesko {
 
-// What the live client is started with; defined by the analytics library's live part.
-struct VeskoDependencies;
 class VeskoManagerImpl;
 
-using VeskoValueMap = tamblin::JSONValue::Object;
-
-struct VeskoWitness {
+// The readers and the manager: the fields that come before the operations.
+struct VeskoWitnessReaders {
     std::function<VeskoValueMap()> sessionDataVeskoValue;
     std::function<VeskoValueMap()> userInfoVeskoValue;
     std::function<std::optional<double>()> firstInstallTimestamp;
@@ -34,30 +30,10 @@ struct VeskoWitness {
     std::function<sys::UUID()> currentProcessId;
     std::function<bool()> installedBeforeVesko;
     std::function<std::shared_ptr<VeskoManagerImpl>()> _manager;
-    std::function<void(const VeskoDependencies&)> _start;
-    std::function<void(const std::string& key, const tamblin::JSONValue& value)> _addSessionData;
-    std::function<void(const VeskoValueMap&)> _updateSessionData;
-    std::function<void(const std::string& key, const tamblin::JSONValue& value)> _addUserInfo;
-    std::function<void(const VeskoValueMap&)> _updateUserInfo;
-    std::function<void(const std::string& action, const VeskoValueMap& data)> _trackUserAction;
-    std::function<void(const std::string& name, const VeskoValueMap& data)> _trackCustomEvent;
-    std::function<void(Severity severity, const std::string& message, const std::string& category,
-                       const std::optional<std::string>& domain,
-                       const std::optional<std::string>& code,
-                       const std::optional<std::string>& type,
-                       const std::optional<std::string>& description, const VeskoValueMap& info,
-                       const std::string& file, const std::string& function, std::uint64_t line)>
-        _trackDebugEvent;
-    std::function<void(const std::map<std::string, std::int64_t>& segments)>
-        _trackExperimentSegmentsReceived;
-    std::function<void(const VeskoValueMap&)> _monetizationFieldsDidChange;
-    std::function<void(bool)> _isBaselineUserDidChange;
-    std::function<void(bool)> _isFreeUserDidChange;
-    std::function<void(bool)> _setAnalyticsTrackingConsent;
-    std::function<void(bool)> _setProfilingTrackingConsent;
-    std::function<void(const std::set<std::string>&)> _addTechnicalEvents;
-    std::function<void(const std::set<std::string>&)> _addProfilingOnlyEvents;
+};
 
+// Its 25 fields, in order: the eight readers, `_manager`, then the sixteen operations.
+struct VeskoWitness : VeskoWitnessReaders, VeskoOperations {
     void isBaselineUserDidChange(bool isBaseline) const { _isBaselineUserDidChange(isBaseline); }
     void
     trackExperimentSegmentsReceived(const std::map<std::string, std::int64_t>& segments) const {

@@ -5,6 +5,7 @@
 #include "libs/storage/TorvChronel/OperationQueue.hpp"
 #include "libs/storage/TorvChronel/TestQueue.hpp"
 #include "libs/storage/TorvChronel/TestScheduler.hpp"
+#include "system/foundation/JSONEncoder.hpp"
 #include "system/runtime/MainLoop.hpp"
 
 #include <gtest/gtest.h>
@@ -224,6 +225,117 @@ TEST_F(AnalyticsManagerTest, ConcurrentSessionDataAndUserInfoChangesAreAllKept) 
     EXPECT_EQ(manager->sessionDataVeskoValue().size(), 240u);
     const auto monetization = manager->userInfoVeskoValue().at("monetization");
     EXPECT_EQ(std::get<JSONValue::Object>(monetization.payload()).size(), 120u);
+}
+
+// The stored user info and session are kept decoded between events; whoever writes them, from
+// whatever thread, the next event must carry what was written.
+TEST_F(AnalyticsManagerTest, EveryWriteIsSeenByTheNextTrackedEvent) {
+    auto manager = started();
+    const storages::SecretsStorage otherStore("com.example.velmora", {},
+                                              storages::Keychain::live(secrets_.keychain));
+    const auto sessionKey = storages::KVStorageKey<sys::Data>(SessionManagerImpl::lastSessionKey);
+    const sys::UUID written;
+    sys::UUID before;
+    const auto plan = [](const StoredEvent* action) {
+        const auto found = action->user.info.find("plan");
+        return found == action->user.info.end() ? JSONValue::null() : found->second;
+    };
+    const auto sessionOf = [](const StoredEvent* action) { return action->data.at("session_id"); };
+
+    struct Case {
+        std::string name;
+        std::function<void()> write;
+        // The user action tracked right after the write (none when it was refused), and all
+        // events so far.
+        std::function<void(const StoredEvent*, const std::vector<StoredEvent>&)> check;
+    };
+    const std::vector<Case> cases{
+        {"user info through the manager",
+         [&] { manager->addUserInfo("plan", JSONValue::string("pro")); },
+         [&](const StoredEvent* action, const auto&) {
+             EXPECT_EQ(plan(action), JSONValue::string("pro"));
+         }},
+        {"user info of the same length from another thread",
+         [&] {
+             std::thread([&] {
+                 userinfo::updateUserInfo(*secrets_.store, {{"plan", JSONValue::string("max")}});
+             }).join();
+         },
+         [&](const StoredEvent* action, const auto&) {
+             EXPECT_EQ(plan(action), JSONValue::string("max"));
+         }},
+        {"user info through another store object over the same keychain",
+         [&] { userinfo::updateUserInfo(otherStore, {{"plan", JSONValue::string("one")}}); },
+         [&](const StoredEvent* action, const auto&) {
+             EXPECT_EQ(plan(action), JSONValue::string("one"));
+         }},
+        {"user info key removed", [&] { userinfo::removeUserInfoValue(*secrets_.store, "plan"); },
+         [&](const StoredEvent* action, const auto&) {
+             EXPECT_EQ(plan(action), JSONValue::null());
+         }},
+        {"a new session from the listener",
+         [&] {
+             before = manager->currentSessionId();
+             listener_.triggerSessionEnd();
+             listener_.triggerSessionStart();
+         },
+         [&](const StoredEvent* action, const auto&) {
+             EXPECT_NE(sessionOf(action), JSONValue::string(before.uuidString()));
+             EXPECT_EQ(sessionOf(action),
+                       JSONValue::string(manager->currentSessionId().uuidString()));
+         }},
+        {"a session written to the store by another writer",
+         [&] {
+             kv_->set(sys::JSONEncoder().encode(Session(written, sys::Date::now())), sessionKey);
+         },
+         [&](const StoredEvent* action, const auto&) {
+             EXPECT_EQ(sessionOf(action), JSONValue::string(written.uuidString()));
+         }},
+        {"session data from another thread",
+         [&] { std::thread([&] { manager->addSessionData("cart", JSONValue::int_(3)); }).join(); },
+         [&](const StoredEvent*, const auto&) {
+             listener_.triggerSessionEnd();
+             const auto all = events(*manager);
+             ASSERT_EQ(kinds(all).back(), "Session:session_end");
+             EXPECT_EQ(all.back().data.at("cart"), JSONValue::int_(3));
+         }},
+        {"an identifier added",
+         [&] {
+             ids_->extra.emplace("adjust_id", testing::Id{testing::Id::CreationType::notApplicable,
+                                                          "adjust_id", "AD-1", "Adjust"});
+         },
+         [&](const StoredEvent* action, const auto&) {
+             EXPECT_EQ(action->user.ids.at("adjust_id"), "AD-1");
+         }},
+        {"an identifier gone", [&] { ids_->extra.clear(); },
+         [&](const StoredEvent* action, const auto&) {
+             EXPECT_FALSE(action->user.ids.contains("adjust_id"));
+         }},
+        {"both consents withdrawn",
+         [&] {
+             manager->setAnalyticsTrackingConsent(false);
+             manager->setProfilingTrackingConsent(false);
+         },
+         [&](const StoredEvent* action, const auto&) { EXPECT_EQ(action, nullptr); }},
+        {"analytics consent given again", [&] { manager->setAnalyticsTrackingConsent(true); },
+         [&](const StoredEvent* action, const auto&) { EXPECT_NE(action, nullptr); }},
+    };
+    for (const auto& [name, write, check] : cases) {
+        SCOPED_TRACE(name);
+        manager->trackUserAction("before " + name, {});
+        events(*manager);
+        write();
+        manager->trackUserAction(name, {});
+        const auto all = events(*manager);
+        const auto action = std::find_if(all.rbegin(), all.rend(), [&](const StoredEvent& event) {
+            return event.type.value() == EventType::Case::userAction &&
+                   event.data.at("action_kind") == JSONValue::string(name);
+        });
+        if (name.find("consent") == std::string::npos) {
+            ASSERT_NE(action, all.rend());
+        }
+        check(action == all.rend() ? nullptr : &*action, all);
+    }
 }
 
 TEST(VeskoWitnessLive, CopiesShareOneManagerAndTwoEvaluationsDoNot) {

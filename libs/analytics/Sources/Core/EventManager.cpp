@@ -20,9 +20,11 @@ const EventManagerDependencies& EventManagerImpl::dependencies() const {
 User EventManagerImpl::currentUser() const {
     const auto& deps = dependencies();
     User user;
-    user.info = userinfo::userInfo(*deps.secretsStorage).data;
-    for (const auto& [name, identifier] : deps.idProvider->allIDs()) {
-        user.ids.emplace(name, identifier.id);
+    user.info = userinfo::userInfo(*deps.secretsStorage, userInfo_).data;
+    // Both maps are ordered by name, so each entry goes at the end; the values are moved out of
+    // the provider's fresh map.
+    for (auto& [name, identifier] : deps.idProvider->allIDs()) {
+        user.ids.emplace_hint(user.ids.end(), name, std::move(identifier.id));
     }
     return user;
 }

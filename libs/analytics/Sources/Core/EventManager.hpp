@@ -2,9 +2,11 @@
 // user and the app's identifier, handed to the pending-event storage.
 #pragma once
 
+#include "libs/analytics/Sources/Core/DecodedCache.hpp"
 #include "libs/analytics/Sources/Core/EventPayloads.hpp"
 #include "libs/analytics/Sources/Core/EventStorage.hpp"
 #include "libs/analytics/Sources/Core/Storefront.hpp"
+#include "libs/analytics/Sources/Core/UserInfo.hpp"
 #include "libs/storage/Storages/SecretsStorage.hpp"
 #include "libs/storage/TorvPortello/PortelloManager.hpp"
 #include "system/foundation/Date.hpp"
@@ -65,6 +67,9 @@ private:
 
     std::optional<EventManagerDependencies> unwrappedDependencies_;
     std::atomic<bool> isEnabled_ = false;
+    // The stored user info as last decoded: every event reads the stored bytes but decodes them
+    // only after they changed.
+    mutable DecodedCache<UserInfo> userInfo_;
 };
 
 } // namespace vesko

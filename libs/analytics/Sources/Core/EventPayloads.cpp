@@ -100,15 +100,17 @@ EventFields SessionSubtype::eventFields(User user,
 }
 
 JSONValue::Object UserActionPayload::eventData() const {
-    return JSONValue::Object{
-        {"action_kind", JSONValue::string(actionKind)},
-        {"action_info", JSONValue::object(actionInfo)},
-        {"seconds_from_session_start", orNull(secondsFromSessionStart)},
-        {"session_id", orNull(sessionId)},
-        {"process_id", JSONValue::string(processId.uuidString())},
-        {"last_foreground_session_id", orNull(lastForegroundSessionId)},
-        {"is_background_event", JSONValue::bool_(isBackgroundEvent)},
-    };
+    // Built entry by entry: the values of a braced list would be copied once more, and the
+    // caller's information is the largest part of every user action.
+    JSONValue::Object data;
+    data.emplace("action_kind", JSONValue::string(actionKind));
+    data.emplace("action_info", JSONValue::object(actionInfo));
+    data.emplace("seconds_from_session_start", orNull(secondsFromSessionStart));
+    data.emplace("session_id", orNull(sessionId));
+    data.emplace("process_id", JSONValue::string(processId.uuidString()));
+    data.emplace("last_foreground_session_id", orNull(lastForegroundSessionId));
+    data.emplace("is_background_event", JSONValue::bool_(isBackgroundEvent));
+    return data;
 }
 
 JSONValue::Object CustomEventPayload::eventData() const {

@@ -103,10 +103,12 @@ std::vector<StoredEvent> EventStorageImpl::pendingEvents() const {
 }
 
 void EventStorageImpl::addEvent(StoredEvent event) {
+    // The event travels behind a pointer: a queue may copy the work before it runs it, and a
+    // copy of the pointer costs nothing where a copy of the event costs as much as building it.
     dependencies().eventStorageQueue->add(
-        [self = shared_from_this(), event = std::move(event)]() mutable {
+        [self = shared_from_this(), event = std::make_shared<StoredEvent>(std::move(event))] {
             self->applyChange(
-                [&event](std::vector<StoredEvent>& list) { list.push_back(std::move(event)); });
+                [&event](std::vector<StoredEvent>& list) { list.push_back(std::move(*event)); });
         });
 }
 

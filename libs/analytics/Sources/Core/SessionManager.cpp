@@ -42,8 +42,19 @@ Session SessionManagerImpl::makeSession() const {
     return Session(deps.uuidProvider(), deps.timeProvider.time());
 }
 
-std::optional<Session> SessionManagerImpl::storedSession(const char* name) const {
-    return dependencies().kvStorage->decodable(key<Session>(name));
+std::shared_ptr<const Session> SessionManagerImpl::storedSession(const char* name) const {
+    const auto stored = dependencies().kvStorage->object(key<sys::Data>(name));
+    const auto bytes = stored ? stored->as<sys::Data>() : std::nullopt;
+    if (!bytes) {
+        return nullptr;
+    }
+    return sessions_.value(*bytes, [](const sys::Data& json) -> std::optional<Session> {
+        try {
+            return sys::JSONDecoder().decode<Session>(json);
+        } catch (const sys::DecodingError&) {
+            return std::nullopt;
+        }
+    });
 }
 
 Session SessionManagerImpl::currentSession() {

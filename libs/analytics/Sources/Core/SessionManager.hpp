@@ -5,6 +5,7 @@
 #pragma once
 
 #include "libs/analytics/Sources/Core/BackgroundChecker.hpp"
+#include "libs/analytics/Sources/Core/DecodedCache.hpp"
 #include "libs/analytics/Sources/Core/EventManager.hpp"
 #include "libs/analytics/Sources/Core/Session.hpp"
 #include "libs/analytics/Sources/Core/SessionListener.hpp"
@@ -67,7 +68,7 @@ public:
 private:
     const SessionManagerDependencies& dependencies() const;
     Session makeSession() const;
-    std::optional<Session> storedSession(const char* key) const;
+    std::shared_ptr<const Session> storedSession(const char* key) const;
     void reportStart(const Session& session);
     void reportEnd(const SessionEndPayload& payload);
     std::optional<SessionEndPayload> storedSessionEnd() const;
@@ -76,6 +77,9 @@ private:
     void changeSessionData(const std::function<void(tamblin::JSONValue::Object&)>& change);
 
     std::optional<SessionManagerDependencies> unwrappedDependencies_;
+    // The stored session as last decoded, for both session keys (they mostly hold the same
+    // bytes): each read fetches the stored bytes but decodes them only after they changed.
+    mutable DecodedCache<Session> sessions_;
     std::mutex timerLock_;
     torvchronel::Scheduler::Cancel cancellable_;
     std::mutex sessionDataLock_;

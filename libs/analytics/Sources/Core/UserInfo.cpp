@@ -2,6 +2,7 @@
 
 #include "libs/analytics/Sources/Core/KeyedArchive.hpp"
 #include "libs/storage/Storages/SecretsStorageError.hpp"
+#include "system/foundation/JSONDecoder.hpp"
 
 #include <charconv>
 #include <mutex>
@@ -13,6 +14,14 @@ using tamblin::JSONValue;
 
 storages::SecretsStorageKey<UserInfo> key() {
     return storages::SecretsStorageKey<UserInfo>(storageKey);
+}
+
+std::optional<UserInfo> decoded(const sys::Data& bytes) {
+    try {
+        return sys::JSONDecoder().decode<UserInfo>(bytes);
+    } catch (const sys::DecodingError&) {
+        return std::nullopt;
+    }
 }
 
 void write(const storages::SecretsStorage& store, const UserInfo& record) {
@@ -36,13 +45,22 @@ std::string shortestWithFraction(double value) {
 } // namespace
 
 UserInfo userInfo(const storages::SecretsStorage& store) {
+    DecodedCache<UserInfo> once;
+    return userInfo(store, once);
+}
+
+UserInfo userInfo(const storages::SecretsStorage& store, DecodedCache<UserInfo>& cache) {
     const std::scoped_lock monitor(store.monitor());
+    std::optional<sys::Data> bytes;
     try {
-        if (auto stored = store.decodable(key())) {
-            return std::move(*stored);
-        }
+        bytes = store.data(key().dataKey());
     } catch (const storages::SecretsStorageError&) {
         return UserInfo();
+    }
+    if (bytes) {
+        if (const auto stored = cache.value(*bytes, decoded)) {
+            return *stored;
+        }
     }
     return migrateUserInfo(store);
 }

@@ -4,6 +4,7 @@
 // change and write.
 #pragma once
 
+#include "libs/analytics/Sources/Core/DecodedCache.hpp"
 #include "libs/foundation/JSONValue.hpp"
 #include "libs/storage/Storages/SecretsStorage.hpp"
 
@@ -30,6 +31,9 @@ inline constexpr const char* legacyStorageKey = "LegacyUserInfo";
 // The stored record; when none decodes, the record migrated from the legacy item. A keychain
 // that cannot be read gives an empty record and writes nothing, so nothing stored is replaced.
 UserInfo userInfo(const storages::SecretsStorage& store);
+// The same, decoding the stored record only when its bytes differ from those `cache` was last
+// filled from.
+UserInfo userInfo(const storages::SecretsStorage& store, DecodedCache<UserInfo>& cache);
 // Merges the entries over the stored ones (an entry replaces a stored one whole), writes and
 // answers what reads back.
 tamblin::JSONValue::Object updateUserInfo(const storages::SecretsStorage& store,

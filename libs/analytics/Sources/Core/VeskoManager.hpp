@@ -76,3 +76,39 @@ protected:
 };
 
 } // namespace vesko
+
+// Declares, inside a class derived from VeskoManager, every member the interface leaves to its
+// implementations: the one list that the classes implementing them all share.
+#define VESKO_MANAGER_OVERRIDES                                                                    \
+    Map sessionDataVeskoValue() override;                                                          \
+    Map userInfoVeskoValue() override;                                                             \
+    std::optional<double> firstInstallTimestamp() override;                                        \
+    std::string keychainId() override;                                                             \
+    std::string userDefaultsId() override;                                                         \
+    sys::UUID currentSessionId() override;                                                         \
+    sys::UUID currentProcessId() override;                                                         \
+    bool installedBeforeVesko() override;                                                          \
+    void start(const VeskoDependencies& dependencies) override;                                    \
+    void addSessionData(const std::string& key, const tamblin::JSONValue& value) override;         \
+    void updateSessionData(const Map& values) override;                                            \
+    void addUserInfo(const std::string& key, const tamblin::JSONValue& value) override;            \
+    void updateUserInfo(const Map& values) override;                                               \
+    void trackUserAction(const std::string& name, const Map& information) override;                \
+    void trackCustomEvent(const std::string& name, const Map& data) override;                      \
+    void trackLog(const std::string& name, Severity severity, const Map& data) override;           \
+    using VeskoManager::trackDebugEvent;                                                           \
+    void trackDebugEvent(                                                                          \
+        Severity severity, const std::string& message, const std::string& category,                \
+        const std::optional<std::string>& domain, const std::optional<std::string>& code,          \
+        const std::optional<std::string>& type, const std::optional<std::string>& description,     \
+        const Map& info, const std::string& file, const std::string& function, std::uint64_t line) \
+        override;                                                                                  \
+    void trackExperimentSegmentsReceived(const std::map<std::string, std::int64_t>& segments)      \
+        override;                                                                                  \
+    void monetizationFieldsDidChange(const Map& fields) override;                                  \
+    void isBaselineUserDidChange(bool isBaseline) override;                                        \
+    void isFreeUserDidChange(bool isFree) override;                                                \
+    void setAnalyticsTrackingConsent(bool accepted) override;                                      \
+    void setProfilingTrackingConsent(bool accepted) override;                                      \
+    void addTechnicalEvents(const std::set<std::string>& names) override;                          \
+    void addProfilingOnlyEvents(const std::set<std::string>& names) override;

@@ -20,48 +20,15 @@
 
 namespace vesko {
 
-// Each operation runs on its caller's thread. A change of the user info holds the secrets
-// store's lock from the read of the old user info to the read-back of the new one, so two
-// concurrent changes neither lose each other nor compare against the same old user info.
+// Each operation runs on its caller's thread. A second start is refused: the components are
+// started once. A change of the user info holds the secrets store's lock from the read of the old
+// user info to the read-back of the new one, so two concurrent changes neither lose each other nor
+// compare against the same old user info.
 class VeskoManagerImpl : public VeskoManager {
 public:
     VeskoManagerImpl();
 
-    Map sessionDataVeskoValue() override;
-    Map userInfoVeskoValue() override;
-    std::optional<double> firstInstallTimestamp() override;
-    std::string keychainId() override;
-    std::string userDefaultsId() override;
-    sys::UUID currentSessionId() override;
-    sys::UUID currentProcessId() override;
-    bool installedBeforeVesko() override;
-
-    // A second start is refused: the components are started once.
-    void start(const VeskoDependencies& dependencies) override;
-    void addSessionData(const std::string& key, const tamblin::JSONValue& value) override;
-    void updateSessionData(const Map& values) override;
-    void addUserInfo(const std::string& key, const tamblin::JSONValue& value) override;
-    void updateUserInfo(const Map& values) override;
-    void trackUserAction(const std::string& name, const Map& information) override;
-    void trackCustomEvent(const std::string& name, const Map& data) override;
-    void trackLog(const std::string& name, Severity severity, const Map& data) override;
-    using VeskoManager::trackDebugEvent;
-    void trackDebugEvent(Severity severity, const std::string& message, const std::string& category,
-                         const std::optional<std::string>& domain,
-                         const std::optional<std::string>& code,
-                         const std::optional<std::string>& type,
-                         const std::optional<std::string>& description, const Map& info,
-                         const std::string& file, const std::string& function,
-                         std::uint64_t line) override;
-    void
-    trackExperimentSegmentsReceived(const std::map<std::string, std::int64_t>& segments) override;
-    void monetizationFieldsDidChange(const Map& fields) override;
-    void isBaselineUserDidChange(bool isBaseline) override;
-    void isFreeUserDidChange(bool isFree) override;
-    void setAnalyticsTrackingConsent(bool accepted) override;
-    void setProfilingTrackingConsent(bool accepted) override;
-    void addTechnicalEvents(const std::set<std::string>& names) override;
-    void addProfilingOnlyEvents(const std::set<std::string>& names) override;
+    VESKO_MANAGER_OVERRIDES
 
     bool enabled() const { return enabled_; }
     const std::shared_ptr<SessionManagerImpl>& sessionManager() const { return sessionManager_; }
