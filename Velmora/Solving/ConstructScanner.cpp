@@ -204,14 +204,4 @@ void ConstructScanner::SumHeadCheck::append(std::string_view character, std::str
     }
 }
 
-bool ConstructScanner::SumHeadCheck::holds(std::string_view text) {
-    SumHeadCheck check;
-    for (std::size_t position = 0; position < text.size();) {
-        const std::size_t next = characterAt(text, position).second;
-        check.append(text.substr(position, next - position), text.substr(0, next));
-        position = next;
-    }
-    return check.complete();
-}
-
 } // namespace velmora

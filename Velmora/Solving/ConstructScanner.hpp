@@ -10,37 +10,37 @@
 
 namespace velmora {
 
-// Each function gives what `ParserUtilities::regexMatches` gives for its pattern: the texts of
-// groups 1 to k of every match, in order; an empty list when nothing matches. "Blank" is the
-// pattern language's "\s": a character of the White_Space property.
+// Each function gives what `ParserUtilities::regexMatches` gives for the pattern named beside it:
+// the texts of groups 1 to k of every match, in order; an empty list when nothing matches.
+// "Blank" is the pattern language's "\s": a character of the White_Space property.
 class ConstructScanner {
 public:
-    // `SolutionNode::PATTERN_SUM`: "sum", "_" and "(" when present, the index up to the last
-    // point from which a ")" comes before any blank or "^", "=" and the bound when the index
-    // reaches the first "=", ")" with an optional "^", and the following non-blank run.
+    // (sum)([_]?[\(]?)([^=]*)([=]?)([^\s\^\)]*)(\)[\^]?)([^\s]*): "sum", "_" and "(" when present,
+    // the index up to the last point from which a ")" comes before any blank or "^", "=" and the
+    // bound when the index reaches the first "=", ")" with an optional "^", and the following
+    // non-blank run.
     static std::vector<std::string> sumGroups(std::string_view text);
 
-    // `SolutionNode::PATTERN_LIMIT_RIGHT` (arrow "->") or `PATTERN_LIMIT_LEFT` (arrow "<-"): the
-    // first "lim_(" whose first arrow character after it starts the arrow, with a ")" after
-    // the arrow; the match runs to the end of the text.
+    // (lim_)(\()([^-]*)(->)([^\)]*)(\))([\s\S]*) for the arrow "->", and the same with "<" and
+    // "<-" for "<-": the first "lim_(" whose first arrow character after it starts the arrow, with
+    // a ")" after the arrow; the match runs to the end of the text.
     static std::vector<std::string> limitGroups(std::string_view text, std::string_view arrow);
 
-    // `Node::PATTERN_SQRT_PLUS2`: the first "\sqrt", blanks (" ") and "[" with a "]" after it;
-    // the match runs to the end of the text.
+    // (\\sqrt)([ ]*\[)([^\]]*)(\])([\s\S]*): the first "\sqrt", blanks (" ") and "[" with a "]"
+    // after it; the match runs to the end of the text.
     static std::vector<std::string> rootIndexGroups(std::string_view text);
 
     static bool isPatternBlank(char32_t character);
 
-    // Tells, character by character, whether a growing text holds a complete sum head: a match
-    // of `WolframParser::PATTERN_SUM_CHECK`, "sum_(", text without "=", "=", text without blank
-    // or "^", then "^". Once complete, a head stays complete whatever follows.
+    // Tells, character by character, whether a growing text holds a complete sum head (index,
+    // lower bound, "^"): a match of (sum_\([^=]*=[^\s\^]*\^[^\s\(]*), "sum_(", text without
+    // "=", "=", text without blank or "^", then "^". Once complete, a head stays complete
+    // whatever follows.
     class SumHeadCheck {
     public:
         // `character` is one UTF-8 character; `text` is the whole text including it.
         void append(std::string_view character, std::string_view text);
         bool complete() const { return complete_; }
-
-        static bool holds(std::string_view text);
 
     private:
         bool awaitingEquals_ = false;

@@ -33,8 +33,6 @@ public:
         R"(\\[a-z]{3,6}[^\(\)]*\([^\)]*([ ]?\)\^[ ]?[\{\(]?[ ]?\\circ[ ]?[\)\}]?))";
     static constexpr std::string_view PATTERN_INTEGRAL = R"((\\int )([^d=<>]*)(d[ ]?x))";
     static constexpr std::string_view PATTERN_SQRT_PLUS = R"((\\sqrt[ ]*\[)([^\]]*)(\])([\s\S]*))";
-    static constexpr std::string_view PATTERN_SQRT_PLUS2 =
-        R"((\\sqrt)([ ]*\[)([^\]]*)(\])([\s\S]*))";
 
     static const std::map<std::string, std::string>& converterDict();
 

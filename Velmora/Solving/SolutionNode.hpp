@@ -16,14 +16,8 @@ namespace velmora {
 // bracket, a comparison, an arrow, or a run of plain text). A parent owns its children.
 class SolutionNode {
 public:
-    static constexpr std::string_view PATTERN_LIMIT_RIGHT =
-        R"((lim_)(\()([^-]*)(->)([^\)]*)(\))([\s\S]*))";
-    static constexpr std::string_view PATTERN_LIMIT_LEFT =
-        R"((lim_)(\()([^<]*)(<-)([^\)]*)(\))([\s\S]*))";
     static constexpr std::string_view PATTERN_INTEGRAL =
         R"((integral)([_]?)([^\^]*)([\^]?)([^\)]*[\)]?))";
-    static constexpr std::string_view PATTERN_SUM =
-        R"((sum)([_]?[\(]?)([^=]*)([=]?)([^\s\^\)]*)(\)[\^]?)([^\s]*))";
     static constexpr std::string_view PATTERN_SQRT = R"((sqrt)([\(]?[\{]?[\s\S}]*))";
     static constexpr std::string_view PATTERN_LOG = R"((log)([\(]?[\{]?[\s\S}]*))";
     static constexpr std::string_view PATTERN_POWER =

@@ -52,7 +52,7 @@ public:
     bool empty() const { return text_.empty(); }
     // Whether the text holds "integral" or "sum": a command head that does goes on after ")".
     bool holdsIntegralOrSum() const { return integralOrSum_; }
-    // Whether the text holds a complete sum head (`PATTERN_SUM_CHECK`).
+    // Whether the text holds a complete sum head (see ConstructScanner::SumHeadCheck).
     bool holdsSumHead() const { return sumHead_.complete(); }
 
     void append(std::string_view character) {
@@ -175,6 +175,18 @@ std::unique_ptr<SolutionNode> WolframParser::parseSegment(const Source& source,
         }
     };
 
+    // A step that ends a piece makes the piece a leaf and starts the reading afresh; any other
+    // step adds the character to the reading. Answers whether a piece ended.
+    auto endPieceOrAppend = [&](const SplitTransition& step, std::string_view character) {
+        if (!step.text) {
+            current.append(character);
+            return false;
+        }
+        node->addChild(leaf(*step.text));
+        current.clear();
+        return true;
+    };
+
     for (std::size_t position = 0; position < text.size();) {
         const std::size_t length = text::characterLength(text, position);
         const std::string_view character = text.substr(position, length);
@@ -195,36 +207,19 @@ std::unique_ptr<SolutionNode> WolframParser::parseSegment(const Source& source,
             current.append(character);
             break;
         case SplitState::power:
-            if (step.text) {
-                const std::string& piece = *step.text;
-                node->addChild(leaf(piece));
-                current.clear();
-                if (step.node) {
-                    node->addChild(std::move(step.node));
-                }
-            } else {
-                current.append(character);
+            if (endPieceOrAppend(step, character) && step.node) {
+                node->addChild(std::move(step.node));
             }
             break;
         case SplitState::command:
-            if (step.text) {
-                node->addChild(leaf(*step.text));
-                current.clear();
-            } else {
-                current.append(character);
-            }
+            endPieceOrAppend(step, character);
             break;
         case SplitState::equals:
             if (step.node) {
                 node->addChild(std::move(step.node));
                 current.clear();
             }
-            if (step.text) {
-                node->addChild(leaf(*step.text));
-                current.clear();
-            } else {
-                current.append(character);
-            }
+            endPieceOrAppend(step, character);
             break;
         case SplitState::sum:
             if (step.text) {

@@ -18,9 +18,6 @@ namespace velmora {
 // of groups share the text of the line, so a parse costs time and memory linear in the text.
 class WolframParser {
 public:
-    // Tells when the head of a sum (index, lower bound, "^", upper bound) is complete.
-    static constexpr std::string_view PATTERN_SUM_CHECK = R"((sum_\([^=]*=[^\s\^]*\^[^\s\(]*))";
-
     // Groups nested deeper than this are kept as raw text, so that the recursion of reading and
     // rendering a tree stays within a bounded depth whatever the input.
     static constexpr int maximumNesting = 64;

@@ -1,8 +1,6 @@
 #include "Velmora/Solving/ConstructScanner.hpp"
-#include "Velmora/Solving/Node.hpp"
 #include "Velmora/Solving/ParserUtilities.hpp"
-#include "Velmora/Solving/SolutionNode.hpp"
-#include "Velmora/Solving/WolframParser.hpp"
+#include "Velmora/Solving/TextOperations.hpp"
 #include "system/foundation/RegularExpression.hpp"
 
 #include <array>
@@ -13,6 +11,14 @@ namespace {
 
 using velmora::ConstructScanner;
 using velmora::ParserUtilities;
+
+// The backtracking patterns whose matches the scanners find in linear time.
+constexpr std::string_view sumPattern =
+    R"((sum)([_]?[\(]?)([^=]*)([=]?)([^\s\^\)]*)(\)[\^]?)([^\s]*))";
+constexpr std::string_view limitRightPattern = R"((lim_)(\()([^-]*)(->)([^\)]*)(\))([\s\S]*))";
+constexpr std::string_view limitLeftPattern = R"((lim_)(\()([^<]*)(<-)([^\)]*)(\))([\s\S]*))";
+constexpr std::string_view rootIndexPattern = R"((\\sqrt)([ ]*\[)([^\]]*)(\])([\s\S]*))";
+constexpr std::string_view sumHeadPattern = R"((sum_\([^=]*=[^\s\^]*\^[^\s\(]*))";
 
 // Short texts made of the pieces the patterns care about, in every order.
 std::vector<std::string> pieceTexts() {
@@ -38,30 +44,34 @@ std::vector<std::string> patternGroups(std::string_view pattern, const std::stri
     return ParserUtilities::shared().regexMatches(pattern, text).value();
 }
 
+// The check fed the text one character at a time, as the parser's reading feeds it.
+bool holdsSumHead(std::string_view text) {
+    ConstructScanner::SumHeadCheck check;
+    for (std::size_t position = 0; position < text.size();) {
+        const std::size_t next = position + velmora::text::characterLength(text, position);
+        check.append(text.substr(position, next - position), text.substr(0, next));
+        position = next;
+    }
+    return check.complete();
+}
+
 TEST(ConstructScanner, FindsWhatThePatternsMatch) {
-    using velmora::Node;
-    using velmora::SolutionNode;
-    using velmora::WolframParser;
     // How many texts each pattern matched: the texts must reach every pattern's matches.
     std::array<int, 4> matched{};
     for (const auto& text : pieceTexts()) {
         const auto sum = ConstructScanner::sumGroups(text);
-        ASSERT_EQ(sum, patternGroups(SolutionNode::PATTERN_SUM, text)) << "text: " << text;
+        ASSERT_EQ(sum, patternGroups(sumPattern, text)) << "text: " << text;
         matched[0] += !sum.empty();
         matched[1] += !ConstructScanner::limitGroups(text, "->").empty();
         matched[2] += !ConstructScanner::rootIndexGroups(text).empty();
-        matched[3] += ConstructScanner::SumHeadCheck::holds(text);
-        ASSERT_EQ(ConstructScanner::limitGroups(text, "->"),
-                  patternGroups(SolutionNode::PATTERN_LIMIT_RIGHT, text))
+        matched[3] += holdsSumHead(text);
+        ASSERT_EQ(ConstructScanner::limitGroups(text, "->"), patternGroups(limitRightPattern, text))
             << "text: " << text;
-        ASSERT_EQ(ConstructScanner::limitGroups(text, "<-"),
-                  patternGroups(SolutionNode::PATTERN_LIMIT_LEFT, text))
+        ASSERT_EQ(ConstructScanner::limitGroups(text, "<-"), patternGroups(limitLeftPattern, text))
             << "text: " << text;
-        ASSERT_EQ(ConstructScanner::rootIndexGroups(text),
-                  patternGroups(Node::PATTERN_SQRT_PLUS2, text))
+        ASSERT_EQ(ConstructScanner::rootIndexGroups(text), patternGroups(rootIndexPattern, text))
             << "text: " << text;
-        ASSERT_EQ(ConstructScanner::SumHeadCheck::holds(text),
-                  ParserUtilities::shared().hasMatch(WolframParser::PATTERN_SUM_CHECK, text))
+        ASSERT_EQ(holdsSumHead(text), ParserUtilities::shared().hasMatch(sumHeadPattern, text))
             << "text: " << text;
     }
     for (const int count : matched) {

@@ -49,32 +49,6 @@ std::string internetDateTime(const sys::Date& date) {
     return buffer;
 }
 
-std::string quotedText(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
 } // namespace explore
 
 SecretMenuItem secretMenuItem(const std::string& value, const std::string& title) {

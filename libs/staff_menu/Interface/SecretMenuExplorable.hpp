@@ -9,6 +9,7 @@
 // themselves through the overloads below.
 #pragma once
 
+#include "libs/foundation/DebugText.hpp"
 #include "libs/foundation/LateInit.hpp"
 #include "libs/staff_menu/Interface/SecretMenuItem.hpp"
 #include "system/foundation/Date.hpp"
@@ -40,8 +41,6 @@ SecretMenuItem menuItem(std::string title, std::function<std::vector<SecretMenuI
 SecretMenuItem exploredItem(std::string title, ExploredValue value);
 // "2024-05-01T08:30:00Z": the whole seconds of the date in UTC.
 std::string internetDateTime(const sys::Date& date);
-// The text in double quotes, with quotes, backslashes and line breaks escaped.
-std::string quotedText(std::string_view text);
 
 template <class T>
 std::string describe(const T& value);
@@ -60,7 +59,7 @@ std::string describe(const T& value) {
     if constexpr (requires { exploredDescription(value); }) {
         return exploredDescription(value);
     } else if constexpr (std::is_convertible_v<T, std::string_view>) {
-        return quotedText(value);
+        return tamblin::debugQuoted(value);
     } else if constexpr (std::is_same_v<T, bool>) {
         return value ? "true" : "false";
     } else if constexpr (std::is_arithmetic_v<T>) {

@@ -94,6 +94,10 @@ TEST(ExplorableValues, CollectionsOpenLevelByLevel) {
 
     const auto textKeys = children(loop, explore(std::map<std::string, int>{{"k", 1}}));
     EXPECT_EQ(titles(textKeys), std::vector<std::string>{"[\"k\"] T"});
+    // A key shows as its debug text: quotes, apostrophes and control characters escaped.
+    const auto escapedKeys =
+        children(loop, explore(std::map<std::string, int>{{"it's\t\"q\"\x01", 1}}));
+    EXPECT_EQ(titles(escapedKeys), std::vector<std::string>{R"(["it\'s\t\"q\"\u{1}"] T)"});
     const auto rawKeys =
         children(loop, explore(std::map<Flavour, int>{{Flavour::vanilla, 1}, {Flavour::mint, 2}}));
     EXPECT_EQ(titles(rawKeys), (std::vector<std::string>{"vanilla", "mint"}));

@@ -1,14 +1,13 @@
 #include "system/net/UrlCache.hpp"
 #include "system/net/UrlSession.hpp"
+#include "system/nettesting/CompletedDataTask.hpp"
 #include "system/nettesting/LoopbackServer.hpp"
-#include "system/runtime/MainLoop.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <optional>
 #include <string>
 
 using namespace std::chrono_literals;
@@ -24,15 +23,11 @@ using sys::net::UrlCache;
 using sys::net::UrlRequest;
 using sys::net::UrlSession;
 using sys::net::UrlSessionConfiguration;
+using sys::net::testing::CompletedDataTask;
 using sys::net::testing::LoopbackServer;
 
 HttpResponse send(UrlSession& session, UrlRequest request) {
-    sys::TestMainLoop loop;
-    std::optional<DataTaskResult> result;
-    session.dataTask(std::move(request), loop,
-                     [&](DataTaskResult ended) { result = std::move(ended); });
-    loop.runUntil([&] { return result.has_value(); });
-    return std::get<HttpResponse>(std::move(*result));
+    return std::get<HttpResponse>(CompletedDataTask::run(session, std::move(request)).result);
 }
 
 class UrlCacheTest : public ::testing::Test {

@@ -1,12 +1,11 @@
 #include "system/net/UrlSession.hpp"
+#include "system/nettesting/CompletedDataTask.hpp"
+#include "system/nettesting/HandlerGate.hpp"
 #include "system/nettesting/LoopbackServer.hpp"
-#include "system/runtime/MainLoop.hpp"
 
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <zlib.h>
@@ -21,23 +20,13 @@ using sys::net::UrlError;
 using sys::net::UrlRequest;
 using sys::net::UrlSession;
 using sys::net::UrlSessionConfiguration;
+using sys::net::testing::CompletedDataTask;
+using sys::net::testing::describe;
+using sys::net::testing::HandlerGate;
 using sys::net::testing::LoopbackServer;
 
 DataTaskResult send(UrlSession& session, UrlRequest request) {
-    sys::TestMainLoop loop;
-    std::optional<DataTaskResult> result;
-    session.dataTask(std::move(request), loop,
-                     [&](DataTaskResult ended) { result = std::move(ended); });
-    loop.runUntil([&] { return result.has_value(); });
-    return std::move(*result);
-}
-
-std::string describe(const DataTaskResult& result) {
-    if (const auto* error = std::get_if<UrlError>(&result)) {
-        return error->what();
-    }
-    return "status " + std::to_string(std::get<HttpResponse>(result).statusCode) + ", " +
-           std::to_string(std::get<HttpResponse>(result).body.size()) + " bytes";
+    return CompletedDataTask::run(session, std::move(request)).result;
 }
 
 std::optional<UrlError::Code> errorCodeOf(const DataTaskResult& result) {
@@ -63,32 +52,13 @@ std::string gzipped(std::size_t zeros) {
     return output;
 }
 
-/// Holds a server handler until the test ends (or a few seconds pass).
-class Gate {
-public:
-    void wait() {
-        std::unique_lock lock(mutex_);
-        opened_.wait_for(lock, 5s, [this] { return open_; });
-    }
-    void open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        opened_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable opened_;
-    bool open_ = false;
-};
-
 constexpr std::size_t mebibyte = 1024 * 1024;
 
 class UrlSessionLimitsTest : public ::testing::Test {
 protected:
     void TearDown() override { gate.open(); }
 
-    Gate gate;
+    HandlerGate gate;
     const std::string smallBomb = gzipped(mebibyte);
     const std::string largeBomb = gzipped(20 * mebibyte);
     LoopbackServer server{{

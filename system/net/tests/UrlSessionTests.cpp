@@ -1,12 +1,12 @@
 #include "system/net/UrlSession.hpp"
+#include "system/nettesting/CompletedDataTask.hpp"
+#include "system/nettesting/HandlerGate.hpp"
 #include "system/nettesting/LoopbackServer.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/runtime/Task.hpp"
 
 #include <chrono>
-#include <condition_variable>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,40 +21,15 @@ using sys::net::UrlError;
 using sys::net::UrlRequest;
 using sys::net::UrlSession;
 using sys::net::UrlSessionConfiguration;
+using sys::net::testing::CompletedDataTask;
+using sys::net::testing::HandlerGate;
 using sys::net::testing::LoopbackServer;
-
-/// Holds a server handler until the test opens it (or a few seconds pass), so that a request
-/// stays under way for as long as a test needs.
-class Gate {
-public:
-    void wait() {
-        std::unique_lock lock(mutex_);
-        opened_.wait_for(lock, 5s, [this] { return open_; });
-    }
-    void open() {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        opened_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable opened_;
-    bool open_ = false;
-};
 
 /// Starts `request` with its completion on a test main loop and pumps the loop until it ends.
 DataTaskResult send(UrlSession& session, UrlRequest request) {
-    sys::TestMainLoop loop;
-    std::optional<DataTaskResult> result;
-    bool onMainThread = false;
-    session.dataTask(std::move(request), loop, [&](DataTaskResult ended) {
-        onMainThread = loop.isMainThread();
-        result = std::move(ended);
-    });
-    loop.runUntil([&] { return result.has_value(); });
-    EXPECT_TRUE(onMainThread);
-    return std::move(*result);
+    CompletedDataTask completed = CompletedDataTask::run(session, std::move(request));
+    EXPECT_TRUE(completed.onMainThread);
+    return std::move(completed.result);
 }
 
 const HttpResponse& responseOf(const DataTaskResult& result) {
@@ -101,7 +76,7 @@ protected:
              response.set_content(std::string(5000, 'x'), "text/plain");
          }},
     }};
-    Gate gate;
+    HandlerGate gate;
     UrlSession session;
 
     void TearDown() override { gate.open(); }

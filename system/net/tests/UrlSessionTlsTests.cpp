@@ -1,12 +1,11 @@
 #include "system/net/UrlSession.hpp"
+#include "system/nettesting/CompletedDataTask.hpp"
 #include "system/nettesting/LoopbackServer.hpp"
 #include "system/nettesting/TestCertificateAuthority.hpp"
-#include "system/runtime/MainLoop.hpp"
 #include "system/testing/ScopedEnvironmentVariable.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
-#include <optional>
 #include <string>
 
 namespace {
@@ -16,24 +15,14 @@ using sys::net::HttpResponse;
 using sys::net::UrlError;
 using sys::net::UrlRequest;
 using sys::net::UrlSession;
+using sys::net::testing::CompletedDataTask;
+using sys::net::testing::describe;
 using sys::net::testing::LoopbackServer;
 using sys::net::testing::TestCertificateAuthority;
 using sys::testing::ScopedEnvironmentVariable;
 
 DataTaskResult send(UrlSession& session, UrlRequest request) {
-    sys::TestMainLoop loop;
-    std::optional<DataTaskResult> result;
-    session.dataTask(std::move(request), loop,
-                     [&](DataTaskResult ended) { result = std::move(ended); });
-    loop.runUntil([&] { return result.has_value(); });
-    return std::move(*result);
-}
-
-std::string describe(const DataTaskResult& result) {
-    if (const auto* error = std::get_if<UrlError>(&result)) {
-        return error->what();
-    }
-    return "status " + std::to_string(std::get<HttpResponse>(result).statusCode);
+    return CompletedDataTask::run(session, std::move(request)).result;
 }
 
 int statusOf(const DataTaskResult& result) {

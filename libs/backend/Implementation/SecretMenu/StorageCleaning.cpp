@@ -1,6 +1,7 @@
 #include "libs/backend/Implementation/SecretMenu/StorageCleaning.hpp"
 
 #include "libs/backend/Implementation/KestrinLogger.hpp"
+#include "libs/backend/Implementation/SecretMenu/PlainContent.hpp"
 #include "libs/diagnostics/ErrorCode.hpp"
 #include "system/foundation/FileManager.hpp"
 #include "system/foundation/UUID.hpp"
@@ -15,16 +16,6 @@ using secretmenu::SecretMenuItem;
 using AlertTask = SecretMenuItem::AlertTask;
 
 constexpr const char* sourceFile = "Kestrin/Implementation/SecretMenu/SM+CleanStorages";
-
-SecretMenuItem::Content plainContent(std::string title,
-                                     std::optional<std::string> emoji = std::nullopt) {
-    return SecretMenuItem::Content{
-        sys::UUID().uuidString(),
-        [title = std::move(title)] { return title; },
-        [emoji = std::move(emoji)] { return emoji; },
-        [] { return std::optional<std::string>(); },
-    };
-}
 
 std::vector<std::filesystem::path> contents(const std::vector<std::filesystem::path>& folders) {
     std::vector<std::filesystem::path> found;

@@ -1,8 +1,8 @@
 #include "libs/backend/Implementation/SecretMenu/Experiments/ExperimentsMenuItems.hpp"
 
 #include "libs/backend/Implementation/SecretMenu/Experiments/ExperimentsView.hpp"
+#include "libs/backend/Implementation/SecretMenu/PlainContent.hpp"
 #include "libs/diagnostics/ErrorCode.hpp"
-#include "system/foundation/UUID.hpp"
 
 namespace kestrin {
 namespace {
@@ -10,16 +10,6 @@ namespace {
 using secretmenu::SecretMenuAlert;
 using secretmenu::SecretMenuItem;
 using AlertTask = SecretMenuItem::AlertTask;
-
-SecretMenuItem::Content plainContent(std::string title,
-                                     std::optional<std::string> emoji = std::nullopt) {
-    return SecretMenuItem::Content{
-        sys::UUID().uuidString(),
-        [title = std::move(title)] { return title; },
-        [emoji = std::move(emoji)] { return emoji; },
-        [] { return std::optional<std::string>(); },
-    };
-}
 
 AlertTask apply(std::shared_ptr<ExperimentsClient> client, lurkwell::Lurkwell lurkwell) {
     std::exception_ptr failure;
