@@ -12,6 +12,7 @@
 #include "system/ui/TextField.hpp"
 #include "system/ui/Window.hpp"
 #include "system/ui/declarative/HostingController.hpp"
+#include "system/ui/declarative/SymbolImageView.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/Alerts.hpp"
 #include "system/ui/testing/Screenshot.hpp"
@@ -166,6 +167,12 @@ TEST(ExperimentsScreen, ListsFavouritesFirstThenByNameNarrowedBySearchAndSwitch)
     ASSERT_NE(item->leftBarButtonItem(), nullptr);
     EXPECT_EQ(item->leftBarButtonItem()->title(), "Back");
 
+    // The search field as the keyboard meets it.
+    const auto field = find<sys::ui::TextField>(fixture.top(), "experiments.search");
+    EXPECT_EQ(field->borderStyle(), sys::ui::TextBorderStyle::roundedRect);
+    EXPECT_EQ(field->autocapitalizationType(), sys::ui::TextAutocapitalizationType::none);
+    EXPECT_EQ(field->autocorrectionType(), sys::ui::TextAutocorrectionType::no);
+
     ASSERT_TRUE(typeText(*find<sys::ui::TextField>(fixture.top(), "experiments.search"), "c"));
     pump();
     EXPECT_EQ(fixture.listed(), (std::vector<std::string>{"search", "checkout"}));
@@ -184,13 +191,20 @@ TEST(ExperimentsScreen, ListsFavouritesFirstThenByNameNarrowedBySearchAndSwitch)
     ASSERT_TRUE(tap(*findView(fixture.top(), "favourite.onboarding")));
     pump();
     EXPECT_EQ(fixture.listed(), (std::vector<std::string>{"onboarding", "checkout"}));
-    EXPECT_EQ(shownText(*findView(fixture.top(), "favourite.onboarding")), "★");
+    // The star's symbol, by its name.
+    const auto star = [&](std::string_view name) {
+        return std::dynamic_pointer_cast<ui::SymbolImageView>(
+            findView(findView(fixture.top(), "favourite.onboarding"), name));
+    };
+    ASSERT_NE(star("star.fill"), nullptr);
+    EXPECT_EQ(star("star.fill")->color(), sys::ui::Color::sRGB(1, 0.8, 0, 1)) << "yellow";
     EXPECT_TRUE(
         fixture.stateManager->state().secretMenuFavouriteExperiments.contains("onboarding"));
     ASSERT_TRUE(tap(*findView(fixture.top(), "favourite.onboarding")));
     pump();
     EXPECT_EQ(fixture.listed(), (std::vector<std::string>{"checkout", "onboarding"}));
-    EXPECT_EQ(shownText(*findView(fixture.top(), "favourite.onboarding")), "☆");
+    EXPECT_NE(star("star"), nullptr);
+    EXPECT_EQ(star("star.fill"), nullptr);
 }
 
 TEST(ExperimentsScreen, ARowNamesThePositionOfItsSegmentAndTheListItsWeights) {
@@ -320,11 +334,13 @@ TEST(ExperimentsScreen, BackClosesWithoutPicksAndAppliesOnceWithThem) {
     picked.loop.runUntil(
         [&] { return picked.model->isLoading() && picked.screen->updateCount() > builds; });
 
-    // Disabled while applying: the rows do not open and the search field takes no text.
-    EXPECT_EQ(findView(picked.top(), "experiment.banner"), nullptr);
-    ASSERT_TRUE(typeText(*find<sys::ui::TextField>(picked.top(), "experiments.search"), "x"));
+    // Disabled while applying: the rows do not open, the search field takes no text and the
+    // switch does not flip.
+    EXPECT_FALSE(tap(*findView(picked.top(), "experiment.banner")));
+    EXPECT_EQ(picked.navigation->topViewController(), picked.screen);
+    EXPECT_FALSE(typeText(*find<sys::ui::TextField>(picked.top(), "experiments.search"), "x"));
     EXPECT_EQ(picked.model->searchText(), "");
-    ASSERT_TRUE(tap(*findView(picked.top(), "experiments.activeOnly")));
+    EXPECT_FALSE(tap(*findView(picked.top(), "experiments.activeOnly")));
     EXPECT_FALSE(picked.model->showSegmentedOnly());
 
     release.set_value();

@@ -40,23 +40,11 @@ ui::ViewValue ExperimentListRowView::body() const {
         lines.push_back(
             captionLine(std::string("Compatible: ") + (*experiment.isCompatible ? "✅" : "❌")));
     }
-    ui::ViewValue label = ui::ViewValue::vstack(std::move(lines), 2);
-    if (!isEnabled) {
-        return leading ? std::move(label).overlay(
-                             ui::ViewValue::hstack({*leading, ui::ViewValue::spacer()}))
-                       : label;
-    }
-    // The stand-in's navigation link has a text label only: an unlabelled link lies over the
-    // row's text, and the leading view over the link, so that a tap on the row opens the list.
-    SegmentsListView destination{viewModel, experiment, forceSegment};
-    ui::ViewValue link = ui::ViewValue::navigationLink(
-                             "", [destination] { return destination.body(); }, experiment.name)
-                             .foregroundColor(sys::ui::Color::clear())
-                             .accessibilityIdentifier("experiment." + experiment.name);
-    if (leading) {
-        link = std::move(link).overlay(ui::ViewValue::hstack({*leading, ui::ViewValue::spacer()}));
-    }
-    return std::move(label).overlay(std::move(link));
+    const SegmentsListView destination{viewModel, experiment, forceSegment};
+    return ui::ViewValue::navigationLink(
+               ui::ViewValue::vstack(std::move(lines), 2, ui::HorizontalAlignment::leading),
+               [destination] { return destination.body(); })
+        .accessibilityIdentifier("experiment." + experiment.name);
 }
 
 } // namespace kestrin

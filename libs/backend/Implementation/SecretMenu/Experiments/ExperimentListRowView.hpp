@@ -7,7 +7,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace kestrin {
@@ -19,10 +18,6 @@ struct ExperimentListRowView {
     Experiment::Segment selection;
     // The segment list's "Done".
     std::function<void()> forceSegment;
-    // False while the screen around it is disabled: the row does not open.
-    bool isEnabled = true;
-    // Drawn at the row's leading edge and tapped before the row (the screen's favourite button).
-    std::optional<sys::ui::declarative::ViewValue> leading;
 
     sys::ui::declarative::ViewValue body() const;
 

@@ -1,12 +1,8 @@
 #include "libs/backend/Implementation/SecretMenu/Experiments/ExperimentsView.hpp"
 
 #include "libs/backend/Implementation/SecretMenu/Experiments/ExperimentListRowView.hpp"
-#include "libs/backend/Implementation/SecretMenu/Experiments/NavigationBarSettings.hpp"
 #include "libs/backend/Implementation/SecretMenu/Experiments/SearchView.hpp"
-#include "libs/backend/Implementation/SecretMenu/Experiments/SymbolImage.hpp"
 #include "system/runtime/MainLoop.hpp"
-
-#include <cstdint>
 
 namespace kestrin {
 
@@ -23,18 +19,6 @@ sys::Task<void> goBack(std::shared_ptr<ExperimentsViewModel> model,
     if (co_await model->backButtonTapped()) {
         presentationMode.dismiss();
     }
-}
-
-// A binding that reads `binding` and writes through it only while `enabled`: the stand-in's
-// controls cannot be disabled, so a disabled one drops its changes.
-template <class T>
-ui::Binding<T> unlessDisabled(ui::Binding<T> binding, bool enabled) {
-    return ui::Binding<T>([binding] { return binding.get(); },
-                          [binding, enabled](T value) {
-                              if (enabled) {
-                                  binding.set(std::move(value));
-                              }
-                          });
 }
 
 ui::AlertButton alertButton(const secretmenu::SecretMenuAlert::Action& action) {
@@ -62,61 +46,47 @@ void ExperimentsView::toggleFavourite(const Experiment& experiment) const {
 
 ui::ViewValue ExperimentsView::body() const {
     const std::shared_ptr<ExperimentsViewModel> model = viewModel;
-    const bool enabled = !model->isLoading(); // the whole group is disabled while loading
     std::vector<ui::ViewValue> rows;
     rows.push_back(
-        SearchView{unlessDisabled(ui::Binding<std::string>(
-                                      [model] { return model->searchText(); },
-                                      [model](std::string text) { model->setSearchText(text); }),
-                                  enabled)}
-            .body());
-    rows.push_back(
-        ui::ViewValue::toggle(
-            "Show active experiments only",
-            unlessDisabled(ui::Binding<bool>([model] { return model->showSegmentedOnly(); },
-                                             [model](bool on) { model->setShowSegmentedOnly(on); }),
-                           enabled))
-            .accessibilityIdentifier("experiments.activeOnly"));
+        SearchView{
+            ui::Binding<std::string>([model] { return model->searchText(); },
+                                     [model](std::string text) { model->setSearchText(text); })}
+            .body()
+            .navigationBarBackButtonHidden()
+            .toolbar({{ui::ToolbarPlacement::navigationBarLeading, "Back",
+                       [view = *this] { sys::spawn(sys::mainLoop(), view.backButtonTapped()); }}}));
+    rows.push_back(ui::ViewValue::toggle(
+                       "Show active experiments only",
+                       ui::Binding<bool>([model] { return model->showSegmentedOnly(); },
+                                         [model](bool on) { model->setShowSegmentedOnly(on); }))
+                       .accessibilityIdentifier("experiments.activeOnly"));
     for (const auto& [experiment, segment] : model->visibleExperiments()) {
-        rows.push_back(row(experiment, segment, enabled));
+        rows.push_back(row(experiment, segment));
     }
-
-    NavigationBarSettings bar;
-    bar.title = "All Experiments";
-    bar.hidesBackButton = true;
-    bar.leading = NavigationBarSettings::Button{
-        "Back", [view = *this] { sys::spawn(sys::mainLoop(), view.backButtonTapped()); }};
-    // Tagged by its view model, which is one per client: the screens of both menus may be on
-    // one navigation stack.
-    const std::string tag =
-        "experiments." + std::to_string(reinterpret_cast<std::uintptr_t>(model.get()));
-    return bar.apply(ui::ViewValue::section("", std::move(rows)).alert(alert()), tag);
+    // A titleless section adds no container of its own to the list of the screen showing it.
+    return ui::ViewValue::section("", std::move(rows))
+        .alert(alert())
+        .navigationTitle("All Experiments")
+        .disabled(model->isLoading());
 }
 
-ui::ViewValue ExperimentsView::row(const Experiment& experiment, const Experiment::Segment& segment,
-                                   bool enabled) const {
+ui::ViewValue ExperimentsView::row(const Experiment& experiment,
+                                   const Experiment::Segment& segment) const {
     const bool favourite = viewModel->favouriteExperiments().contains(experiment.name);
-    ui::ViewValue star = ui::ViewValue::button(symbolGlyph(favourite ? "star.fill" : "star"),
-                                               [view = *this, experiment, enabled] {
-                                                   if (enabled) {
-                                                       view.toggleFavourite(experiment);
-                                                   }
-                                               })
-                             .foregroundColor(favourite ? yellow : primaryText)
-                             .accessibilityIdentifier("favourite." + experiment.name);
+    ui::ViewValue star =
+        ui::ViewValue::button(ui::ViewValue::systemImage(favourite ? "star.fill" : "star")
+                                  .foregroundColor(favourite ? yellow : primaryText)
+                                  .frame(24, 24),
+                              [view = *this, experiment] { view.toggleFavourite(experiment); })
+            .accessibilityIdentifier("favourite." + experiment.name);
     const std::weak_ptr<ExperimentsViewModel> weak = viewModel;
-    return ExperimentListRowView{viewModel,
-                                 experiment,
-                                 segment,
-                                 [weak] {
-                                     if (const auto model = weak.lock()) {
-                                         sys::spawn(sys::mainLoop(),
-                                                    model->forceSegmentOnExperiments());
-                                     }
-                                 },
-                                 enabled,
-                                 std::move(star)}
-        .body();
+    ui::ViewValue label = ExperimentListRowView{
+        viewModel, experiment, segment, [weak] {
+            if (const auto model = weak.lock()) {
+                sys::spawn(sys::mainLoop(), model->forceSegmentOnExperiments());
+            }
+        }}.body();
+    return ui::ViewValue::hstack({std::move(star), std::move(label)});
 }
 
 ui::AlertValue ExperimentsView::alert() const {

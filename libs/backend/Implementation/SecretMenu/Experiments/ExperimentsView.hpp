@@ -2,7 +2,8 @@
 // only" switch and one row per visible experiment with its favourite star. It is drawn inside a
 // menu screen, whose navigation bar it sets: the title "All Experiments" and a "Back" in place
 // of the back button, which applies the picks when there are any and otherwise closes the
-// screen. All state lives in the view model.
+// screen. While the view model loads, the whole screen is disabled. All state lives in the view
+// model.
 #pragma once
 
 #include "libs/backend/Implementation/SecretMenu/Experiments/ExperimentsViewModel.hpp"
@@ -29,7 +30,7 @@ struct ExperimentsView {
 
 private:
     sys::ui::declarative::ViewValue row(const Experiment& experiment,
-                                        const Experiment::Segment& segment, bool enabled) const;
+                                        const Experiment::Segment& segment) const;
     sys::ui::declarative::AlertValue alert() const;
 };
 

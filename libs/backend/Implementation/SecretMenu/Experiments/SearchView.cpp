@@ -1,20 +1,22 @@
 #include "libs/backend/Implementation/SecretMenu/Experiments/SearchView.hpp"
 
-#include "libs/backend/Implementation/SecretMenu/Experiments/SymbolImage.hpp"
-
 namespace kestrin {
 
 namespace ui = sys::ui::declarative;
 
 ui::ViewValue SearchView::body() const {
-    ui::ViewValue field = ui::ViewValue::textField("Search by name", text)
-                              .accessibilityIdentifier("experiments.search");
-    // The stand-in's horizontal stack gives a field no width of its own: the field fills the
-    // room of a spacer as tall as a field (44 points) beside the magnifying glass.
-    ui::ViewValue room = ui::ViewValue::spacer().padding(22).overlay(std::move(field));
-    return ui::ViewValue::vstack({
-        ui::ViewValue::hstack({symbolImage("magnifyingglass"), std::move(room)}),
-    });
+    return ui::ViewValue::vstack(
+        {
+            ui::ViewValue::hstack({
+                ui::ViewValue::systemImage("magnifyingglass"),
+                ui::ViewValue::textField("Search by name", text)
+                    .textFieldStyle(ui::TextFieldStyle::roundedBorder)
+                    .autocapitalization(sys::ui::TextAutocapitalizationType::none)
+                    .disableAutocorrection()
+                    .accessibilityIdentifier("experiments.search"),
+            }),
+        },
+        8, ui::HorizontalAlignment::leading);
 }
 
 } // namespace kestrin

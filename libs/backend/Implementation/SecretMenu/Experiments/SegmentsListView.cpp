@@ -1,8 +1,5 @@
 #include "libs/backend/Implementation/SecretMenu/Experiments/SegmentsListView.hpp"
 
-#include "libs/backend/Implementation/SecretMenu/Experiments/NavigationBarSettings.hpp"
-#include "libs/backend/Implementation/SecretMenu/Experiments/SymbolImage.hpp"
-
 #include <cstdio>
 
 namespace kestrin {
@@ -11,18 +8,19 @@ namespace ui = sys::ui::declarative;
 
 namespace {
 
-// A row that picks `segment`: its label, the check mark when it is the pick, tapped anywhere.
-// The stand-in's button has a text label only: an untitled button lies over the label, and the
-// check mark over the button.
-ui::ViewValue pickRow(ui::ViewValue label, bool checked, std::function<void()> pick,
+// A row that picks a segment: its lines at the leading edge and, on the pick, the check mark
+// at the trailing one.
+ui::ViewValue pickRow(std::vector<ui::ViewValue> lines, bool checked, std::function<void()> pick,
                       const std::string& identifier) {
-    std::vector<ui::ViewValue> trailing{ui::ViewValue::spacer()};
+    std::vector<ui::ViewValue> label{
+        ui::ViewValue::vstack(std::move(lines), 2, ui::HorizontalAlignment::leading),
+        ui::ViewValue::spacer(),
+    };
     if (checked) {
-        trailing.push_back(symbolImage("checkmark"));
+        label.push_back(ui::ViewValue::systemImage("checkmark"));
     }
-    return std::move(label).overlay(ui::ViewValue::button("", std::move(pick))
-                                        .accessibilityIdentifier(identifier)
-                                        .overlay(ui::ViewValue::hstack(std::move(trailing))));
+    return ui::ViewValue::button(ui::ViewValue::hstack(std::move(label)), std::move(pick))
+        .accessibilityIdentifier(identifier);
 }
 
 } // namespace
@@ -36,34 +34,31 @@ std::string SegmentsListView::weightText(double weight) {
 ui::ViewValue SegmentsListView::body() const {
     const ExperimentDictionary& picks = viewModel->experimentsDictionary();
     const auto entry = picks.find(experiment);
-    // A vertical stack centres its lines.
+    // The hint's lines are centred.
     std::vector<ui::ViewValue> rows{
         ui::ViewValue::vstack({ui::ViewValue::text("Press \"Done\" to apply changes and crash, "
                                                    "press \"Back\" to edit other settings first")}),
     };
     for (const Experiment::Segment& segment : experiment.segments) {
-        ui::ViewValue label = ui::ViewValue::vstack(
+        rows.push_back(pickRow(
             {ui::ViewValue::text(segment.name),
              ui::ViewValue::text(weightText(segment.weight)).font(sys::ui::Font::systemFont(12))},
-            2);
-        rows.push_back(pickRow(
-            std::move(label), entry != picks.end() && entry->second == segment,
+            entry != picks.end() && entry->second == segment,
             [model = viewModel, segment, experiment = experiment] {
                 model->setSegment(segment, experiment);
             },
             "segment." + segment.name));
     }
     rows.push_back(pickRow(
-        ui::ViewValue::vstack({ui::ViewValue::text("not segmented")}),
+        {ui::ViewValue::text("not segmented")},
         entry != picks.end() && entry->second == Experiment::Segment::notSegmented,
         [model = viewModel, experiment = experiment] {
             model->setSegment(Experiment::Segment::notSegmented, experiment);
         },
         "segment.notSegmented"));
-    NavigationBarSettings bar;
-    bar.title = experiment.name;
-    bar.trailing = NavigationBarSettings::Button{"Done", forceSegment};
-    return bar.apply(ui::ViewValue::list(std::move(rows)), "segments." + experiment.name);
+    return ui::ViewValue::list(std::move(rows))
+        .navigationTitle(experiment.name)
+        .toolbar({{ui::ToolbarPlacement::navigationBarTrailing, "Done", forceSegment}});
 }
 
 } // namespace kestrin
