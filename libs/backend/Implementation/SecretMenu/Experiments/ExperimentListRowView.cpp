@@ -1,6 +1,8 @@
 #include "libs/backend/Implementation/SecretMenu/Experiments/ExperimentListRowView.hpp"
 
 #include "libs/backend/Implementation/SecretMenu/Experiments/SegmentsListView.hpp"
+#include "system/ui/Font.hpp"
+#include "system/ui/geometry/Color.hpp"
 
 namespace kestrin {
 

@@ -3,6 +3,7 @@
 #include "libs/backend/Implementation/SecretMenu/Experiments/ExperimentListRowView.hpp"
 #include "libs/backend/Implementation/SecretMenu/Experiments/SearchView.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "system/ui/geometry/Color.hpp"
 
 namespace kestrin {
 

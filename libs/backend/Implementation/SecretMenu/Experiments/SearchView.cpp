@@ -1,5 +1,7 @@
 #include "libs/backend/Implementation/SecretMenu/Experiments/SearchView.hpp"
 
+#include "system/ui/TextField.hpp"
+
 namespace kestrin {
 
 namespace ui = sys::ui::declarative;

@@ -1,5 +1,7 @@
 #include "libs/backend/Implementation/SecretMenu/Experiments/SegmentsListView.hpp"
 
+#include "system/ui/Font.hpp"
+
 #include <cstdio>
 
 namespace kestrin {
