@@ -74,8 +74,8 @@ struct ScreenFixture : StaffToolsFixture {
         pump();
     }
 
-    // The staff menu with the experiments items, opened at "🧪 Experiments"; answers the root.
-    std::shared_ptr<sys::ui::ViewController> showInMenu() {
+    // The staff menu with the experiments items; answers its root screen.
+    std::shared_ptr<sys::ui::ViewController> showMenu() {
         const auto tools =
             ExperimentsTools::make(scriptedKestrin(script, {{"checkout", 1}, {"onboarding", 0}}),
                                    stateManager, lurkwell());
@@ -88,7 +88,10 @@ struct ScreenFixture : StaffToolsFixture {
         navigation = menu.makeNavigation({});
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
-        const auto root = navigation->topViewController();
+        return navigation->topViewController();
+    }
+    // Opens "🧪 Experiments" from the root screen; `screen` is then the menu screen.
+    void openExperiments() {
         const std::string row = "🧪 Experiments  \u203a";
         loop.runUntil([&] {
             pump();
@@ -97,9 +100,19 @@ struct ScreenFixture : StaffToolsFixture {
         tap(*findViewWithText(window, row));
         loop.runUntil([&] {
             pump();
-            return findView(top(), "experiment.checkout") != nullptr;
+            return findView(top(), "experiments.search") != nullptr;
         });
         screen = std::dynamic_pointer_cast<ui::HostingController>(navigation->topViewController());
+    }
+    // The staff menu opened at "🧪 Experiments", once its experiments are listed; answers the
+    // root.
+    std::shared_ptr<sys::ui::ViewController> showInMenu() {
+        const auto root = showMenu();
+        openExperiments();
+        loop.runUntil([&] {
+            pump();
+            return findView(top(), "experiment.checkout") != nullptr;
+        });
         return root;
     }
     std::shared_ptr<sys::ui::View> top() const { return navigation->topViewController()->view(); }
@@ -366,6 +379,33 @@ TEST(ExperimentsScreen, TheExperimentsMenuScreenShowsItAndItsBackClosesThatScree
     fixture.pressBarButton(screen->navigationItem()->leftBarButtonItem());
     fixture.loop.runUntil([&] { return fixture.navigation->topViewController() == root; });
     EXPECT_EQ(fixture.script->callNames(), std::vector<std::string>{"get /v2/secret/experiments"});
+}
+
+TEST(ExperimentsScreen, OpenedAgainAfterAFailedLoadItLoadsAgain) {
+    ScreenFixture fixture;
+    fixture.script->failing = {"get /v2/secret/experiments"};
+    const auto root = fixture.showMenu();
+    fixture.openExperiments();
+    fixture.loop.runUntil([&] {
+        pump();
+        return !fixture.shownAlertTitle().empty();
+    });
+    EXPECT_EQ(fixture.shownAlertTitle(), "Failed to fetch experiments");
+    ASSERT_TRUE(chooseAlertAction(*fixture.window, "Cancel"));
+    pump();
+    EXPECT_EQ(fixture.script->callNames().size(), 1u) << "closing the alert does not reload";
+
+    fixture.pressBarButton(fixture.screen->navigationItem()->leftBarButtonItem());
+    fixture.loop.runUntil([&] { return fixture.navigation->topViewController() == root; });
+    fixture.script->failing.clear();
+    fixture.openExperiments();
+    fixture.loop.runUntil([&] {
+        pump();
+        return findView(fixture.top(), "experiment.checkout") != nullptr;
+    });
+    EXPECT_EQ(
+        fixture.script->callNames(),
+        (std::vector<std::string>{"get /v2/secret/experiments", "get /v2/secret/experiments"}));
 }
 
 TEST(ExperimentsScreen, RendersToAScreenshot) {

@@ -118,6 +118,11 @@ TEST(ExperimentsViewModel, BackClosesWithoutChangesAndAppliesOnceWithThem) {
     ViewModelFixture fixture;
     fixture.make();
     EXPECT_TRUE(fixture.run(fixture.model->backButtonTapped()));
+    fixture.model->setSegment(Experiment::Segment("on", 1), c);
+    fixture.model->setSegment(Experiment::Segment::notSegmented, c); // what was loaded
+    fixture.loop.runUntilIdle();
+    EXPECT_TRUE(fixture.run(fixture.model->backButtonTapped())) << "picked back: nothing to apply";
+    EXPECT_EQ(fixture.script->callNames().size(), 1u);
 
     fixture.model->setSegment(Experiment::Segment("on", 1), c);
     fixture.loop.runUntilIdle();
