@@ -242,6 +242,9 @@ TEST(ExperimentsScreen, APickAndDoneExcludeThenForceAndOfferTheCrash) {
     fixture.openSegments("banner");
     const auto segments = fixture.navigation->topViewController();
     EXPECT_EQ(segments->title(), "banner");
+    EXPECT_NE(findViewWithText(segments->view(), "Press \"Done\" to apply changes and crash, press "
+                                                 "\"Back\" to edit other settings first"),
+              nullptr);
     EXPECT_NE(findViewWithText(segments->view(), "0.33"), nullptr);
     EXPECT_NE(findViewWithText(segments->view(), "1.00"), nullptr);
     EXPECT_NE(findView(findView(segments->view(), "segment.notSegmented"), "checkmark"), nullptr);
@@ -268,6 +271,20 @@ TEST(ExperimentsScreen, APickAndDoneExcludeThenForceAndOfferTheCrash) {
     const auto alert = presentedAlert(*fixture.window);
     ASSERT_EQ(alert->actions().size(), 1u);
     EXPECT_EQ(alert->actions()[0]->title(), "Crash 💥");
+}
+
+TEST(ExperimentsScreen, APickOfAnotherWeightChecksNoSegmentRow) {
+    ScreenFixture fixture;
+    fixture.show();
+    fixture.model->setSegment(Experiment::Segment("on", 0.5), banner); // "on" weighs 1
+    pump();
+    EXPECT_EQ(fixture.rowLine("banner", "Current Segment: "), "Current Segment: not segmented");
+    fixture.openSegments("banner");
+    const auto segments = fixture.navigation->topViewController()->view();
+    for (const std::string row : {"segment.off", "segment.on", "segment.notSegmented"}) {
+        ASSERT_NE(findView(segments, row), nullptr) << row;
+        EXPECT_EQ(findView(findView(segments, row), "checkmark"), nullptr) << row;
+    }
 }
 
 TEST(ExperimentsScreen, DoneWithoutAPickSendsNothingAndSaysSo) {

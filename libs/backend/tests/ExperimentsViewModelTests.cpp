@@ -68,6 +68,17 @@ TEST(ExperimentsViewModel, FavouritesFirstThenNamesNarrowedByFilterAndSearch) {
     EXPECT_TRUE(fixture.stateManager->state().secretMenuFavouriteExperiments.contains("a"));
 }
 
+TEST(ExperimentsViewModel, NamesSortByTheCodePointsOfTheirComposedForms) {
+    ViewModelFixture fixture;
+    const std::string decomposed = "E\u0301clair"; // É as E and a combining acute accent
+    fixture.script->catalogue = {Experiment(decomposed, "", {}), Experiment("alpha", "", {}),
+                                 Experiment("Zeta", "", {}), Experiment("\u00C1bc", "", {})};
+    fixture.make();
+    EXPECT_EQ(fixture.visible(),
+              (std::vector<std::string>{"Zeta", "alpha", "\u00C1bc", decomposed}))
+        << "upper case before lower case, composed accents after both";
+}
+
 TEST(ExperimentsViewModel, ApplyingAPickEndsWithTheCrashAlertAndNoPickSaysNothingChanged) {
     ViewModelFixture fixture;
     fixture.make();

@@ -1,7 +1,9 @@
 #include "libs/backend/Implementation/SecretMenu/SecretMenuRegistration.hpp"
 #include "libs/backend/tests/ScriptedKestrin.hpp"
 #include "libs/backend/tests/SecretMenuTestSupport.hpp"
+#include "system/testing/TemporaryFolder.hpp"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace kestrin {
@@ -86,6 +88,37 @@ TEST(SecretMenuRegistration, ClearingTheCachedSetupResponseKeepsTheOverrideAndEm
     EXPECT_FALSE(fixture.stateManager->state().cachedSetupResponse().has_value());
     EXPECT_EQ(fixture.stateManager->state().backendEndpointOverride, custom);
     EXPECT_EQ(backendID.id(), std::nullopt);
+}
+
+TEST(SecretMenuRegistration, CleanAppDeletesTheUserThenCleansReportingUnderSecretMenu) {
+    StaffToolsFixture fixture;
+    const sys::testing::TemporaryFolder home;
+    std::filesystem::create_directories(home.path() / "Documents");
+    std::ofstream(home.path() / "Documents" / "notes.txt") << "x";
+    sys::security::KeychainStore keychain;
+    const StorageSandbox sandbox{
+        [&keychain]() -> sys::security::KeychainStore& { return keychain; },
+        [] { return sys::UserDefaults::inMemory(); },
+        [](const std::string&) { return std::optional<sys::UserDefaults>(); },
+        [&home] { return std::vector{home.path() / "Documents"}; },
+        [] { return std::vector<std::filesystem::path>(); },
+    };
+    const auto script = std::make_shared<Script>();
+    RegisteredMenu menu;
+    registerSecretMenuItems(scriptedKestrin(script, {}), menu.client(), CleanupParameters{},
+                            BackendEndpoint{"https://p", {}, {}}, fixture.lurkwell(),
+                            fixture.stateManager, sandbox);
+    const auto cleanApp = menu.providers.at(0).second()[0];
+    EXPECT_EQ(fixture.run(as<SecretMenuItem::Action>(cleanApp).action())->title,
+              "Action successful");
+    EXPECT_EQ(script->callNames(), std::vector<std::string>{"delete /v2/secret/users"});
+    EXPECT_FALSE(std::filesystem::exists(home.path() / "Documents" / "notes.txt"));
+    const auto records = fixture.recording.records();
+    ASSERT_EQ(records.size(), 2u);
+    for (const auto& record : records) {
+        EXPECT_EQ(record.event.categories, (std::vector<std::string>{"secret_menu", "clean_file"}))
+            << record.kind;
+    }
 }
 
 } // namespace
