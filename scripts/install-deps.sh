@@ -10,7 +10,7 @@ packages=(
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libplist-dev
   libcairo2-dev libpango1.0-dev libjpeg-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev libasio-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-noto-color-emoji
 )
 
 missing=()

@@ -1,7 +1,7 @@
 // The renderer and the JPEG reader beside the same work written directly against their
 // libraries: render(view) of a phone-sized screen of 200 views at scale 3 beside the same
 // rounded rectangles and borders drawn with Cairo calls, and the decoding of a 12-megapixel
-// JPEG beside plain libjpeg code as djpeg runs it.
+// JPEG beside plain libjpeg code as djpeg runs it and as it runs writing RGBA.
 #include "system/ui/View.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
 #include "system/ui/graphics/ViewRenderer.hpp"
@@ -69,6 +69,8 @@ void renderViews(benchmark::State& state) {
     }
 }
 
+// The same drawing left in Cairo's premultiplied native-endian words, where render(view) also
+// turns them into the straight R, G, B, A bytes an `Image` holds.
 void drawWithCairo(benchmark::State& state) {
     const std::vector<Card> all = cards();
     for (auto _ : state) {
@@ -126,9 +128,11 @@ void decodeWithImageCodec(benchmark::State& state) {
     }
 }
 
-// What djpeg does for a colour JPEG: default decompression to RGB, row by row, into memory
-// that, like the decoder's own, is not zeroed first.
-void decodeWithLibjpeg(benchmark::State& state) {
+// Plain libjpeg code decoding into rows of `colorSpace`, the other settings left at their
+// defaults as the decoder leaves them too, into memory that, like the decoder's own, is not
+// zeroed first. RGB is what djpeg writes; RGBA (alpha 255) is what an `Image` holds, so only
+// that one does the same work as the decoder.
+void decodeWithLibjpeg(benchmark::State& state, J_COLOR_SPACE colorSpace) {
     const auto& data = photo();
     for (auto _ : state) {
         jpeg_decompress_struct info{};
@@ -137,6 +141,7 @@ void decodeWithLibjpeg(benchmark::State& state) {
         jpeg_create_decompress(&info);
         jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
         jpeg_read_header(&info, TRUE);
+        info.out_color_space = colorSpace;
         jpeg_start_decompress(&info);
         const std::size_t stride = std::size_t{info.output_width} * info.output_components;
         const std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[stride * info.output_height]);
@@ -153,7 +158,8 @@ void decodeWithLibjpeg(benchmark::State& state) {
 BENCHMARK(renderViews)->Unit(benchmark::kMillisecond);
 BENCHMARK(drawWithCairo)->Unit(benchmark::kMillisecond);
 BENCHMARK(decodeWithImageCodec)->Unit(benchmark::kMillisecond);
-BENCHMARK(decodeWithLibjpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decodeWithLibjpeg, rgb, JCS_RGB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(decodeWithLibjpeg, rgba, JCS_EXT_RGBA)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

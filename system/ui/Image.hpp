@@ -2,7 +2,8 @@
 // when it was drawn or decoded, its pixels (RGBA, 8 bits each, not premultiplied, row by row).
 // As on the platform, the size is the size as shown (after the orientation) while the pixels
 // are stored as decoded: for the left and right orientations the stored rows are columns of the
-// shown picture.
+// shown picture. The pixels never change once the image is made, so copies share them: copying
+// an image of any size costs a reference count.
 #pragma once
 
 #include "system/ui/ImagePixels.hpp"
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 namespace sys::ui {
@@ -32,7 +34,8 @@ public:
         : size_(size)
         , scale_(scale)
         , orientation_(orientation)
-        , pixels_(std::move(pixels)) {}
+        , pixels_(pixels.empty() ? nullptr
+                                 : std::make_shared<const ImagePixels>(std::move(pixels))) {}
     // Copies the pixels from `bytes`.
     Image(Size size, double scale, ImageOrientation orientation,
           std::span<const std::uint8_t> bytes)
@@ -41,8 +44,10 @@ public:
     Size size() const { return size_; }
     double scale() const { return scale_; }
     ImageOrientation imageOrientation() const { return orientation_; }
-    std::span<const std::uint8_t> pixels() const { return pixels_; }
-    bool hasPixels() const { return !pixels_.empty(); }
+    std::span<const std::uint8_t> pixels() const {
+        return pixels_ ? std::span<const std::uint8_t>(*pixels_) : std::span<const std::uint8_t>();
+    }
+    bool hasPixels() const { return pixels_ != nullptr; }
 
     // The width and height of the stored pixel rows.
     bool isTurned() const {
@@ -61,7 +66,7 @@ private:
     Size size_;
     double scale_;
     ImageOrientation orientation_;
-    ImagePixels pixels_;
+    std::shared_ptr<const ImagePixels> pixels_;
 };
 
 } // namespace sys::ui

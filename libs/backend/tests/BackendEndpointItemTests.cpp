@@ -76,10 +76,23 @@ TEST(BackendEndpointItem, SelectingStoresTheCandidateOrAsksForACustomURL) {
     fixture.loop.runUntilIdle();
     EXPECT_EQ(fixture.writes, 1);
 
+    // With a custom URL stored, "Custom" asks again and "Ok" replaces it; "Ok" without a text
+    // field changes nothing.
+    fixture.stored = BackendEndpointOverride(Kind::custom, "https://old.example");
+    const auto again = fixture.select("Custom");
+    ASSERT_TRUE(again.has_value());
+    again->actions.at(0).handler({});
+    fixture.loop.runUntilIdle();
+    EXPECT_EQ(fixture.writes, 1);
+    again->actions.at(0).handler({{"https://new.example", "", false}});
+    fixture.loop.runUntilIdle();
+    EXPECT_EQ(fixture.stored, BackendEndpointOverride(Kind::custom, "https://new.example"));
+    EXPECT_EQ(fixture.writes, 2);
+
     EXPECT_FALSE(fixture.select("Production").has_value());
     EXPECT_EQ(fixture.stored, std::nullopt);
     fixture.select("Production");
-    EXPECT_EQ(fixture.writes, 3) << "stored and persisted again";
+    EXPECT_EQ(fixture.writes, 4) << "stored and persisted again";
 }
 
 TEST(BackendEndpointItem, TheCustomURLMustBeHttpsWithAHostAndNoUserInfo) {

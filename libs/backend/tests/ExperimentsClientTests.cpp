@@ -3,6 +3,7 @@
 #include "libs/backend/tests/SecretMenuTestSupport.hpp"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace kestrin {
 namespace {
@@ -65,8 +66,32 @@ TEST(ExperimentsClient, ApplyExcludesThenForcesEveryOwnSegmentByItsFirstPosition
     EXPECT_TRUE(fixture.run(fixture.client->hasChanges())) << "applying keeps the picks";
 
     // Picking back what was loaded leaves nothing to send.
-    fixture.run(fixture.client->setExperimentsDictionary(fixture.load()));
+    picks.insert_or_assign(size, Segment::notSegmented);
+    picks.insert_or_assign(twins, Segment("x", 1));
+    fixture.run(fixture.client->setExperimentsDictionary(picks));
+    EXPECT_FALSE(fixture.run(fixture.client->hasChanges()));
     EXPECT_FALSE(fixture.run(fixture.client->applyChanges()));
+    EXPECT_EQ(fixture.script->callNames().size(), 3u);
+}
+
+TEST(ExperimentsClient, AnAssignedIndexOutsideTheSegmentsReadsAsNotSegmented) {
+    const struct {
+        std::string name;
+        std::int64_t index;
+        Segment segment;
+    } cases[] = {
+        {"colour", 0, {"red", 50}},
+        {"colour", 1, {"blue", 50}},
+        {"colour", 2, Segment::notSegmented},
+        {"colour", -1, Segment::notSegmented},
+        {"colour", std::numeric_limits<std::int64_t>::min(), Segment::notSegmented},
+        {"colour", std::numeric_limits<std::int64_t>::max(), Segment::notSegmented},
+        {"size", 0, Segment::notSegmented}, // another experiment's entry
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ExperimentsClient::assignedSegment(colour, {{c.name, c.index}}), c.segment)
+            << c.name << " " << c.index;
+    }
 }
 
 TEST(ExperimentsClient, OnlyNotSegmentedPicksStillExcludeAndForceWithoutABody) {

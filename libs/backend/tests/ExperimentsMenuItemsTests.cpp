@@ -23,6 +23,13 @@ struct ItemsFixture : StaffToolsFixture {
     SecretMenuAlert tap(const SecretMenuItem& action) {
         return *run(as<SecretMenuItem::Action>(action).action());
     }
+    // The view model of the experiments screen that the custom view item draws.
+    static std::shared_ptr<ExperimentsViewModel> viewModelShown(const SecretMenuItem& item) {
+        const auto value = std::any_cast<sys::ui::declarative::ViewValue>(
+            as<SecretMenuItem::CustomView>(item).view());
+        return std::static_pointer_cast<ExperimentsViewModel>(
+            value.environmentObjects().at(0).object);
+    }
 };
 
 TEST(ExperimentsMenuItems, TheTreeOfBothMenus) {
@@ -40,19 +47,21 @@ TEST(ExperimentsMenuItems, TheTreeOfBothMenus) {
     EXPECT_EQ(again[1].payload, top[1].payload) << "the same apply item";
 
     // Each drawing of a screen shows the client's one view model, which loaded once.
-    const auto viewModelShown = [](const SecretMenuItem& item) {
-        const auto value = std::any_cast<sys::ui::declarative::ViewValue>(
-            as<SecretMenuItem::CustomView>(item).view());
-        return value.environmentObjects().at(0).object;
-    };
-    const auto first = viewModelShown(top[3]);
-    EXPECT_EQ(viewModelShown(again[3]), first);
-    EXPECT_NE(viewModelShown(fixture.children(top[0])[3]), first) << "the other client's";
-    fixture.loop.runUntil([&] { return fixture.script->callNames().size() >= 2; });
+    const auto first = fixture.viewModelShown(top[3]);
+    EXPECT_EQ(fixture.viewModelShown(again[3]), first);
+    EXPECT_NE(fixture.viewModelShown(fixture.children(top[0])[3]), first) << "the other client's";
+
+    // Another build of the item has its own identifier and its own client.
+    const SecretMenuItem rebuilt = experimentsMenuItem(ExperimentsTools::make(
+        scriptedKestrin(fixture.script, {}), fixture.stateManager, fixture.lurkwell()));
+    EXPECT_NE(rebuilt.content()->id, fixture.experiments.content()->id);
+    EXPECT_NE(fixture.viewModelShown(fixture.children(rebuilt)[3])->client(), first->client());
+    fixture.loop.runUntil([&] { return fixture.script->callNames().size() >= 3; });
     fixture.loop.runUntilIdle();
     EXPECT_THAT(fixture.script->callNames(),
                 ::testing::UnorderedElementsAre("get /v2/secret/experiments",
-                                                "get /v2/secret/all-experiments"));
+                                                "get /v2/secret/all-experiments",
+                                                "get /v2/secret/experiments"));
 }
 
 TEST(ExperimentsMenuItems, EveryActionAnswersWithItsOutcome) {
@@ -77,6 +86,34 @@ TEST(ExperimentsMenuItems, EveryActionAnswersWithItsOutcome) {
     EXPECT_EQ(failed.actions[0].title, "Crash 💥");
     EXPECT_EQ(failed.actions[0].style, SecretMenuAlert::Action::Style::cancel);
     EXPECT_EQ(crashMessageOfButton(failed), "") << "the app keeps running";
+}
+
+TEST(ExperimentsMenuItems, ApplyChangesSendsTheScreensPicksExclusionFirst) {
+    ItemsFixture fixture;
+    const Experiment pickable("pickable", "", {{"a", 1}, {"b", 1}});
+    fixture.script->catalogue = {pickable};
+    const auto top = fixture.children(fixture.experiments);
+    const auto model = fixture.viewModelShown(top[3]);
+    fixture.loop.runUntil([&] { return !model->isLoading(); });
+    model->setSegment(Experiment::Segment("b", 1), pickable);
+    fixture.loop.runUntilIdle();
+
+    fixture.script->failing = {"put /v2/secret/exclude-from-segmentation"};
+    EXPECT_EQ(fixture.tap(top[1]).title,
+              "The operation failed " + serverError().errorDescription());
+    EXPECT_EQ(fixture.script->callNames(),
+              (std::vector<std::string>{"get /v2/secret/experiments",
+                                        "put /v2/secret/exclude-from-segmentation"}))
+        << "no force after a failed exclusion";
+
+    fixture.script->failing.clear();
+    const SecretMenuAlert applied = fixture.tap(top[1]);
+    EXPECT_EQ(applied.title, "The operation was successful");
+    EXPECT_EQ(fixture.script->callNames().back(), "put /v2/secret/experiments");
+    EXPECT_EQ(fixture.script->lastCall().body,
+              (tamblin::JSONValue::Object{{"pickable", tamblin::JSONValue::int_(1)}}));
+    EXPECT_EQ(crashMessageOfButton(applied),
+              "Crash the app from SecretMenu to update experiment settings");
 }
 
 } // namespace

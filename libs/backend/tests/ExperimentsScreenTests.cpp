@@ -75,8 +75,8 @@ struct ScreenFixture : StaffToolsFixture {
         pump();
     }
 
-    // The staff menu with the experiments items, opened at "🧪 Experiments"; answers the root.
-    std::shared_ptr<sys::ui::ViewController> showInMenu() {
+    // The staff menu with the experiments items; answers its root screen.
+    std::shared_ptr<sys::ui::ViewController> showMenu() {
         const auto tools =
             ExperimentsTools::make(scriptedKestrin(script, {{"checkout", 1}, {"onboarding", 0}}),
                                    stateManager, lurkwell());
@@ -89,8 +89,11 @@ struct ScreenFixture : StaffToolsFixture {
         navigation = menu.makeNavigation({});
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
-        const auto root = navigation->topViewController();
-        // The menu row is a link labelled with the item's title.
+        return navigation->topViewController();
+    }
+    // Opens "🧪 Experiments" from the root screen; `screen` is then the menu screen. The menu
+    // row is a link labelled with the item's title.
+    void openExperiments() {
         const std::string title = "🧪 Experiments";
         loop.runUntil([&] {
             pump();
@@ -103,9 +106,19 @@ struct ScreenFixture : StaffToolsFixture {
         tap(*link);
         loop.runUntil([&] {
             pump();
-            return findView(top(), "experiment.checkout") != nullptr;
+            return findView(top(), "experiments.search") != nullptr;
         });
         screen = std::dynamic_pointer_cast<ui::HostingController>(navigation->topViewController());
+    }
+    // The staff menu opened at "🧪 Experiments", once its experiments are listed; answers the
+    // root.
+    std::shared_ptr<sys::ui::ViewController> showInMenu() {
+        const auto root = showMenu();
+        openExperiments();
+        loop.runUntil([&] {
+            pump();
+            return findView(top(), "experiment.checkout") != nullptr;
+        });
         return root;
     }
     std::shared_ptr<sys::ui::View> top() const { return navigation->topViewController()->view(); }
@@ -235,6 +248,9 @@ TEST(ExperimentsScreen, APickAndDoneExcludeThenForceAndOfferTheCrash) {
     fixture.openSegments("banner");
     const auto segments = fixture.navigation->topViewController();
     EXPECT_EQ(segments->title(), "banner");
+    EXPECT_NE(findViewWithText(segments->view(), "Press \"Done\" to apply changes and crash, press "
+                                                 "\"Back\" to edit other settings first"),
+              nullptr);
     EXPECT_NE(findViewWithText(segments->view(), "0.33"), nullptr);
     EXPECT_NE(findViewWithText(segments->view(), "1.00"), nullptr);
     EXPECT_NE(findView(findView(segments->view(), "segment.notSegmented"), "checkmark"), nullptr);
@@ -261,6 +277,20 @@ TEST(ExperimentsScreen, APickAndDoneExcludeThenForceAndOfferTheCrash) {
     const auto alert = presentedAlert(*fixture.window);
     ASSERT_EQ(alert->actions().size(), 1u);
     EXPECT_EQ(alert->actions()[0]->title(), "Crash 💥");
+}
+
+TEST(ExperimentsScreen, APickOfAnotherWeightChecksNoSegmentRow) {
+    ScreenFixture fixture;
+    fixture.show();
+    fixture.model->setSegment(Experiment::Segment("on", 0.5), banner); // "on" weighs 1
+    pump();
+    EXPECT_EQ(fixture.rowLine("banner", "Current Segment: "), "Current Segment: not segmented");
+    fixture.openSegments("banner");
+    const auto segments = fixture.navigation->topViewController()->view();
+    for (const std::string row : {"segment.off", "segment.on", "segment.notSegmented"}) {
+        ASSERT_NE(findView(segments, row), nullptr) << row;
+        EXPECT_EQ(findView(findView(segments, row), "checkmark"), nullptr) << row;
+    }
 }
 
 TEST(ExperimentsScreen, DoneWithoutAPickSendsNothingAndSaysSo) {
@@ -372,6 +402,33 @@ TEST(ExperimentsScreen, TheExperimentsMenuScreenShowsItAndItsBackClosesThatScree
     fixture.pressBarButton(screen->navigationItem()->leftBarButtonItem());
     fixture.loop.runUntil([&] { return fixture.navigation->topViewController() == root; });
     EXPECT_EQ(fixture.script->callNames(), std::vector<std::string>{"get /v2/secret/experiments"});
+}
+
+TEST(ExperimentsScreen, OpenedAgainAfterAFailedLoadItLoadsAgain) {
+    ScreenFixture fixture;
+    fixture.script->failing = {"get /v2/secret/experiments"};
+    const auto root = fixture.showMenu();
+    fixture.openExperiments();
+    fixture.loop.runUntil([&] {
+        pump();
+        return !fixture.shownAlertTitle().empty();
+    });
+    EXPECT_EQ(fixture.shownAlertTitle(), "Failed to fetch experiments");
+    ASSERT_TRUE(chooseAlertAction(*fixture.window, "Cancel"));
+    pump();
+    EXPECT_EQ(fixture.script->callNames().size(), 1u) << "closing the alert does not reload";
+
+    fixture.pressBarButton(fixture.screen->navigationItem()->leftBarButtonItem());
+    fixture.loop.runUntil([&] { return fixture.navigation->topViewController() == root; });
+    fixture.script->failing.clear();
+    fixture.openExperiments();
+    fixture.loop.runUntil([&] {
+        pump();
+        return findView(fixture.top(), "experiment.checkout") != nullptr;
+    });
+    EXPECT_EQ(
+        fixture.script->callNames(),
+        (std::vector<std::string>{"get /v2/secret/experiments", "get /v2/secret/experiments"}));
 }
 
 TEST(ExperimentsScreen, RendersToAScreenshot) {

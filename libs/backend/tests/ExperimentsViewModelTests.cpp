@@ -68,6 +68,17 @@ TEST(ExperimentsViewModel, FavouritesFirstThenNamesNarrowedByFilterAndSearch) {
     EXPECT_TRUE(fixture.stateManager->state().secretMenuFavouriteExperiments.contains("a"));
 }
 
+TEST(ExperimentsViewModel, NamesSortByTheCodePointsOfTheirComposedForms) {
+    ViewModelFixture fixture;
+    const std::string decomposed = "E\u0301clair"; // É as E and a combining acute accent
+    fixture.script->catalogue = {Experiment(decomposed, "", {}), Experiment("alpha", "", {}),
+                                 Experiment("Zeta", "", {}), Experiment("\u00C1bc", "", {})};
+    fixture.make();
+    EXPECT_EQ(fixture.visible(),
+              (std::vector<std::string>{"Zeta", "alpha", "\u00C1bc", decomposed}))
+        << "upper case before lower case, composed accents after both";
+}
+
 TEST(ExperimentsViewModel, ApplyingAPickEndsWithTheCrashAlertAndNoPickSaysNothingChanged) {
     ViewModelFixture fixture;
     fixture.make();
@@ -118,6 +129,11 @@ TEST(ExperimentsViewModel, BackClosesWithoutChangesAndAppliesOnceWithThem) {
     ViewModelFixture fixture;
     fixture.make();
     EXPECT_TRUE(fixture.run(fixture.model->backButtonTapped()));
+    fixture.model->setSegment(Experiment::Segment("on", 1), c);
+    fixture.model->setSegment(Experiment::Segment::notSegmented, c); // what was loaded
+    fixture.loop.runUntilIdle();
+    EXPECT_TRUE(fixture.run(fixture.model->backButtonTapped())) << "picked back: nothing to apply";
+    EXPECT_EQ(fixture.script->callNames().size(), 1u);
 
     fixture.model->setSegment(Experiment::Segment("on", 1), c);
     fixture.loop.runUntilIdle();

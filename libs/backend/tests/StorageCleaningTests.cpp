@@ -196,6 +196,7 @@ TEST(StorageCleaning, TheCleanStorageMenuCleansOneStoreAtATime) {
     EXPECT_TRUE(fixture.standard.object("key"));
     tap(2);
     EXPECT_FALSE(fixture.standard.object("key"));
+    EXPECT_TRUE(fixture.suite.object("key")) << "no suite named, only the standard defaults";
     EXPECT_TRUE(std::filesystem::exists(fixture.home.path() / "Documents" / "notes.txt"));
     EXPECT_NE(fixture.run(as<SecretMenuItem::Menu>(menu).items())[0].content()->id,
               entries[0].content()->id)
@@ -203,9 +204,19 @@ TEST(StorageCleaning, TheCleanStorageMenuCleansOneStoreAtATime) {
 }
 
 TEST(StorageCleaning, PathLabels) {
-    EXPECT_EQ(cleanedPathLabel("/"), "/");
-    EXPECT_EQ(cleanedPathLabel("/top"), "/top");
-    EXPECT_EQ(cleanedPathLabel("/home/Library/Caches"), "Library/Caches");
+    const struct {
+        std::filesystem::path path;
+        std::string label;
+    } cases[] = {
+        {"/", "/"},
+        {"/top", "/top"},
+        {"/top/", "/top/"},
+        {"/home/Library/Caches", "Library/Caches"},
+        {"/home/Library/Caches/", "Library/Caches"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cleanedPathLabel(c.path), c.label) << c.path;
+    }
 }
 
 } // namespace

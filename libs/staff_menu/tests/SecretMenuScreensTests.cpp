@@ -120,6 +120,12 @@ protected:
         pump();
     }
     void TearDown() override {
+        // Actions and loads still waiting on a gate end, so no task is left suspended.
+        slowGate.resolve();
+        for (sys::Promise<>& gate : menuGates) {
+            gate.resolve();
+        }
+        pump();
         presentationManagerSlot().reset();
         sys::ui::Application::shared().removeAllWindows();
     }
@@ -176,6 +182,18 @@ protected:
         for (const auto& view : text->superview()->subviews()) {
             if (auto control = std::dynamic_pointer_cast<sys::ui::Switch>(view)) {
                 return control;
+            }
+        }
+        return nullptr;
+    }
+    // The first text field on screen, whatever it shows.
+    static std::shared_ptr<sys::ui::TextField> firstTextField(const sys::ui::View& view) {
+        for (const auto& child : view.subviews()) {
+            if (auto field = std::dynamic_pointer_cast<sys::ui::TextField>(child)) {
+                return field;
+            }
+            if (auto field = firstTextField(*child)) {
+                return field;
             }
         }
         return nullptr;
@@ -332,8 +350,8 @@ TEST_F(SecretMenuScreensTests, TheCustomEventFormSendsAndEmptiesItself) {
     openMenu();
     ASSERT_TRUE(openLink("🕸️ Lurkwell")) << viewTree(*window);
     ASSERT_TRUE(openLink("Send custom event")) << viewTree(*window);
-    const auto field = [this] { return shown("Custom string"); };
-    ASSERT_NE(field(), nullptr) << "the menu's only item is shown by itself";
+    const auto field = [this] { return firstTextField(*window); };
+    ASSERT_NE(shown("Custom string"), nullptr) << "the menu's only item is shown by itself";
     EXPECT_EQ(shown("Search by title"), nullptr);
 
     EXPECT_FALSE(tap(*shown("Send event"))) << "nothing to send while the text is empty";
@@ -354,7 +372,8 @@ TEST_F(SecretMenuScreensTests, TheCustomEventFormSendsAndEmptiesItself) {
 
     pump(200ms);
     EXPECT_FALSE(spins(*window));
-    EXPECT_EQ(std::dynamic_pointer_cast<sys::ui::TextField>(field())->text(), "");
+    EXPECT_EQ(field()->text(), "");
+    EXPECT_NE(shown("Custom string"), nullptr) << "the placeholder shows again";
 }
 
 } // namespace

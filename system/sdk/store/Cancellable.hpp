@@ -1,38 +1,11 @@
-// Stands for the state-management kit's cancellable: the handle that keeps a subscription.
+// Stands for the state-management kit's cancellable: the handle that keeps a subscription. The
+// kit hands out the publisher framework's own token, as the platform's does.
 #pragma once
 
-#include <functional>
-#include <utility>
+#include "system/publishers/Cancellable.hpp"
 
 namespace sys::store {
 
-// Ends its subscription when cancelled or destroyed.
-class Cancellable {
-public:
-    Cancellable() = default;
-    explicit Cancellable(std::function<void()> cancel)
-        : cancel_(std::move(cancel)) {}
-    Cancellable(Cancellable&& other) noexcept
-        : cancel_(std::exchange(other.cancel_, nullptr)) {}
-    Cancellable& operator=(Cancellable&& other) noexcept {
-        if (this != &other) {
-            cancel();
-            cancel_ = std::exchange(other.cancel_, nullptr);
-        }
-        return *this;
-    }
-    Cancellable(const Cancellable&) = delete;
-    Cancellable& operator=(const Cancellable&) = delete;
-    ~Cancellable() { cancel(); }
-
-    void cancel() {
-        if (auto cancel = std::exchange(cancel_, nullptr)) {
-            cancel();
-        }
-    }
-
-private:
-    std::function<void()> cancel_;
-};
+using Cancellable = sys::publishers::Cancellable;
 
 } // namespace sys::store

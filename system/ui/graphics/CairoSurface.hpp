@@ -27,6 +27,9 @@ public:
     ImagePixels takePixels();
 
 private:
+    // Draws into `buffer`, of width × height × 4 bytes.
+    CairoSurface(int width, int height, ImagePixels buffer);
+
     ImagePixels buffer_;
     cairo_surface_t* surface_;
 };

@@ -61,28 +61,32 @@ registerSecretMenuItems(Kestrin<AppSettings> kestrin, const secretmenu::SecretMe
     using secretmenu::SecretMenuItem;
     const lurkwell::Lurkwell cleaningLurkwell =
         lurkwell.pullback(std::vector<std::string>{"secret_menu"});
-    secretMenu.registerItems(secretmenu::AccessLevel::vorbin, [&] {
-        const auto cleaning = std::make_shared<const StorageCleaning>(StorageCleaning{
-            std::move(cleanupParameters),
-            cleaningLurkwell,
-            std::move(sandbox),
-            [kestrin] { return deleteUser(kestrin); },
-            [stateManager] { stateManager->clearCachedSetupResponse(); },
+    // The providers hold their own copies of what they build from: a secret menu may keep a
+    // provider and call it after this function has returned.
+    secretMenu.registerItems(
+        secretmenu::AccessLevel::vorbin, [kestrin, cleanupParameters, backendEndpoint, lurkwell,
+                                          cleaningLurkwell, stateManager, sandbox] {
+            const auto cleaning = std::make_shared<const StorageCleaning>(StorageCleaning{
+                cleanupParameters,
+                cleaningLurkwell,
+                sandbox,
+                [kestrin] { return deleteUser(kestrin); },
+                [stateManager] { stateManager->clearCachedSetupResponse(); },
+            });
+            SecretMenuItem::Content cleanApp{
+                sys::UUID().uuidString(),
+                [] { return std::string("Clean app"); },
+                [] { return std::optional<std::string>("🫧"); },
+                [] { return std::optional<std::string>(); },
+            };
+            return std::vector<SecretMenuItem>{
+                cleanAppItem(std::move(cleanApp), cleaning),
+                cleanStorageMenuItem(cleaning),
+                experimentsMenuItem(ExperimentsTools::make(kestrin, stateManager, lurkwell)),
+                backendEndpointItem(backendEndpoint, endpointOverrideStore(stateManager)),
+            };
         });
-        SecretMenuItem::Content cleanApp{
-            sys::UUID().uuidString(),
-            [] { return std::string("Clean app"); },
-            [] { return std::optional<std::string>("🫧"); },
-            [] { return std::optional<std::string>(); },
-        };
-        return std::vector<SecretMenuItem>{
-            cleanAppItem(std::move(cleanApp), cleaning),
-            cleanStorageMenuItem(cleaning),
-            experimentsMenuItem(ExperimentsTools::make(kestrin, stateManager, lurkwell)),
-            backendEndpointItem(backendEndpoint, endpointOverrideStore(stateManager)),
-        };
-    });
-    secretMenu.registerStandardItems([&] {
+    secretMenu.registerStandardItems([stateManager] {
         using Standard = secretmenu::SecretMenuStandardItem;
         return std::vector<Standard>{
             {Standard::ID{secretmenu::AccessLevel::regular, "Backend ID",

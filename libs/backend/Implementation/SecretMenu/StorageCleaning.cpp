@@ -127,7 +127,10 @@ void cleanUserDefaults(const StorageSandbox& sandbox, const std::set<std::string
 }
 
 std::string cleanedPathLabel(const std::filesystem::path& path) {
-    const std::vector<std::filesystem::path> parts(path.begin(), path.end());
+    // A folder named with a trailing "/" has its name as its last component.
+    const std::filesystem::path named =
+        path.has_filename() || !path.has_relative_path() ? path : path.parent_path();
+    const std::vector<std::filesystem::path> parts(named.begin(), named.end());
     if (parts.size() < 3) {
         return path.string();
     }

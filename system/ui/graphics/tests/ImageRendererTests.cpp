@@ -1,6 +1,7 @@
 #include "system/ui/graphics/DrawingContext.hpp"
 
 #include <array>
+#include <cstdint>
 #include <gtest/gtest.h>
 
 namespace sys::ui {
@@ -37,6 +38,64 @@ TEST(ImageRendererTests, HandsOverStraightRgbaRows) {
         EXPECT_EQ(pixelAt(image, x, 0), (Rgba{51, 102, 153, 255}));
         EXPECT_EQ(pixelAt(image, x, 1), lastOnly);
         EXPECT_EQ(pixelAt(image, x, 2), magenta);
+    }
+}
+
+// An image of `width` × `height` pixels whose straight R, G, B, A bytes `pixel(x, y)` gives.
+template <class Pixel>
+Image imageOf(int width, int height, Pixel pixel) {
+    ImagePixels bytes;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            for (const int byte : pixel(x, y)) {
+                bytes.push_back(static_cast<std::uint8_t>(byte));
+            }
+        }
+    }
+    return Image(Size{double(width), double(height)}, 1, ImageOrientation::up, std::move(bytes));
+}
+
+// The image drawn pixel for pixel into a new image: its colours go through Cairo's
+// premultiplied words and back.
+Image drawnAgain(const Image& image) {
+    return ImageRenderer(image.size(), 1).image([&](DrawingContext& context) {
+        context.drawImage(image, Rect{{0, 0}, image.size()});
+    });
+}
+
+// Every colour at every alpha, 256 pixels of all kinds to a row: premultiplied with rounding,
+// then divided by the alpha with rounding, exactly as integer division does it.
+TEST(ImageRendererTests, PremultipliesAndDividesEveryColourAtEveryAlphaExactly) {
+    const auto straight = [](int alpha, int colour) {
+        return Rgba{colour, 255 - colour, colour / 2, alpha};
+    };
+    const Image image = imageOf(256, 256, straight);
+    const Image drawn = drawnAgain(image);
+    ASSERT_EQ(drawn.pixels().size(), image.pixels().size());
+    for (int alpha = 0; alpha < 256; ++alpha) {
+        for (int colour = 0; colour < 256; ++colour) {
+            Rgba expected{0, 0, 0, alpha};
+            for (int c = 0; c < 3; ++c) {
+                const int premultiplied = (straight(alpha, colour)[c] * alpha + 127) / 255;
+                expected[c] = alpha == 0 ? 0 : (premultiplied * 255 + alpha / 2) / alpha;
+            }
+            ASSERT_EQ(pixelAt(drawn, alpha, colour), expected)
+                << "alpha " << alpha << ", colour " << colour;
+        }
+    }
+}
+
+// Opaque rows with a single translucent pixel, at every place of the first 64: wherever it is,
+// its row is divided by the alpha and the opaque pixels around it keep their colours.
+TEST(ImageRendererTests, FindsALoneTranslucentPixelAnywhereInItsRow) {
+    const Image image = imageOf(64, 64, [](int x, int y) {
+        return x == y ? Rgba{255, 0, 255, 128} : Rgba{10, 20, 30, 255};
+    });
+    const Image drawn = drawnAgain(image);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            ASSERT_EQ(pixelAt(drawn, x, y), pixelAt(image, x, y)) << x << ", " << y;
+        }
     }
 }
 

@@ -55,7 +55,8 @@ ui::ViewValue ExperimentsView::body() const {
             .body()
             .navigationBarBackButtonHidden()
             .toolbar({{ui::ToolbarPlacement::navigationBarLeading, "Back",
-                       [view = *this] { sys::spawn(sys::mainLoop(), view.backButtonTapped()); }}}));
+                       [view = *this] { sys::spawn(sys::mainLoop(), view.backButtonTapped()); }}})
+            .onAppear([model] { model->screenAppeared(); }));
     rows.push_back(ui::ViewValue::toggle(
                        "Show active experiments only",
                        ui::Binding<bool>([model] { return model->showSegmentedOnly(); },

@@ -2,8 +2,8 @@
 // only" switch and one row per visible experiment with its favourite star. It is drawn inside a
 // menu screen, whose navigation bar it sets: the title "All Experiments" and a "Back" in place
 // of the back button, which applies the picks when there are any and otherwise closes the
-// screen. While the view model loads, the whole screen is disabled. All state lives in the view
-// model.
+// screen. While the view model loads, the whole screen is disabled; a screen that appears after
+// a failed load loads again. All state lives in the view model.
 #pragma once
 
 #include "libs/backend/Implementation/SecretMenu/Experiments/ExperimentsViewModel.hpp"

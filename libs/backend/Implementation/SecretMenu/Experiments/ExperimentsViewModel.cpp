@@ -75,10 +75,19 @@ sys::Task<void> ExperimentsViewModel::loadExperiments() {
         experimentsDictionary_ = std::move(dictionary);
         favouriteExperiments_ = client_->secretMenuFavouriteExperiments();
     } catch (...) {
+        loadFailed_ = true;
         setAlert({ExperimentsAlertKind::Kind::fetchExperiments,
                   lurkwell::errorDescription(std::current_exception())});
     }
     setLoading(false);
+}
+
+void ExperimentsViewModel::screenAppeared() {
+    if (loadFailed_ && !isLoading_) {
+        loadFailed_ = false;
+        setLoading(true); // at once, so that a second appearance does not load twice
+        sys::spawn(sys::mainLoop(), loadExperiments());
+    }
 }
 
 std::vector<ExperimentsViewModel::Row> ExperimentsViewModel::visibleExperiments() const {

@@ -56,6 +56,10 @@ public:
     // the search text (case-sensitive) when there is one.
     std::vector<Row> visibleExperiments() const;
 
+    // The screen appeared: when the last load failed and no load runs, loads again, so a screen
+    // opened anew after a failure does not stay empty for the rest of the run.
+    void screenAppeared();
+
     // Records a pick here and hands the whole dictionary to the client, without waiting.
     void setSegment(const Experiment::Segment& segment, const Experiment& experiment);
     // The star: toggles the name in the backend client's state and reads the favourites back.
@@ -88,6 +92,7 @@ private:
     bool showSegmentedOnly_ = false;
     std::set<std::string> favouriteExperiments_;
     bool goingBack_ = false;
+    bool loadFailed_ = false;
 };
 
 } // namespace kestrin
