@@ -10,18 +10,23 @@
 #include "system/publishers/Cancellable.hpp"
 #include "system/publishers/PassthroughSubject.hpp"
 #include "system/ui/ViewController.hpp"
+#include "system/ui/declarative/AlertPresenter.hpp"
+#include "system/ui/declarative/AppearActions.hpp"
 #include "system/ui/declarative/Environment.hpp"
 #include "system/ui/declarative/NavigationBarState.hpp"
 #include "system/ui/declarative/ObservableObject.hpp"
+#include "system/ui/declarative/ReceiverSubscriptions.hpp"
 #include "system/ui/declarative/ViewValue.hpp"
 
 #include <functional>
 #include <map>
-#include <set>
+#include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
 namespace sys::ui::declarative {
+
+struct ViewNode;
 
 class HostingController : public ViewController {
 public:
@@ -49,16 +54,6 @@ public:
 
     void loadView() override;
 
-    struct Node {
-        const ViewValue* value = nullptr;
-        std::shared_ptr<const ViewValue> content; // what an environment reader built
-        std::shared_ptr<View> view;
-        std::shared_ptr<View> header; // a section's title, or a label link's chevron
-        std::vector<Node> children;
-        std::unique_ptr<Node> overlay;
-        std::string path;
-    };
-
 private:
     friend class Environment;
 
@@ -73,26 +68,21 @@ private:
     sys::publishers::Cancellable
     rebuildOn(const sys::publishers::ObservableObjectPublisher& changes);
     void push(Body body, const std::string& title, const Environment& environment);
-    void subscribeReceivers();
     void scheduleUpdate();
     void layoutContent();
-    void presentAlerts();
-    void runAppearActions();
 
     Body body_;
     Environment environment_; // what the screen that pushed this one passed on
     sys::publishers::ObservableObjectPublisher changes_; // tells pushed screens this one changes
     std::optional<ViewValue> value_;
-    std::optional<Node> root_;
+    std::unique_ptr<ViewNode> root_; // the views built from `value_`
     sys::publishers::CancellableSet subscriptions_;
     std::map<const ObservableObject*, Followed> followed_;
-    // The on-receive subscriptions of the last build; actions posted from another thread run
-    // only while it lives.
-    std::shared_ptr<sys::publishers::CancellableSet> receiving_;
+    ReceiverSubscriptions receivers_;
     bool updateScheduled_ = false;
     std::size_t updates_ = 0;
-    std::set<std::string> appeared_;
-    std::weak_ptr<AlertController> shownAlert_;
+    AppearActions appearActions_;
+    AlertPresenter alerts_;
     NavigationBarState navigationBar_;
 };
 

@@ -1,0 +1,179 @@
+#include "system/ui/declarative/ViewLayout.hpp"
+
+#include "system/ui/Label.hpp"
+#include "system/ui/declarative/ViewSizes.hpp"
+#include "system/ui/declarative/ViewStyle.hpp"
+
+#include <algorithm>
+#include <vector>
+
+namespace sys::ui::declarative {
+
+namespace {
+
+using Kind = ViewValue::Kind;
+
+TextAlignment textAlignment(HorizontalAlignment alignment) {
+    switch (alignment) {
+    case HorizontalAlignment::leading:
+        return TextAlignment::left;
+    case HorizontalAlignment::trailing:
+        return TextAlignment::right;
+    case HorizontalAlignment::center:
+        break;
+    }
+    return TextAlignment::center;
+}
+
+// Children one below the other, as wide as `inner`; spacers share the height the others leave,
+// and without any the children sit in the middle. Texts line up with the stack's alignment.
+void layOutVerticalStack(ViewNode& node, const Rect& inner) {
+    const ViewValue& value = *node.value;
+    const std::vector<double> heights = stackHeights(node, inner.size);
+    double y = inner.minY();
+    if (std::none_of(node.children.begin(), node.children.end(),
+                     [](const ViewNode& child) { return shownKind(child) == Kind::spacer; })) {
+        double used = 0;
+        for (const double h : heights) {
+            used += h;
+        }
+        used += spacingBetweenChildren(node);
+        y += std::max(0.0, inner.height() - used) / 2;
+    }
+    for (std::size_t i = 0; i < node.children.size(); ++i) {
+        ViewNode& child = node.children[i];
+        layOut(child, Rect{{inner.minX(), y}, {inner.width(), heights[i]}});
+        if (auto* label = dynamic_cast<Label*>(child.view.get())) {
+            label->setTextAlignment(textAlignment(value.alignment()));
+        }
+        y += heights[i] + value.spacing();
+    }
+}
+
+// Children side by side at the widths `stackWidths` gives them, centred across `inner` and each
+// centred down it.
+void layOutHorizontalStack(ViewNode& node, const Rect& inner) {
+    const ViewValue& value = *node.value;
+    const std::vector<double> widths = stackWidths(node, inner.width());
+    double used = spacingBetweenChildren(node);
+    for (const double w : widths) {
+        used += w;
+    }
+    double x = inner.minX() + std::max(0.0, inner.width() - used) / 2;
+    for (std::size_t i = 0; i < node.children.size(); ++i) {
+        ViewNode& child = node.children[i];
+        const double h = std::min(inner.height(), heightFor(child, widths[i]));
+        layOut(child, Rect{{x, inner.minY() + (inner.height() - h) / 2}, {widths[i], h}});
+        x += widths[i] + value.spacing();
+    }
+}
+
+// A section's header, then the rows one under the other, each inset from the sides and centred in
+// its row height; a section among the rows takes the full width on the list's background unless
+// it sets its own.
+void layOutList(ViewNode& node, const Rect& inner) {
+    double y = inner.minY();
+    if (node.header) {
+        node.header->setFrame(
+            Rect{{inner.minX() + rowInset, y + 14}, {inner.width() - 2 * rowInset, 20}});
+        y += sectionHeaderHeight;
+    }
+    for (ViewNode& child : node.children) {
+        if (shownKind(child) == Kind::section) {
+            const double h = heightFor(child, inner.width());
+            layOut(child, Rect{{inner.minX(), y}, {inner.width(), h}});
+            child.view->setBackgroundColor(
+                child.value->backgroundValue().value_or(listBackground(node.value->kind())));
+            y += h;
+            continue;
+        }
+        const double content = heightFor(child, inner.width() - 2 * rowInset);
+        const double row = listRowHeight(content);
+        layOut(child, Rect{{inner.minX() + rowInset, y + (row - content) / 2},
+                           {inner.width() - 2 * rowInset, content}});
+        y += row;
+    }
+}
+
+// A view with content of its own keeps the padded frame; a label view fills its button, up to a
+// link's chevron at the trailing edge.
+void layOutContent(ViewNode& node, const Rect& frame, const Rect& inner) {
+    const ViewValue& value = *node.value;
+    const double p = value.paddingValue();
+    if (p > 0) {
+        node.view->setFrame(Rect{{frame.minX() + p, frame.minY() + p}, inner.size});
+    }
+    if (value.hasLabelView()) {
+        const double chevron = chevronRoom(value);
+        layOut(node.children.front(),
+               Rect{{0, 0}, {std::max(0.0, inner.width() - chevron), inner.height()}});
+        if (node.header) {
+            node.header->setFrame(Rect{{inner.width() - chevron, 0}, {chevron, inner.height()}});
+        }
+    }
+}
+
+// The title on the left and the switch, 51 by 31, at the trailing edge, centred down the row.
+void layOutToggle(ViewNode& node, const Rect& inner) {
+    auto& label = *node.view->subviews()[0];
+    auto& control = *node.view->subviews()[1];
+    label.setFrame(Rect{{inner.minX(), inner.minY()}, {inner.width() - 51 - 8, inner.height()}});
+    control.setFrame(Rect{
+        {inner.minX() + inner.width() - 51, inner.minY() + (inner.height() - 31) / 2}, {51, 31}});
+}
+
+} // namespace
+
+void layOut(ViewNode& node, const Rect& offered) {
+    const ViewValue& value = *node.value;
+    const double p = value.paddingValue();
+    // A view of fixed size sits in the middle of the room it is offered.
+    Rect frame = offered;
+    if (const auto& size = value.frameValue()) {
+        const double width = std::min(offered.width(), size->width + 2 * p);
+        const double height = std::min(offered.height(), size->height + 2 * p);
+        frame = Rect{{offered.minX() + (offered.width() - width) / 2,
+                      offered.minY() + (offered.height() - height) / 2},
+                     {width, height}};
+    }
+    node.view->setFrame(frame);
+    const Rect inner =
+        Rect{{p, p}, {std::max(0.0, frame.width() - 2 * p), std::max(0.0, frame.height() - 2 * p)}};
+    switch (value.kind()) {
+    case Kind::text:
+    case Kind::button:
+    case Kind::navigationLink:
+    case Kind::textField:
+    case Kind::image:
+    case Kind::symbolImage:
+    case Kind::progressView:
+        layOutContent(node, frame, inner);
+        break;
+    case Kind::toggle:
+        layOutToggle(node, inner);
+        break;
+    case Kind::vstack:
+        layOutVerticalStack(node, inner);
+        break;
+    case Kind::hstack:
+        layOutHorizontalStack(node, inner);
+        break;
+    case Kind::list:
+    case Kind::form:
+    case Kind::section:
+        layOutList(node, inner);
+        break;
+    case Kind::environmentReader:
+        layOut(node.children.front(), inner);
+        break;
+    case Kind::spacer:
+        break;
+    }
+    if (node.overlay) {
+        const Rect bounds = node.view->bounds();
+        const double h = std::min(bounds.height(), heightFor(*node.overlay, bounds.width()));
+        layOut(*node.overlay, Rect{{0, (bounds.height() - h) / 2}, {bounds.width(), h}});
+    }
+}
+
+} // namespace sys::ui::declarative

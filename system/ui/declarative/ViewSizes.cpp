@@ -1,0 +1,191 @@
+#include "system/ui/declarative/ViewSizes.hpp"
+
+#include "system/ui/TextMeasurer.hpp"
+#include "system/ui/declarative/ViewStyle.hpp"
+
+#include <algorithm>
+
+namespace sys::ui::declarative {
+
+namespace {
+
+using Kind = ViewValue::Kind;
+
+// Whether the node takes a share of the room its horizontal stack leaves over.
+bool isFlexible(const ViewNode& node) {
+    if (node.value->frameValue()) {
+        return false;
+    }
+    const Kind kind = shownKind(node);
+    return kind == Kind::spacer || kind == Kind::textField || kind == Kind::navigationLink;
+}
+
+bool isSpacer(const ViewNode& node) {
+    return shownKind(node) == Kind::spacer;
+}
+
+// The lengths of a stack's children along it in `length`: each as long as `asks` says, but the
+// ones `shares` picks divide between them what the others and the spacing leave.
+template <class Shares, class Asks>
+std::vector<double> shareLength(const ViewNode& stack, double length, Shares shares, Asks asks) {
+    std::vector<double> lengths;
+    double used = 0;
+    std::size_t sharing = 0;
+    for (const ViewNode& child : stack.children) {
+        lengths.push_back(asks(child));
+        used += lengths.back();
+        sharing += shares(child) ? 1 : 0;
+    }
+    used += spacingBetweenChildren(stack);
+    const double spare = std::max(0.0, length - used);
+    for (std::size_t i = 0; i < stack.children.size(); ++i) {
+        if (shares(stack.children[i])) {
+            lengths[i] = spare / static_cast<double>(sharing);
+        }
+    }
+    return lengths;
+}
+
+// The width of the value's string on one line in its font.
+double oneLineWidth(const ViewValue& value) {
+    return TextMeasurer::current()
+        .measure(AttributedString(value.string()), fontOf(value), 0, 1)
+        .width;
+}
+
+// The width the node asks for in a horizontal stack.
+double naturalWidth(const ViewNode& node) {
+    const ViewValue& value = *node.value;
+    const double p = value.paddingValue();
+    if (value.frameValue()) {
+        return value.frameValue()->width + 2 * p;
+    }
+    switch (value.kind()) {
+    case Kind::text:
+        return oneLineWidth(value) + 2 * p;
+    case Kind::button:
+        if (value.hasLabelView()) {
+            return naturalWidth(node.children.front()) + 2 * p;
+        }
+        return oneLineWidth(value) + 32 + 2 * p;
+    case Kind::symbolImage:
+        return TextMeasurer::current().lineHeight(fontOf(value)) + 2 * p;
+    case Kind::vstack: {
+        double width = 0;
+        for (const ViewNode& child : node.children) {
+            width = std::max(width, naturalWidth(child));
+        }
+        return width + 2 * p;
+    }
+    case Kind::progressView:
+        return 20 + 2 * p;
+    case Kind::image:
+        return (value.imageValue() ? value.imageValue()->size().width : 0) + 2 * p;
+    case Kind::environmentReader:
+        return naturalWidth(node.children.front()) + 2 * p;
+    case Kind::hstack: {
+        double width = 0;
+        for (const ViewNode& child : node.children) {
+            width += naturalWidth(child);
+        }
+        return width + spacingBetweenChildren(node) + 2 * p;
+    }
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+ViewValue::Kind shownKind(const ViewNode& node) {
+    return node.value->kind() == Kind::environmentReader ? shownKind(node.children.front())
+                                                         : node.value->kind();
+}
+
+double spacingBetweenChildren(const ViewNode& stack) {
+    return stack.value->spacing() *
+           static_cast<double>(std::max<std::size_t>(stack.children.size(), 1) - 1);
+}
+
+std::vector<double> stackWidths(const ViewNode& stack, double width) {
+    return shareLength(stack, width, isFlexible, [](const ViewNode& child) {
+        return isFlexible(child) ? 0 : naturalWidth(child);
+    });
+}
+
+std::vector<double> stackHeights(const ViewNode& stack, const Size& size) {
+    return shareLength(stack, size.height, isSpacer,
+                       [&size](const ViewNode& child) { return heightFor(child, size.width); });
+}
+
+double heightFor(const ViewNode& node, double width) {
+    const ViewValue& value = *node.value;
+    const double p = value.paddingValue();
+    const double inner = std::max(0.0, width - 2 * p);
+    const TextMeasurer& measurer = TextMeasurer::current();
+    if (value.frameValue()) {
+        return value.frameValue()->height + 2 * p;
+    }
+    double height = 0;
+    switch (value.kind()) {
+    case Kind::text:
+        height = measurer.measure(AttributedString(value.string()), fontOf(value), inner, 0).height;
+        break;
+    case Kind::button:
+    case Kind::navigationLink:
+        if (value.hasLabelView()) {
+            height = heightFor(node.children.front(), inner - chevronRoom(value));
+        } else {
+            height = std::max(rowHeight, measurer.lineHeight(fontOf(value)) + 16);
+        }
+        break;
+    case Kind::symbolImage:
+        height = measurer.lineHeight(fontOf(value));
+        break;
+    case Kind::toggle:
+    case Kind::textField:
+        height = rowHeight;
+        break;
+    case Kind::progressView:
+        height = 20;
+        break;
+    case Kind::image:
+        if (const auto& image = value.imageValue(); image && image->size().width > 0) {
+            height = image->size().height * std::min(1.0, inner / image->size().width);
+        }
+        break;
+    case Kind::spacer:
+        break;
+    case Kind::environmentReader:
+        height = heightFor(node.children.front(), inner);
+        break;
+    case Kind::vstack:
+        for (const ViewNode& child : node.children) {
+            height += heightFor(child, inner);
+        }
+        height += spacingBetweenChildren(node);
+        break;
+    case Kind::hstack: {
+        const std::vector<double> widths = stackWidths(node, inner);
+        for (std::size_t i = 0; i < node.children.size(); ++i) {
+            height = std::max(height, heightFor(node.children[i], widths[i]));
+        }
+        break;
+    }
+    case Kind::list:
+    case Kind::form:
+    case Kind::section:
+        if (value.kind() == Kind::section) {
+            height += sectionHeaderHeight;
+        }
+        for (const ViewNode& child : node.children) {
+            height += shownKind(child) == Kind::section
+                          ? heightFor(child, inner)
+                          : listRowHeight(heightFor(child, inner - 2 * rowInset));
+        }
+        break;
+    }
+    return height + 2 * p;
+}
+
+} // namespace sys::ui::declarative

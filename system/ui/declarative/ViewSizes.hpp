@@ -1,0 +1,31 @@
+// How much room the built views of a declarative screen ask for: the height a node takes at a
+// given width, and how a stack shares its length among its children. Texts are measured with the
+// current text measurer.
+#pragma once
+
+#include "system/ui/declarative/ViewNode.hpp"
+#include "system/ui/declarative/ViewValue.hpp"
+#include "system/ui/geometry/Size.hpp"
+
+#include <vector>
+
+namespace sys::ui::declarative {
+
+// The kind a node lays out as: an environment reader lays out as what it built.
+ViewValue::Kind shownKind(const ViewNode& node);
+
+// The room a stack leaves between its children: its spacing once between each two.
+double spacingBetweenChildren(const ViewNode& stack);
+
+// The height the node takes at `width`, its padding included.
+double heightFor(const ViewNode& node, double width);
+
+// The widths of a horizontal stack's children in `width`: flexible ones (spacers, text fields and
+// navigation links without a fixed frame) share what the others leave at their natural widths.
+std::vector<double> stackWidths(const ViewNode& stack, double width);
+
+// The heights of a vertical stack's children in `size`, as wide as it: spacers share what the
+// others leave at their heights.
+std::vector<double> stackHeights(const ViewNode& stack, const Size& size);
+
+} // namespace sys::ui::declarative

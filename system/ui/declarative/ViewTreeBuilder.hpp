@@ -1,0 +1,27 @@
+// Turns a screen's view values into views of system_ui: a label, image, symbol, button, switch
+// row, text field, link or activity indicator a value, plain views for stacks, lists and sections,
+// with the value's modifiers (font, colours, background, identifier, overlay, disabled state,
+// text-field options) applied and the environment objects it places handed down. Frames are the
+// layout's job.
+#pragma once
+
+#include "system/ui/declarative/Environment.hpp"
+#include "system/ui/declarative/ViewNode.hpp"
+#include "system/ui/declarative/ViewValue.hpp"
+
+#include <functional>
+#include <string>
+
+namespace sys::ui::declarative {
+
+// Pushes the screen `body` builds, titled `title`, with the environment at the link that pushes
+// it.
+using PushScreen = std::function<void(std::function<ViewValue()> body, std::string title,
+                                      const Environment& environment)>;
+
+// The views of `value` and everything below it, in `environment`; a navigation link among them
+// pushes its destination through `push`. The nodes point into `value`, which must outlive them.
+ViewNode buildViewTree(const ViewValue& value, const PushScreen& push,
+                       const Environment& environment);
+
+} // namespace sys::ui::declarative
