@@ -140,6 +140,28 @@ TEST(ExplorableValues, RecordsListTheirFieldsAndOtherValuesShowTheirOwnContent) 
     expectShown(explore(Flavour::mint), {"text", "T", std::nullopt});
 }
 
+TEST(ExplorableValues, DebugTextsOfPlainValues) {
+    const struct {
+        ExploredValue value;
+        std::string text;
+    } cases[] = {
+        {7, "7"},
+        {1.0, "1.0"},
+        {0.00001, "1e-05"},
+        {2.5f, "2.5"},
+        {true, "true"},
+        {std::string("it's"), R"("it\'s")"},
+        {std::optional<int>(3), "Optional(3)"},
+        {std::optional<int>(), "nil"},
+        {std::vector<double>{1, 2}, "[1.0, 2.0]"},
+        {std::map<std::string, int>{{"k", 1}}, R"(["k": 1])"},
+        {std::set<int>{}, "Set([])"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.value.debugDescription(), c.text);
+    }
+}
+
 TEST(ExplorableValues, EachExplorationMakesNewIds) {
     const ExploredValue value(std::string("same"));
     EXPECT_NE(explore(value).content()->id, explore(value).content()->id);
