@@ -31,6 +31,11 @@ void NavigationController::didInit() {
 std::shared_ptr<NavigationBar> NavigationController::navigationBar() {
     if (!bar_) {
         bar_ = make<NavigationBar>();
+        bar_->setBackAction([weak = weakAs<NavigationController>()] {
+            if (const auto navigation = weak.lock()) {
+                navigation->popViewController(true);
+            }
+        });
     }
     return bar_;
 }
@@ -60,6 +65,8 @@ void NavigationController::layoutTop() {
     const double statusBar = root->safeAreaInsets().top;
     const double height = bar->barHeight();
     bar->setFrame(Rect{{0, statusBar}, {bounds.size.width, height}});
+    bar->setBackgroundExtension(statusBar);
+    bar->layoutIfNeeded();
     if (auto top = topViewController()) {
         top->setContainerSafeAreaInsets(EdgeInsets{barHidden_ ? 0 : height, 0, 0, 0});
         top->view()->setFrame(bounds);

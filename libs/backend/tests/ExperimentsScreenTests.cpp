@@ -6,6 +6,7 @@
 #include "libs/staff_menu/Implementation/Screens/SecretMenuView.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 #include "system/ui/Application.hpp"
+#include "system/ui/Button.hpp"
 #include "system/ui/NavigationController.hpp"
 #include "system/ui/NavigationItem.hpp"
 #include "system/ui/Switch.hpp"
@@ -90,14 +91,19 @@ struct ScreenFixture : StaffToolsFixture {
         window->makeKeyAndVisible();
         return navigation->topViewController();
     }
-    // Opens "🧪 Experiments" from the root screen; `screen` is then the menu screen.
+    // Opens "🧪 Experiments" from the root screen; `screen` is then the menu screen. The menu
+    // row is a link labelled with the item's title.
     void openExperiments() {
-        const std::string row = "🧪 Experiments  \u203a";
+        const std::string title = "🧪 Experiments";
         loop.runUntil([&] {
             pump();
-            return findViewWithText(window, row) != nullptr;
+            return findViewWithText(window, title) != nullptr;
         });
-        tap(*findViewWithText(window, row));
+        auto link = findViewWithText(window, title);
+        while (link && !std::dynamic_pointer_cast<sys::ui::Button>(link)) {
+            link = link->superview();
+        }
+        tap(*link);
         loop.runUntil([&] {
             pump();
             return findView(top(), "experiments.search") != nullptr;

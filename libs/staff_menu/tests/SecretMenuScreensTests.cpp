@@ -145,14 +145,33 @@ protected:
     std::shared_ptr<sys::ui::View> shown(std::string_view text) const {
         return findViewWithText(window, text);
     }
-    // Opens the screen of the navigation link titled `title`.
+    // The button that shows `text`: the button itself, or the one whose label holds it.
+    std::shared_ptr<sys::ui::Button> buttonShowing(std::string_view text) const {
+        for (auto view = shown(text); view; view = view->superview()) {
+            if (auto button = std::dynamic_pointer_cast<sys::ui::Button>(view)) {
+                return button;
+            }
+        }
+        return nullptr;
+    }
+    // Opens the screen of the navigation link labelled `title`.
     bool openLink(const std::string& title) {
-        const auto link = shown(title + "  \u203a");
+        const auto link = buttonShowing(title);
         if (!link || !tap(*link)) {
             return false;
         }
         pump();
         return true;
+    }
+    // The navigation controller of the shown menu.
+    std::shared_ptr<sys::ui::NavigationController> navigation() const {
+        const auto presented = window->rootViewController()->presentedViewController();
+        return presented ? std::dynamic_pointer_cast<sys::ui::NavigationController>(
+                               presented->children().at(0))
+                         : nullptr;
+    }
+    std::string topTitle() const {
+        return navigation()->topViewController()->navigationItem()->title();
     }
     // The switch of the toggle row labelled `label`.
     std::shared_ptr<sys::ui::Switch> switchOf(std::string_view label) const {
@@ -236,10 +255,19 @@ TEST_F(SecretMenuScreensTests, ARadioOptionIsPickedOnItsOwnScreen) {
     openMenu();
     EXPECT_EQ(shown("Production"), nullptr) << "the row does not show the selection";
     ASSERT_TRUE(openLink("Server")) << viewTree(*window);
-    ASSERT_NE(shown("✓"), nullptr);
-    EXPECT_EQ(shown("✓")->superview(), shown("Production")->superview());
+    EXPECT_EQ(topTitle(), "Server");
+    // The checkmark symbol sits in the button of the selected option.
+    const auto checked = [this] {
+        auto mark = findView(window, "checkmark");
+        while (mark && !std::dynamic_pointer_cast<sys::ui::Button>(mark)) {
+            mark = mark->superview();
+        }
+        return mark;
+    };
+    ASSERT_NE(checked(), nullptr) << viewTree(*window);
+    EXPECT_EQ(checked(), buttonShowing("Production"));
 
-    ASSERT_TRUE(tap(*shown("Staging")));
+    ASSERT_TRUE(tap(*buttonShowing("Staging")));
     pump();
     EXPECT_EQ(picked, std::vector<std::string>{"staging"});
     const auto alert = presentedAlert(*window);
@@ -249,9 +277,9 @@ TEST_F(SecretMenuScreensTests, ARadioOptionIsPickedOnItsOwnScreen) {
     pump();
     EXPECT_EQ(presentedAlert(*window), nullptr);
     ASSERT_NE(shown("Staging"), nullptr) << "the options screen stays open";
-    EXPECT_EQ(shown("✓")->superview(), shown("Staging")->superview()) << "the checkmark moved";
+    EXPECT_EQ(checked(), buttonShowing("Staging")) << "the checkmark moved";
 
-    ASSERT_TRUE(tap(*shown("Staging")));
+    ASSERT_TRUE(tap(*buttonShowing("Staging")));
     pump();
     EXPECT_EQ(picked, (std::vector<std::string>{"staging", "staging"}))
         << "the selected option runs the handler again";
@@ -281,7 +309,7 @@ TEST_F(SecretMenuScreensTests, AButtonSpinsAndTakesNoTapWhileItsActionRuns) {
 
 TEST_F(SecretMenuScreensTests, AMenuOpensAfterItsFirstLoadAndReloadsOnRefreshOnlyWhileOpen) {
     openMenu();
-    const auto row = [this] { return shown("Slow menu  \u203a"); };
+    const auto row = [this] { return buttonShowing("Slow menu"); };
     ASSERT_NE(row(), nullptr) << viewTree(*window);
     ASSERT_EQ(menuGates.size(), 1u) << "loaded when its row is drawn";
     EXPECT_TRUE(spins(*row()->superview()));
@@ -309,9 +337,7 @@ TEST_F(SecretMenuScreensTests, AMenuOpensAfterItsFirstLoadAndReloadsOnRefreshOnl
     EXPECT_EQ(menuGates.size(), 2u);
 
     // Back on the root, its screen is closed again.
-    const auto presented = window->rootViewController()->presentedViewController();
-    std::static_pointer_cast<sys::ui::NavigationController>(presented->children().at(0))
-        ->popViewController(false);
+    navigation()->popViewController(false);
     pump();
     slowGate = sys::Promise<>();
     ASSERT_TRUE(tap(*shown("Slow job")));

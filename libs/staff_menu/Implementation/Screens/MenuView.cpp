@@ -5,6 +5,7 @@
 #include "libs/staff_menu/Implementation/Screens/PushedScreen.hpp"
 #include "libs/staff_menu/Implementation/Screens/RowDispatch.hpp"
 #include "libs/staff_menu/Implementation/Screens/SearchBar.hpp"
+#include "libs/staff_menu/Implementation/Screens/TextView.hpp"
 
 namespace secretmenu {
 
@@ -25,20 +26,14 @@ ui::ViewValue MenuView::body() const {
 }
 
 ui::ViewValue MenuView::row(const ForceViewUpdater& forceUpdater) const {
-    const std::string title = content_.displayTitle();
     const std::shared_ptr<ItemViewModel> model = viewModel_->model;
     const MenuView view = *this;
-    ui::ViewValue link = ui::ViewValue::navigationLink(
-        title, pushedScreen(
-                   context_, [view](const ViewContext& screen) { return view.screen(screen); },
-                   [active = navigationActive_] { active.set(true); },
-                   [active = navigationActive_] { active.set(false); }));
-    std::vector<ui::ViewValue> label{std::move(link)};
-    if (const auto subtitle = content_.subtitleProvider()) {
-        label.push_back(ui::ViewValue::text(*subtitle).font(sys::ui::Font::systemFont(12)));
-    }
-    ui::ViewValue row =
-        label.size() == 1 ? std::move(label.front()) : ui::ViewValue::vstack(std::move(label), 2);
+    ui::ViewValue row = ui::ViewValue::navigationLink(
+        contentLabel(content_, captionFont()),
+        pushedScreen(
+            context_, [view](const ViewContext& screen) { return view.screen(screen); },
+            [active = navigationActive_] { active.set(true); },
+            [active = navigationActive_] { active.set(false); }));
     // While a load runs the row cannot be opened.
     return observing(std::move(row)
                          .overlay(ActivityIndicator{model->isLoading()}.body())

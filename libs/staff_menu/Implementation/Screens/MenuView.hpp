@@ -1,5 +1,6 @@
-// The row of a `menu` item: a navigation link labelled with the display title (and the
-// subtitle in the caption font), disabled with a spinner over it while its view model loads.
+// The row of a `menu` item: a navigation link labelled with the display title and, beneath it at
+// the leading edge, the subtitle in the caption font; disabled with a spinner over it while its
+// view model loads.
 // Its screen shows the menu's only item by itself, or a search bar above the items whose
 // titles match the search. While the screen is open, the refresh signal reloads the items.
 #pragma once

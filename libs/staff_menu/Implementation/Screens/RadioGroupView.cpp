@@ -2,6 +2,7 @@
 
 #include "libs/staff_menu/Implementation/ForceViewUpdater.hpp"
 #include "libs/staff_menu/Implementation/Screens/PushedScreen.hpp"
+#include "libs/staff_menu/Implementation/Screens/TextView.hpp"
 #include "system/runtime/MainLoop.hpp"
 
 namespace secretmenu {
@@ -44,13 +45,14 @@ ui::ViewValue RadioGroupView::body() const {
 ui::ViewValue RadioGroupView::link() const {
     const RadioGroupView view = *this;
     return ui::ViewValue::navigationLink(
-        title_, pushedScreen(context_, [view](const ViewContext& screen) {
+        ui::ViewValue::text(title_), pushedScreen(context_, [view](const ViewContext& screen) {
             const SelectionView selection{
                 view.content_,
                 ui::Binding<std::string>(view.selected_,
                                          [view](std::string id) { view.select(id); }),
             };
-            return withAlertBehind(selection.body(), screen, view.alert_);
+            return withAlertBehind(selection.body(), screen, view.alert_)
+                .navigationTitle(view.title_);
         }));
 }
 
@@ -62,24 +64,18 @@ ui::ViewValue RadioGroupView::SelectionView::body() const {
     const std::string current = selected.get();
     std::vector<ui::ViewValue> rows;
     for (const SecretMenuItem::Content& option : content) {
-        // The option's title as a button in the accent colour, a flexible space and the
-        // checkmark on the selected option; beneath, the subtitle in the caption font when
-        // there is one. (The stand-in's buttons are labelled with a title only.)
-        std::vector<ui::ViewValue> line{
-            ui::ViewValue::button(option.displayTitle(),
-                                  [binding = selected, id = option.id] { binding.set(id); })
-                .foregroundColor(accentColor),
+        // The option's label (subtitle beneath, in the caption font), a flexible space and the
+        // checkmark on the selected option, all in the accent colour.
+        std::vector<ui::ViewValue> label{
+            contentLabel(option, captionFont(), accentColor),
             ui::ViewValue::spacer(),
         };
         if (option.id == current) {
-            line.push_back(ui::ViewValue::text("✓").foregroundColor(accentColor));
+            label.push_back(ui::ViewValue::systemImage("checkmark").foregroundColor(accentColor));
         }
-        std::vector<ui::ViewValue> label{ui::ViewValue::hstack(std::move(line))};
-        if (const auto subtitle = option.subtitleProvider()) {
-            label.push_back(ui::ViewValue::text(*subtitle).font(sys::ui::Font::systemFont(12)));
-        }
-        rows.push_back(label.size() == 1 ? std::move(label.front())
-                                         : ui::ViewValue::vstack(std::move(label), 2));
+        rows.push_back(
+            ui::ViewValue::button(ui::ViewValue::hstack(std::move(label)),
+                                  [binding = selected, id = option.id] { binding.set(id); }));
     }
     return ui::ViewValue::list(std::move(rows));
 }

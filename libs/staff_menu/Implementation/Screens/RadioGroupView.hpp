@@ -1,5 +1,6 @@
 // The row of a `radioGroup` item: a navigation link titled with the group's title that opens
-// the options screen. There each option is a button with a checkmark on the selected one; a tap
+// the options screen, which carries that title in the navigation bar. There each option is a
+// button labelled with the option's title and subtitle, with a checkmark on the selected one; a tap
 // runs the group's handler with the option's id in a task of its own (also for the option
 // already selected) and shows the alert it returned. The screen stays open; the checkmark
 // follows the item's selected id each time the options are drawn.
@@ -22,7 +23,9 @@ public:
 
     sys::ui::declarative::ViewValue body() const;
 
-    // The options screen's list: one button per option, in order.
+    // The options screen's list: one button per option, in order, whose label is the option's
+    // lines, a flexible space and, on the option whose id the binding reads, the "checkmark"
+    // symbol.
     struct SelectionView {
         std::vector<SecretMenuItem::Content> content;
         sys::ui::declarative::Binding<std::string> selected;

@@ -1,11 +1,8 @@
 #include "libs/staff_menu/Implementation/Screens/SecretMenuView.hpp"
 
-#include "libs/foundation/ControlActions.hpp"
 #include "libs/staff_menu/Implementation/Screens/RowDispatch.hpp"
 #include "system/foundation/UUID.hpp"
 #include "system/runtime/MainLoop.hpp"
-#include "system/ui/BarButtonItem.hpp"
-#include "system/ui/NavigationItem.hpp"
 #include "system/ui/declarative/HostingController.hpp"
 
 namespace secretmenu {
@@ -43,20 +40,19 @@ SecretMenuView::makeNavigation(std::weak_ptr<sys::ui::ViewController> presenter)
 
     const auto store = std::make_shared<ViewStateStore>();
     const ViewContext root{store, "root", "", "", std::move(presenter)};
-    auto host = sys::ui::make<ui::HostingController>([root, groups, forceUpdater = forceUpdater] {
-        root.store->beginDrawing(root.screen);
-        std::vector<ui::ViewValue> sections;
-        for (std::size_t position = 0; position < groups.size(); ++position) {
-            sections.push_back(rowView(groups[position], root.row(position, groups[position])));
-        }
-        return ui::ViewValue::list(std::move(sections)).environmentObject(forceUpdater);
-    });
+    auto host = sys::ui::make<ui::HostingController>(
+        [root, groups, forceUpdater = forceUpdater, title = title, dismiss = dismiss] {
+            root.store->beginDrawing(root.screen);
+            std::vector<ui::ViewValue> sections;
+            for (std::size_t position = 0; position < groups.size(); ++position) {
+                sections.push_back(rowView(groups[position], root.row(position, groups[position])));
+            }
+            return ui::ViewValue::list(std::move(sections))
+                .navigationTitle(title)
+                .toolbar({{ui::ToolbarPlacement::navigationBarTrailing, "Cancel", dismiss}})
+                .environmentObject(forceUpdater);
+        });
     host->observe(*store);
-    host->setTitle(title);
-    auto cancel =
-        sys::ui::make<sys::ui::BarButtonItem>("Cancel", sys::ui::BarButtonItemStyle::plain);
-    tamblin::setAction(*cancel, [dismiss = dismiss](sys::ui::BarButtonItem&) { dismiss(); });
-    host->navigationItem()->setRightBarButtonItem(cancel);
     return sys::ui::make<sys::ui::NavigationController>(host);
 }
 

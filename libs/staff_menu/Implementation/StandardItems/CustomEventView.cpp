@@ -48,7 +48,8 @@ ui::ViewValue CustomEventView::body() const {
                                                  CustomEventVM changed = state.get();
                                                  changed.customString = std::move(text);
                                                  state.set(std::move(changed));
-                                             })),
+                                             }))
+                    .disableAutocorrection(),
                 ui::ViewValue::button("Send event", [view = *this] { view.send(); })
                     .disabled(model.customString.empty()),
             })

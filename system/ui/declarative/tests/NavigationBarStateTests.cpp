@@ -83,6 +83,20 @@ TEST_F(NavigationBarStateTests, APushedScreensViewsSetItsTitleBackButtonAndBarBu
     EXPECT_FALSE(save->isEnabled());
     save->press();
     EXPECT_EQ(saves.get(), 2);
+
+    // The bar shows what the views set, and its buttons are tapped as any view.
+    const auto bar = navigation->navigationBar();
+    EXPECT_NE(findViewWithText(bar, "Details"), nullptr);
+    EXPECT_EQ(findView(bar, "BackButton"), nullptr) << "hidden, the leading \"Back\" instead";
+    const auto saveButton = findViewWithText(bar, "Save");
+    ASSERT_NE(saveButton, nullptr);
+    EXPECT_FALSE(tap(*saveButton)) << "disabled";
+    busy.set(false);
+    pump();
+    ASSERT_NE(findViewWithText(bar, "Save"), nullptr);
+    EXPECT_TRUE(tap(*findViewWithText(bar, "Save")));
+    pump();
+    EXPECT_EQ(saves.get(), 3);
 }
 
 TEST_F(NavigationBarStateTests, WhatTheViewsStopSettingGoesBackToTheControllersOwn) {
