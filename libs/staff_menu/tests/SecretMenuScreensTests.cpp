@@ -106,6 +106,7 @@ protected:
                 LurkwellItems{diagnostics.pullback(std::vector<std::string>{"secret_menu"})}
                     .menuItem(),
                 SecretMenuItem::text("Hello", std::nullopt),
+                testing::menu("Nothing yet", {}),
                 SecretMenuItem::Menu{testing::content("Slow menu"),
                                      [this] {
                                          menuGates.emplace_back();
@@ -348,6 +349,14 @@ TEST_F(SecretMenuScreensTests, AMenuOpensAfterItsFirstLoadAndReloadsOnRefreshOnl
     slowGate.resolve();
     pump();
     EXPECT_EQ(menuGates.size(), 2u);
+}
+
+TEST_F(SecretMenuScreensTests, AnEmptyMenuOpensOnItsSearchBarAlone) {
+    openMenu();
+    ASSERT_TRUE(openLink("Nothing yet")) << viewTree(*window);
+    EXPECT_NE(navigation()->topViewController(), navigation()->viewControllers().front());
+    EXPECT_NE(shown("Search by title"), nullptr);
+    EXPECT_EQ(topTitle(), "") << "a menu's screen sets no title of its own";
 }
 
 TEST_F(SecretMenuScreensTests, TheCustomEventFormSendsAndEmptiesItself) {
