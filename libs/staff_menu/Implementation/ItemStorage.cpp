@@ -115,18 +115,22 @@ std::function<void()> ItemStorage::afterAction() {
 
 SecretMenuRootContent ItemStorage::rootContent(const std::function<SecretMenuItem()>& makePinItem) {
     const AccessLevel level = accessLevelProvider_();
+    StandardItemsSnapshot standard;
     std::vector<SecretMenuItem> universal;
     std::vector<SecretMenuItem> vorbin;
     {
         std::lock_guard guard(lock_);
-        universal.push_back(standardItems_.universalItem(level));
-        universal.insert(universal.end(), registeredUniversalItems_.begin(),
-                         registeredUniversalItems_.end());
+        standard = standardItems_.snapshot();
+        universal = registeredUniversalItems_;
         if (level == AccessLevel::vorbin) {
-            vorbin = standardItems_.vorbinItems();
-            vorbin.insert(vorbin.end(), registeredVorbinItems_.begin(),
-                          registeredVorbinItems_.end());
+            vorbin = registeredVorbinItems_;
         }
+    }
+    // The menu's own items come first, before those registered.
+    universal.insert(universal.begin(), standard.universalItem(level));
+    if (level == AccessLevel::vorbin) {
+        const std::vector<SecretMenuItem> own = standard.vorbinItems();
+        vorbin.insert(vorbin.begin(), own.begin(), own.end());
     }
     const auto after = afterAction();
     SecretMenuRootContent content;

@@ -18,13 +18,20 @@
 
 namespace secretmenu {
 
-// The menu's own items and the libraries' contributions to them (identifiers, state slices).
-struct StandardItems {
-    std::function<void(const std::vector<SecretMenuStandardItem>&)> registerContributions;
+// The menu's own items as they stand at one moment, built on request.
+struct StandardItemsSnapshot {
     // The identifiers menu for the level.
     std::function<SecretMenuItem(AccessLevel)> universalItem;
     // The staff's own items (state explorer, network inspector, diagnostics).
     std::function<std::vector<SecretMenuItem>()> vorbinItems;
+};
+
+// The menu's own items and the libraries' contributions to them (identifiers, state slices).
+// The registry calls both under its lock; it builds the items from a snapshot after releasing
+// it, since building runs the libraries' identifier fetchers, which may register in turn.
+struct StandardItems {
+    std::function<void(const std::vector<SecretMenuStandardItem>&)> registerContributions;
+    std::function<StandardItemsSnapshot()> snapshot;
 };
 
 // What the root view shows: its title, the pin toggle (staff only) and the two groups, sorted

@@ -1,11 +1,8 @@
 #include "libs/staff_menu/Interface/SecretMenuExplorable.hpp"
 
+#include "system/foundation/DateFormatter.hpp"
 #include "system/foundation/UUID.hpp"
 #include "system/foundation/Unicode.hpp"
-
-#include <cmath>
-#include <cstdio>
-#include <ctime>
 
 namespace secretmenu {
 namespace explore {
@@ -40,13 +37,9 @@ SecretMenuItem exploredItem(std::string title, ExploredValue value) {
 }
 
 std::string internetDateTime(const sys::Date& date) {
-    const auto seconds = static_cast<std::time_t>(std::floor(date.timeIntervalSince1970()));
-    std::tm parts{};
-    gmtime_r(&seconds, &parts);
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02dZ", parts.tm_year + 1900,
-                  parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
-    return buffer;
+    // The platform's formatter takes any date, also one beyond the years a calendar can hold.
+    static const sys::DateFormatter formatter("yyyy-MM-dd'T'HH:mm:ss'Z'", "en_US_POSIX", "UTC");
+    return formatter.string(date);
 }
 
 } // namespace explore

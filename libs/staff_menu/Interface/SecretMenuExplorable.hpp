@@ -13,6 +13,7 @@
 #include "libs/foundation/LateInit.hpp"
 #include "libs/staff_menu/Interface/SecretMenuItem.hpp"
 #include "system/foundation/Date.hpp"
+#include "system/foundation/NumberDescription.hpp"
 #include "system/foundation/TypeName.hpp"
 #include "system/foundation/URL.hpp"
 
@@ -62,6 +63,8 @@ std::string describe(const T& value) {
         return tamblin::debugQuoted(value);
     } else if constexpr (std::is_same_v<T, bool>) {
         return value ? "true" : "false";
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return sys::description(static_cast<double>(value)); // "1.0", "1e-05", "nan"
     } else if constexpr (std::is_arithmetic_v<T>) {
         char buffer[64];
         const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;

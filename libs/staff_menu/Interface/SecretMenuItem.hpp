@@ -129,5 +129,13 @@ struct SecretMenuItem {
 
 } // namespace secretmenu
 
+// A content hashes as its id alone, as it compares.
+template <>
+struct std::hash<secretmenu::SecretMenuItem::Content> {
+    std::size_t operator()(const secretmenu::SecretMenuItem::Content& content) const noexcept {
+        return std::hash<std::string>()(content.id);
+    }
+};
+
 // The built-in conformances and the constructor of explored values.
 #include "libs/staff_menu/Interface/SecretMenuExplorable.hpp"

@@ -1,6 +1,7 @@
 #include "libs/staff_menu/Implementation/ExploredRow.hpp"
 #include "libs/staff_menu/tests/MenuTestSupport.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace secretmenu {
@@ -66,6 +67,7 @@ TEST(ExplorableValues, ItemsOfTheBuiltInConformances) {
         {std::string("hello"), {"text", "T", "hello"}},
         {"literal", {"text", "T", "literal"}},
         {sys::Date::fromUnix(1714552200.75), {"text", "T", "2024-05-01T08:30:00Z"}},
+        {sys::Date::fromUnix(-0.5), {"text", "T", "1969-12-31T23:59:59Z"}},
         {*sys::URL::fromString("https://example.com/a?b=1"),
          {"text", "T", "https://example.com/a?b=1"}},
         {std::vector<int>{}, {"text", "T", "[]"}},
@@ -80,8 +82,17 @@ TEST(ExplorableValues, ItemsOfTheBuiltInConformances) {
     for (const auto& c : cases) {
         expectShown(explore(c.value), c.expected);
     }
+    // A date beyond what any calendar holds still makes a text row.
+    for (const double seconds : {1e300, -1e300, std::nan(""), HUGE_VAL}) {
+        EXPECT_EQ(shown(explore(sys::Date::fromUnix(seconds))).kind, "text") << seconds;
+    }
     expectShown(explore(unset, "_token"), {"text", "@LateInit token", "NOT_SET"});
     expectShown(explore(unset, "é_x"), {"text", "@LateInit _x", "NOT_SET"});
+    // Once set, the late-initialised value explores to its value's own row.
+    const auto set = explore(tamblin::LateInit<std::string>(std::string("ready")), "_token");
+    const auto& wrapped = as<SecretMenuItem::Explored>(set);
+    expectShown(exploredRowItem(wrapped.value, wrapped.content),
+                {"text", "@LateInit token", "ready"});
 }
 
 TEST(ExplorableValues, CollectionsOpenLevelByLevel) {
@@ -108,6 +119,9 @@ TEST(ExplorableValues, CollectionsOpenLevelByLevel) {
     const auto optional = explore(std::optional(std::map<std::string, int>{{"k", 1}}));
     const auto& wrapped = as<SecretMenuItem::Explored>(optional);
     expectShown(exploredRowItem(wrapped.value, wrapped.content), {"menu", "T?", std::nullopt});
+    const auto optionalEmpty = explore(std::optional(std::map<std::string, int>{}));
+    const auto& wrappedEmpty = as<SecretMenuItem::Explored>(optionalEmpty);
+    expectShown(exploredRowItem(wrappedEmpty.value, wrappedEmpty.content), {"text", "T?", "[:]"});
 }
 
 TEST(ExplorableValues, RecordsListTheirFieldsAndOtherValuesShowTheirOwnContent) {
@@ -124,6 +138,28 @@ TEST(ExplorableValues, RecordsListTheirFieldsAndOtherValuesShowTheirOwnContent) 
 
     expectShown(explore(42), {"text", "T", std::nullopt});
     expectShown(explore(Flavour::mint), {"text", "T", std::nullopt});
+}
+
+TEST(ExplorableValues, DebugTextsOfPlainValues) {
+    const struct {
+        ExploredValue value;
+        std::string text;
+    } cases[] = {
+        {7, "7"},
+        {1.0, "1.0"},
+        {0.00001, "1e-05"},
+        {2.5f, "2.5"},
+        {true, "true"},
+        {std::string("it's"), R"("it\'s")"},
+        {std::optional<int>(3), "Optional(3)"},
+        {std::optional<int>(), "nil"},
+        {std::vector<double>{1, 2}, "[1.0, 2.0]"},
+        {std::map<std::string, int>{{"k", 1}}, R"(["k": 1])"},
+        {std::set<int>{}, "Set([])"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.value.debugDescription(), c.text);
+    }
 }
 
 TEST(ExplorableValues, EachExplorationMakesNewIds) {

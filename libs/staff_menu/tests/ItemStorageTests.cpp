@@ -3,6 +3,7 @@
 #include "libs/staff_menu/tests/MenuTestSupport.hpp"
 
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace secretmenu {
 namespace {
@@ -30,12 +31,22 @@ struct StorageFixture {
             [this](const auto& added) {
                 contributions.insert(contributions.end(), added.begin(), added.end());
             },
-            [](AccessLevel level) {
-                return SecretMenuItem::text(level == AccessLevel::vorbin ? "IDs (staff)" : "IDs",
-                                            std::nullopt);
+            [this] {
+                return StandardItemsSnapshot{
+                    [this](AccessLevel level) {
+                        onBuildingIDs();
+                        return SecretMenuItem::text(
+                            level == AccessLevel::vorbin ? "IDs (staff)" : "IDs", std::nullopt);
+                    },
+                    [] {
+                        return std::vector<SecretMenuItem>{
+                            SecretMenuItem::text("State", std::nullopt)};
+                    },
+                };
             },
-            [] { return std::vector<SecretMenuItem>{SecretMenuItem::text("State", std::nullopt)}; },
         });
+    // Runs while the identifiers menu is built, as the libraries' identifier fetchers do.
+    std::function<void()> onBuildingIDs = [] {};
 
     SecretMenuRootContent root() {
         return storage->rootContent([] {
@@ -121,6 +132,27 @@ TEST(ItemStorage, RegisteringRunsTheProviderAtOnceAndKeepsDuplicates) {
     });
     EXPECT_EQ(titles(fixture.root().universalItems),
               (std::vector<std::string>{"IDs", "Twice", "Twice"}));
+    EXPECT_EQ(fixture.contributions.size(), 1u);
+}
+
+TEST(ItemStorage, AnIdentifierFetcherMayRegisterWhileTheMenuIsBuilt) {
+    StorageFixture fixture;
+    bool registered = false;
+    fixture.onBuildingIDs = [&] {
+        if (std::exchange(registered, true)) {
+            return;
+        }
+        fixture.storage->registerItems(AccessLevel::regular, [] {
+            return std::vector<SecretMenuItem>{SecretMenuItem::text("Late", std::nullopt)};
+        });
+        fixture.storage->registerStandardItems([] {
+            return std::vector<SecretMenuStandardItem>{
+                {SecretMenuStandardItem::State{"Late", [] { return ExploredValue(1); }}}};
+        });
+    };
+    EXPECT_EQ(titles(fixture.root().universalItems), std::vector<std::string>{"IDs"});
+    EXPECT_EQ(titles(fixture.root().universalItems), (std::vector<std::string>{"IDs", "Late"}))
+        << "shown from the next build on";
     EXPECT_EQ(fixture.contributions.size(), 1u);
 }
 

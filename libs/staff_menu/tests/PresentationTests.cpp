@@ -149,6 +149,9 @@ TEST_F(PresentationTests, ThePinnedButtonHidesWhileTheMenuIsShown) {
     EXPECT_FALSE(fabShown()) << "pinning while the menu is open waits for it to close";
     closeMenu();
     EXPECT_TRUE(fabShown());
+    manager->setFabPinned(false);
+    EXPECT_FALSE(fabShown()) << "unpinning hides the button at once";
+    manager->setFabPinned(true);
 
     ASSERT_TRUE(sys::ui::testing::longPress(*container()->fab));
     EXPECT_FALSE(manager->isFabPinned()) << "a long press on the button unpins it";

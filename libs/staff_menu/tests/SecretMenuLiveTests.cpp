@@ -1,7 +1,9 @@
 #include "libs/staff_menu/Implementation/Screens/SecretMenuView.hpp"
 #include "libs/staff_menu/Implementation/SecretMenuLive.hpp"
 #include "libs/staff_menu/tests/MenuTestSupport.hpp"
+#include "system/ui/testing/Alerts.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
+#include "system/ui/testing/ViewQuery.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,10 @@ namespace {
 
 using sys::ui::testing::pump;
 using torvportello::Portello::Id;
+
+sys::Task<std::optional<SecretMenuAlert>> answered() {
+    co_return SecretMenuAlert{"Answer", std::nullopt, {SecretMenuAlert::Action::ok}, {}};
+}
 
 class SecretMenuLiveTests : public ::testing::Test {
 protected:
@@ -75,6 +81,24 @@ TEST_F(SecretMenuLiveTests, PresentWorksFromTheNextTurnOnceAndSendsTheOpenedEven
     EXPECT_EQ(shownView(), nullptr);
     menu.dismiss(); // nothing shown: nothing happens
     pump();
+}
+
+TEST_F(SecretMenuLiveTests, AnAlertClosingOverTheMenuSendsNoFurtherOpenedEvent) {
+    menu.registerItems(AccessLevel::regular, [] {
+        return std::vector<SecretMenuItem>{
+            SecretMenuItem::Action{testing::content("Ask"), true, [] { return answered(); }}};
+    });
+    pump();
+    menu.present();
+    pump();
+    ASSERT_EQ(events.size(), 1u);
+    ASSERT_TRUE(sys::ui::testing::tap(*sys::ui::testing::findViewWithText(window, "Ask")));
+    pump();
+    ASSERT_NE(sys::ui::testing::presentedAlert(*window), nullptr);
+    ASSERT_TRUE(sys::ui::testing::chooseAlertAction(*window, "OK"));
+    pump();
+    EXPECT_EQ(sys::ui::testing::presentedAlert(*window), nullptr);
+    EXPECT_EQ(events.size(), 1u);
 }
 
 TEST_F(SecretMenuLiveTests, StaffSeeThePinAndTheirGroupAndThePinDrivesTheButton) {

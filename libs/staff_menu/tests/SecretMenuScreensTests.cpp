@@ -106,6 +106,7 @@ protected:
                 LurkwellItems{diagnostics.pullback(std::vector<std::string>{"secret_menu"})}
                     .menuItem(),
                 SecretMenuItem::text("Hello", std::nullopt),
+                testing::menu("Nothing yet", {}),
                 SecretMenuItem::Menu{testing::content("Slow menu"),
                                      [this] {
                                          menuGates.emplace_back();
@@ -231,7 +232,11 @@ TEST_F(SecretMenuScreensTests, OpenSearchAndFlipAToggleThatAsksForAText) {
     ASSERT_TRUE(openLink("🧰 Tools")) << viewTree(*window);
     ASSERT_NE(shown("Dark mode"), nullptr) << viewTree(*window);
     ASSERT_NE(shown("About"), nullptr);
-    ASSERT_TRUE(typeText(*shown("Search by title"), "DARK"));
+    const auto search = std::dynamic_pointer_cast<sys::ui::TextField>(shown("Search by title"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->autocapitalizationType(), sys::ui::TextAutocapitalizationType::none);
+    EXPECT_EQ(search->autocorrectionType(), sys::ui::TextAutocorrectionType::no);
+    ASSERT_TRUE(typeText(*search, "DARK"));
     pump();
     EXPECT_EQ(shown("About"), nullptr);
     ASSERT_NE(shown("Dark mode"), nullptr);
@@ -346,6 +351,14 @@ TEST_F(SecretMenuScreensTests, AMenuOpensAfterItsFirstLoadAndReloadsOnRefreshOnl
     EXPECT_EQ(menuGates.size(), 2u);
 }
 
+TEST_F(SecretMenuScreensTests, AnEmptyMenuOpensOnItsSearchBarAlone) {
+    openMenu();
+    ASSERT_TRUE(openLink("Nothing yet")) << viewTree(*window);
+    EXPECT_NE(navigation()->topViewController(), navigation()->viewControllers().front());
+    EXPECT_NE(shown("Search by title"), nullptr);
+    EXPECT_EQ(topTitle(), "") << "a menu's screen sets no title of its own";
+}
+
 TEST_F(SecretMenuScreensTests, TheCustomEventFormSendsAndEmptiesItself) {
     openMenu();
     ASSERT_TRUE(openLink("🕸️ Lurkwell")) << viewTree(*window);
@@ -363,7 +376,12 @@ TEST_F(SecretMenuScreensTests, TheCustomEventFormSendsAndEmptiesItself) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].severity, lurkwell::DebugEvent::Severity::info);
     EXPECT_EQ(events[0].categories, (std::vector<std::string>{"secret_menu", "custom_event"}));
+    EXPECT_EQ(events[0].description, std::nullopt);
+    EXPECT_EQ(events[0].errorCode, std::nullopt);
+    ASSERT_EQ(events[0].info.size(), 1u);
     EXPECT_EQ(events[0].info.at("custom_string"), tamblin::JSONValue::string(" "));
+    EXPECT_EQ(std::dynamic_pointer_cast<sys::ui::TextField>(field())->autocorrectionType(),
+              sys::ui::TextAutocorrectionType::no);
     EXPECT_TRUE(spins(*window)) << "the overlay's spinner";
     EXPECT_FALSE(typeText(*field(), "x")) << "the section is disabled under the overlay";
     EXPECT_FALSE(tap(*shown("Send event")));

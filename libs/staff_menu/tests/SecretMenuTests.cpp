@@ -3,6 +3,7 @@
 #include "system/sdk/dependencies/DependencyValues.hpp"
 
 #include <gtest/gtest.h>
+#include <unordered_set>
 
 namespace secretmenu {
 namespace {
@@ -18,6 +19,11 @@ SecretMenuItem::Content content(std::string id, std::string title,
 TEST(SecretMenuContent, IdentityIsTheIdAlone) {
     EXPECT_EQ(content("a", "one"), content("a", "two"));
     EXPECT_NE(content("a", "same"), content("b", "same"));
+    const std::hash<SecretMenuItem::Content> hash;
+    EXPECT_EQ(hash(content("a", "one")), hash(content("a", "two", "🅰️")));
+    const std::unordered_set<SecretMenuItem::Content> set{content("a", "one"), content("a", "two"),
+                                                          content("b", "one")};
+    EXPECT_EQ(set.size(), 2u);
 }
 
 TEST(SecretMenuContent, DisplayTitlePutsTheEmojiAndOneBlankInFront) {

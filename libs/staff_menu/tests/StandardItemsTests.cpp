@@ -2,6 +2,7 @@
 #include "libs/staff_menu/Implementation/StandardItems/StandardItemsProvider.hpp"
 #include "libs/staff_menu/tests/MenuTestSupport.hpp"
 #include "system/sdk/inspector/NetworkInspector.hpp"
+#include "system/ui/Device.hpp"
 #include "system/ui/Pasteboard.hpp"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,22 @@ TEST(StandardItems, IdentifierAlertsCopyAndShareLabelAndValue) {
     const auto empty = fixture.provider.ids.alert({});
     EXPECT_EQ(empty.title, "");
     EXPECT_EQ(empty.message, "");
+    empty.actions[0].handler({});
+    EXPECT_EQ(sys::ui::Pasteboard::general().string(), "");
+}
+
+TEST(StandardItems, IdentifierLabelsSortCaseSensitively) {
+    ProviderFixture fixture;
+    fixture.provider.ids.portello._allIDs = [] { return std::map<std::string, Id>{}; };
+    fixture.provider.registerContributions({
+        {SecretMenuStandardItem::ID{AccessLevel::regular, "alpha",
+                                    [] { return std::optional<std::string>("a"); }}},
+        {SecretMenuStandardItem::ID{AccessLevel::regular, "Zeta",
+                                    [] { return std::optional<std::string>("z"); }}},
+    });
+    const auto rows = fixture.rows(AccessLevel::regular);
+    EXPECT_EQ(titles(rows), (std::vector<std::string>{"Zeta", "alpha", "All IDs"}));
+    EXPECT_EQ(fixture.tap(rows.back()).title, "alpha\nZeta") << "all of them in gathered order";
 }
 
 TEST(StandardItems, StateSlicesAndTheInspectorSwitch) {
@@ -158,6 +175,16 @@ TEST(StandardItems, TheDiagnosticsMenuAndItsCustomEventForm) {
     const AnyView form = as<SecretMenuItem::CustomView>(forms[0]).view();
     EXPECT_NE(std::any_cast<ContextView>(&form), nullptr)
         << "the form keeps its state where the menu draws it";
+
+    // Systems before 15 get a message instead of the form.
+    auto& device = sys::ui::Device::current();
+    const std::string version = device.systemVersion();
+    device.setSystemVersion("14.8");
+    const ViewContext context{std::make_shared<ViewStateStore>(), "screen", "", "", {}};
+    const auto older = (*std::any_cast<ContextView>(&form))(context);
+    device.setSystemVersion(version);
+    EXPECT_EQ(older.kind(), sys::ui::declarative::ViewValue::Kind::text);
+    EXPECT_EQ(older.string(), "This feature only supports iOS 15+");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "libs/staff_menu/Implementation/WrappingActions.hpp"
 #include "libs/staff_menu/tests/MenuTestSupport.hpp"
+#include "system/runtime/Promise.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,11 @@ namespace secretmenu {
 namespace {
 
 using namespace testing;
+
+sys::Task<std::optional<SecretMenuAlert>> waitingFor(sys::Promise<> gate) {
+    co_await gate;
+    co_return std::nullopt;
+}
 
 TEST(WrappingActions, ItemsWithoutHandlersComeBackUnchanged) {
     int after = 0;
@@ -62,6 +68,23 @@ TEST(WrappingActions, ItemsThatAMenuProducesAreWrappedWhenItProducesThem) {
     EXPECT_TRUE(log.empty()) << "loading items never runs the hook";
     run(loop, as<SecretMenuItem::Action>(actions.at(0)).action());
     EXPECT_EQ(log, (std::vector<std::string>{"run", "after"}));
+}
+
+TEST(WrappingActions, TheHookWaitsForTheHandlerToReturn) {
+    sys::TestMainLoop loop;
+    int after = 0;
+    sys::Promise<> gate;
+    const SecretMenuItem slow =
+        SecretMenuItem::Action{content("Slow"), true, [gate] { return waitingFor(gate); }};
+    const auto wrapped = wrappingActions(slow, [&] { ++after; });
+    const auto running = sys::spawn(loop, as<SecretMenuItem::Action>(wrapped).action());
+    loop.runUntilIdle();
+    EXPECT_FALSE(running.isDone());
+    EXPECT_EQ(after, 0) << "a handler that never returns never runs it";
+    gate.resolve();
+    loop.runUntilIdle();
+    EXPECT_TRUE(running.isDone());
+    EXPECT_EQ(after, 1);
 }
 
 TEST(WrappingActions, TwiceWrappedRunsTheInnerHookFirst) {

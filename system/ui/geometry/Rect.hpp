@@ -41,6 +41,8 @@ struct Rect {
     double minY() const { return standardized().origin.y; }
     double midX() const { return minX() + width() / 2; }
     double midY() const { return minY() + height() / 2; }
+    double maxX() const { return minX() + width(); }
+    double maxY() const { return minY() + height(); }
 
     // Moves each side inwards by dx and dy (outwards when negative); null when nothing is left.
     Rect insetBy(double dx, double dy) const {

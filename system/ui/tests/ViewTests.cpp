@@ -17,6 +17,18 @@ std::shared_ptr<View> viewAt(Rect frame, std::string name) {
     return view;
 }
 
+TEST(ViewGeometryTests, RectSidesAreThoseOfItsStandardizedForm) {
+    const Rect flipped{{100, 50}, {-40, -20}};
+    EXPECT_EQ(flipped.minX(), 60);
+    EXPECT_EQ(flipped.midX(), 80);
+    EXPECT_EQ(flipped.maxX(), 100);
+    EXPECT_EQ(flipped.minY(), 30);
+    EXPECT_EQ(flipped.midY(), 40);
+    EXPECT_EQ(flipped.maxY(), 50);
+    EXPECT_EQ(flipped.insetBy(5, 5), (Rect{{65, 35}, {30, 10}}));
+    EXPECT_TRUE(flipped.insetBy(25, 0).isNull()) << "nothing left of the width";
+}
+
 TEST(ViewGeometryTests, FrameFollowsBoundsCenterAndTransform) {
     auto view = make<View>(Rect{{10, 20}, {100, 50}});
     EXPECT_EQ(view->center(), (Point{60, 45}));

@@ -1,5 +1,6 @@
 #include "libs/staff_menu/Implementation/Screens/SecretMenuView.hpp"
 
+#include "libs/staff_menu/Implementation/Screens/Localized.hpp"
 #include "libs/staff_menu/Implementation/Screens/RowDispatch.hpp"
 #include "system/foundation/UUID.hpp"
 #include "system/runtime/MainLoop.hpp"
@@ -40,18 +41,18 @@ SecretMenuView::makeNavigation(std::weak_ptr<sys::ui::ViewController> presenter)
 
     const auto store = std::make_shared<ViewStateStore>();
     const ViewContext root{store, "root", "", "", std::move(presenter)};
-    auto host = sys::ui::make<ui::HostingController>(
-        [root, groups, forceUpdater = forceUpdater, title = title, dismiss = dismiss] {
-            root.store->beginDrawing(root.screen);
-            std::vector<ui::ViewValue> sections;
-            for (std::size_t position = 0; position < groups.size(); ++position) {
-                sections.push_back(rowView(groups[position], root.row(position, groups[position])));
-            }
-            return ui::ViewValue::list(std::move(sections))
-                .navigationTitle(title)
-                .toolbar({{ui::ToolbarPlacement::navigationBarTrailing, "Cancel", dismiss}})
-                .environmentObject(forceUpdater);
-        });
+    auto host = sys::ui::make<ui::HostingController>([root, groups, forceUpdater = forceUpdater,
+                                                      title = title, dismiss = dismiss] {
+        root.store->beginDrawing(root.screen);
+        std::vector<ui::ViewValue> sections;
+        for (std::size_t position = 0; position < groups.size(); ++position) {
+            sections.push_back(rowView(groups[position], root.row(position, groups[position])));
+        }
+        return ui::ViewValue::list(std::move(sections))
+            .navigationTitle(title)
+            .toolbar({{ui::ToolbarPlacement::navigationBarTrailing, localized("Cancel"), dismiss}})
+            .environmentObject(forceUpdater);
+    });
     host->observe(*store);
     return sys::ui::make<sys::ui::NavigationController>(host);
 }

@@ -1,5 +1,6 @@
 #include "libs/staff_menu/Implementation/StandardItems/CustomEventView.hpp"
 
+#include "libs/staff_menu/Implementation/Screens/Localized.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/runtime/Sleep.hpp"
 #include "system/ui/Device.hpp"
@@ -33,16 +34,16 @@ CustomEventView::CustomEventView(lurkwell::Lurkwell lurkwell, const ViewContext&
 
 ui::ViewValue CustomEventView::body() const {
     if (!supportsForm()) {
-        return ui::ViewValue::text("This feature only supports iOS 15+");
+        return ui::ViewValue::text(localized("This feature only supports iOS 15+"));
     }
     const CustomEventVM& model = viewModel_.get();
     const ViewState<CustomEventVM> state = viewModel_;
     auto form = ui::ViewValue::form({
         ui::ViewValue::section(
-            "Send custom event",
+            localized("Send custom event"),
             {
                 ui::ViewValue::textField(
-                    "Custom string",
+                    localized("Custom string"),
                     ui::Binding<std::string>([state] { return state.get().customString; },
                                              [state](std::string text) {
                                                  CustomEventVM changed = state.get();
@@ -50,12 +51,13 @@ ui::ViewValue CustomEventView::body() const {
                                                  state.set(std::move(changed));
                                              }))
                     .disableAutocorrection(),
-                ui::ViewValue::button("Send event", [view = *this] { view.send(); })
+                ui::ViewValue::button(localized("Send event"), [view = *this] { view.send(); })
                     .disabled(model.customString.empty()),
             })
             .disabled(model.shouldDisplayOverlay),
-        ui::ViewValue::section("Explanation",
-                               {ui::ViewValue::vstack({ui::ViewValue::text(explanation)})}),
+        ui::ViewValue::section(
+            localized("Explanation"),
+            {ui::ViewValue::vstack({ui::ViewValue::text(localized(explanation))})}),
     });
     if (!model.shouldDisplayOverlay) {
         return form;

@@ -196,8 +196,13 @@ StandardItems standardItems(std::shared_ptr<StandardItemsProvider> provider) {
         [provider](const std::vector<SecretMenuStandardItem>& items) {
             provider->registerContributions(items);
         },
-        [provider](AccessLevel level) { return provider->universalItem(level); },
-        [provider] { return provider->vorbinItems(); },
+        [provider] {
+            const auto copy = std::make_shared<const StandardItemsProvider>(*provider);
+            return StandardItemsSnapshot{
+                [copy](AccessLevel level) { return copy->universalItem(level); },
+                [copy] { return copy->vorbinItems(); },
+            };
+        },
     };
 }
 

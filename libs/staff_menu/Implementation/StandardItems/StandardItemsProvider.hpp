@@ -80,7 +80,8 @@ struct StandardItemsProvider {
     std::vector<SecretMenuItem> vorbinItems() const;
 };
 
-// The registry's view of a provider, which it calls under its lock.
+// The registry's view of a provider, which it calls under its lock; a snapshot is a copy of the
+// provider.
 StandardItems standardItems(std::shared_ptr<StandardItemsProvider> provider);
 
 } // namespace secretmenu

@@ -31,13 +31,6 @@ public:
 
 using Rgba = std::array<int, 4>;
 
-double maxX(const Rect& rect) {
-    return rect.minX() + rect.width();
-}
-double maxY(const Rect& rect) {
-    return rect.minY() + rect.height();
-}
-
 // The pixel under the point (x, y) in points.
 Rgba pixelAt(const Image& image, double x, double y) {
     const auto px = static_cast<std::size_t>(x * image.scale());
@@ -58,8 +51,8 @@ bool near(Rgba a, Rgba b) {
 // How many pixels inside `area` (in points) differ from `background`.
 int inkIn(const Image& image, const Rect& area, Rgba background) {
     int ink = 0;
-    for (double y = area.minY(); y < maxY(area); y += 1 / image.scale()) {
-        for (double x = area.minX(); x < maxX(area); x += 1 / image.scale()) {
+    for (double y = area.minY(); y < area.maxY(); y += 1 / image.scale()) {
+        for (double x = area.minX(); x < area.maxX(); x += 1 / image.scale()) {
             ink += near(pixelAt(image, x, y), background) ? 0 : 1;
         }
     }
@@ -141,7 +134,7 @@ TEST_F(NavigationBarTests, APushedScreenShowsItsTitleAndABackButtonThatPops) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(shownText(*back), "History");
     EXPECT_EQ(back->accessibilityLabel(), "History");
-    EXPECT_LT(maxX(onScreen(*back)), frameOf("Details").minX()) << "on the leading side";
+    EXPECT_LT(onScreen(*back).maxX(), frameOf("Details").minX()) << "on the leading side";
 
     ASSERT_TRUE(tap(*back));
     pump();
@@ -195,10 +188,10 @@ TEST_F(NavigationBarTests, BarButtonsPressTheirItemsAndADisabledOneTakesNoTap) {
     EXPECT_EQ(cancelButton->titleLabel()->font().weight(), FontWeight::regular);
     EXPECT_EQ(doneButton->titleLabel()->textColor(), bar()->tintColor());
     EXPECT_NE(editButton->titleLabel()->textColor(), bar()->tintColor()) << "greyed";
-    EXPECT_GT(onScreen(*doneButton).minX(), maxX(onScreen(*editButton)))
+    EXPECT_GT(onScreen(*doneButton).minX(), onScreen(*editButton).maxX())
         << "the first right item is outermost";
-    EXPECT_LT(maxX(onScreen(*cancelButton)), 195);
-    EXPECT_DOUBLE_EQ(maxX(onScreen(*doneButton)), 390 - 16);
+    EXPECT_LT(onScreen(*cancelButton).maxX(), 195);
+    EXPECT_DOUBLE_EQ(onScreen(*doneButton).maxX(), 390 - 16);
 }
 
 TEST_F(NavigationBarTests, HiddenBackButtonOrLeftItemsTakeTheBackButtonsPlace) {
@@ -254,7 +247,7 @@ TEST_F(NavigationBarTests, ALargeTitleSitsUnderTheRowAtTheLeadingEdge) {
     EXPECT_EQ(large->font().pointSize(), 34);
     EXPECT_EQ(onScreen(*large).minX(), 16);
     EXPECT_GE(onScreen(*large).minY(), 47 + 44);
-    EXPECT_LE(maxY(onScreen(*large)), 47 + 96);
+    EXPECT_LE(onScreen(*large).maxY(), 47 + 96);
 
     const auto details = screen("Details");
     details->navigationItem()->setLargeTitleDisplayMode(LargeTitleDisplayMode::never);
@@ -288,8 +281,8 @@ TEST_F(NavigationBarTests, ALongTitleStaysClearOfTheButtons) {
     root->navigationItem()->setLeftBarButtonItem(item("Cancel"));
     root->navigationItem()->setRightBarButtonItem(item("Done"));
     const Rect title = frameOf(std::string(80, 'W'));
-    EXPECT_GT(title.minX(), maxX(frameOf("Cancel")));
-    EXPECT_LT(maxX(title), frameOf("Done").minX());
+    EXPECT_GT(title.minX(), frameOf("Cancel").maxX());
+    EXPECT_LT(title.maxX(), frameOf("Done").minX());
     EXPECT_GT(title.width(), 0);
 }
 
