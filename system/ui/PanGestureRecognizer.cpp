@@ -36,7 +36,20 @@ Point PanGestureRecognizer::velocity(const View* view) const {
                     view);
 }
 
+bool PanGestureRecognizer::isRunning() const {
+    return state() == GestureRecognizerState::began || state() == GestureRecognizerState::changed;
+}
+
 void PanGestureRecognizer::touchesBegan(const TouchSet& touches, const Event& event) {
+    if (isRunning()) {
+        // A running pan takes no fingers beyond its maximum, so its location does not jump.
+        for (const auto& touch : touches) {
+            if (static_cast<int>(trackedTouches().size()) < maximumTouches_) {
+                GestureRecognizer::touchesBegan(TouchSet{touch}, event);
+            }
+        }
+        return;
+    }
     GestureRecognizer::touchesBegan(touches, event);
     if (state() == GestureRecognizerState::possible) {
         start_ = last_ = previous_ = location(nullptr);
@@ -50,12 +63,12 @@ void PanGestureRecognizer::touchesMoved(const TouchSet&, const Event& event) {
     last_ = location(nullptr);
     lastTime_ = event.timestamp;
     if (state() == GestureRecognizerState::possible) {
-        if (static_cast<int>(trackedTouches().size()) >= minimumTouches_ &&
+        const int fingers = static_cast<int>(trackedTouches().size());
+        if (fingers >= minimumTouches_ && fingers <= maximumTouches_ &&
             distance(last_, start_) > 10) {
             setState(GestureRecognizerState::began);
         }
-    } else if (state() == GestureRecognizerState::began ||
-               state() == GestureRecognizerState::changed) {
+    } else if (isRunning()) {
         setState(GestureRecognizerState::changed);
     }
 }
@@ -63,9 +76,13 @@ void PanGestureRecognizer::touchesMoved(const TouchSet&, const Event& event) {
 void PanGestureRecognizer::touchesEnded(const TouchSet& touches, const Event& event) {
     GestureRecognizer::touchesEnded(touches, event);
     if (!trackedTouches().empty()) {
+        if (state() == GestureRecognizerState::possible) {
+            // The fingers left are measured from where they are now.
+            start_ = last_ = previous_ = location(nullptr);
+        }
         return;
     }
-    if (state() == GestureRecognizerState::began || state() == GestureRecognizerState::changed) {
+    if (isRunning()) {
         setState(GestureRecognizerState::ended);
     } else if (state() == GestureRecognizerState::possible) {
         setState(GestureRecognizerState::failed);

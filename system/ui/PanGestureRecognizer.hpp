@@ -4,6 +4,8 @@
 
 #include "system/ui/GestureRecognizer.hpp"
 
+#include <limits>
+
 namespace sys::ui {
 
 class PanGestureRecognizer : public GestureRecognizer {
@@ -17,8 +19,12 @@ public:
     // Points per second in `view`'s coordinate space, from the last two moves.
     Point velocity(const View* view) const;
 
+    // The pan begins only while the number of fingers down lies between the minimum and the
+    // maximum; once it runs, fingers beyond the maximum are ignored and do not move it.
     int minimumNumberOfTouches() const { return minimumTouches_; }
     void setMinimumNumberOfTouches(int touches) { minimumTouches_ = touches; }
+    int maximumNumberOfTouches() const { return maximumTouches_; }
+    void setMaximumNumberOfTouches(int touches) { maximumTouches_ = touches; }
 
     void touchesBegan(const TouchSet& touches, const Event& event) override;
     void touchesMoved(const TouchSet& touches, const Event& event) override;
@@ -28,7 +34,10 @@ public:
 private:
     Point vectorIn(Point windowVector, const View* view) const;
 
+    bool isRunning() const;
+
     int minimumTouches_ = 1;
+    int maximumTouches_ = std::numeric_limits<int>::max();
     Point start_;
     Point last_;
     double lastTime_ = 0;

@@ -43,6 +43,7 @@ void SecretMenuFABContainerView::didInit() {
         }
     });
     pan->setMinimumNumberOfTouches(1);
+    pan->setMaximumNumberOfTouches(1);
     fab->addGestureRecognizer(pan);
 
     tamblin::setAction<sys::ui::Button>(*fab, sys::ui::touchUpInside, [weak](sys::ui::Button&) {

@@ -178,6 +178,16 @@ TEST_F(PresentationTests, TheButtonsWindowTakesTouchesOnTheButtonOnlyAndDragsSta
     ASSERT_TRUE(sys::ui::testing::pan(*fab, {100000, -100000}));
     const auto bounds = window->bounds();
     EXPECT_EQ(fab->center(), (sys::ui::Point{bounds.size.width - 25, 25}));
+
+    // The button follows one finger only: a drag of two fingers leaves it where it is.
+    const sys::ui::Point at = fab->convert(sys::ui::Point{25, 25}, nullptr);
+    const auto one = window->touchDown({at.x - 10, at.y});
+    const auto two = window->touchDown({at.x + 10, at.y});
+    window->touchMove(one, {at.x - 10, at.y + 200});
+    window->touchMove(two, {at.x + 10, at.y + 200});
+    window->touchUp(one);
+    window->touchUp(two);
+    EXPECT_EQ(fab->center(), (sys::ui::Point{bounds.size.width - 25, 25}));
 }
 
 TEST_F(PresentationTests, ThePinToggleFollowsTheManager) {

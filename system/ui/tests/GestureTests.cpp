@@ -123,6 +123,32 @@ TEST_F(GestureTests, PanReportsTranslationInTheReferenceView) {
     EXPECT_EQ(translations.back(), (Point{0, -100}));
 }
 
+TEST_F(GestureTests, PanBeginsOnlyWithinItsNumberOfFingers) {
+    std::vector<State> states;
+    auto pan = add<PanGestureRecognizer>(states);
+    pan->setMinimumNumberOfTouches(1);
+    pan->setMaximumNumberOfTouches(1);
+
+    auto one = window->touchDown({100, 100});
+    auto two = window->touchDown({140, 100});
+    window->touchMove(one, {100, 160});
+    window->touchMove(two, {140, 160});
+    EXPECT_TRUE(states.empty()) << "two fingers are more than the maximum";
+    window->touchUp(two);
+    window->touchMove(one, {100, 165});
+    EXPECT_TRUE(states.empty()) << "the finger left is measured from where it is";
+    window->touchMove(one, {100, 200});
+    EXPECT_EQ(states, (std::vector<State>{State::began}));
+    EXPECT_EQ(pan->translation(nullptr), (Point{0, 40}));
+
+    auto late = window->touchDown({300, 300});
+    window->touchMove(late, {350, 350});
+    EXPECT_EQ(pan->translation(nullptr), (Point{0, 40})) << "a finger past the maximum is ignored";
+    window->touchUp(late);
+    window->touchUp(one);
+    EXPECT_EQ(states.back(), State::ended);
+}
+
 TEST_F(GestureTests, PinchAndRotationMeasureTwoFingers) {
     std::vector<State> pinchStates;
     std::vector<State> rotationStates;
