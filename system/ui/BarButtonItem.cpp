@@ -3,43 +3,23 @@
 namespace sys::ui {
 
 void BarButtonItem::setTitle(std::string title) {
-    if (title_ == title) {
-        return;
-    }
-    title_ = std::move(title);
-    observers_.notify();
+    observers_.change(title_, std::move(title));
 }
 
 void BarButtonItem::setImage(std::shared_ptr<const Image> image) {
-    if (image_ == image) {
-        return;
-    }
-    image_ = std::move(image);
-    observers_.notify();
+    observers_.change(image_, std::move(image));
 }
 
 void BarButtonItem::setStyle(BarButtonItemStyle style) {
-    if (style_ == style) {
-        return;
-    }
-    style_ = style;
-    observers_.notify();
+    observers_.change(style_, std::move(style));
 }
 
 void BarButtonItem::setEnabled(bool enabled) {
-    if (enabled_ == enabled) {
-        return;
-    }
-    enabled_ = enabled;
-    observers_.notify();
+    observers_.change(enabled_, std::move(enabled));
 }
 
 void BarButtonItem::setCustomView(std::shared_ptr<View> view) {
-    if (customView_ == view) {
-        return;
-    }
-    customView_ = std::move(view);
-    observers_.notify();
+    observers_.change(customView_, std::move(view));
 }
 
 void BarButtonItem::press() {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace sys::ui {
@@ -26,6 +27,16 @@ public:
                 (*observer)();
             }
         }
+    }
+
+    // Stores `value` in `field` and notifies, unless the field already holds an equal value.
+    template <typename T>
+    void change(T& field, T value) {
+        if (field == value) {
+            return;
+        }
+        field = std::move(value);
+        notify();
     }
 
 private:

@@ -3,59 +3,31 @@
 namespace sys::ui {
 
 void NavigationItem::setTitle(std::string title) {
-    if (title_ == title) {
-        return;
-    }
-    title_ = std::move(title);
-    observers_.notify();
+    observers_.change(title_, std::move(title));
 }
 
 void NavigationItem::setTitleView(std::shared_ptr<View> view) {
-    if (titleView_ == view) {
-        return;
-    }
-    titleView_ = std::move(view);
-    observers_.notify();
+    observers_.change(titleView_, std::move(view));
 }
 
 void NavigationItem::setLargeTitleDisplayMode(LargeTitleDisplayMode mode) {
-    if (largeTitleDisplayMode_ == mode) {
-        return;
-    }
-    largeTitleDisplayMode_ = mode;
-    observers_.notify();
+    observers_.change(largeTitleDisplayMode_, std::move(mode));
 }
 
 void NavigationItem::setLeftBarButtonItems(Items items) {
-    if (left_ == items) {
-        return;
-    }
-    left_ = std::move(items);
-    observers_.notify();
+    observers_.change(left_, std::move(items));
 }
 
 void NavigationItem::setRightBarButtonItems(Items items) {
-    if (right_ == items) {
-        return;
-    }
-    right_ = std::move(items);
-    observers_.notify();
+    observers_.change(right_, std::move(items));
 }
 
 void NavigationItem::setBackBarButtonItem(std::shared_ptr<BarButtonItem> item) {
-    if (back_ == item) {
-        return;
-    }
-    back_ = std::move(item);
-    observers_.notify();
+    observers_.change(back_, std::move(item));
 }
 
 void NavigationItem::setHidesBackButton(bool hides) {
-    if (hidesBackButton_ == hides) {
-        return;
-    }
-    hidesBackButton_ = hides;
-    observers_.notify();
+    observers_.change(hidesBackButton_, std::move(hides));
 }
 
 } // namespace sys::ui
