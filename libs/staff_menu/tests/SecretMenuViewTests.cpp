@@ -3,6 +3,7 @@
 #include "system/ui/Application.hpp"
 #include "system/ui/BarButtonItem.hpp"
 #include "system/ui/Label.hpp"
+#include "system/ui/NavigationBar.hpp"
 #include "system/ui/NavigationItem.hpp"
 #include "system/ui/Switch.hpp"
 #include "system/ui/Window.hpp"
@@ -98,6 +99,10 @@ TEST_F(SecretMenuViewTests, GroupsShownForEachLevel) {
 TEST_F(SecretMenuViewTests, TheBarShowsTheTitleAndCancelCallsDismissOncePerTap) {
     show(std::nullopt, {}, {});
     EXPECT_EQ(rootItem()->title(), "1.0 - Velmora");
+    EXPECT_EQ(rootItem()->largeTitleDisplayMode(), sys::ui::LargeTitleDisplayMode::never)
+        << "the title stays inline in the bar";
+    navigation->navigationBar()->setPrefersLargeTitles(true);
+    EXPECT_EQ(navigation->navigationBar()->barHeight(), sys::ui::NavigationBar::rowHeight);
     const auto cancel = rootItem()->rightBarButtonItem();
     ASSERT_NE(cancel, nullptr);
     EXPECT_EQ(cancel->title(), "Cancel");

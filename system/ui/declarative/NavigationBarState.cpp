@@ -26,6 +26,18 @@ private:
     std::function<void()> action_;
 };
 
+LargeTitleDisplayMode largeTitleMode(TitleDisplayMode mode) {
+    switch (mode) {
+    case TitleDisplayMode::inlineTitle:
+        return LargeTitleDisplayMode::never;
+    case TitleDisplayMode::large:
+        return LargeTitleDisplayMode::always;
+    case TitleDisplayMode::automatic:
+        break;
+    }
+    return LargeTitleDisplayMode::automatic;
+}
+
 } // namespace
 
 void NavigationBarState::Side::apply(const NavigationItem::Items& current,
@@ -82,6 +94,15 @@ void NavigationBarState::apply(ViewController& controller, Wanted wanted) {
     } else if (hidesBackButtonBefore_) {
         item->setHidesBackButton(*hidesBackButtonBefore_);
         hidesBackButtonBefore_.reset();
+    }
+    if (wanted.titleDisplayMode) {
+        if (!displayModeBefore_) {
+            displayModeBefore_ = item->largeTitleDisplayMode();
+        }
+        item->setLargeTitleDisplayMode(largeTitleMode(*wanted.titleDisplayMode));
+    } else if (displayModeBefore_) {
+        item->setLargeTitleDisplayMode(*displayModeBefore_);
+        displayModeBefore_.reset();
     }
     leading_.apply(
         item->leftBarButtonItems(), std::move(wanted.leading),

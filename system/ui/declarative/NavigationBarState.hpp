@@ -1,7 +1,7 @@
-// What the views of a declarative screen set for the navigation bar (title, hidden back button,
-// bar buttons), put into the navigation item of the controller that shows them. Whatever the
-// views stop setting goes back to what the controller had before they set it, so a screen's own
-// title and buttons reappear when the view that replaced them goes.
+// What the views of a declarative screen set for the navigation bar (title, its display mode,
+// hidden back button, bar buttons), put into the navigation item of the controller that shows them.
+// Whatever the views stop setting goes back to what the controller had before they set it, so a
+// screen's own title and buttons reappear when the view that replaced them goes.
 #pragma once
 
 #include "system/ui/BarButtonItem.hpp"
@@ -26,6 +26,7 @@ public:
     };
     struct Wanted {
         std::optional<std::string> title;
+        std::optional<TitleDisplayMode> titleDisplayMode;
         bool hidesBackButton = false;
         std::vector<Button> leading;
         std::vector<Button> trailing;
@@ -50,6 +51,7 @@ private:
 
     std::optional<std::string> titleBefore_;
     std::optional<bool> hidesBackButtonBefore_;
+    std::optional<LargeTitleDisplayMode> displayModeBefore_;
     Side leading_;
     Side trailing_;
 };

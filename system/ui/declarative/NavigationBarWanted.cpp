@@ -14,6 +14,9 @@ void collect(const ViewNode& node, bool disabled, NavigationBarState::Wanted& wa
     if (!wanted.title) {
         wanted.title = value.navigationTitleValue();
     }
+    if (!wanted.titleDisplayMode) {
+        wanted.titleDisplayMode = value.titleDisplayMode();
+    }
     wanted.hidesBackButton = wanted.hidesBackButton || value.hidesBackButton();
     for (const ToolbarItem& item : value.toolbarItems()) {
         (item.placement == ToolbarPlacement::navigationBarLeading ? wanted.leading

@@ -1,6 +1,7 @@
 // Reads what the views of a built declarative screen set for its navigation bar: the outermost
-// title, whether any hides the back button, and the bar buttons in tree order, disabled when set
-// inside a disabled view. The host puts it into its navigation item through NavigationBarState.
+// title and title display mode, whether any hides the back button, and the bar buttons in tree
+// order, disabled when set inside a disabled view. The host puts it into its navigation item
+// through NavigationBarState.
 #pragma once
 
 #include "system/ui/declarative/NavigationBarState.hpp"

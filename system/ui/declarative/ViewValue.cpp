@@ -187,6 +187,11 @@ ViewValue ViewValue::navigationBarBackButtonHidden(bool hidden) && {
     return std::move(*this);
 }
 
+ViewValue ViewValue::navigationBarTitleDisplayMode(TitleDisplayMode mode) && {
+    titleDisplayMode_ = mode;
+    return std::move(*this);
+}
+
 ViewValue ViewValue::toolbar(std::vector<ToolbarItem> items) && {
     for (ToolbarItem& item : items) {
         toolbar_.push_back(std::move(item));

@@ -2,7 +2,8 @@
 // symbol image, stacks, spacer, list, form, section, button, toggle, text field, progress view,
 // navigation link, environment reader) with modifiers (font, colours, padding, frame,
 // accessibility identifier, on-appear, on-receive, alert, overlay, environment objects,
-// disabled, text-field options, and the navigation bar of the screen that shows the view). A
+// disabled, text-field options, and the navigation bar of the screen that shows the view: title,
+// title display mode, back button, bar buttons). A
 // host turns it into views; the tree is cheap to make again whenever state changes.
 #pragma once
 
@@ -45,6 +46,10 @@ enum class TextFieldStyle { automatic, plain, roundedBorder };
 
 // Where a toolbar item goes in the navigation bar of the screen that shows the view.
 enum class ToolbarPlacement { navigationBarLeading, navigationBarTrailing };
+
+// How the navigation bar shows the title of the screen: inline in the bar, large below it, or as
+// the screen before it did.
+enum class TitleDisplayMode { automatic, inlineTitle, large };
 
 // A button of the navigation bar: its title and what a press does.
 struct ToolbarItem {
@@ -167,6 +172,8 @@ public:
     // while the view is shown. Of several titles the outermost (first) one counts.
     ViewValue navigationTitle(std::string title) &&;
     ViewValue navigationBarBackButtonHidden(bool hidden = true) &&;
+    // Of several display modes the outermost (first) one counts.
+    ViewValue navigationBarTitleDisplayMode(TitleDisplayMode mode) &&;
     // Bar buttons, leading ones left and trailing ones right, in tree order.
     ViewValue toolbar(std::vector<ToolbarItem> items) &&;
 
@@ -204,6 +211,7 @@ public:
     const std::optional<TextFieldStyle>& textFieldStyleValue() const { return textFieldStyle_; }
     const std::optional<std::string>& navigationTitleValue() const { return navigationTitle_; }
     bool hidesBackButton() const { return hidesBackButton_; }
+    const std::optional<TitleDisplayMode>& titleDisplayMode() const { return titleDisplayMode_; }
     const std::vector<ToolbarItem>& toolbarItems() const { return toolbar_; }
     // The overlay, if any (shared, as a value may not hold itself).
     const std::shared_ptr<const ViewValue>& overlayValue() const { return overlay_; }
@@ -241,6 +249,7 @@ private:
     std::optional<TextFieldStyle> textFieldStyle_;
     std::optional<std::string> navigationTitle_;
     bool hidesBackButton_ = false;
+    std::optional<TitleDisplayMode> titleDisplayMode_;
     std::vector<ToolbarItem> toolbar_;
     std::shared_ptr<const ViewValue> overlay_;
     std::vector<Receive> receivers_;

@@ -50,6 +50,7 @@ SecretMenuView::makeNavigation(std::weak_ptr<sys::ui::ViewController> presenter)
         }
         return ui::ViewValue::list(std::move(sections))
             .navigationTitle(title)
+            .navigationBarTitleDisplayMode(ui::TitleDisplayMode::inlineTitle)
             .toolbar({{ui::ToolbarPlacement::navigationBarTrailing, localized("Cancel"), dismiss}})
             .environmentObject(forceUpdater);
     });

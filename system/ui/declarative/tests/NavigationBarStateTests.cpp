@@ -1,5 +1,6 @@
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/Application.hpp"
+#include "system/ui/NavigationBar.hpp"
 #include "system/ui/NavigationController.hpp"
 #include "system/ui/NavigationItem.hpp"
 #include "system/ui/Window.hpp"
@@ -8,6 +9,8 @@
 #include "system/ui/testing/ViewQuery.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <vector>
 
 namespace sys::ui::declarative {
 namespace {
@@ -121,6 +124,48 @@ TEST_F(NavigationBarStateTests, WhatTheViewsStopSettingGoesBackToTheControllersO
     EXPECT_EQ(root->title(), "Menu");
     EXPECT_FALSE(root->navigationItem()->hidesBackButton());
     EXPECT_EQ(root->navigationItem()->rightBarButtonItem(), cancel);
+}
+
+TEST_F(NavigationBarStateTests, TheTitleDisplayModeDecidesWhetherTheBarShowsALargeTitle) {
+    struct Case {
+        std::optional<TitleDisplayMode> mode;
+        LargeTitleDisplayMode itemMode;
+        bool large;
+    };
+    const std::vector<Case> cases = {
+        {TitleDisplayMode::inlineTitle, LargeTitleDisplayMode::never, false},
+        {TitleDisplayMode::large, LargeTitleDisplayMode::always, true},
+        {TitleDisplayMode::automatic, LargeTitleDisplayMode::automatic, true},
+        {std::nullopt, LargeTitleDisplayMode::automatic, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.itemMode));
+        State<std::optional<TitleDisplayMode>> mode(c.mode);
+        auto root = make<HostingController>([=] {
+            V text = V::text("Body").navigationTitle("Title");
+            if (!mode.get()) {
+                return text;
+            }
+            // The outermost mode counts.
+            return V::vstack(
+                       {std::move(text).navigationBarTitleDisplayMode(TitleDisplayMode::automatic)})
+                .navigationBarTitleDisplayMode(*mode.get());
+        });
+        root->observe(mode);
+        show(root);
+        navigation->navigationBar()->setPrefersLargeTitles(true);
+        EXPECT_EQ(root->navigationItem()->largeTitleDisplayMode(), c.itemMode);
+        const double rowHeight = NavigationBar::rowHeight;
+        EXPECT_EQ(navigation->navigationBar()->barHeight(),
+                  c.large ? rowHeight + NavigationBar::largeTitleHeight : rowHeight);
+
+        // Once the views stop setting it, the item has the mode it had before.
+        mode.set(std::nullopt);
+        pump();
+        EXPECT_EQ(root->navigationItem()->largeTitleDisplayMode(),
+                  LargeTitleDisplayMode::automatic);
+        Application::shared().removeAllWindows();
+    }
 }
 
 } // namespace
