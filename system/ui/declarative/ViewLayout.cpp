@@ -1,5 +1,6 @@
 #include "system/ui/declarative/ViewLayout.hpp"
 
+#include "system/ui/Button.hpp"
 #include "system/ui/Label.hpp"
 #include "system/ui/declarative/ViewSizes.hpp"
 #include "system/ui/declarative/ViewStyle.hpp"
@@ -25,14 +26,13 @@ TextAlignment textAlignment(HorizontalAlignment alignment) {
     return TextAlignment::center;
 }
 
-// Children one below the other, as wide as `inner`; spacers share the height the others leave,
-// and without any the children sit in the middle. Texts line up with the stack's alignment.
+// Children one below the other, as wide as `inner`; spacers and lists share the height the others
+// leave, and without any the children sit in the middle. Texts line up with the stack's alignment.
 void layOutVerticalStack(ViewNode& node, const Rect& inner) {
     const ViewValue& value = *node.value;
     const std::vector<double> heights = stackHeights(node, inner.size);
     double y = inner.minY();
-    if (std::none_of(node.children.begin(), node.children.end(),
-                     [](const ViewNode& child) { return shownKind(child) == Kind::spacer; })) {
+    if (std::none_of(node.children.begin(), node.children.end(), fillsStackHeight)) {
         double used = 0;
         for (const double h : heights) {
             used += h;
@@ -68,9 +68,14 @@ void layOutHorizontalStack(ViewNode& node, const Rect& inner) {
     }
 }
 
+// The node a row shows: an environment reader shows what it built.
+ViewNode& shownNode(ViewNode& node) {
+    return node.value->kind() == Kind::environmentReader ? shownNode(node.children.front()) : node;
+}
+
 // A section's header, then the rows one under the other, each inset from the sides and centred in
 // its row height; a section among the rows takes the full width on the list's background unless
-// it sets its own.
+// it sets its own. A button that is a row draws its title from the leading edge.
 void layOutList(ViewNode& node, const Rect& inner) {
     double y = inner.minY();
     if (node.header) {
@@ -86,6 +91,9 @@ void layOutList(ViewNode& node, const Rect& inner) {
                 child.value->backgroundValue().value_or(listBackground(node.value->kind())));
             y += h;
             continue;
+        }
+        if (auto* button = dynamic_cast<Button*>(shownNode(child).view.get())) {
+            button->setContentHorizontalAlignment(ContentHorizontalAlignment::left);
         }
         const double content = heightFor(child, inner.width() - 2 * rowInset);
         const double row = listRowHeight(content);

@@ -20,12 +20,8 @@ bool isFlexible(const ViewNode& node) {
     return kind == Kind::spacer || kind == Kind::textField || kind == Kind::navigationLink;
 }
 
-bool isSpacer(const ViewNode& node) {
-    return shownKind(node) == Kind::spacer;
-}
-
-// The lengths of a stack's children along it in `length`: each as long as `asks` says, but the
-// ones `shares` picks divide between them what the others and the spacing leave.
+// The lengths of a stack's children along it in `length`: each as long as `asks` says, and the
+// ones `shares` picks divide between them what is left after all of them and the spacing.
 template <class Shares, class Asks>
 std::vector<double> shareLength(const ViewNode& stack, double length, Shares shares, Asks asks) {
     std::vector<double> lengths;
@@ -40,7 +36,7 @@ std::vector<double> shareLength(const ViewNode& stack, double length, Shares sha
     const double spare = std::max(0.0, length - used);
     for (std::size_t i = 0; i < stack.children.size(); ++i) {
         if (shares(stack.children[i])) {
-            lengths[i] = spare / static_cast<double>(sharing);
+            lengths[i] += spare / static_cast<double>(sharing);
         }
     }
     return lengths;
@@ -113,8 +109,14 @@ std::vector<double> stackWidths(const ViewNode& stack, double width) {
     });
 }
 
+bool fillsStackHeight(const ViewNode& node) {
+    const Kind kind = shownKind(node);
+    return kind == Kind::spacer ||
+           ((kind == Kind::list || kind == Kind::form) && !node.value->frameValue());
+}
+
 std::vector<double> stackHeights(const ViewNode& stack, const Size& size) {
-    return shareLength(stack, size.height, isSpacer,
+    return shareLength(stack, size.height, fillsStackHeight,
                        [&size](const ViewNode& child) { return heightFor(child, size.width); });
 }
 

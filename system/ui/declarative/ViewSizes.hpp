@@ -24,8 +24,13 @@ double heightFor(const ViewNode& node, double width);
 // navigation links without a fixed frame) share what the others leave at their natural widths.
 std::vector<double> stackWidths(const ViewNode& stack, double width);
 
-// The heights of a vertical stack's children in `size`, as wide as it: spacers share what the
-// others leave at their heights.
+// Whether the node takes a share of the height its vertical stack leaves over: a spacer, or a list
+// or form without a fixed frame (a list reaches from where it starts to the end of its stack).
+bool fillsStackHeight(const ViewNode& node);
+
+// The heights of a vertical stack's children in `size`, as wide as it: each its own height, and
+// spacers, lists and forms share what is left over on top of theirs (a list taller than the room
+// keeps its rows' height).
 std::vector<double> stackHeights(const ViewNode& stack, const Size& size);
 
 } // namespace sys::ui::declarative

@@ -63,8 +63,6 @@ ui::ViewValue MenuView::screen(const ViewContext& screen) const {
                                            [query](std::string text) { query.set(text); })}
             .body(),
         ui::ViewValue::list(std::move(rows)),
-        // The list reaches down to the bottom of the screen.
-        ui::ViewValue::spacer(),
     });
 }
 

@@ -221,6 +221,34 @@ TEST_F(HostingControllerTests, AnOverlayIsDrawnOverItsView) {
     EXPECT_EQ(spinner->superview()->subviews().back(), spinner) << "in front";
 }
 
+TEST_F(HostingControllerTests, AListTakesTheRestOfItsStackAndDrawsItsButtonsFromTheLeadingEdge) {
+    auto host = make<HostingController>([] {
+        return V::vstack({V::text("Top").accessibilityIdentifier("top"),
+                          V::list({V::button("Row", [] {}).accessibilityIdentifier("row")})
+                              .accessibilityIdentifier("list"),
+                          V::button("Free", [] {}).accessibilityIdentifier("free")},
+                         0);
+    });
+    show(host);
+    const auto top = findView(window, "top");
+    const auto list = findView(window, "list");
+    const auto free = find<Button>(window, "free");
+    ASSERT_TRUE(top && list && free);
+    EXPECT_EQ(top->frame().minY(), 0) << "the stack starts at the top";
+    EXPECT_NEAR(list->frame().minY(), top->frame().maxY(), 0.01);
+    EXPECT_NEAR(list->frame().maxY(), free->frame().minY(), 0.01)
+        << "the list reaches the last view";
+    EXPECT_NEAR(free->frame().maxY(), 500, 0.01);
+
+    const auto row = find<Button>(window, "row");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->contentHorizontalAlignment(), ContentHorizontalAlignment::left);
+    EXPECT_NEAR(row->titleLabel()->frame().minX(), 0, 0.5) << "a row's title starts at its edge";
+    EXPECT_EQ(free->contentHorizontalAlignment(), ContentHorizontalAlignment::center);
+    EXPECT_NEAR(free->titleLabel()->frame().midX(), free->bounds().midX(), 0.5)
+        << "outside a list the title is centred";
+}
+
 TEST_F(HostingControllerTests, ADisabledViewTakesNoTouchesAndItsControlsLookDisabled) {
     State<bool> busy(true);
     State<std::string> name;
