@@ -199,6 +199,20 @@ protected:
         }
         return nullptr;
     }
+    // The view of the first animating spinner in `view`, or none.
+    static std::shared_ptr<sys::ui::View> spinner(const sys::ui::View& view) {
+        for (const auto& child : view.subviews()) {
+            const auto* indicator =
+                dynamic_cast<const sys::ui::ActivityIndicatorView*>(child.get());
+            if (indicator && indicator->isAnimating()) {
+                return child;
+            }
+            if (auto inside = spinner(*child)) {
+                return inside;
+            }
+        }
+        return nullptr;
+    }
     static bool spins(const sys::ui::View& view) {
         for (const auto& child : view.subviews()) {
             const auto* indicator =
@@ -383,6 +397,12 @@ TEST_F(SecretMenuScreensTests, TheCustomEventFormSendsAndEmptiesItself) {
     EXPECT_EQ(std::dynamic_pointer_cast<sys::ui::TextField>(field())->autocorrectionType(),
               sys::ui::TextAutocorrectionType::no);
     EXPECT_TRUE(spins(*window)) << "the overlay's spinner";
+    // The spinner sits on a dimmed layer that covers the whole screen, bars included.
+    const auto layer = spinner(*window)->superview();
+    const auto screen = navigation()->topViewController()->view();
+    EXPECT_EQ(layer->convert(layer->bounds(), screen.get()), screen->bounds());
+    EXPECT_GT(screen->safeAreaInsets().top, 0) << "under the navigation bar";
+    EXPECT_EQ(layer->backgroundColor(), sys::ui::Color::sRGB(0, 0, 0, 0.75));
     EXPECT_FALSE(typeText(*field(), "x")) << "the section is disabled under the overlay";
     EXPECT_FALSE(tap(*shown("Send event")));
     pump(2900ms);

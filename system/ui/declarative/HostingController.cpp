@@ -136,6 +136,7 @@ void HostingController::layoutContent() {
     layOut(*root_, Rect{{safe.left, safe.top},
                         {std::max(0.0, bounds.width() - safe.left - safe.right),
                          std::max(0.0, bounds.height() - safe.top - safe.bottom)}});
+    extendUnderSafeArea(*root_, *host);
 }
 
 } // namespace sys::ui::declarative

@@ -6,6 +6,7 @@
 #include "system/ui/declarative/ViewStyle.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace sys::ui::declarative {
@@ -107,9 +108,9 @@ void layOutList(ViewNode& node, const Rect& inner) {
 // link's chevron at the trailing edge.
 void layOutContent(ViewNode& node, const Rect& frame, const Rect& inner) {
     const ViewValue& value = *node.value;
-    const double p = value.paddingValue();
-    if (p > 0) {
-        node.view->setFrame(Rect{{frame.minX() + p, frame.minY() + p}, inner.size});
+    if (value.paddingValue() != EdgeInsets{}) {
+        node.view->setFrame(
+            Rect{{frame.minX() + inner.minX(), frame.minY() + inner.minY()}, inner.size});
     }
     if (value.hasLabelView()) {
         const double chevron = chevronRoom(value);
@@ -130,23 +131,44 @@ void layOutToggle(ViewNode& node, const Rect& inner) {
         {inner.minX() + inner.width() - 51, inner.minY() + (inner.height() - 31) / 2}, {51, 31}});
 }
 
+// `size` in the middle of `room`.
+Rect centred(const Size& size, const Rect& room) {
+    return Rect{{room.minX() + (room.width() - size.width) / 2,
+                 room.minY() + (room.height() - size.height) / 2},
+                size};
+}
+
+// The length a frame gives along one direction in `offered`: its fixed length, or up to its
+// maximum, or all of it; `padding` lies around the frame.
+double frameLength(const std::optional<double>& fixed, const std::optional<double>& maximum,
+                   double offered, double padding) {
+    if (fixed) {
+        return std::min(offered, *fixed + padding);
+    }
+    if (maximum) {
+        return std::min(offered, *maximum + padding);
+    }
+    return offered;
+}
+
 } // namespace
 
 void layOut(ViewNode& node, const Rect& offered) {
     const ViewValue& value = *node.value;
-    const double p = value.paddingValue();
-    // A view of fixed size sits in the middle of the room it is offered.
+    const EdgeInsets& p = value.paddingValue();
+    // A view with a frame sits in the middle of the room it is offered.
     Rect frame = offered;
-    if (const auto& size = value.frameValue()) {
-        const double width = std::min(offered.width(), size->width + 2 * p);
-        const double height = std::min(offered.height(), size->height + 2 * p);
-        frame = Rect{{offered.minX() + (offered.width() - width) / 2,
-                      offered.minY() + (offered.height() - height) / 2},
-                     {width, height}};
+    if (const auto& sizes = value.frameValue()) {
+        frame = centred(Size{frameLength(sizes->width, sizes->maxWidth, offered.width(),
+                                         horizontalPadding(value)),
+                             frameLength(sizes->height, sizes->maxHeight, offered.height(),
+                                         verticalPadding(value))},
+                        offered);
     }
     node.view->setFrame(frame);
-    const Rect inner =
-        Rect{{p, p}, {std::max(0.0, frame.width() - 2 * p), std::max(0.0, frame.height() - 2 * p)}};
+    const Rect inner = Rect{{p.left, p.top},
+                            {std::max(0.0, frame.width() - horizontalPadding(value)),
+                             std::max(0.0, frame.height() - verticalPadding(value))}};
     switch (value.kind()) {
     case Kind::text:
     case Kind::button:
@@ -174,13 +196,41 @@ void layOut(ViewNode& node, const Rect& offered) {
     case Kind::environmentReader:
         layOut(node.children.front(), inner);
         break;
+    case Kind::wrapper:
+        layOut(node.children.front(),
+               centred(fittingSize(node.children.front(), inner.size), inner));
+        break;
     case Kind::spacer:
         break;
     }
     if (node.overlay) {
         const Rect bounds = node.view->bounds();
-        const double h = std::min(bounds.height(), heightFor(*node.overlay, bounds.width()));
-        layOut(*node.overlay, Rect{{0, (bounds.height() - h) / 2}, {bounds.width(), h}});
+        layOut(*node.overlay, centred(fittingSize(*node.overlay, bounds.size), bounds));
+    }
+}
+
+void extendUnderSafeArea(ViewNode& node, const View& host) {
+    if (node.value->ignoresSafeAreaValue()) {
+        const EdgeInsets safe = host.safeAreaInsets();
+        const Rect bounds = host.bounds();
+        const Rect at = node.view->convert(node.view->bounds(), &host);
+        // How far each edge that reaches the safe area's edge moves out to the screen's.
+        const auto reaches = [](double edge, double safeEdge) {
+            return std::abs(edge - safeEdge) < 0.5;
+        };
+        const double top = reaches(at.minY(), bounds.minY() + safe.top) ? safe.top : 0;
+        const double left = reaches(at.minX(), bounds.minX() + safe.left) ? safe.left : 0;
+        const double bottom = reaches(at.maxY(), bounds.maxY() - safe.bottom) ? safe.bottom : 0;
+        const double right = reaches(at.maxX(), bounds.maxX() - safe.right) ? safe.right : 0;
+        const Rect frame = node.view->frame();
+        layOut(node, Rect{{frame.minX() - left, frame.minY() - top},
+                          {frame.width() + left + right, frame.height() + top + bottom}});
+    }
+    for (ViewNode& child : node.children) {
+        extendUnderSafeArea(child, host);
+    }
+    if (node.overlay) {
+        extendUnderSafeArea(*node.overlay, host);
     }
 }
 

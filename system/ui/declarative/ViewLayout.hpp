@@ -1,7 +1,8 @@
-// Gives the built views of a declarative screen their frames: padding and fixed frames, a
-// vertical stack's children one below the other sharing its spare height among its spacers, a
+// Gives the built views of a declarative screen their frames: padding and frames, a vertical
+// stack's children one below the other sharing its spare height among its spacers and lists, a
 // horizontal stack's children side by side, list rows and sections one under the other, a label
-// view filling its button, and an overlay centred over its view.
+// view filling its button, a wrapped view and an overlay in the middle of the view around them,
+// and the views that ignore the safe area stretched under it.
 #pragma once
 
 #include "system/ui/declarative/ViewNode.hpp"
@@ -12,5 +13,9 @@ namespace sys::ui::declarative {
 // Sets the frames of `node`'s view and of every view below it, the node taking `offered` (in its
 // superview's coordinates) or, with a fixed frame, sitting in the middle of it.
 void layOut(ViewNode& node, const Rect& offered);
+
+// Stretches each view below `node` that ignores the safe area out to the edges of `host` on
+// each side where it reaches the edge of `host`'s safe area, and lays out its content again.
+void extendUnderSafeArea(ViewNode& node, const View& host);
 
 } // namespace sys::ui::declarative

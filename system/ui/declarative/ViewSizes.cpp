@@ -13,8 +13,8 @@ using Kind = ViewValue::Kind;
 
 // Whether the node takes a share of the room its horizontal stack leaves over.
 bool isFlexible(const ViewNode& node) {
-    if (node.value->frameValue()) {
-        return false;
+    if (const auto& frame = node.value->frameValue()) {
+        return !frame->width && frame->maxWidth;
     }
     const Kind kind = shownKind(node);
     return kind == Kind::spacer || kind == Kind::textField || kind == Kind::navigationLink;
@@ -52,9 +52,9 @@ double oneLineWidth(const ViewValue& value) {
 // The width the node asks for in a horizontal stack.
 double naturalWidth(const ViewNode& node) {
     const ViewValue& value = *node.value;
-    const double p = value.paddingValue();
-    if (value.frameValue()) {
-        return value.frameValue()->width + 2 * p;
+    const double p = horizontalPadding(value) / 2;
+    if (value.frameValue() && value.frameValue()->width) {
+        return *value.frameValue()->width + 2 * p;
     }
     switch (value.kind()) {
     case Kind::text:
@@ -78,6 +78,7 @@ double naturalWidth(const ViewNode& node) {
     case Kind::image:
         return (value.imageValue() ? value.imageValue()->size().width : 0) + 2 * p;
     case Kind::environmentReader:
+    case Kind::wrapper:
         return naturalWidth(node.children.front()) + 2 * p;
     case Kind::hstack: {
         double width = 0;
@@ -91,11 +92,48 @@ double naturalWidth(const ViewNode& node) {
     }
 }
 
+// Whether the node takes the whole width it is offered rather than its natural width.
+bool fillsWidth(const ViewNode& node) {
+    if (const auto& frame = node.value->frameValue()) {
+        if (frame->width || frame->maxWidth) {
+            return !frame->width;
+        }
+    }
+    switch (node.value->kind()) {
+    case Kind::environmentReader:
+    case Kind::wrapper:
+        return fillsWidth(node.children.front());
+    case Kind::vstack:
+    case Kind::hstack:
+        return std::any_of(node.children.begin(), node.children.end(), fillsWidth);
+    case Kind::spacer:
+    case Kind::list:
+    case Kind::form:
+    case Kind::section:
+    case Kind::toggle:
+    case Kind::textField:
+    case Kind::navigationLink:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 ViewValue::Kind shownKind(const ViewNode& node) {
-    return node.value->kind() == Kind::environmentReader ? shownKind(node.children.front())
-                                                         : node.value->kind();
+    const Kind kind = node.value->kind();
+    return kind == Kind::environmentReader || kind == Kind::wrapper
+               ? shownKind(node.children.front())
+               : kind;
+}
+
+double horizontalPadding(const ViewValue& value) {
+    return value.paddingValue().left + value.paddingValue().right;
+}
+
+double verticalPadding(const ViewValue& value) {
+    return value.paddingValue().top + value.paddingValue().bottom;
 }
 
 double spacingBetweenChildren(const ViewNode& stack) {
@@ -110,9 +148,24 @@ std::vector<double> stackWidths(const ViewNode& stack, double width) {
 }
 
 bool fillsStackHeight(const ViewNode& node) {
-    const Kind kind = shownKind(node);
-    return kind == Kind::spacer ||
-           ((kind == Kind::list || kind == Kind::form) && !node.value->frameValue());
+    if (const auto& frame = node.value->frameValue()) {
+        return !frame->height && frame->maxHeight;
+    }
+    const Kind kind = node.value->kind();
+    if (kind == Kind::environmentReader || kind == Kind::wrapper) {
+        return fillsStackHeight(node.children.front());
+    }
+    if (kind == Kind::vstack) {
+        return std::any_of(node.children.begin(), node.children.end(), fillsStackHeight);
+    }
+    return kind == Kind::spacer || kind == Kind::list || kind == Kind::form;
+}
+
+Size fittingSize(const ViewNode& node, const Size& room) {
+    const double width = fillsWidth(node) ? room.width : std::min(room.width, naturalWidth(node));
+    const double height =
+        fillsStackHeight(node) ? room.height : std::min(room.height, heightFor(node, width));
+    return Size{width, height};
 }
 
 std::vector<double> stackHeights(const ViewNode& stack, const Size& size) {
@@ -122,11 +175,10 @@ std::vector<double> stackHeights(const ViewNode& stack, const Size& size) {
 
 double heightFor(const ViewNode& node, double width) {
     const ViewValue& value = *node.value;
-    const double p = value.paddingValue();
-    const double inner = std::max(0.0, width - 2 * p);
+    const double inner = std::max(0.0, width - horizontalPadding(value));
     const TextMeasurer& measurer = TextMeasurer::current();
-    if (value.frameValue()) {
-        return value.frameValue()->height + 2 * p;
+    if (value.frameValue() && value.frameValue()->height) {
+        return *value.frameValue()->height + verticalPadding(value);
     }
     double height = 0;
     switch (value.kind()) {
@@ -159,6 +211,7 @@ double heightFor(const ViewNode& node, double width) {
     case Kind::spacer:
         break;
     case Kind::environmentReader:
+    case Kind::wrapper:
         height = heightFor(node.children.front(), inner);
         break;
     case Kind::vstack:
@@ -187,7 +240,7 @@ double heightFor(const ViewNode& node, double width) {
         }
         break;
     }
-    return height + 2 * p;
+    return height + verticalPadding(value);
 }
 
 } // namespace sys::ui::declarative

@@ -11,8 +11,17 @@
 
 namespace sys::ui::declarative {
 
-// The kind a node lays out as: an environment reader lays out as what it built.
+// The kind a node lays out as: an environment reader lays out as what it built, a wrapper as
+// what it wraps.
 ViewValue::Kind shownKind(const ViewNode& node);
+
+// The room the value's padding takes across, and down.
+double horizontalPadding(const ViewValue& value);
+double verticalPadding(const ViewValue& value);
+
+// The size the node takes in `room`: all of it along a direction it fills (lists, spacers, text
+// fields and frames with a maximum), else its own size there, at most the room.
+Size fittingSize(const ViewNode& node, const Size& room);
 
 // The room a stack leaves between its children: its spacing once between each two.
 double spacingBetweenChildren(const ViewNode& stack);
@@ -24,8 +33,9 @@ double heightFor(const ViewNode& node, double width);
 // navigation links without a fixed frame) share what the others leave at their natural widths.
 std::vector<double> stackWidths(const ViewNode& stack, double width);
 
-// Whether the node takes a share of the height its vertical stack leaves over: a spacer, or a list
-// or form without a fixed frame (a list reaches from where it starts to the end of its stack).
+// Whether the node takes a share of the height its vertical stack leaves over: a spacer, a list
+// or form without a fixed frame (a list reaches from where it starts to the end of its stack), or
+// a frame with a maximum height, or a vertical stack holding one of those.
 bool fillsStackHeight(const ViewNode& node);
 
 // The heights of a vertical stack's children in `size`, as wide as it: each its own height, and

@@ -173,6 +173,7 @@ void makeView(ViewNode& node, const PushScreen& push, const Environment& environ
     }
     case Kind::progressView: {
         auto indicator = make<ActivityIndicatorView>();
+        indicator->setColor(value.foregroundColorValue());
         indicator->startAnimating();
         node.view = indicator;
         break;
@@ -191,10 +192,15 @@ void makeView(ViewNode& node, const PushScreen& push, const Environment& environ
         node.view = make<View>();
         node.view->setBackgroundColor(listBackground(value.kind()));
         break;
+    case Kind::spacer:
+        // Empty room: a touch on it reaches what lies beneath.
+        node.view = make<View>();
+        node.view->setUserInteractionEnabled(false);
+        break;
     case Kind::vstack:
     case Kind::hstack:
-    case Kind::spacer:
     case Kind::environmentReader:
+    case Kind::wrapper:
         node.view = make<View>();
         break;
     }
@@ -210,6 +216,10 @@ ViewNode build(const ViewValue& value, const std::string& path, const PushScreen
     makeView(node, push, environment, options);
     if (value.backgroundValue()) {
         node.view->setBackgroundColor(*value.backgroundValue());
+    }
+    if (value.cornerRadiusValue() > 0) {
+        node.view->layer()->setCornerRadius(value.cornerRadiusValue());
+        node.view->layer()->setMasksToBounds(true);
     }
     if (value.kind() != Kind::toggle &&
         (value.kind() != Kind::symbolImage || !value.identifier().empty())) {

@@ -132,18 +132,77 @@ ViewValue ViewValue::foregroundColor(Color color) && {
     return std::move(*this);
 }
 
+ViewValue ViewValue::paddedAround() && {
+    const bool drawnByContent = kind_ != Kind::vstack && kind_ != Kind::hstack &&
+                                kind_ != Kind::list && kind_ != Kind::form &&
+                                kind_ != Kind::section && kind_ != Kind::wrapper &&
+                                kind_ != Kind::environmentReader;
+    if (!drawnByContent || padding_ == EdgeInsets{}) {
+        return std::move(*this);
+    }
+    const EdgeInsets padding = padding_;
+    padding_ = EdgeInsets{};
+    ViewValue wrapper = std::move(*this).wrapped();
+    wrapper.padding_ = padding;
+    return wrapper;
+}
+
 ViewValue ViewValue::background(Color color) && {
-    background_ = color;
-    return std::move(*this);
+    ViewValue value = std::move(*this).paddedAround();
+    value.background_ = color;
+    return value;
+}
+
+ViewValue ViewValue::wrapped() && {
+    ViewValue wrapper(Kind::wrapper);
+    wrapper.children_.push_back(std::move(*this));
+    return wrapper;
 }
 
 ViewValue ViewValue::padding(double padding) && {
-    padding_ += padding;
+    return std::move(*this).padding(Edges::all(), padding);
+}
+
+ViewValue ViewValue::padding(Edges edges, double padding) && {
+    if (background_ || cornerRadius_ > 0 || frame_) {
+        return std::move(*this).wrapped().padding(edges, padding);
+    }
+    padding_.top += edges.top ? padding : 0;
+    padding_.left += edges.leading ? padding : 0;
+    padding_.bottom += edges.bottom ? padding : 0;
+    padding_.right += edges.trailing ? padding : 0;
     return std::move(*this);
 }
 
 ViewValue ViewValue::frame(double width, double height) && {
-    frame_ = Size{std::max(0.0, width), std::max(0.0, height)};
+    return std::move(*this).frame(Frame{.width = width, .height = height});
+}
+
+ViewValue ViewValue::frame(Frame frame) && {
+    for (std::optional<double>* size :
+         {&frame.width, &frame.height, &frame.maxWidth, &frame.maxHeight}) {
+        if (*size) {
+            **size = std::max(0.0, **size);
+        }
+    }
+    const bool flexible = frame.maxWidth || frame.maxHeight;
+    if (flexible || background_ || cornerRadius_ > 0 || frame_ || padding_ != EdgeInsets{}) {
+        ViewValue wrapper = std::move(*this).wrapped();
+        wrapper.frame_ = frame;
+        return wrapper;
+    }
+    frame_ = frame;
+    return std::move(*this);
+}
+
+ViewValue ViewValue::cornerRadius(double radius) && {
+    ViewValue value = std::move(*this).paddedAround();
+    value.cornerRadius_ = std::max(0.0, radius);
+    return value;
+}
+
+ViewValue ViewValue::ignoresSafeArea() && {
+    ignoresSafeArea_ = true;
     return std::move(*this);
 }
 

@@ -1,10 +1,10 @@
 // Stands for the platform's declarative view values: a tree describing a screen (text, image,
 // symbol image, stacks, spacer, list, form, section, button, toggle, text field, progress view,
 // navigation link, environment reader) with modifiers (font, colours, padding, frame,
-// accessibility identifier, on-appear, on-receive, alert, overlay, environment objects,
-// disabled, text-field options, and the navigation bar of the screen that shows the view: title,
-// title display mode, back button, bar buttons). A
-// host turns it into views; the tree is cheap to make again whenever state changes.
+// corner radius, safe-area edges, accessibility identifier, on-appear, on-receive, alert, overlay,
+// environment objects, disabled, text-field options, and the navigation bar of the screen that
+// shows the view: title, title display mode, back button, bar buttons). A host turns it into views;
+// the tree is cheap to make again whenever state changes.
 #pragma once
 
 #include "system/publishers/Cancellable.hpp"
@@ -15,8 +15,10 @@
 #include "system/ui/declarative/Environment.hpp"
 #include "system/ui/declarative/ObservableObject.hpp"
 #include "system/ui/geometry/Color.hpp"
+#include "system/ui/geometry/EdgeInsets.hpp"
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +49,29 @@ enum class TextFieldStyle { automatic, plain, roundedBorder };
 // Where a toolbar item goes in the navigation bar of the screen that shows the view.
 enum class ToolbarPlacement { navigationBarLeading, navigationBarTrailing };
 
+// The edges a padding goes on.
+struct Edges {
+    bool top = false;
+    bool leading = false;
+    bool bottom = false;
+    bool trailing = false;
+
+    static constexpr Edges all() { return {true, true, true, true}; }
+    static constexpr Edges horizontal() { return {false, true, false, true}; }
+    static constexpr Edges vertical() { return {true, false, true, false}; }
+};
+
+// The size a frame gives its view: a fixed width or height, or up to the most it may take of the
+// room offered (`infinity`: all of it). What it leaves unset the view's content decides.
+struct Frame {
+    static constexpr double infinity = std::numeric_limits<double>::infinity();
+
+    std::optional<double> width = std::nullopt;
+    std::optional<double> height = std::nullopt;
+    std::optional<double> maxWidth = std::nullopt;
+    std::optional<double> maxHeight = std::nullopt;
+};
+
 // How the navigation bar shows the title of the screen: inline in the bar, large below it, or as
 // the screen before it did.
 enum class TitleDisplayMode { automatic, inlineTitle, large };
@@ -76,6 +101,9 @@ public:
         progressView,
         navigationLink,
         environmentReader,
+        // A plain view around one child, made by a padding or frame applied after the child's
+        // background, clip, padding or frame, so that those stay inside it.
+        wrapper,
     };
 
     // How a host runs the actions of `onReceive`: it is handed each one, bound to its value.
@@ -123,10 +151,22 @@ public:
 
     ViewValue font(Font font) &&;
     ViewValue foregroundColor(Color color) &&;
+    // Fills the view's frame, its padding included.
     ViewValue background(Color color) &&;
+    // Room around the view on `edges`, outside its background, clip and frame when it has any.
     ViewValue padding(double padding = 16) &&;
+    ViewValue padding(Edges edges, double padding = 16) &&;
     // A fixed size for the view; its content (a symbol, say) fills it.
     ViewValue frame(double width, double height) &&;
+    // A frame of fixed sizes takes the content of a view without padding, background or clip;
+    // otherwise, and always for a frame with a maximum, the frame is a view of its own around the
+    // view, which sits in its middle at the size it asks for.
+    ViewValue frame(Frame frame) &&;
+    // Clips the view and everything in it to a rectangle with corners of `radius`.
+    ViewValue cornerRadius(double radius) &&;
+    // Stretches the view under the safe areas of its screen on each edge where it reaches the
+    // safe area's edge.
+    ViewValue ignoresSafeArea() &&;
     ViewValue accessibilityIdentifier(std::string identifier) &&;
     // Runs once when the view first shows, on the main loop after the screen is built.
     ViewValue onAppear(std::function<void()> action) &&;
@@ -179,7 +219,8 @@ public:
 
     // Shows an alert while `alert.isPresented` is true; choosing a button sets it false first.
     ViewValue alert(AlertValue alert) &&;
-    // Draws `overlay` over this view, centred in it at its own height.
+    // Draws `overlay` over this view: offered the view's size, it sits in its middle at the size
+    // it asks for (a view that fills what it is offered covers the view).
     ViewValue overlay(ViewValue overlay) &&;
 
     Kind kind() const { return kind_; }
@@ -196,8 +237,10 @@ public:
     const std::optional<Font>& fontValue() const { return font_; }
     const std::optional<Color>& foregroundColorValue() const { return foreground_; }
     const std::optional<Color>& backgroundValue() const { return background_; }
-    double paddingValue() const { return padding_; }
-    const std::optional<Size>& frameValue() const { return frame_; }
+    const EdgeInsets& paddingValue() const { return padding_; }
+    const std::optional<Frame>& frameValue() const { return frame_; }
+    double cornerRadiusValue() const { return cornerRadius_; }
+    bool ignoresSafeAreaValue() const { return ignoresSafeArea_; }
     bool isDisabled() const { return disabled_; }
     const std::string& identifier() const { return identifier_; }
     const std::function<void()>& appearAction() const { return onAppear_; }
@@ -236,8 +279,17 @@ private:
     std::optional<Font> font_;
     std::optional<Color> foreground_;
     std::optional<Color> background_;
-    double padding_ = 0;
-    std::optional<Size> frame_;
+    // The value wrapped in a plain view, which takes its place.
+    ViewValue wrapped() &&;
+    // A view that draws its own content (a text, a field, a button) takes no more than the room
+    // inside its padding; before a background or clip, its padding moves to a plain view around
+    // it, so that they cover the padding too.
+    ViewValue paddedAround() &&;
+
+    EdgeInsets padding_;
+    std::optional<Frame> frame_;
+    double cornerRadius_ = 0;
+    bool ignoresSafeArea_ = false;
     bool disabled_ = false;
     std::string identifier_;
     std::function<void()> onAppear_;

@@ -61,7 +61,9 @@ ui::ViewValue MenuView::screen(const ViewContext& screen) const {
     return ui::ViewValue::vstack({
         SearchBar{ui::Binding<std::string>([query] { return query.get(); },
                                            [query](std::string text) { query.set(text); })}
-            .body(),
+            .body()
+            .frame({.height = 44})
+            .padding(ui::Edges::horizontal()),
         ui::ViewValue::list(std::move(rows)),
     });
 }

@@ -14,7 +14,8 @@ ui::ViewValue SearchBar::body() const {
         .autocapitalization(sys::ui::TextAutocapitalizationType::none)
         .disableAutocorrection()
         .padding(8)
-        .background(systemGray5);
+        .background(systemGray5)
+        .cornerRadius(8);
 }
 
 } // namespace secretmenu

@@ -1,5 +1,5 @@
 // The search field above a menu's items: placeholder "Search by title", no capitalisation or
-// correction, inset 8 points on a grey field.
+// correction, inset 8 points on a grey field with corners rounded by 8 points.
 #pragma once
 
 #include "system/ui/declarative/ViewValue.hpp"

@@ -62,10 +62,13 @@ ui::ViewValue CustomEventView::body() const {
     if (!model.shouldDisplayOverlay) {
         return form;
     }
-    return std::move(form).overlay(ui::ViewValue::progressView()
-                                       .foregroundColor(sys::ui::Color::white())
-                                       .padding()
-                                       .background(sys::ui::Color::sRGB(0, 0, 0, 0.75)));
+    // The spinner on a dimmed layer that covers the whole screen, under the bars too.
+    return std::move(form).overlay(
+        ui::ViewValue::progressView()
+            .foregroundColor(sys::ui::Color::white())
+            .frame({.maxWidth = ui::Frame::infinity, .maxHeight = ui::Frame::infinity})
+            .background(sys::ui::Color::sRGB(0, 0, 0, 0.75))
+            .ignoresSafeArea());
 }
 
 void CustomEventView::send() const {
