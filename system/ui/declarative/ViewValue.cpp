@@ -202,8 +202,9 @@ ViewValue ViewValue::cornerRadius(double radius) && {
 }
 
 ViewValue ViewValue::ignoresSafeArea() && {
-    ignoresSafeArea_ = true;
-    return std::move(*this);
+    ViewValue value = std::move(*this).paddedAround();
+    value.ignoresSafeArea_ = true;
+    return value;
 }
 
 ViewValue ViewValue::accessibilityIdentifier(std::string identifier) && {

@@ -282,8 +282,8 @@ private:
     // The value wrapped in a plain view, which takes its place.
     ViewValue wrapped() &&;
     // A view that draws its own content (a text, a field, a button) takes no more than the room
-    // inside its padding; before a background or clip, its padding moves to a plain view around
-    // it, so that they cover the padding too.
+    // inside its padding; before a background, clip or stretch under the safe area, its padding
+    // moves to a plain view around it, so that they take the padding in too.
     ViewValue paddedAround() &&;
 
     EdgeInsets padding_;

@@ -135,6 +135,18 @@ TEST_F(LayoutModifiersTests, AViewThatIgnoresTheSafeAreaReachesTheScreensEdges) 
         EXPECT_EQ(corner[3] > 150 && corner[0] < 100, c.ignores) << "dimmed under the safe area";
         Application::shared().removeAllWindows();
     }
+
+    // A padded text stretches with its padding, the text in its middle.
+    show(
+        [] {
+            return V::text("Edge").accessibilityIdentifier("edge").padding(10).ignoresSafeArea();
+        },
+        safe);
+    const auto text = findView(window, "edge");
+    EXPECT_EQ(inWindow(text->superview()), (Rect{{0, 0}, {300, 500}}));
+    EXPECT_NEAR(inWindow(text).midX(), 150, 0.01)
+        << "in the middle of the screen, not of its safe area";
+    EXPECT_NEAR(inWindow(text).midY(), 250, 0.01);
 }
 
 } // namespace
