@@ -7,18 +7,6 @@
 namespace lurkwell {
 namespace {
 
-std::optional<std::string> infoText(const sys::Bundle& bundle, const std::string& key) {
-    const auto& info = bundle.infoDictionary();
-    if (!info) {
-        return std::nullopt;
-    }
-    const auto found = info->find(key);
-    if (found == info->end() || !found->second.is_string()) {
-        return std::nullopt;
-    }
-    return found->second.get<std::string>();
-}
-
 tamblin::JSONValue textOrNull(const std::optional<std::string>& text) {
     return text ? tamblin::JSONValue(*text) : tamblin::JSONValue::null();
 }
@@ -48,9 +36,9 @@ std::optional<std::int64_t> buildNumberFromText(std::string_view text) {
 
 MockableBundle MockableBundle::of(const sys::Bundle& bundle) {
     return MockableBundle{
-        [&bundle] { return infoText(bundle, "CFBundleShortVersionString"); },
+        [&bundle] { return bundle.infoString("CFBundleShortVersionString"); },
         [&bundle]() -> std::optional<std::int64_t> {
-            const auto text = infoText(bundle, "CFBundleVersion");
+            const auto text = bundle.infoString("CFBundleVersion");
             return text ? buildNumberFromText(*text) : std::nullopt;
         },
     };

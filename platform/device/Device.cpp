@@ -54,18 +54,6 @@ LocaleParts splitLocale(const std::string& identifier) {
     return result;
 }
 
-std::optional<std::string> infoText(const char* key) {
-    const auto& info = sys::Bundle::main().infoDictionary();
-    if (!info) {
-        return std::nullopt;
-    }
-    const auto found = info->find(key);
-    if (found == info->end() || !found->second.is_string()) {
-        return std::nullopt;
-    }
-    return found->second.get<std::string>();
-}
-
 std::string timeZoneAbbreviation(const std::string& identifier) {
     std::unique_ptr<icu::TimeZone> zone(
         icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(identifier)));
@@ -210,8 +198,8 @@ const Device::Facts& Device::facts() const {
             readSysctlbByName(profile_.hardwareModel, "Failed to obtain hw.model");
         facts->osBuild = readSysctlbByName(profile_.osBuild, "Failed to obtain kern.osversion");
         facts->bundleIdentifier = sys::Bundle::main().bundleIdentifier();
-        facts->buildVersion = infoText("CFBundleVersion");
-        facts->appVersion = infoText("CFBundleShortVersionString");
+        facts->buildVersion = sys::Bundle::main().infoString("CFBundleVersion");
+        facts->appVersion = sys::Bundle::main().infoString("CFBundleShortVersionString");
         const LocaleParts locale = splitLocale(profile_.localeIdentifier);
         facts->languageCode = locale.language;
         facts->countryCode = locale.region;

@@ -6,14 +6,9 @@ namespace zuvel {
 
 ZuvelAppInstallStatus& ZuvelAppInstallStatus::shared() {
     static ZuvelAppInstallStatus status = [] {
-        std::string version;
-        if (const auto& info = sys::Bundle::main().infoDictionary()) {
-            if (auto found = info->find("CFBundleShortVersionString");
-                found != info->end() && found->second.is_string()) {
-                version = found->second.get<std::string>();
-            }
-        }
-        return ZuvelAppInstallStatus(sys::UserDefaults::standard(), version);
+        return ZuvelAppInstallStatus(
+            sys::UserDefaults::standard(),
+            sys::Bundle::main().infoString("CFBundleShortVersionString").value_or(""));
     }();
     return status;
 }

@@ -105,11 +105,11 @@ std::string Bundle::localizedString(const std::string& key, const std::string& t
     return found == foundTable->second.end() ? key : found->second;
 }
 
-std::optional<std::string> Bundle::bundleIdentifier() const {
+std::optional<std::string> Bundle::infoString(const std::string& key) const {
     if (!infoDictionary_) {
         return std::nullopt;
     }
-    const auto found = infoDictionary_->find("CFBundleIdentifier");
+    const auto found = infoDictionary_->find(key);
     if (found == infoDictionary_->end() || !found->second.is_string()) {
         return std::nullopt;
     }

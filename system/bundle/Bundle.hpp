@@ -48,8 +48,10 @@ public:
     const std::optional<std::filesystem::path>& appStoreReceiptURL() const {
         return appStoreReceiptURL_;
     }
+    // The info value of `key` when it is text.
+    std::optional<std::string> infoString(const std::string& key) const;
     // The info value "CFBundleIdentifier" when it is text.
-    std::optional<std::string> bundleIdentifier() const;
+    std::optional<std::string> bundleIdentifier() const { return infoString("CFBundleIdentifier"); }
     // The text of `key` in `table`; the key itself when the table has no such text.
     std::string localizedString(const std::string& key,
                                 const std::string& table = "Localizable") const;

@@ -41,15 +41,7 @@ void compare(const JSONValue::Object& oldValues, const JSONValue::Object& newVal
 }
 
 std::optional<std::string> libraryVersion() {
-    const auto& info = sys::Bundle::main().infoDictionary();
-    if (!info) {
-        return std::nullopt;
-    }
-    const auto found = info->find("CFBundleShortVersionString");
-    if (found == info->end() || !found->second.is_string()) {
-        return std::nullopt;
-    }
-    return found->second.get<std::string>();
+    return sys::Bundle::main().infoString("CFBundleShortVersionString");
 }
 
 JSONValue device(const sys::ui::Device& current) {
