@@ -1,5 +1,6 @@
 #include "libs/staff_menu/Implementation/Screens/SecretMenuView.hpp"
 #include "libs/staff_menu/Implementation/SecretMenuLive.hpp"
+#include "libs/staff_menu/tests/AppWindowTest.hpp"
 #include "libs/staff_menu/tests/MenuTestSupport.hpp"
 #include "system/ui/testing/Alerts.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
@@ -17,15 +18,10 @@ sys::Task<std::optional<SecretMenuAlert>> answered() {
     co_return SecretMenuAlert{"Answer", std::nullopt, {SecretMenuAlert::Action::ok}, {}};
 }
 
-class SecretMenuLiveTests : public ::testing::Test {
+class SecretMenuLiveTests : public testing::AppWindowTest {
 protected:
     void SetUp() override {
-        sys::ui::Application::shared().removeAllWindows();
-        presentationManagerSlot().reset();
-        window = sys::ui::make<sys::ui::Window>();
-        window->setRootViewController(sys::ui::make<sys::ui::ViewController>());
-        window->makeKeyAndVisible();
-        pump();
+        AppWindowTest::SetUp();
 
         torvportello::PortelloWitness portello;
         portello._allIDs = [] {
@@ -41,10 +37,6 @@ protected:
                               qbundle::QBundle(sys::Bundle(info, std::nullopt), false), recording,
                               NetworkInspectorWitness::noop());
     }
-    void TearDown() override {
-        presentationManagerSlot().reset();
-        sys::ui::Application::shared().removeAllWindows();
-    }
 
     const SecretMenuView* shownView() const {
         const auto hosting = std::dynamic_pointer_cast<SecretMenuHostingController>(
@@ -52,8 +44,6 @@ protected:
         return hosting ? std::any_cast<SecretMenuView>(&hosting->rootView()) : nullptr;
     }
 
-    sys::TestMainLoop loop;
-    std::shared_ptr<sys::ui::Window> window;
     AccessLevel level = AccessLevel::regular;
     std::vector<lurkwell::DebugEvent> events;
     SecretMenu menu = SecretMenu::noop();

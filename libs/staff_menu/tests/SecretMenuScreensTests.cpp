@@ -1,5 +1,6 @@
 #include "libs/staff_menu/Implementation/SecretMenuLive.hpp"
 #include "libs/staff_menu/Implementation/StandardItems/LurkwellItems.hpp"
+#include "libs/staff_menu/tests/AppWindowTest.hpp"
 #include "libs/staff_menu/tests/MenuTestSupport.hpp"
 #include "system/runtime/Promise.hpp"
 #include "system/ui/ActivityIndicatorView.hpp"
@@ -57,15 +58,10 @@ sys::Task<std::optional<SecretMenuAlert>> waitFor(sys::Promise<> gate) {
 
 // The live menu over an app window, with a sub-menu holding a toggle, a radio group, a slow
 // action and the diagnostics menu with the custom-event form.
-class SecretMenuScreensTests : public ::testing::Test {
+class SecretMenuScreensTests : public testing::AppWindowTest {
 protected:
     void SetUp() override {
-        sys::ui::Application::shared().removeAllWindows();
-        presentationManagerSlot().reset();
-        window = sys::ui::make<sys::ui::Window>();
-        window->setRootViewController(sys::ui::make<sys::ui::ViewController>());
-        window->makeKeyAndVisible();
-        pump();
+        AppWindowTest::SetUp();
         torvportello::PortelloWitness portello;
         portello._allIDs = [] { return std::map<std::string, torvportello::Portello::Id>{}; };
         menu = liveSecretMenu(
@@ -127,8 +123,7 @@ protected:
             gate.resolve();
         }
         pump();
-        presentationManagerSlot().reset();
-        sys::ui::Application::shared().removeAllWindows();
+        AppWindowTest::TearDown();
     }
 
     // Three fingers held for two seconds.
@@ -224,8 +219,6 @@ protected:
         return false;
     }
 
-    sys::TestMainLoop loop;
-    std::shared_ptr<sys::ui::Window> window;
     SecretMenu menu = SecretMenu::noop();
     bool darkMode = false;
     std::vector<std::string> typed;
