@@ -1,0 +1,49 @@
+// Test support: tells linear from quadratic work by timing one job at size n and at 8n in one
+// process, instead of comparing wall-clock time with a fixed limit (which fails on a busy machine).
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+namespace sys::testing {
+
+struct GrowthMeasurement {
+    double smallSeconds = 0;
+    double largeSeconds = 0;
+    double ratio() const { return largeSeconds / std::max(smallSeconds, 1e-9); }
+};
+
+// Runs `work(n)` and `work(8 * n)` `runs` times each, interleaved, and returns the medians.
+// `prepare(size)`, when given, runs untimed before each timed call (to build the input).
+inline GrowthMeasurement measureGrowth(std::size_t n, const std::function<void(std::size_t)>& work,
+                                       int runs = 5,
+                                       const std::function<void(std::size_t)>& prepare = {}) {
+    auto timeOnce = [&](std::size_t size) {
+        if (prepare) {
+            prepare(size);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        work(size);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<double> small;
+    std::vector<double> large;
+    for (int run = 0; run < runs; ++run) {
+        small.push_back(timeOnce(n));
+        large.push_back(timeOnce(8 * n));
+    }
+    auto median = [](std::vector<double>& values) {
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
+    return {median(small), median(large)};
+}
+
+// Linear work grows about 8x from n to 8n, quadratic about 64x; 24x separates them with a wide
+// margin either way, also when the small run is dominated by fixed costs.
+inline constexpr double linearGrowthBound = 24.0;
+
+} // namespace sys::testing
