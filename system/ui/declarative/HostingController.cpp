@@ -131,11 +131,7 @@ void HostingController::layoutContent() {
         return;
     }
     const std::shared_ptr<View> host = view();
-    const EdgeInsets safe = host->safeAreaInsets();
-    const Rect bounds = host->bounds();
-    layOut(*root_, Rect{{safe.left, safe.top},
-                        {std::max(0.0, bounds.width() - safe.left - safe.right),
-                         std::max(0.0, bounds.height() - safe.top - safe.bottom)}});
+    layOutScreen(*root_, *host);
     extendUnderSafeArea(*root_, *host);
 }
 

@@ -209,6 +209,27 @@ void layOut(ViewNode& node, const Rect& offered) {
     }
 }
 
+void layOutScreen(ViewNode& root, const View& host) {
+    const EdgeInsets safe = host.safeAreaInsets();
+    const Rect bounds = host.bounds();
+    const Rect safeArea{{bounds.minX() + safe.left, bounds.minY() + safe.top},
+                        {std::max(0.0, bounds.width() - safe.left - safe.right),
+                         std::max(0.0, bounds.height() - safe.top - safe.bottom)}};
+    switch (shownKind(root)) {
+    case Kind::text:
+    case Kind::image:
+    case Kind::symbolImage:
+    case Kind::progressView: {
+        const Rect room = root.value->ignoresSafeAreaValue() ? bounds : safeArea;
+        layOut(root, centred(fittingSize(root, room.size), room));
+        return;
+    }
+    default:
+        layOut(root, safeArea);
+        return;
+    }
+}
+
 void extendUnderSafeArea(ViewNode& node, const View& host) {
     if (node.value->ignoresSafeAreaValue()) {
         const EdgeInsets safe = host.safeAreaInsets();
