@@ -116,7 +116,9 @@ void HostingController::update() {
                 self->push(std::move(body), title, at);
             }
         };
-    root_ = std::make_unique<ViewNode>(buildViewTree(*value_, pushFromLink, environment));
+    hosted_.begin(*this);
+    root_ = std::make_unique<ViewNode>(buildViewTree(*value_, pushFromLink, environment, hosted_));
+    hosted_.end();
     host->addSubview(root_->view);
     ++updates_;
     navigationBar_.apply(*this, navigationBarWanted(*root_));

@@ -177,6 +177,7 @@ void layOut(ViewNode& node, const Rect& offered) {
     case Kind::image:
     case Kind::symbolImage:
     case Kind::progressView:
+    case Kind::hosted:
         layOutContent(node, frame, inner);
         break;
     case Kind::toggle:
