@@ -67,6 +67,7 @@ void AlertController::addTextField(const std::function<void(TextField&)>& config
                    "UIAlertControllerStyleAlert");
     }
     auto field = make<TextField>();
+    field->setBorderStyle(TextBorderStyle::roundedRect); // as the alert draws its fields
     if (configure) {
         configure(*field);
     }

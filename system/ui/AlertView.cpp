@@ -90,7 +90,6 @@ void AlertView::reload() {
         }
     }
     for (const std::shared_ptr<TextField>& field : controller->textFields()) {
-        field->setBorderStyle(TextBorderStyle::roundedRect);
         header_->addSubview(field);
     }
 

@@ -69,6 +69,11 @@ void onMessage(j_common_ptr info, int level) {
     switch (info->err->msg_code) {
     case JWRN_JPEG_EOF:
         state.endOfData = true;
+        // The arithmetic decoder fills missing data with zeros without a word: such a picture
+        // is refused where its data ends.
+        if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->arith_code) {
+            fail(info, ImageDecodingError::Reason::truncated, "the data ends inside a scan");
+        }
         break;
     case JWRN_HIT_MARKER:
         if (state.endOfData) {

@@ -1,6 +1,7 @@
 // Decoding JPEG pictures from outside: progressive pictures, pictures whose data stops early, and
 // pictures whose few bytes declare far more work than they hold.
 #include "system/ui/graphics/ImageCodec.hpp"
+#include "system/ui/graphics/tests/DecodeFailure.hpp"
 
 #include <algorithm>
 #include <csetjmp>
@@ -24,8 +25,9 @@ struct Scan {
 
 // A grey-level (one component) or RGB picture of w × h: a diagonal ramp, so every block has
 // coefficients to send. Progressive with libjpeg's standard script, or with `scans` when given,
-// or sequential when `progressive` is false.
-Bytes encode(int w, int h, int components, bool progressive, const std::vector<Scan>& scans = {}) {
+// or sequential when `progressive` is false; arithmetic-coded when `arithmetic`.
+Bytes encode(int w, int h, int components, bool progressive, const std::vector<Scan>& scans = {},
+             bool arithmetic = false) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -38,6 +40,7 @@ Bytes encode(int w, int h, int components, bool progressive, const std::vector<S
     info.input_components = components;
     info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_set_defaults(&info);
+    info.arith_code = arithmetic ? TRUE : FALSE;
     std::vector<jpeg_scan_info> script;
     for (const Scan& scan : scans) {
         jpeg_scan_info s{};
@@ -72,16 +75,6 @@ Bytes encode(int w, int h, int components, bool progressive, const std::vector<S
     Bytes bytes(buffer, buffer + size);
     std::free(buffer);
     return bytes;
-}
-
-Reason decodeFailure(const Bytes& data) {
-    try {
-        ImageCodec::decode(data);
-    } catch (const ImageDecodingError& error) {
-        return error.reason();
-    }
-    ADD_FAILURE() << "decoded";
-    return Reason::unknownFormat;
 }
 
 Bytes prefix(const Bytes& data, std::size_t length) {
@@ -122,6 +115,10 @@ TEST(JpegDecodingTests, APictureMissingOnlyItsEndMarkerIsShownAndOneCutEarlierIs
         EXPECT_EQ(decodeFailure(prefix(c.jpeg, c.jpeg.size() - 12)), Reason::truncated);
         EXPECT_EQ(decodeFailure(prefix(c.jpeg, lastScanStart(c.jpeg))), Reason::truncated);
     }
+    // The arithmetic decoder says nothing when data runs out: such a picture is whole or refused.
+    const Bytes arithmetic = encode(48, 40, 3, false, {}, true);
+    EXPECT_EQ(ImageCodec::decode(arithmetic).size(), (Size{48, 40}));
+    EXPECT_EQ(decodeFailure(prefix(arithmetic, arithmetic.size() - 12)), Reason::truncated);
 }
 
 TEST(JpegDecodingTests, AFewBytesDeclaringAHugeProgressivePictureAreRefused) {
