@@ -232,7 +232,6 @@ private:
 
     // One argument of a command or script: a group, a command, or one character.
     MathList parseArgument() {
-        Nesting nesting(*this);
         skipSpaces();
         if (atEnd()) {
             fail("Missing argument");
@@ -242,6 +241,7 @@ private:
             ++pos_;
             return parseGroupBody();
         }
+        Nesting nesting(*this);
         MathList list;
         if (c == '\\') {
             ++pos_;
@@ -531,7 +531,6 @@ private:
     // Cells separated by & and rows by \\, up to \end (in an environment) or the end of the
     // text; \hline before a row draws a rule above it.
     void parseRows(Table& table, bool inEnvironment) {
-        Nesting nesting(*this);
         std::vector<MathList> row;
         readHorizontalRules(table);
         for (;;) {

@@ -287,7 +287,9 @@ MathBox MathTypesetter::attachScripts(MathBox nucleus, const MathAtom& atom,
     children.push_back(std::move(nucleus));
     double width = base;
     if (superscript) {
-        double x = base + (largeOperator || isCharacter ? italic : 0);
+        // A big operator's advance already covers its slant, which only tucks the subscript
+        // in; a letter's superscript clears its slant.
+        double x = base + (isCharacter ? italic : 0);
         if (isCharacter) {
             x += font_.kerning(children[0].glyph, KernCorner::topRight,
                                (shiftUp - superscript->descent) / size) *
