@@ -1,7 +1,6 @@
 #include "system/ui/math/MathBoxes.hpp"
 
 #include <algorithm>
-#include <limits>
 
 namespace sys::ui::math {
 
@@ -37,23 +36,9 @@ MathBox assemble(const MathFont& font, const std::vector<GlyphPart>& parts, doub
             sequence.push_back(part);
         }
     }
-    // The overlap spreads what is too long evenly over the joins, within what each join's
-    // connectors allow.
-    double overlap = minOverlap;
-    if (sequence.size() > 1) {
-        double total = 0;
-        double allowed = std::numeric_limits<double>::max();
-        for (std::size_t i = 0; i < sequence.size(); ++i) {
-            total += sequence[i].fullAdvance * fontSize;
-            if (i > 0) {
-                allowed = std::min(
-                    allowed,
-                    std::min(sequence[i - 1].endConnector, sequence[i].startConnector) * fontSize);
-            }
-        }
-        const double even = (total - height) / static_cast<double>(sequence.size() - 1);
-        overlap = std::clamp(even, minOverlap, std::max(minOverlap, allowed));
-    }
+    // Like TeX's extensible delimiters, the pieces join with the least overlap: the assembly
+    // reaches the height or passes it by less than one more extender.
+    const double overlap = minOverlap;
 
     std::vector<MathBox> children;
     double bottom = 0;

@@ -1,4 +1,4 @@
-// Draws typeset boxes with Cairo: glyph outlines of the math font and filled rules.
+// Draws typeset boxes with Cairo: glyphs of the math font and filled rules.
 #pragma once
 
 #include "system/ui/geometry/Color.hpp"

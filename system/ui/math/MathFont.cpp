@@ -3,8 +3,6 @@
 #include <fontconfig/fontconfig.h>
 #include <hb-ot.h>
 #include <hb.h>
-#include <mutex>
-#include <unordered_map>
 
 namespace sys::ui::math {
 
@@ -34,55 +32,6 @@ std::optional<std::string> mathFontFile() {
     return file;
 }
 
-// Collects a HarfBuzz outline as steps in ems; quadratic curves become cubic ones.
-struct OutlineSink {
-    std::vector<OutlineStep>* steps;
-    float scale;
-};
-
-void moveTo(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) {
-    auto* sink = static_cast<OutlineSink*>(data);
-    sink->steps->push_back(
-        {OutlineStep::Kind::moveTo, 0, 0, 0, 0, x * sink->scale, y * sink->scale});
-}
-
-void lineTo(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x, float y, void*) {
-    auto* sink = static_cast<OutlineSink*>(data);
-    sink->steps->push_back(
-        {OutlineStep::Kind::lineTo, 0, 0, 0, 0, x * sink->scale, y * sink->scale});
-}
-
-void cubicTo(hb_draw_funcs_t*, void* data, hb_draw_state_t*, float x1, float y1, float x2, float y2,
-             float x, float y, void*) {
-    auto* sink = static_cast<OutlineSink*>(data);
-    const float s = sink->scale;
-    sink->steps->push_back(
-        {OutlineStep::Kind::curveTo, x1 * s, y1 * s, x2 * s, y2 * s, x * s, y * s});
-}
-
-void quadraticTo(hb_draw_funcs_t* funcs, void* data, hb_draw_state_t* state, float cx, float cy,
-                 float x, float y, void* user) {
-    const float x0 = state->current_x;
-    const float y0 = state->current_y;
-    cubicTo(funcs, data, state, x0 + 2 * (cx - x0) / 3, y0 + 2 * (cy - y0) / 3,
-            x + 2 * (cx - x) / 3, y + 2 * (cy - y) / 3, x, y, user);
-}
-
-void closePath(hb_draw_funcs_t*, void* data, hb_draw_state_t*, void*) {
-    static_cast<OutlineSink*>(data)->steps->push_back({OutlineStep::Kind::close});
-}
-
-hb_draw_funcs_t* makeDrawFuncs() {
-    hb_draw_funcs_t* funcs = hb_draw_funcs_create();
-    hb_draw_funcs_set_move_to_func(funcs, moveTo, nullptr, nullptr);
-    hb_draw_funcs_set_line_to_func(funcs, lineTo, nullptr, nullptr);
-    hb_draw_funcs_set_quadratic_to_func(funcs, quadraticTo, nullptr, nullptr);
-    hb_draw_funcs_set_cubic_to_func(funcs, cubicTo, nullptr, nullptr);
-    hb_draw_funcs_set_close_path_func(funcs, closePath, nullptr, nullptr);
-    hb_draw_funcs_make_immutable(funcs);
-    return funcs;
-}
-
 hb_direction_t direction(bool vertical) {
     return vertical ? HB_DIRECTION_BTT : HB_DIRECTION_LTR;
 }
@@ -106,10 +55,7 @@ hb_ot_math_kern_t kernOf(KernCorner corner) {
 struct MathFont::Handles {
     hb_face_t* face = nullptr;
     hb_font_t* font = nullptr;
-    hb_draw_funcs_t* drawFuncs = nullptr;
     double unitsPerEm = 1000;
-    mutable std::mutex outlinesMutex;
-    mutable std::unordered_map<GlyphId, std::vector<OutlineStep>> outlines;
 
     double em(hb_position_t value) const { return value / unitsPerEm; }
     double constant(hb_ot_math_constant_t which) const {
@@ -120,7 +66,6 @@ struct MathFont::Handles {
     }
 
     ~Handles() {
-        hb_draw_funcs_destroy(drawFuncs);
         hb_font_destroy(font);
         hb_face_destroy(face);
     }
@@ -149,12 +94,12 @@ std::unique_ptr<MathFont> MathFont::load() {
     handles->unitsPerEm = hb_face_get_upem(handles->face);
     handles->font = hb_font_create(handles->face);
     hb_font_make_immutable(handles->font);
-    handles->drawFuncs = makeDrawFuncs();
-    return std::unique_ptr<MathFont>(new MathFont(std::move(handles)));
+    return std::unique_ptr<MathFont>(new MathFont(std::move(handles), *file));
 }
 
-MathFont::MathFont(std::unique_ptr<Handles> handles)
-    : handles_(std::move(handles)) {
+MathFont::MathFont(std::unique_ptr<Handles> handles, std::string file)
+    : handles_(std::move(handles))
+    , file_(std::move(file)) {
     const Handles& h = *handles_;
     MathConstants& c = constants_;
     c.scriptScale = h.percent(HB_OT_MATH_CONSTANT_SCRIPT_PERCENT_SCALE_DOWN);
@@ -303,21 +248,6 @@ std::vector<ShapedGlyph> MathFont::shape(std::string_view text) const {
     }
     hb_buffer_destroy(buffer);
     return glyphs;
-}
-
-const std::vector<OutlineStep>& MathFont::outline(GlyphId glyph) const {
-    const Handles& h = *handles_;
-    std::lock_guard lock(h.outlinesMutex);
-    auto [entry, inserted] = h.outlines.try_emplace(glyph);
-    if (inserted) {
-        OutlineSink sink{&entry->second, static_cast<float>(1 / h.unitsPerEm)};
-#if HB_VERSION_ATLEAST(7, 0, 0)
-        hb_font_draw_glyph(h.font, glyph, h.drawFuncs, &sink);
-#else
-        hb_font_get_glyph_shape(h.font, glyph, h.drawFuncs, &sink);
-#endif
-    }
-    return entry->second;
 }
 
 } // namespace sys::ui::math

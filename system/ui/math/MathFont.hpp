@@ -95,14 +95,6 @@ struct ShapedGlyph {
     double xAdvance = 0;
 };
 
-// One step of a glyph outline, in ems with y upwards.
-struct OutlineStep {
-    enum class Kind { moveTo, lineTo, curveTo, close };
-    Kind kind = Kind::moveTo;
-    // The end point last; a curve's two control points before it.
-    float x1 = 0, y1 = 0, x2 = 0, y2 = 0, x = 0, y = 0;
-};
-
 class MathFont {
 public:
     // The process-wide Latin Modern Math, loaded on first use; nothing when the font is not
@@ -124,15 +116,16 @@ public:
     double minConnectorOverlap(bool vertical) const;
     // The UTF-8 text shaped with the font's kerning and ligatures.
     std::vector<ShapedGlyph> shape(std::string_view text) const;
-    // The glyph's outline, made once and kept.
-    const std::vector<OutlineStep>& outline(GlyphId glyph) const;
+    // The font file, for drawing its glyphs.
+    const std::string& file() const { return file_; }
 
 private:
     struct Handles;
-    explicit MathFont(std::unique_ptr<Handles> handles);
+    MathFont(std::unique_ptr<Handles> handles, std::string file);
     static std::unique_ptr<MathFont> load();
 
     std::unique_ptr<Handles> handles_;
+    std::string file_;
     MathConstants constants_;
 };
 
