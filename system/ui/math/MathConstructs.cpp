@@ -145,11 +145,14 @@ MathBox MathTypesetter::delimiterBox(char32_t delimiter, double height, StyleSta
         empty.width = nullDelimiterSpace * size;
         return empty;
     }
-    MathBox glyph = stretchVertically(font_, glyphFor(delimiter), height, size);
+    return centredOnAxis(stretchVertically(font_, glyphFor(delimiter), height, size), size);
+}
+
+MathBox MathTypesetter::centredOnAxis(MathBox glyph, double size) const {
     glyph.y = constants_.axisHeight * size - (glyph.ascent - glyph.descent) / 2;
-    const double width = glyph.width;
+    const double italic = glyph.italicCorrection;
     MathBox box = enclose({std::move(glyph)});
-    box.width = width;
+    box.italicCorrection = italic;
     return box;
 }
 

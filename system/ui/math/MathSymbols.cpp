@@ -9,6 +9,15 @@ namespace {
 
 using Table = std::unordered_map<std::string_view, SymbolEntry>;
 
+template <class Map>
+std::optional<typename Map::mapped_type> lookUp(const Map& map, const typename Map::key_type& key) {
+    const auto found = map.find(key);
+    if (found == map.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
 // Lower-case Greek in math italic: the block follows the order of U+03B1…U+03C9.
 char32_t italicGreek(char32_t letter) {
     return 0x1D6FC + (letter - 0x03B1);
@@ -199,12 +208,7 @@ const Table& symbols() {
 } // namespace
 
 std::optional<SymbolEntry> symbolCommand(std::string_view name) {
-    const auto& table = symbols();
-    const auto found = table.find(name);
-    if (found == table.end()) {
-        return std::nullopt;
-    }
-    return found->second;
+    return lookUp(symbols(), name);
 }
 
 std::optional<SymbolEntry> typedCharacter(char32_t character) {
@@ -251,8 +255,7 @@ std::optional<SymbolEntry> typedCharacter(char32_t character) {
         }
         return map;
     }();
-    const auto found = byCharacter.find(character);
-    return found == byCharacter.end() ? ord(character) : found->second;
+    return lookUp(byCharacter, character).value_or(ord(character));
 }
 
 char32_t alphanumeric(char32_t character, Alphabet alphabet) {
@@ -277,8 +280,8 @@ char32_t alphanumeric(char32_t character, Alphabet alphabet) {
         static const std::unordered_map<char32_t, char32_t> holes = {
             {'C', 0x2102}, {'H', 0x210D}, {'N', 0x2115}, {'P', 0x2119},
             {'Q', 0x211A}, {'R', 0x211D}, {'Z', 0x2124}};
-        if (const auto hole = holes.find(character); hole != holes.end()) {
-            return hole->second;
+        if (const auto hole = lookUp(holes, character)) {
+            return *hole;
         }
         return upper   ? 0x1D538 + letter
                : lower ? 0x1D552 + letter
@@ -289,8 +292,8 @@ char32_t alphanumeric(char32_t character, Alphabet alphabet) {
         static const std::unordered_map<char32_t, char32_t> holes = {
             {'B', 0x212C}, {'E', 0x2130}, {'F', 0x2131}, {'H', 0x210B},
             {'I', 0x2110}, {'L', 0x2112}, {'M', 0x2133}, {'R', 0x211B}};
-        if (const auto hole = holes.find(character); hole != holes.end()) {
-            return hole->second;
+        if (const auto hole = lookUp(holes, character)) {
+            return *hole;
         }
         return upper ? 0x1D49C + letter : character;
     }
@@ -314,11 +317,7 @@ std::optional<Limits> operatorName(std::string_view name) {
         {"min", Limits::automatic},    {"sup", Limits::automatic},    {"inf", Limits::automatic},
         {"Pr", Limits::automatic},
     };
-    const auto found = names.find(name);
-    if (found == names.end()) {
-        return std::nullopt;
-    }
-    return found->second;
+    return lookUp(names, name);
 }
 
 std::optional<char32_t> accentCommand(std::string_view name) {
@@ -327,11 +326,7 @@ std::optional<char32_t> accentCommand(std::string_view name) {
         {"dot", 0x0307},   {"ddot", 0x0308},  {"tilde", 0x0303},   {"widetilde", 0x0303},
         {"check", 0x030C}, {"acute", 0x0301}, {"grave", 0x0300},   {"breve", 0x0306},
     };
-    const auto found = accents.find(name);
-    if (found == accents.end()) {
-        return std::nullopt;
-    }
-    return found->second;
+    return lookUp(accents, name);
 }
 
 std::optional<double> spaceCommand(std::string_view name) {
@@ -350,11 +345,7 @@ std::optional<double> spaceCommand(std::string_view name) {
         {"quad", 1},
         {"qquad", 2},
     };
-    const auto found = spaces.find(name);
-    if (found == spaces.end()) {
-        return std::nullopt;
-    }
-    return found->second;
+    return lookUp(spaces, name);
 }
 
 std::optional<Alphabet> alphabetCommand(std::string_view name) {
@@ -363,11 +354,7 @@ std::optional<Alphabet> alphabetCommand(std::string_view name) {
         {"mathbf", Alphabet::bold},          {"mathbb", Alphabet::doubleStruck},
         {"mathcal", Alphabet::calligraphic},
     };
-    const auto found = alphabets.find(name);
-    if (found == alphabets.end()) {
-        return std::nullopt;
-    }
-    return found->second;
+    return lookUp(alphabets, name);
 }
 
 std::optional<char32_t> delimiterCharacter(char32_t character) {
@@ -398,11 +385,7 @@ std::optional<char32_t> delimiterCommand(std::string_view name) {
         {"rvert", '|'},     {"|", 0x2016},       {"Vert", 0x2016},   {"lVert", 0x2016},
         {"rVert", 0x2016},  {"backslash", '\\'},
     };
-    const auto found = delimiters.find(name);
-    if (found == delimiters.end()) {
-        return std::nullopt;
-    }
-    return found->second;
+    return lookUp(delimiters, name);
 }
 
 } // namespace sys::ui::math

@@ -210,11 +210,7 @@ MathBox MathTypesetter::layoutSymbol(const Symbol& symbol, StyleState style) con
             }
         }
     }
-    box.y = constants_.axisHeight * size - (box.ascent - box.descent) / 2;
-    const double italic = box.italicCorrection;
-    MathBox centred = enclose({std::move(box)});
-    centred.italicCorrection = italic;
-    return centred;
+    return centredOnAxis(std::move(box), size);
 }
 
 MathBox MathTypesetter::layoutWord(const Word& word, StyleState style) const {

@@ -55,6 +55,8 @@ private:
     MathBox layoutDelimited(const Delimited& delimited, StyleState style) const;
     MathBox fence(MathBox body, char32_t left, char32_t right, StyleState style) const;
     MathBox delimiterBox(char32_t delimiter, double height, StyleState style) const;
+    // The glyph shifted so that its middle is on the math axis, in a box that keeps its slant.
+    MathBox centredOnAxis(MathBox glyph, double size) const;
     MathBox layoutAccent(const Accent& accent, StyleState style) const;
     MathBox layoutBar(const Bar& bar, StyleState style) const;
     MathBox layoutTable(const Table& table, StyleState style) const;
