@@ -251,3 +251,10 @@ std::vector<ShapedGlyph> MathFont::shape(std::string_view text) const {
 }
 
 } // namespace sys::ui::math
+
+// Fontconfig keeps a few allocations of its configuration where LeakSanitizer cannot see them;
+// they are made once and are not leaks of ours. Weak, as the text engine, where a program links
+// it too, declares the same.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
