@@ -3,6 +3,7 @@
 // whose nucleus says what is drawn.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <variant>

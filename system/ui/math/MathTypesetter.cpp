@@ -218,6 +218,9 @@ MathBox MathTypesetter::layoutWord(const Word& word, StyleState style) const {
     std::vector<MathBox> children;
     double pen = 0;
     for (const auto& shaped : font_.shape(word.text)) {
+        if (shaped.glyph == 0) {
+            throw MathTypesetError("The math font cannot show the text \"" + word.text + "\"");
+        }
         MathBox box = glyphBox(font_, shaped.glyph, size);
         box.x = pen + shaped.xOffset * size;
         box.y = shaped.yOffset * size;

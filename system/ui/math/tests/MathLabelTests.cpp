@@ -89,6 +89,7 @@ TEST(MathLabel, MalformedLatexGivesTheErrorStateAndNoSize) {
         {"\xe2\x89", "The text is not valid UTF-8"},
         {"\xe2\x28\xa1", "The text is not valid UTF-8"},
         {"\xf0\x9f\x98\x80", "The math font has no character U+1F600"},
+        {"\\text{smile \xf0\x9f\x98\x80}", "The math font cannot show the text"},
     };
     for (const auto& test : cases) {
         auto label = labelWith(test.latex);
