@@ -22,6 +22,7 @@
 
 namespace sys::ui {
 
+class DrawingContext;
 class GestureRecognizer;
 class LayoutConstraint;
 class LayoutGuide;
@@ -137,6 +138,9 @@ public:
     void sizeToFit();
     virtual Size intrinsicContentSize() const { return {noIntrinsicMetric, noIntrinsicMetric}; }
     void invalidateIntrinsicContentSize();
+    // What a view class of its own draws, in its bounds' coordinates, over its layer's body and
+    // under its subviews; nothing here.
+    virtual void draw(DrawingContext& /*context*/) const {}
 
     // Safe area and margins.
     EdgeInsets safeAreaInsets() const;

@@ -465,6 +465,7 @@ void drawContent(const View& view, DrawingContext& context) {
             context.drawImage(*background, Rect{{0, 0}, view.bounds().size});
         }
     }
+    view.draw(context);
 }
 
 void drawView(const View& view, DrawingContext& context, bool positioned) {
