@@ -55,7 +55,8 @@ void VeskoManagerImpl::start(const VeskoDependencies& given) {
         });
         eventStorage_->start(EventStorageDependencies{deps.backgroundChecker, deps.scheduler,
                                                       deps.eventStorageQueue, deps.kvStorage,
-                                                      deps.sessionListener, deps.lurkwell});
+                                                      deps.sessionListener, deps.lurkwell,
+                                                      deps.pendingEventsFile});
         eventManager_->start(EventManagerDependencies{
             eventStorage_, deps.idProvider, deps.secretsStorage, deps.torvID,
             [] { return sys::Date::now(); }, [] { return sys::UUID(); }, deps.storefrontProvider});
