@@ -1,9 +1,9 @@
 #include "libs/analytics/Sources/Core/EventStorage.hpp"
 #include "libs/analytics/tests/AnalyticsFakes.hpp"
 #include "libs/storage/TorvChronel/OperationQueue.hpp"
-#include "system/foundation/JSONEncoder.hpp"
 #include "libs/storage/TorvChronel/TestQueue.hpp"
 #include "libs/storage/TorvChronel/TestScheduler.hpp"
+#include "system/foundation/JSONEncoder.hpp"
 #include "system/testing/GrowthCheck.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 

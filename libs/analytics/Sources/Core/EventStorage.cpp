@@ -62,9 +62,8 @@ const EventStorageDependencies& EventStorageImpl::dependencies() const {
 void EventStorageImpl::start(EventStorageDependencies dependencies) {
     unwrappedDependencies_ = std::move(dependencies);
     journal_.reset();
-    std::vector<StoredEvent> loaded = unwrappedDependencies_->pendingEventsFile
-                                          ? loadFromFile()
-                                          : loadFromKVStorage();
+    std::vector<StoredEvent> loaded =
+        unwrappedDependencies_->pendingEventsFile ? loadFromFile() : loadFromKVStorage();
     {
         const std::scoped_lock guard(lock_);
         pendingEvents_ = std::move(loaded);
@@ -158,19 +157,18 @@ void EventStorageImpl::removeEvents(const std::vector<StoredEvent>& events,
     for (const StoredEvent& event : events) {
         ids.insert(event.id);
     }
-    dependencies().eventStorageQueue->add(
-        [self = shared_from_this(), ids = std::move(ids), applied = std::move(applied)] {
-            self->applyChange(
-                [&ids](std::vector<StoredEvent>& list) {
-                    std::erase_if(
-                        list, [&ids](const StoredEvent& event) { return ids.contains(event.id); });
-                },
-                self->journal_ && !ids.empty() ? PendingEventJournal::removalLine(ids)
-                                               : std::string());
-            if (applied) {
-                applied();
-            }
-        });
+    dependencies().eventStorageQueue->add([self = shared_from_this(), ids = std::move(ids),
+                                           applied = std::move(applied)] {
+        self->applyChange(
+            [&ids](std::vector<StoredEvent>& list) {
+                std::erase_if(list,
+                              [&ids](const StoredEvent& event) { return ids.contains(event.id); });
+            },
+            self->journal_ && !ids.empty() ? PendingEventJournal::removalLine(ids) : std::string());
+        if (applied) {
+            applied();
+        }
+    });
 }
 
 void EventStorageImpl::applyChange(const std::function<void(std::vector<StoredEvent>&)>& edit,
@@ -231,12 +229,11 @@ void EventStorageImpl::write() {
 }
 
 void EventStorageImpl::reportWriteError(const std::string& description) const {
-    dependencies().lurkwell.track(lurkwell::DebugEvent(lurkwell::DebugEvent::Severity::error,
-                                                       {"event_storage_write_error"},
-                                                       "Could not store the pending events",
-                                                       std::nullopt,
-                                                       {{"debug_description", description}}),
-                                  __FILE__, __func__, __LINE__);
+    dependencies().lurkwell.track(
+        lurkwell::DebugEvent(lurkwell::DebugEvent::Severity::error, {"event_storage_write_error"},
+                             "Could not store the pending events", std::nullopt,
+                             {{"debug_description", description}}),
+        __FILE__, __func__, __LINE__);
 }
 
 void EventStorageImpl::timerStep() {
