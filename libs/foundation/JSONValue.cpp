@@ -230,19 +230,7 @@ bool JSONValue::writeJSONText(std::string& out) const {
             } else if constexpr (std::same_as<Case, bool>) {
                 out += value ? "true" : "false";
             } else if constexpr (std::same_as<Case, Object>) {
-                // The map's order is the order of the keys' bytes, as the encoder writes them.
-                out += '{';
-                for (auto it = value.begin(); it != value.end(); ++it) {
-                    if (it != value.begin()) {
-                        out += ',';
-                    }
-                    sys::JSONEncoder::appendText(it->first, out);
-                    out += ':';
-                    if (!it->second.writeJSONText(out)) {
-                        return false;
-                    }
-                }
-                out += '}';
+                return writeJSONText(value, out);
             } else if constexpr (std::same_as<Case, Array>) {
                 out += '[';
                 for (std::size_t i = 0; i < value.size(); ++i) {
@@ -262,6 +250,23 @@ bool JSONValue::writeJSONText(std::string& out) const {
             return true;
         },
         payload_);
+}
+
+bool JSONValue::writeJSONText(const Object& members, std::string& out) {
+    // The map's order is the order of the keys' bytes, as the encoder writes them.
+    out += '{';
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        if (it != members.begin()) {
+            out += ',';
+        }
+        sys::JSONEncoder::appendText(it->first, out);
+        out += ':';
+        if (!it->second.writeJSONText(out)) {
+            return false;
+        }
+    }
+    out += '}';
+    return true;
 }
 
 bool operator==(const JSONValue& left, const JSONValue& right) {

@@ -97,6 +97,8 @@ public:
     // The text the JSON encoder gives this value, written without its document tree; false
     // for a number that is not finite (see sys::WritesJSONText).
     bool writeJSONText(std::string& out) const;
+    // The same for the members of an object value, without making the value.
+    static bool writeJSONText(const Object& members, std::string& out);
 
     // Any encodable value, through the default JSON encoder and decoder.
     template <class Encodable>
