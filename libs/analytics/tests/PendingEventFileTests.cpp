@@ -11,6 +11,7 @@
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -121,7 +122,7 @@ TEST_F(PendingEventFileTest, KillDuringABurstLosesNoAppliedChange) {
     ASSERT_TRUE(WIFSIGNALED(status));
 
     const auto ids = reloadedIds();
-    ASSERT_GE(ids.size(), 400u) << "events acknowledged as applied were lost";
+    ASSERT_GE(ids.size(), 600u) << "events acknowledged as applied were lost";
     EXPECT_EQ(ids, numbered(500, 500 + static_cast<int>(ids.size())))
         << "the list is the applied prefix, without the removed batch, in order";
 }
@@ -129,12 +130,21 @@ TEST_F(PendingEventFileTest, KillDuringABurstLosesNoAppliedChange) {
 // The list moves from the key-value store into the file once; a line cut off by a kill, or one
 // that does not read back, costs that line only, and the next change is not glued to it.
 TEST_F(PendingEventFileTest, MovesTheStoredListAndSurvivesDamagedLines) {
+    std::shared_ptr<EventStorageImpl> storage;
     const storages::KVStorageKey<sys::Data> key(EventStorageImpl::storageKey);
     const std::string list = sys::JSONEncoder().encodeToString(std::vector{event("A"), event("B")});
     store_->set(sys::Data(list.begin(), list.end()), key);
     EXPECT_EQ(reloadedIds(), (std::vector<std::string>{"A", "B"}));
     EXPECT_FALSE(store_->object(key)) << "moved, not copied";
-    EXPECT_EQ(reloadedIds(), (std::vector<std::string>{"A", "B"}));
+    // An entry left behind (a move cut short, or a run that could not read the file) adds only
+    // the events the file lacks.
+    const std::string left = sys::JSONEncoder().encodeToString(std::vector{event("B"), event("C")});
+    store_->set(sys::Data(left.begin(), left.end()), key);
+    EXPECT_EQ(reloadedIds(), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(reloadedIds(), (std::vector<std::string>{"A", "B", "C"}));
+    storage = startStorage();
+    storage->removeEvents({event("A"), event("C")});
+    settle(*storage);
 
     {
         std::ofstream damage(file_, std::ios::app | std::ios::binary);
@@ -143,11 +153,25 @@ TEST_F(PendingEventFileTest, MovesTheStoredListAndSurvivesDamagedLines) {
                << "{\"remove\":[\"A\"]}\n"
                << "{\"add\":{\"app\":\"a\",\"da";
     }
-    auto storage = startStorage();
+    storage = startStorage();
     EXPECT_EQ(idsOf(storage->pendingEvents()), (std::vector<std::string>{"B"}));
     storage->addEvent(event("C"));
     settle(*storage);
     EXPECT_EQ(reloadedIds(), (std::vector<std::string>{"B", "C"}));
+}
+
+// A named pipe in the file's place neither blocks nor takes the list: this run keeps it in the
+// key-value store.
+TEST_F(PendingEventFileTest, AFileThatIsNotARegularFileIsLeftAlone) {
+    std::filesystem::create_directories(file_.parent_path());
+    ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
+    auto storage = startStorage();
+    storage->addEvent(event("A"));
+    settle(*storage);
+    listener_.triggerSessionEnd();
+    settle(*storage);
+    EXPECT_TRUE(std::filesystem::is_fifo(file_));
+    EXPECT_TRUE(store_->object(storages::KVStorageKey<sys::Data>(EventStorageImpl::storageKey)));
 }
 
 // Each change costs its own line: a burst grows linearly with its length, also with a long list

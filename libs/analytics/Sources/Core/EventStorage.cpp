@@ -94,27 +94,38 @@ std::vector<StoredEvent> EventStorageImpl::loadFromKVStorage() const {
     return {};
 }
 
-// The file's list; when there is no file yet, the key-value store's list moved into a new one.
-// A file that cannot be read is left as it is, and this run keeps the list in the key-value
-// store.
+// The file's list, with the key-value store's list moved into it: all of it when there is no
+// file yet, else the events the file does not hold (a run that could not read the file kept its
+// changes there; a move that ended early left the entry behind). A file that cannot be read is
+// left as it is, and this run keeps the list in the key-value store.
 std::vector<StoredEvent> EventStorageImpl::loadFromFile() {
     const auto& deps = dependencies();
     auto journal = std::make_unique<PendingEventJournal>(*deps.pendingEventsFile);
-    std::optional<std::vector<StoredEvent>> loaded;
+    std::vector<StoredEvent> events;
     try {
-        loaded = journal->load();
-        if (!loaded) {
-            loaded = loadFromKVStorage();
-            journal->rewrite(*loaded);
+        auto loaded = journal->load();
+        const bool hadFile = loaded.has_value();
+        events = std::move(loaded).value_or(std::vector<StoredEvent>{});
+        std::set<std::string> held;
+        for (const StoredEvent& event : events) {
+            held.insert(event.id);
+        }
+        const std::size_t fromFile = events.size();
+        for (StoredEvent& event : loadFromKVStorage()) {
+            if (!held.contains(event.id)) {
+                events.push_back(std::move(event));
+            }
+        }
+        if (!hadFile || events.size() > fromFile) {
+            journal->rewrite(events);
         }
     } catch (const sys::StateFileError& error) {
         reportWriteError(error.what());
         return loadFromKVStorage();
     }
-    // Moved: an entry left behind by a move that ended early is older than the file.
     deps.kvStorage->removeValue(key());
     journal_ = std::move(journal);
-    return std::move(*loaded);
+    return events;
 }
 
 void EventStorageImpl::startTimer() {

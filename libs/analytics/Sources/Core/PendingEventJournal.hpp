@@ -44,6 +44,7 @@ public:
 
 private:
     void openForAppending();
+    void refuseIfNotARegularFile() const;
     void closeDescriptor();
 
     std::filesystem::path file_;
