@@ -185,7 +185,12 @@ TEST_F(PendingEventFileTest, StoringABurstIsLinearInItsLength) {
             for (std::size_t i = 0; i < count; ++i) {
                 storage->addEvent(event(std::to_string(i)));
                 if (i % 500 == 499) {
-                    storage->removeEvents({event(std::to_string(i - 1))});
+                    // An accepted batch: the oldest 400 of these 500.
+                    std::vector<StoredEvent> batch;
+                    for (std::size_t sent = i - 499; sent < i - 99; ++sent) {
+                        batch.push_back(event(std::to_string(sent)));
+                    }
+                    storage->removeEvents(batch);
                 }
             }
             while (!queue->isEmpty()) {
@@ -200,7 +205,10 @@ TEST_F(PendingEventFileTest, StoringABurstIsLinearInItsLength) {
     EXPECT_LT(growth.ratio(), sys::testing::linearGrowthBound);
     const auto ids = idsOf(storage->pendingEvents());
     EXPECT_EQ(reloadedIds(), ids);
-    EXPECT_EQ(ids.size(), 16000u - 32u);
+    ASSERT_EQ(ids.size(), 16000u / 5);
+    EXPECT_EQ(ids.front(), "400");
+    EXPECT_EQ(ids.back(), "15999");
+    EXPECT_LT(std::filesystem::file_size(file_), 4 * 16000u / 5 * 100) << "compacted";
 }
 
 } // namespace
