@@ -63,6 +63,10 @@ VeskoDependencies VeskoDependencies::make(
     dependencies.scheduler = std::make_shared<torvchronel::QueueScheduler>(sys::globalQueue());
     dependencies.syncQueue = serialQueue();
     dependencies.eventStorageQueue = serialQueue();
+    dependencies.pendingEventsFile =
+        dependencies.fileManager->urls(sys::SearchPathDirectory::applicationSupportDirectory)
+            .front() /
+        "Vesko" / "pending_events.jsonl";
     dependencies.backgroundChecker = std::move(backgroundChecker);
     dependencies.storefrontProvider = std::move(storefrontProvider);
     dependencies.sessionListener = std::move(sessionListener);

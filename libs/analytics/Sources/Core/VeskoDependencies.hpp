@@ -98,6 +98,8 @@ struct VeskoDependencies {
     torvchronel::TimeProvider timeProvider = torvchronel::TimeProvider::live;
     std::shared_ptr<torvchronel::Queue> syncQueue;
     std::shared_ptr<torvchronel::Queue> eventStorageQueue;
+    // Where the pending events are kept; the key-value store keeps them when absent.
+    std::optional<std::filesystem::path> pendingEventsFile;
     BackgroundChecker backgroundChecker;
     std::function<sys::UUID()> uuidProvider = [] { return sys::UUID(); };
     StorefrontProvider storefrontProvider;
@@ -105,7 +107,8 @@ struct VeskoDependencies {
     lurkwell::Lurkwell lurkwell = lurkwell::Lurkwell::noop();
     bool syncOnSessionEnd = true;
 
-    // The form the app's start-up uses: the standard user defaults, the bundle's keychain, a URL
+    // The form the app's start-up uses: the standard user defaults, the pending events' file
+    // "Vesko/pending_events.jsonl" in the app's support folder, the bundle's keychain, a URL
     // session of the default configuration, the global queue as scheduler, the live clock, two
     // serial operation queues, the current locale, time zone and device (read on the main
     // thread), and the endpoint of the bundle's environment: production only for an app-store
