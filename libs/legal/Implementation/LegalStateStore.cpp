@@ -3,6 +3,8 @@
 #include "libs/backend/Implementation/Support/StrictStorageLayers.hpp"
 #include "libs/storage/PersistenceImplementation/UserDefaultsStorage.hpp"
 
+#include <map>
+
 namespace torvlegal {
 namespace {
 
@@ -15,6 +17,8 @@ InternalState::InternalState(const sys::Decoder& decoder)
     : lastSkippedTermsOfServiceVersion(decoder.decodeIfPresent<std::string>(skippedVersionKey)) {}
 
 void InternalState::encode(sys::Encoder& encoder) const {
+    // An object even when empty, so that the empty state is "{}" and reads back.
+    encoder.encode(std::map<std::string, std::string>());
     encoder.encodeIfPresent(skippedVersionKey, lastSkippedTermsOfServiceVersion);
 }
 

@@ -104,6 +104,21 @@ inline kestrin::KestrinError serverError() {
         kestrin::KestrinError::ServerErrorResponse{500, 500, "boom", std::nullopt, {}});
 }
 
+// Runs `task` on the test's main loop to its end and gives its result (or rethrows).
+template <class T>
+T runOnLoop(sys::TestMainLoop& loop, sys::Task<T> task) {
+    auto handle = sys::spawn(loop, std::move(task));
+    loop.runUntil([&] { return handle.isDone(); });
+    return handle.get();
+}
+
+// The legal view of the backend client, with its cache left empty.
+inline LegalBackend legalBackendWithoutResponse(const Kestrin& kestrin, sys::Executor& executor) {
+    LegalBackend backend = legalBackend(kestrin, executor);
+    backend.cachedFacts = [] { return std::optional<SetupFacts>(); };
+    return backend;
+}
+
 // The persistence settings of the legal store in the tests.
 inline persistenceimplementation::StatePersistence
 testPersistence(sys::UserDefaults defaults, std::string key = "0123456789abcdef0123456789abcdef") {
