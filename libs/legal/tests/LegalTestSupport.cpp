@@ -1,5 +1,7 @@
 #include "libs/legal/tests/LegalTestSupport.hpp"
 
+#include "libs/foundation/AsyncStreamHelpers.hpp"
+
 namespace torvlegal::testing {
 
 Response ScriptedBackend::response() {
@@ -95,17 +97,88 @@ tracker(std::string id, TrackingConsentInternalState::TrackerConsent consent) {
     return {TrackerInfo(id, id, TrackerCategory::analytics, "", ""), {}, consent};
 }
 
-LegalClientFixture::LegalClientFixture(sys::TestMainLoop& loop, sys::UserDefaults defaults,
-                                       std::optional<TrackingConsentClient> consent)
+namespace {
+
+TrackingConsentState
+publicState(const TrackingConsentInternalState& state,
+            const std::function<std::shared_ptr<sys::ui::ViewController>()>& makeBanner) {
+    TrackingConsentState published{TrackingConsentState::Nothing{}, {}};
+    if (hasUndefinedConsent(state.trackers)) {
+        published.shouldShow = TrackingConsentState::Banner{makeBanner};
+    }
+    for (const auto& tracker : state.trackers) {
+        published.trackers.insert_or_assign(
+            tracker.info,
+            tracker.consent == TrackingConsentInternalState::TrackerConsent::accepted);
+    }
+    return published;
+}
+
+sys::Task<std::optional<TrackingConsentState>> ready(TrackingConsentState state) {
+    co_return state;
+}
+
+} // namespace
+
+ScriptedConsent::ScriptedConsent(
+    std::shared_ptr<TrackingConsentStateManager> manager,
+    std::function<std::shared_ptr<sys::ui::ViewController>()> makeBanner)
+    : manager(std::move(manager))
+    , makeBanner(std::move(makeBanner)) {}
+
+TrackingConsentClient ScriptedConsent::client() const {
+    return TrackingConsentClient(
+        [manager = manager, starts = starts,
+         strategies = strategies](std::vector<TrackingConsentClient::TrackerToRegister> trackers,
+                                  TrackingConsentClient::StrategyWhenAddingNewTrackers strategy,
+                                  TrackingConsentClient::UIBuilder) {
+            ++*starts;
+            strategies->push_back(strategy);
+            manager->update([&](TrackingConsentInternalState& state) {
+                for (auto& registered : trackers) {
+                    state.trackers.push_back({registered.info, {registered.behaviour}, {}});
+                }
+            });
+        },
+        [manager = manager, makeBanner = makeBanner] {
+            return tamblin::mapToStream(manager->subscribe(), [makeBanner](const auto& state) {
+                return publicState(state, makeBanner);
+            });
+        },
+        [](std::function<void(TrackingConsentClient::ViewControllerPointer)>) {
+            return sys::ui::make<sys::ui::ViewController>();
+        },
+        [manager = manager, makeBanner = makeBanner, reads = cachedReads] {
+            ++*reads;
+            return ready(publicState(manager->state(), makeBanner));
+        });
+}
+
+void ScriptedConsent::decide(bool accepted) const {
+    manager->update([accepted](TrackingConsentInternalState& state) {
+        for (auto& tracker : state.trackers) {
+            tracker.consent = accepted ? TrackingConsentInternalState::TrackerConsent::accepted
+                                       : TrackingConsentInternalState::TrackerConsent::denied;
+        }
+    });
+}
+
+LegalClientFixture::LegalClientFixture(sys::TestMainLoop& loop, sys::UserDefaults defaults)
     : loop(loop)
     , backend(loop)
     , consentState(
           std::make_shared<TrackingConsentStateManager>(TrackingConsentInternalState{}, loop))
+    , consent(consentState,
+              [this] {
+                  auto banner = sys::ui::make<sys::ui::ViewController>();
+                  banners.push_back(banner);
+                  return banner;
+              })
     , defaults(defaults)
     , client(live(backend.kestrin(),
                   legalStorage(testPersistence(defaults),
                                lurkwell.client().pullback(std::vector<std::string>{"legal"})),
                   vesko.client(), secretmenu::SecretMenu::noop(), lurkwell.client(), consentState,
-                  consent.value_or(TrackingConsentClient::noop()), loop)) {}
+                  consent.client(), loop)) {}
 
 } // namespace torvlegal::testing

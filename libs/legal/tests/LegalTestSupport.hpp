@@ -130,18 +130,37 @@ TrackingConsentInternalState::Tracker
 tracker(std::string id, TrackingConsentInternalState::TrackerConsent consent =
                             TrackingConsentInternalState::TrackerConsent::undefined);
 
+// A consent client over the real consent state manager: `start` registers the trackers
+// undecided, the state asks for the banner (made by `makeBanner`) while one is undecided, and
+// `decide` settles them all.
+struct ScriptedConsent {
+    ScriptedConsent(std::shared_ptr<TrackingConsentStateManager> manager,
+                    std::function<std::shared_ptr<sys::ui::ViewController>()> makeBanner);
+
+    TrackingConsentClient client() const;
+    void decide(bool accepted) const;
+
+    std::shared_ptr<TrackingConsentStateManager> manager;
+    std::function<std::shared_ptr<sys::ui::ViewController>()> makeBanner;
+    std::shared_ptr<int> starts = std::make_shared<int>(0);
+    std::shared_ptr<int> cachedReads = std::make_shared<int>(0);
+    std::shared_ptr<std::vector<TrackingConsentClient::StrategyWhenAddingNewTrackers>> strategies =
+        std::make_shared<std::vector<TrackingConsentClient::StrategyWhenAddingNewTrackers>>();
+};
+
 // A legal client over the scripted backend, a fresh store in `defaults`, recording clients, and
-// a consent client that is the inert one unless given.
+// the scripted consent client (its banners are plain screens, kept in `banners`).
 struct LegalClientFixture {
     explicit LegalClientFixture(sys::TestMainLoop& loop,
-                                sys::UserDefaults defaults = sys::UserDefaults::inMemory(),
-                                std::optional<TrackingConsentClient> consent = std::nullopt);
+                                sys::UserDefaults defaults = sys::UserDefaults::inMemory());
 
     sys::TestMainLoop& loop;
     ScriptedBackend backend;
     testsupport::RecordingVesko vesko;
     testsupport::RecordingLurkwell lurkwell;
     std::shared_ptr<TrackingConsentStateManager> consentState;
+    std::vector<std::weak_ptr<sys::ui::ViewController>> banners;
+    ScriptedConsent consent;
     sys::UserDefaults defaults;
     TorvLegal client;
 };
