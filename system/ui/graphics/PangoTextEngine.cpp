@@ -265,6 +265,12 @@ PangoTextEngine::Impl::Built PangoTextEngine::Impl::build(const AttributedString
         }
         if (a.underline) {
             insert(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), run);
+            if (a.underlineColor) {
+                const auto c = a.underlineColor->resolved(dark).rgba();
+                insert(pango_attr_underline_color_new(colorChannel(c.red), colorChannel(c.green),
+                                                      colorChannel(c.blue)),
+                       run);
+            }
         }
     }
     pango_layout_set_attributes(layout, attributes);
