@@ -243,6 +243,8 @@ private:
     void moveToWindow(Window* oldWindow, Window* newWindow);
     void performLayout();
     void syncLayerFrame();
+    // Gives the layer the view's size, centre and transform.
+    void placeLayer() const;
     void resizeSubviews(Size oldSize);
     void scheduleLayoutPass();
     TraitCollection computeTraits() const;

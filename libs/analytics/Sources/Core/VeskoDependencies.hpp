@@ -18,6 +18,7 @@
 #include "libs/storage/TorvPortello/PortelloManager.hpp"
 #include "system/foundation/FileManager.hpp"
 #include "system/foundation/Locale.hpp"
+#include "system/foundation/NotificationCenter.hpp"
 #include "system/foundation/TimeZone.hpp"
 #include "system/foundation/URL.hpp"
 #include "system/foundation/UUID.hpp"
@@ -25,6 +26,7 @@
 #include "system/ui/Device.hpp"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -78,6 +80,8 @@ struct VeskoDependencies {
     std::string veskoVersion = "iOS-4.0.0";
     std::shared_ptr<torvportello::PortelloManager> idProvider;
     std::string currentAppVersion;
+    // The default centre; no component reads it.
+    sys::NotificationCenter* notificationCenter = &sys::NotificationCenter::defaultCenter();
     sys::FileManager* fileManager = &sys::FileManager::defaultManager();
     sys::Locale locale;
     std::string bundleVersion;
@@ -119,6 +123,16 @@ struct VeskoDependencies {
          SessionListener sessionListener, BackgroundChecker backgroundChecker,
          BackgroundTaskScheduler backgroundTaskScheduler, std::string torvID, std::string wicketKey,
          lurkwell::Lurkwell lurkwell, StorefrontProvider storefrontProvider, bool syncOnSessionEnd);
+    // The same with the main bundle's facts and an identifier manager of its own, started at
+    // once over the new stores, the platform's advertising and vendor identifiers, the caller's
+    // own identifiers and the default file manager.
+    static VeskoDependencies
+    make(bool installedBeforeVesko,
+         std::map<std::string, torvportello::Portello::IdFetcher> customIdentifiers,
+         const VeskoEndpoints& endpoints, SessionListener sessionListener,
+         BackgroundChecker backgroundChecker, BackgroundTaskScheduler backgroundTaskScheduler,
+         std::string torvID, std::string wicketKey, lurkwell::Lurkwell lurkwell,
+         StorefrontProvider storefrontProvider, bool syncOnSessionEnd);
 };
 
 } // namespace vesko
