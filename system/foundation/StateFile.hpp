@@ -39,7 +39,8 @@ public:
     const std::filesystem::path& path() const { return file_; }
 
     // The content, or nothing when the file does not exist. Throws StateFileError when it
-    // exists but cannot be read (permission, too many open files, an I/O error).
+    // exists but cannot be read (permission, too many open files, an I/O error) or is not a
+    // regular file (a named pipe, a device, a folder), without waiting on it.
     std::optional<std::string> read() const;
 
     // Replaces the content: writes a new file of mode 0600 beside it, flushes it to disk and
@@ -58,6 +59,12 @@ public:
     // Makes the folder and the missing folders above it, each of mode 0700. Folders that
     // already exist are left as they are: they may not be the app's own. Throws StateFileError.
     static void makeFolders(const std::filesystem::path& folder);
+
+    // Makes the folder (mode 0700) in an existing parent, or takes the one that is there only
+    // when it is the process's own: a folder, not a link, owned by the process's user, that
+    // no one else may write to. Meant for a folder of a fixed name in a shared place (the
+    // temporary folder), which another user may have made first. Throws StateFileError.
+    static void makePrivateFolder(const std::filesystem::path& folder);
 
 private:
     std::filesystem::path file_;

@@ -13,7 +13,9 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,14 +71,29 @@ Data referenceBytes(std::uint64_t reference) {
     return bytes;
 }
 
+// A persistent reference as the file keeps it: a whole number from 1 that the next one can
+// follow. Anything else (a fraction, a negative or too large number) marks a damaged file.
+std::uint64_t referenceNumber(const json& number) {
+    if (!number.is_number_unsigned() || number.get<std::uint64_t>() == 0 ||
+        number.get<std::uint64_t>() == std::numeric_limits<std::uint64_t>::max()) {
+        throw std::invalid_argument("a reference is not a whole number in range");
+    }
+    return number.get<std::uint64_t>();
+}
+
 } // namespace
 
 KeychainStore& KeychainStore::shared() {
-    static KeychainStore store(defaultFolder() / "keychain.json");
+    static KeychainStore store = [] {
+        if (const auto folder = defaultFolder()) {
+            return KeychainStore(*folder / "keychain.json");
+        }
+        return KeychainStore(Unavailable{});
+    }();
     return store;
 }
 
-fs::path KeychainStore::defaultFolder() {
+std::optional<fs::path> KeychainStore::defaultFolder() {
     if (const char* folder = std::getenv("VELMORA_KEYCHAIN_DIR"); folder && *folder) {
         return folder;
     }
@@ -87,7 +104,15 @@ fs::path KeychainStore::defaultFolder() {
         return *home / ".local" / "state" / "velmora-keychain";
     }
     // No home folder is known: a folder of this user's own, never the working folder.
-    return fs::temp_directory_path() / ("velmora-keychain-" + std::to_string(::getuid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("velmora-keychain-" + std::to_string(::getuid()));
+    try {
+        StateFile::makePrivateFolder(folder);
+    } catch (const StateFileError& refused) {
+        std::cerr << "Keychain folder refused: " << refused.what() << "\n";
+        return std::nullopt;
+    }
+    return folder;
 }
 
 KeychainStore::KeychainStore(fs::path file)
@@ -118,6 +143,9 @@ std::optional<KeychainStore::FileStamp> stampOf(const fs::path& file) {
 } // namespace
 
 Status KeychainStore::refresh(std::optional<StateFile::Lock>& fileLock, bool forWriting) const {
+    if (unavailable_) {
+        return status::ioError;
+    }
     if (!file_) {
         return status::success;
     }
@@ -161,6 +189,8 @@ void KeychainStore::load() const {
         if (document.at("version").get<int>() != fileVersion) {
             throw std::invalid_argument("unknown file version");
         }
+        const std::uint64_t nextReference = referenceNumber(document.at("nextReference"));
+        std::set<std::uint64_t> references;
         std::vector<Item> items;
         for (const json& entry : document.at("items")) {
             Item item;
@@ -169,11 +199,15 @@ void KeychainStore::load() const {
             item.accessGroup = entry.at("accessGroup").get<std::string>();
             item.accessible = accessibilityNamed(entry.at("accessible").get<std::string>());
             item.valueData = dataFromHex(entry.at("data").get<std::string>());
-            item.reference = entry.at("reference").get<std::uint64_t>();
+            item.reference = referenceNumber(entry.at("reference"));
+            // Every reference was handed out once, before the next one.
+            if (item.reference >= nextReference || !references.insert(item.reference).second) {
+                throw std::invalid_argument("an item's reference is repeated or not yet given");
+            }
             items.push_back(std::move(item));
         }
         items_ = std::move(items);
-        nextReference_ = document.at("nextReference").get<std::uint64_t>();
+        nextReference_ = nextReference;
     } catch (const std::exception& error) {
         const auto aside = file_->moveAside(".unreadable");
         std::cerr << "Keychain file " << file_->path() << " cannot be read (damaged content); "
