@@ -81,6 +81,17 @@ std::optional<std::string> StateFile::read() const {
     }
 }
 
+std::optional<StateFile::Stamp> StateFile::stamp() const {
+    struct stat info{};
+    if (::stat(file_.c_str(), &info) != 0) {
+        return errno == ENOENT ? std::optional(Stamp{}) : std::nullopt;
+    }
+    return Stamp{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                 static_cast<std::int64_t>(info.st_size),
+                 static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
+                     info.st_mtim.tv_nsec};
+}
+
 void StateFile::write(std::string_view content) const {
     makeFolders(file_.parent_path());
     fs::path partial = file_;

@@ -4,6 +4,7 @@
 // copy when its content is damaged.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -33,6 +34,15 @@ public:
         int descriptor_;
     };
 
+    // What identifies one written version of the file: a write replaces it with a new one.
+    struct Stamp {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::int64_t size = 0;
+        std::int64_t modifiedNanoseconds = 0;
+        friend bool operator==(const Stamp&, const Stamp&) = default;
+    };
+
     explicit StateFile(std::filesystem::path file)
         : file_(std::move(file)) {}
 
@@ -42,6 +52,10 @@ public:
     // exists but cannot be read (permission, too many open files, an I/O error) or is not a
     // regular file (a named pipe, a device, a folder), without waiting on it.
     std::optional<std::string> read() const;
+
+    // The stamp of the file as it is now: all zero when there is none; nothing when it cannot
+    // be looked at.
+    std::optional<Stamp> stamp() const;
 
     // Replaces the content: writes a new file of mode 0600 beside it, flushes it to disk and
     // renames it over the old one. Makes the missing folders (mode 0700). Throws StateFileError.

@@ -6,7 +6,6 @@
 #include "system/foundation/Unicode.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +16,6 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string_view>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sys::security {
@@ -125,23 +123,6 @@ KeychainStore::KeychainStore(fs::path file)
     }
 }
 
-namespace {
-
-// The stamp of the file as it is now: all zero when there is none; nothing when it cannot be
-// looked at.
-std::optional<KeychainStore::FileStamp> stampOf(const fs::path& file) {
-    struct stat info{};
-    if (::stat(file.c_str(), &info) != 0) {
-        return errno == ENOENT ? std::optional(KeychainStore::FileStamp{}) : std::nullopt;
-    }
-    return KeychainStore::FileStamp{
-        static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-        static_cast<std::int64_t>(info.st_size),
-        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
-}
-
-} // namespace
-
 Status KeychainStore::refresh(std::optional<StateFile::Lock>& fileLock, bool forWriting) const {
     if (unavailable_) {
         return status::ioError;
@@ -159,7 +140,7 @@ Status KeychainStore::refresh(std::optional<StateFile::Lock>& fileLock, bool for
                 throw;
             }
         }
-        const auto current = stampOf(file_->path());
+        const auto current = file_->stamp();
         if (!current) {
             return status::ioError;
         }
@@ -236,7 +217,7 @@ Status KeychainStore::commit(std::vector<Item> items, std::uint64_t nextReferenc
         } catch (const StateFileError&) {
             return status::ioError;
         }
-        stamp_ = stampOf(file_->path());
+        stamp_ = file_->stamp();
     }
     items_ = std::move(items);
     nextReference_ = nextReference;

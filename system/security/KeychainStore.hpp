@@ -71,15 +71,6 @@ public:
     // reference fails with status::interactionNotAllowed.
     void setDeviceLocked(bool locked);
 
-    // What identifies one written version of the file.
-    struct FileStamp {
-        std::uint64_t device = 0;
-        std::uint64_t inode = 0;
-        std::int64_t size = 0;
-        std::int64_t modifiedNanoseconds = 0;
-        friend bool operator==(const FileStamp&, const FileStamp&) = default;
-    };
-
 private:
     struct Unavailable {};
     // A store whose every operation fails with status::ioError.
@@ -108,7 +99,7 @@ private:
     // The items as last read from or written to the file.
     mutable std::vector<Item> items_;
     mutable std::uint64_t nextReference_ = 1;
-    mutable std::optional<FileStamp> stamp_;
+    mutable std::optional<StateFile::Stamp> stamp_;
     std::optional<StateFile> file_;
     bool deviceLocked_ = false;
     bool unavailable_ = false;
