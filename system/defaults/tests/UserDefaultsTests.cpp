@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <sstream>
@@ -118,10 +118,11 @@ TEST(UserDefaultsTest, AnEntryThatCannotBeReadCostsThatEntryOnlyAndIsKept) {
     const sys::testing::TemporaryFolder temporary{"velmora-defaults"};
     const fs::path& folder = temporary.path();
     for (const std::string& bad : std::vector<std::string>{
-             R"({"integer": "x"})", "1", R"({"data": "***"})", R"({"integer": 9223372036854775808})",
-          R"({"real": null})", R"({"array": [{"string": 1}]})", R"({"unknown": 1})",
-          R"({"integer": 1e400})", R"({"real": -1e400})", R"({"array": [{"real": 1E+999}]})",
-          R"({"integer": )" + std::string(400, '9') + "}"}) {
+             R"({"integer": "x"})", "1", R"({"data": "***"})",
+             R"({"integer": 9223372036854775808})", R"({"real": null})",
+             R"({"array": [{"string": 1}]})", R"({"unknown": 1})", R"({"integer": 1e400})",
+             R"({"real": -1e400})", R"({"array": [{"real": 1E+999}]})",
+             R"({"integer": )" + std::string(400, '9') + "}"}) {
         const fs::path file = folder / (std::to_string(std::hash<std::string>{}(bad)) + ".json");
         const std::string text = R"({"bad": )" + bad + R"(, "good": {"string": "kept"}})";
         std::ofstream(file) << text;

@@ -238,10 +238,17 @@ TEST_F(KeychainFile, ReferencesOutOfRangeNegativeOrRepeatedMarkTheFileDamaged) {
     ASSERT_EQ(items.size(), 2u);
 
     const std::vector<std::pair<std::string, std::vector<std::string>>> damaged{
-        {"1e23", {"1"}},           {"-1", {"1"}},        {"2.5", {"1"}},
-        {"0", {}},                 {"18446744073709551615", {"1"}},
-        {"4", {"1", "2", "1"}},    {"3", {"1", "3"}},    {"3", {"-2"}},
-        {"3", {"0"}},              {"3", {"1.0"}},       {"99999999999999999999", {"1"}},
+        {"1e23", {"1"}},
+        {"-1", {"1"}},
+        {"2.5", {"1"}},
+        {"0", {}},
+        {"18446744073709551615", {"1"}},
+        {"4", {"1", "2", "1"}},
+        {"3", {"1", "3"}},
+        {"3", {"-2"}},
+        {"3", {"0"}},
+        {"3", {"1.0"}},
+        {"99999999999999999999", {"1"}},
     };
     for (const auto& [next, references] : damaged) {
         const std::string text = document(next, references);
