@@ -8,28 +8,6 @@
 
 namespace sys::objectdb::rows {
 
-Value readValue(const Statement& statement, int column, const PropertyInfo& property) {
-    if (statement.columnIsNull(column)) {
-        return Value();
-    }
-    switch (property.type) {
-    case PropertyType::text:
-        return statement.columnText(column);
-    case PropertyType::integer:
-    case PropertyType::link:
-        return statement.columnInt(column);
-    case PropertyType::real:
-        return statement.columnDouble(column);
-    case PropertyType::boolean:
-        return statement.columnInt(column) != 0;
-    case PropertyType::date:
-        return sys::Date{statement.columnDouble(column)};
-    case PropertyType::list:
-        break;
-    }
-    return Value();
-}
-
 namespace {
 
 bool isStoredColumn(const PropertyInfo& property) {
@@ -79,7 +57,7 @@ int changes(Store& store) {
 
 void load(ObjectState& state) {
     auto& store = *state.store;
-    if (state.cachedValues && state.cachedVersion == store.version()) {
+    if (state.cachedRows && state.cachedVersion == store.version()) {
         return;
     }
     auto& statement = store.statement(store.sql(*state.schema).selectRow);
@@ -88,9 +66,9 @@ void load(ObjectState& state) {
         throw DatabaseError(DatabaseError::Code::objectInvalidated,
                             "a " + state.schema->name() + " object was deleted");
     }
-    auto values = std::make_shared<std::vector<Value>>();
-    read(statement, 0, *state.schema, *values);
-    state.cachedValues = std::shared_ptr<const Value>(values, values->data());
+    auto table = std::make_shared<RowTable>(*state.schema);
+    state.cachedRow = table->append(statement, 0);
+    state.cachedRows = std::move(table);
     statement.reset(); // an unfinished statement would keep the table locked
     state.cachedVersion = store.version();
 }
@@ -153,15 +131,6 @@ void forEachReferenceTo(Store& store, const ObjectSchema& target, Fn&& each) {
 
 } // namespace
 
-void read(const Statement& statement, int firstColumn, const ObjectSchema& schema,
-          std::vector<Value>& values) {
-    int column = firstColumn;
-    for (const auto& property : schema.properties()) {
-        values.push_back(isStoredColumn(property) ? readValue(statement, column++, property)
-                                                  : Value());
-    }
-}
-
 Object storedObject(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
                     std::int64_t row) {
     auto state = std::make_shared<ObjectState>();
@@ -172,10 +141,11 @@ Object storedObject(const std::shared_ptr<Store>& store, const ObjectSchema& sch
 }
 
 Object storedObject(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
-                    std::int64_t row, std::shared_ptr<const Value> values) {
+                    std::int64_t row, std::shared_ptr<const RowTable> table, std::size_t index) {
     auto object = storedObject(store, schema, row);
     auto& state = *object.state();
-    state.cachedValues = std::move(values);
+    state.cachedRows = std::move(table);
+    state.cachedRow = index;
     state.cachedVersion = store->version();
     return object;
 }
@@ -187,7 +157,7 @@ Value value(ObjectState& state, std::size_t property) {
         return loadList(state, property);
     }
     load(state);
-    const auto& cached = state.cachedValues.get()[property];
+    auto cached = state.cachedRows->value(state.cachedRow, property);
     if (info.type == PropertyType::link && std::holds_alternative<std::int64_t>(cached)) {
         return storedObject(state.store, state.store->schema(info.target),
                             std::get<std::int64_t>(cached));

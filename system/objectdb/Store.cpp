@@ -37,6 +37,17 @@ const ClassSql& Store::sql(const ObjectSchema& schema) {
     return it->second;
 }
 
+std::shared_ptr<RowTable> Store::emptyTable(const ObjectSchema& schema) {
+    checkSequence();
+    auto& last = lastTables_[&schema];
+    if (last && last.use_count() == 1) {
+        last->clear();
+    } else {
+        last = std::make_shared<RowTable>(schema);
+    }
+    return last;
+}
+
 const ObjectSchema& Store::schema(std::string_view className) const {
     for (const auto* schema : schemas_) {
         if (schema->name() == className) {

@@ -6,6 +6,7 @@
 
 #include "system/objectdb/ClassSql.hpp"
 #include "system/objectdb/ObjectSchema.hpp"
+#include "system/objectdb/RowTable.hpp"
 #include "system/objectdb/Statement.hpp"
 #include "system/objectdb/WriterLock.hpp"
 #include "system/runtime/SequenceChecker.hpp"
@@ -44,6 +45,10 @@ public:
     const ClassSql& sql(const ObjectSchema& schema);
 
     const std::vector<const ObjectSchema*>& schemas() const { return schemas_; }
+
+    // An empty table for reading rows of the class: the one of the last read when no result or
+    // object holds it any more (its memory is used again), else a new one.
+    std::shared_ptr<RowTable> emptyTable(const ObjectSchema& schema);
     const ObjectSchema& schema(std::string_view className) const;
 
     // Moves on at every change, so cached rows and results know to read again.
@@ -88,6 +93,7 @@ private:
     std::vector<const ObjectSchema*> schemas_;
     std::unordered_map<std::string, Statement> statements_;
     std::unordered_map<const ObjectSchema*, ClassSql> classSql_;
+    std::unordered_map<const ObjectSchema*, std::shared_ptr<RowTable>> lastTables_;
     std::uint64_t version_ = 1;
     bool inWrite_ = false;
     std::set<std::string> changedInWrite_;
