@@ -56,6 +56,12 @@ bool UserDefaults::Store::flush() {
     if (!file_) {
         return true;
     }
+    {
+        std::lock_guard lock(mutex_);
+        if (pending_.empty()) {
+            return true; // nothing to write: the file is not even locked
+        }
+    }
     try {
         const auto fileLock = file_->lock();
         std::vector<std::pair<std::string, Encoded>> entries;

@@ -28,6 +28,17 @@ Statement& Store::statement(const std::string& sql) {
     return it->second;
 }
 
+Statement& Store::prepared(const std::string& classSqlText) {
+    auto& found = preparedByText_[&classSqlText];
+    if (!found) {
+        found = &statement(classSqlText);
+        return *found;
+    }
+    checkSequence();
+    found->reset();
+    return *found;
+}
+
 const ClassSql& Store::sql(const ObjectSchema& schema) {
     checkSequence();
     auto it = classSql_.find(&schema);

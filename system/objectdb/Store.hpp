@@ -41,8 +41,11 @@ public:
     WriterLock& writerLock() { return writerLock_; }
     // A prepared statement for this SQL text, prepared once per store.
     Statement& statement(const std::string& sql);
-    // The class's statement texts, built on first use.
+    // The class's statement texts, built on first use; they live as long as the store.
     const ClassSql& sql(const ObjectSchema& schema);
+    // The prepared statement of one of those texts, found by the text's address rather than
+    // by its content: the statements of every object read and write.
+    Statement& prepared(const std::string& classSqlText);
 
     const std::vector<const ObjectSchema*>& schemas() const { return schemas_; }
 
@@ -92,6 +95,7 @@ private:
     WriterLock writerLock_;
     std::vector<const ObjectSchema*> schemas_;
     std::unordered_map<std::string, Statement> statements_;
+    std::unordered_map<const std::string*, Statement*> preparedByText_;
     std::unordered_map<const ObjectSchema*, ClassSql> classSql_;
     std::unordered_map<const ObjectSchema*, std::shared_ptr<RowTable>> lastTables_;
     std::uint64_t version_ = 1;
