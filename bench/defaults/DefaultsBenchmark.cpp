@@ -36,23 +36,18 @@ sys::UserDefaults storeOf(int megabytes) {
     return defaults;
 }
 
+// One set, and with a second argument of 1 the flush that writes it.
 void BM_Set(benchmark::State& state) {
     auto defaults = storeOf(static_cast<int>(state.range(0)));
+    const bool flushed = state.range(1) == 1;
     std::int64_t counter = 0;
     for (auto _ : state) {
         defaults.set(++counter, "counter");
+        if (flushed) {
+            defaults.synchronize();
+        }
     }
     defaults.synchronize();
-    heldWrites().runUntilIdle();
-}
-
-void BM_SetAndFlush(benchmark::State& state) {
-    auto defaults = storeOf(static_cast<int>(state.range(0)));
-    std::int64_t counter = 0;
-    for (auto _ : state) {
-        defaults.set(++counter, "counter");
-        defaults.synchronize();
-    }
     heldWrites().runUntilIdle();
 }
 
@@ -67,8 +62,8 @@ void BM_ThousandSetsOneFlush(benchmark::State& state) {
     heldWrites().runUntilIdle();
 }
 
-BENCHMARK(BM_Set)->Arg(1)->Arg(52)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SetAndFlush)->Arg(1)->Arg(52)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Set)->Args({1, 0})->Args({52, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Set)->Args({1, 1})->Args({52, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ThousandSetsOneFlush)->Arg(1)->Arg(52)->Unit(benchmark::kMillisecond);
 
 } // namespace

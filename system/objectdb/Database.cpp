@@ -49,19 +49,21 @@ std::shared_ptr<Store> openConnection(const Configuration& configuration) {
     return std::make_shared<Store>(connection, configuration.file, configuration.objectClasses);
 }
 
-bool usesWriteAheadLog(Store& store) {
-    auto& mode = store.statement("PRAGMA journal_mode");
+// Whether the journal mode that the pragma (which reads or sets it) answers is write-ahead logging.
+bool answersWriteAheadLog(Store& store, const std::string& pragma) {
+    auto& mode = store.statement(pragma);
     const bool wal = mode.step() && mode.columnText(0) == "wal";
     mode.reset();
     return wal;
 }
 
+bool usesWriteAheadLog(Store& store) {
+    return answersWriteAheadLog(store, "PRAGMA journal_mode");
+}
+
 // Write-ahead logging is a setting of the file: a file of another mode is switched over once.
 void useWriteAheadLog(Store& store) {
-    auto& mode = store.statement("PRAGMA journal_mode = WAL");
-    const bool switched = mode.step() && mode.columnText(0) == "wal";
-    mode.reset();
-    if (!switched) {
+    if (!answersWriteAheadLog(store, "PRAGMA journal_mode = WAL")) {
         throw DatabaseError(DatabaseError::Code::cannotOpen, "write-ahead logging is unavailable");
     }
 }
