@@ -36,6 +36,9 @@ double fittingHeight(const sys::ui::View& view, double width) {
 sys::sdk::styling::Style linkStyle(const sys::URL& url, const sys::ui::Color& color) {
     sys::sdk::styling::Style style;
     style.link = url.absoluteString();
+    // The text view's link attributes colour links too; the run carries the colour as well, so
+    // that whatever draws the text shows it.
+    style.color = color;
     style.underline = true;
     style.underlineColor = color;
     return style;
