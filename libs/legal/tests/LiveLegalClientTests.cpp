@@ -143,37 +143,42 @@ TEST(LiveLegalClient, StateStreamFollowsItsThreeSources) {
     sys::TestMainLoop loop;
     LegalClientFixture fixture(loop);
     sys::testing::CollectedStream<TorvLegal::State> states;
-    // Subscribed before it returns: changes made right after it are not lost.
+    // Waits for the state the change makes (a change is read when its source's element is, so
+    // the stream's last state is the one to look at).
+    const auto after = [&](const std::function<void()>& change) {
+        const std::size_t before = states.elements.size();
+        change();
+        loop.runUntil([&] { return states.elements.size() > before; });
+        loop.runUntilIdle();
+        return states.elements.back();
+    };
+    // Subscribed before it returns: a change right after the call, before anyone reads the
+    // stream, is not lost.
     auto stream = fixture.client.stateStream();
-    fixture.client.skipTermsOfServiceUpdate(); // no response yet: nothing
-    fixture.consentState->update([](TrackingConsentInternalState& state) {
-        state.trackers.push_back(testing::tracker("analytics.x"));
-    });
-    sys::spawn(loop, sys::testing::collectInto(std::move(stream), states));
-    loop.runUntilIdle();
-    EXPECT_TRUE(states.elements.empty());
-
     fixture.backend.set(accepted("2", "3", false));
     fixture.backend.receiveSetupResponse();
-    loop.runUntil([&] { return states.elements.size() == 1; });
-    EXPECT_TRUE(states.elements.back().privacyNotice.shouldAcknowledgeNewVersion);
-
-    fixture.consentState->update([](TrackingConsentInternalState& state) {
-        state.trackers.front().consent = TrackingConsentInternalState::TrackerConsent::accepted;
-    });
-    loop.runUntil([&] { return states.elements.size() == 2; });
+    sys::spawn(loop, sys::testing::collectInto(std::move(stream), states));
+    loop.runUntil([&] { return !states.elements.empty(); });
     EXPECT_FALSE(states.elements.back().privacyNotice.shouldAcknowledgeNewVersion);
 
-    BackendLegalState due = fixture.backend.state();
-    due.lastAcceptedVersion = "1";
-    due.notifyTermsOfService = true;
-    fixture.backend.set(due);
-    fixture.backend.receiveSetupResponse();
-    loop.runUntil([&] { return states.elements.size() == 3; });
-    EXPECT_TRUE(states.elements.back().termsOfService.shouldAcceptNewVersion);
-    fixture.client.skipTermsOfServiceUpdate();
-    loop.runUntil([&] { return states.elements.size() == 4; });
-    EXPECT_FALSE(states.elements.back().termsOfService.shouldAcceptNewVersion);
+    EXPECT_TRUE(after([&] {
+                    fixture.consentState->update([](TrackingConsentInternalState& state) {
+                        state.trackers.push_back(testing::tracker("analytics.x"));
+                    });
+                }).privacyNotice.shouldAcknowledgeNewVersion);
+    EXPECT_FALSE(after([&] {
+                     fixture.consentState->update([](TrackingConsentInternalState& state) {
+                         state.trackers.front().consent =
+                             TrackingConsentInternalState::TrackerConsent::accepted;
+                     });
+                 }).privacyNotice.shouldAcknowledgeNewVersion);
+    EXPECT_TRUE(after([&] {
+                    fixture.backend.set(accepted("1", "3", true));
+                    fixture.backend.receiveSetupResponse();
+                }).termsOfService.shouldAcceptNewVersion);
+    EXPECT_FALSE(after([&] {
+                     fixture.client.skipTermsOfServiceUpdate();
+                 }).termsOfService.shouldAcceptNewVersion);
 }
 
 TEST(LiveLegalClient, StoreChangeWithoutAResponseRecordsTheAssertionAndYieldsNothing) {
