@@ -107,6 +107,20 @@ sys::Task<> acceptance(Dependencies dependencies,
                                 std::move(request.info), std::move(request.request)));
 }
 
+// The acceptance of one document: its version read from the special settings, sent with `send`.
+TorvLegal::Acceptance oneDocument(Dependencies dependencies, const char* category,
+                                  std::string kestrin::KestrinModels::SpecialSettings::* version,
+                                  std::function<sys::Task<>(std::string)> send) {
+    return [dependencies, category, version, send] {
+        return acceptance(dependencies, [category, version, send](const SetupFacts& facts) {
+            const std::string& current = facts.specialSettings.*version;
+            return AcceptanceRequest{category,
+                                     {{"version", tamblin::JSONValue::string(current)}},
+                                     [send, current] { return send(current); }};
+        });
+    };
+}
+
 void skipTermsOfServiceUpdate(const LiveLegalDependencies& dependencies) {
     const std::optional<SetupFacts> facts = dependencies.backend.cachedFacts();
     if (!facts) {
@@ -137,24 +151,12 @@ TorvLegal makeLiveLegalClient(LiveLegalDependencies inputs) {
                 [backend, terms, notice] { return backend.acceptLegalDocuments(notice, terms); }};
         });
     };
-    TorvLegal::Acceptance terms = [dependencies, backend] {
-        return acceptance(dependencies, [backend](const SetupFacts& facts) {
-            const std::string& version = facts.specialSettings.tosVersion;
-            return AcceptanceRequest{
-                "update_terms_of_service",
-                {{"version", tamblin::JSONValue::string(version)}},
-                [backend, version] { return backend.acceptTermsOfService(version); }};
-        });
-    };
-    TorvLegal::Acceptance notice = [dependencies, backend] {
-        return acceptance(dependencies, [backend](const SetupFacts& facts) {
-            const std::string& version = facts.specialSettings.pnVersion;
-            return AcceptanceRequest{
-                "update_privacy_notice",
-                {{"version", tamblin::JSONValue::string(version)}},
-                [backend, version] { return backend.acceptPrivacyNotice(version); }};
-        });
-    };
+    TorvLegal::Acceptance terms = oneDocument(dependencies, "update_terms_of_service",
+                                              &kestrin::KestrinModels::SpecialSettings::tosVersion,
+                                              backend.acceptTermsOfService);
+    TorvLegal::Acceptance notice = oneDocument(dependencies, "update_privacy_notice",
+                                               &kestrin::KestrinModels::SpecialSettings::pnVersion,
+                                               backend.acceptPrivacyNotice);
     TorvLegal::CachedState cached = [dependencies] { return cachedState(*dependencies); };
     TorvLegal::SkipTermsOfServiceUpdate skip = [dependencies] {
         skipTermsOfServiceUpdate(*dependencies);
