@@ -25,11 +25,18 @@ std::optional<TorvLegal::State> cachedState(const LiveLegalDependencies& depende
                              currentConsentFlag(dependencies));
 }
 
+// The feeders hold the client's objects weakly: they do not keep alive the managers whose
+// streams they read, so those streams end (and the feeders with them) once the client is gone.
 sys::AsyncStream<TorvLegal::State> stateStream(const Dependencies& dependencies) {
     sys::Executor& executor = dependencies->streamExecutor;
-    auto fromBackend = tamblin::mapToStream(
+    const std::weak_ptr<const LiveLegalDependencies> weak = dependencies;
+    auto fromBackend = tamblin::compactMapToStream(
         dependencies->backend.factsStream(),
-        [dependencies](const SetupFacts& facts) {
+        [weak](const SetupFacts& facts) -> std::optional<TorvLegal::State> {
+            const auto dependencies = weak.lock();
+            if (!dependencies) {
+                return std::nullopt;
+            }
             return computeLegalState(
                 facts, dependencies->legalState->state().lastSkippedTermsOfServiceVersion,
                 currentConsentFlag(*dependencies));
@@ -37,7 +44,11 @@ sys::AsyncStream<TorvLegal::State> stateStream(const Dependencies& dependencies)
         executor);
     auto fromLegalState = tamblin::compactMapToStream(
         dependencies->legalState->subscribe(),
-        [dependencies](const InternalState& state) -> std::optional<TorvLegal::State> {
+        [weak](const InternalState& state) -> std::optional<TorvLegal::State> {
+            const auto dependencies = weak.lock();
+            if (!dependencies) {
+                return std::nullopt;
+            }
             const std::optional<SetupFacts> facts = dependencies->backend.cachedFacts();
             if (!facts) {
                 dependencies->lurkwell.assertionFailure("cached_setup_response_missing", {},
@@ -50,9 +61,10 @@ sys::AsyncStream<TorvLegal::State> stateStream(const Dependencies& dependencies)
         executor);
     auto fromConsentState = tamblin::compactMapToStream(
         dependencies->consentState->subscribe(),
-        [dependencies](
-            const TrackingConsentInternalState& state) -> std::optional<TorvLegal::State> {
-            const std::optional<SetupFacts> facts = dependencies->backend.cachedFacts();
+        [weak](const TrackingConsentInternalState& state) -> std::optional<TorvLegal::State> {
+            const auto dependencies = weak.lock();
+            const std::optional<SetupFacts> facts =
+                dependencies ? dependencies->backend.cachedFacts() : std::nullopt;
             if (!facts) {
                 return std::nullopt;
             }
