@@ -253,12 +253,14 @@ bool Tableau::addArtificialRow(const Row& row, std::vector<Symbol>& blocking) {
         if (satisfied) {
             // The artificial variable sits at zero in the basis: swap it for any restricted
             // symbol of its row. A row of dummies alone adds nothing and is dropped.
-            for (const auto& entry : remaining.entries) {
-                if (canEnter(entry.symbol)) {
-                    remaining.solveFor(artificial, entry.symbol);
-                    install(entry.symbol, std::move(remaining));
-                    break;
-                }
+            // The subject is copied out of the row first: solving rewrites the row's entries.
+            auto pivotable =
+                std::find_if(remaining.entries.begin(), remaining.entries.end(),
+                             [&](const Entry& entry) { return canEnter(entry.symbol); });
+            if (pivotable != remaining.entries.end()) {
+                const Symbol subject = pivotable->symbol;
+                remaining.solveFor(artificial, subject);
+                install(subject, std::move(remaining));
             }
         }
     }
@@ -287,15 +289,37 @@ void Tableau::eliminate(Symbol symbol) {
         substitute(symbol, row);
         substituteIntoDefinitions(symbol, row);
     } else if (!definitionUsers_[symbol].empty()) {
-        // Only definitions mention it: the first of those variables gives up its definition
-        // for this symbol's, which is expanded so that no definition comes to depend on itself.
-        Symbol variable = noSymbol;
-        definitionUsers_[symbol].forEach([&](Symbol user) { variable = std::min(variable, user); });
-        Row row = undefine(variable);
-        row.solveFor(variable, symbol);
-        substituteIntoDefinitions(symbol, expand(row));
+        eliminateFromDefinitions(symbol);
     }
     objective_[symbol].clear();
+}
+
+void Tableau::eliminateFromDefinitions(Symbol symbol) {
+    // Only definitions mention the symbol. It enters through the definition of one of those
+    // variables, which becomes free. That definition must hold the symbol once expanded into
+    // non-basic symbols: a direct mention can cancel against one through another variable.
+    // A lone user's definition reaches the symbol only directly, so its row serves as it is;
+    // of several, the first whose expansion holds the symbol gives it, expanded, so that no
+    // definition comes to mention itself.
+    std::vector<Symbol> users;
+    definitionUsers_[symbol].forEach([&](Symbol user) { users.push_back(user); });
+    std::sort(users.begin(), users.end());
+    if (users.size() == 1) {
+        undefine(users.front());
+        return;
+    }
+    for (Symbol user : users) {
+        Row row = expand(rows_[user]);
+        if (nearZero(row.coefficientFor(symbol))) {
+            continue;
+        }
+        undefine(user);
+        row.solveFor(user, symbol);
+        substituteIntoDefinitions(symbol, row);
+        return;
+    }
+    // No value depends on the symbol: its mentions cancel wherever it is reached.
+    substituteIntoDefinitions(symbol, Row{});
 }
 
 void Tableau::shiftConstant(Symbol marker, Symbol other, double delta) {

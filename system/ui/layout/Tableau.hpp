@@ -63,6 +63,7 @@ private:
     Row expand(const Row& row);
     Symbol chooseSubject(const Row& row, Symbol marker, Symbol other) const;
     bool addArtificialRow(const Row& row, std::vector<Symbol>& blocking);
+    void eliminateFromDefinitions(Symbol symbol);
     void define(Symbol variable, Row row);
     Row undefine(Symbol variable);
     void substituteIntoDefinitions(Symbol symbol, const Row& row);
