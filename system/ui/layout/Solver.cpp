@@ -4,6 +4,7 @@
 #include "system/ui/layout/Tableau.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <sstream>
 #include <unordered_map>
@@ -28,6 +29,8 @@ std::string Conflict::message() const {
 
 namespace {
 
+constexpr std::size_t noUse = SIZE_MAX;
+
 void writeToStandardError(const Conflict& conflict) {
     std::cerr << conflict.message() << std::endl;
 }
@@ -38,6 +41,7 @@ class Solver::Implementation {
 public:
     bool addConstraint(const Constraint& constraint);
     bool removeConstraint(const Constraint& constraint);
+    bool replaceConstraint(const Constraint& constraint, const Constraint& replacement);
     bool hasConstraint(const Constraint& constraint) const {
         return constraints_.contains(constraint.id());
     }
@@ -47,7 +51,7 @@ public:
     bool hasEditVariable(const Variable& variable) const { return edits_.contains(variable.id()); }
     void suggestValue(const Variable& variable, double value);
 
-    void updateVariables();
+    void updateVariables(const std::function<void(const Variable&)>& changed);
 
     ConflictHandler conflictHandler = writeToStandardError;
 
@@ -66,6 +70,7 @@ private:
         Variable variable;
         Symbol symbol;
         std::size_t constraints;
+        bool written = false; // since the variable came into the solver
     };
     struct Edit {
         Constraint constraint;
@@ -73,6 +78,7 @@ private:
     };
 
     Symbol symbolFor(const Variable& variable);
+    bool shiftConstant(const Constraint& constraint, const Tag& tag, double constantDelta);
     VariableUse* findVariable(const Variable& variable);
     void releaseUnusedVariables(const Constraint& constraint);
     Row makeRow(const Constraint& constraint, Tag& tag);
@@ -86,6 +92,7 @@ private:
     // memory in order, and where each one is.
     std::vector<VariableUse> variables_;
     std::unordered_map<const void*, std::size_t> variableIndex_;
+    std::vector<std::size_t> useOfSymbol_; // by symbol: the index in `variables_` of its variable
     std::unordered_map<const void*, Edit> edits_;
 };
 
@@ -97,6 +104,7 @@ bool Solver::Implementation::addConstraint(const Constraint& constraint) {
         auto [index, isNew] = variableIndex_.try_emplace(term.variable.id(), variables_.size());
         if (isNew) {
             variables_.push_back(VariableUse{term.variable, noSymbol, 0});
+            symbolFor(term.variable);
         }
         ++variables_[index->second].constraints;
     }
@@ -147,6 +155,67 @@ bool Solver::Implementation::removeConstraint(const Constraint& constraint) {
     return true;
 }
 
+bool Solver::Implementation::replaceConstraint(const Constraint& constraint,
+                                               const Constraint& replacement) {
+    auto held = constraints_.find(constraint.id());
+    if (held == constraints_.end()) {
+        return addConstraint(replacement);
+    }
+    if (constraint.sameAs(replacement)) {
+        return true;
+    }
+    const Expression& before = constraint.expression();
+    const Expression& after = replacement.expression();
+    bool onlyTheConstant =
+        constraint.relation() == replacement.relation() &&
+        constraint.strength() == replacement.strength() &&
+        std::equal(before.terms().begin(), before.terms().end(), after.terms().begin(),
+                   after.terms().end(), [](const Term& a, const Term& b) {
+                       return a.variable.sameAs(b.variable) && a.coefficient == b.coefficient;
+                   });
+    Tag tag = held->second.tag;
+    if (onlyTheConstant && shiftConstant(constraint, tag, after.constant() - before.constant())) {
+        constraints_.erase(held);
+        constraints_.emplace(replacement.id(), Held{replacement, tag});
+        owners_[tag.marker] = replacement.id();
+        if (tag.other != noSymbol) {
+            owners_[tag.other] = replacement.id();
+        }
+        return true;
+    }
+    // Another shape, or a constant the required constraints cannot meet: the replacement is
+    // added as a new constraint, reported and left out when it conflicts.
+    removeConstraint(constraint);
+    return addConstraint(replacement);
+}
+
+bool Solver::Implementation::shiftConstant(const Constraint& constraint, const Tag& tag,
+                                           double constantDelta) {
+    // The row reads `0 = expression + markerCoefficient·marker + otherCoefficient·other`, as
+    // `makeRow` wrote it.
+    double markerCoefficient = 1.0;
+    double otherCoefficient = 0.0;
+    if (constraint.relation() == Relation::equal) {
+        if (!constraint.strength().isRequired()) {
+            markerCoefficient = -1.0;
+            otherCoefficient = 1.0;
+        }
+    } else {
+        markerCoefficient = constraint.relation() == Relation::lessThanOrEqual ? 1.0 : -1.0;
+        otherCoefficient = -markerCoefficient;
+    }
+    bool held = tableau_.shiftConstant(tag.marker, markerCoefficient, tag.other, otherCoefficient,
+                                       constantDelta);
+    if (tableau_.dualOptimize() && held) {
+        return true;
+    }
+    // Back to the constant before, which the required constraints met.
+    tableau_.shiftConstant(tag.marker, markerCoefficient, tag.other, otherCoefficient,
+                           -constantDelta);
+    tableau_.dualOptimize();
+    return false;
+}
+
 void Solver::Implementation::addEditVariable(const Variable& variable, Strength strength) {
     if (hasEditVariable(variable)) {
         sys::fatal("Layout variable \"" + variable.name() + "\" is already an edit variable");
@@ -178,23 +247,42 @@ void Solver::Implementation::suggestValue(const Variable& variable, double value
     if (edit == edits_.end()) {
         sys::fatal("Layout variable \"" + variable.name() + "\" is not an edit variable");
     }
+    // The edit's expression is `variable - value`: its constant moves opposite to the value.
     double delta = value - edit->second.value;
     edit->second.value = value;
-    const Tag& tag = constraints_.at(edit->second.constraint.id()).tag;
-    tableau_.shiftConstant(tag.marker, tag.other, delta);
-    tableau_.dualOptimize();
+    const Edit& held = edit->second;
+    shiftConstant(held.constraint, constraints_.at(held.constraint.id()).tag, -delta);
 }
 
-void Solver::Implementation::updateVariables() {
-    for (auto& use : variables_) {
-        use.variable.setValue(use.symbol == noSymbol ? 0.0 : tableau_.value(use.symbol));
+void Solver::Implementation::updateVariables(const std::function<void(const Variable&)>& changed) {
+    for (Symbol symbol : tableau_.takeChangedVariables()) {
+        if (symbol >= useOfSymbol_.size() || useOfSymbol_[symbol] == noUse) {
+            continue;
+        }
+        VariableUse& use = variables_[useOfSymbol_[symbol]];
+        double value = tableau_.value(symbol);
+        if (!use.written || value != use.variable.value()) {
+            use.written = true;
+            use.variable.setValue(value);
+            if (changed) {
+                changed(use.variable);
+            }
+        }
     }
 }
 
 Symbol Solver::Implementation::symbolFor(const Variable& variable) {
-    VariableUse& use = *findVariable(variable);
+    std::size_t index = variableIndex_.at(variable.id());
+    VariableUse& use = variables_[index];
     if (use.symbol == noSymbol) {
         use.symbol = tableau_.newSymbol(SymbolKind::external);
+        if (use.symbol >= useOfSymbol_.size()) {
+            useOfSymbol_.resize(use.symbol + 1, noUse);
+        }
+        useOfSymbol_[use.symbol] = index;
+        // The variable's handle may hold a value from elsewhere: it is written at the next
+        // update even when the solver's value is the same.
+        use.written = false;
     }
     return use.symbol;
 }
@@ -214,12 +302,16 @@ void Solver::Implementation::releaseUnusedVariables(const Constraint& constraint
         if (use->symbol != noSymbol) {
             tableau_.eliminate(use->symbol);
             tableau_.releaseSymbol(use->symbol);
+            useOfSymbol_[use->symbol] = noUse;
         }
         std::size_t index = variableIndex_.at(term.variable.id());
         variableIndex_.erase(term.variable.id());
         if (index + 1 != variables_.size()) {
             variables_[index] = std::move(variables_.back());
             variableIndex_[variables_[index].variable.id()] = index;
+            if (variables_[index].symbol != noSymbol) {
+                useOfSymbol_[variables_[index].symbol] = index;
+            }
         }
         variables_.pop_back();
     }
@@ -302,6 +394,10 @@ bool Solver::removeConstraint(const Constraint& constraint) {
     return implementation_->removeConstraint(constraint);
 }
 
+bool Solver::replaceConstraint(const Constraint& constraint, const Constraint& replacement) {
+    return implementation_->replaceConstraint(constraint, replacement);
+}
+
 bool Solver::hasConstraint(const Constraint& constraint) const {
     return implementation_->hasConstraint(constraint);
 }
@@ -322,8 +418,8 @@ void Solver::suggestValue(const Variable& variable, double value) {
     implementation_->suggestValue(variable, value);
 }
 
-void Solver::updateVariables() {
-    implementation_->updateVariables();
+void Solver::updateVariables(const std::function<void(const Variable&)>& changed) {
+    implementation_->updateVariables(changed);
 }
 
 void Solver::setConflictHandler(ConflictHandler handler) {

@@ -10,6 +10,7 @@ Symbol Tableau::newSymbol(SymbolKind kind) {
         Symbol symbol = freeSymbols_.back();
         freeSymbols_.pop_back();
         kinds_[symbol] = kind;
+        touch(symbol);
         return symbol;
     }
     auto symbol = static_cast<Symbol>(kinds_.size());
@@ -24,6 +25,8 @@ Symbol Tableau::newSymbol(SymbolKind kind) {
     values_.push_back(0.0);
     scratch_.push_back(0.0);
     visited_.push_back(0);
+    isTouched_.push_back(0);
+    touch(symbol);
     return symbol;
 }
 
@@ -322,19 +325,27 @@ void Tableau::eliminateFromDefinitions(Symbol symbol) {
     substituteIntoDefinitions(symbol, Row{});
 }
 
-void Tableau::shiftConstant(Symbol marker, Symbol other, double delta) {
+bool Tableau::shiftConstant(Symbol marker, double markerCoefficient, Symbol other,
+                            double otherCoefficient, double constantDelta) {
     ++generation_;
-    // The constant moves by renaming a symbol of the constraint: old = new + shift.
+    // The constant moves by renaming a symbol of the constraint, one that is basic if there is
+    // one: old = new + shift, where the symbol's coefficient times the shift is the change.
     Symbol renamed = marker;
-    double shift = delta;
+    double shift = constantDelta / markerCoefficient;
     if (!basic_[marker] && other != noSymbol && basic_[other]) {
         renamed = other;
-        shift = -delta;
+        shift = constantDelta / otherCoefficient;
     }
+    bool pinnedHold = true;
     auto move = [&](Symbol basic, double amount) {
         rows_[basic].constant += amount;
+        touch(basic);
         if (isRestricted(basic) && rows_[basic].constant < -epsilon) {
             infeasible_.push_back(basic);
+        }
+        // A basic dummy's row holds only dummies: nothing can bring it back to zero.
+        if (kinds_[basic] == SymbolKind::dummy && !nearZero(rows_[basic].constant)) {
+            pinnedHold = false;
         }
     };
     if (basic_[renamed]) {
@@ -345,6 +356,7 @@ void Tableau::shiftConstant(Symbol marker, Symbol other, double delta) {
     }
     definitionUsers_[renamed].forEach(
         [&](Symbol user) { move(user, rows_[user].coefficientFor(renamed) * shift); });
+    return pinnedHold;
 }
 
 void Tableau::optimize() {
@@ -352,8 +364,9 @@ void Tableau::optimize() {
     optimize(nullptr);
 }
 
-void Tableau::dualOptimize() {
+bool Tableau::dualOptimize() {
     ++generation_;
+    bool feasible = true;
     for (std::size_t pivots = 0; pivots < pivotLimit() && !infeasible_.empty(); ++pivots) {
         // Bland's rule: the smallest infeasible basic symbol leaves.
         std::size_t kept = 0;
@@ -384,12 +397,18 @@ void Tableau::dualOptimize() {
                 enteringCoefficient = entry.coefficient;
             }
         }
-        if (entering != noSymbol) {
-            pivot(leaving, entering);
+        if (entering == noSymbol) {
+            // Required constraints contradict each other: the row stays as it is.
+            feasible = false;
+            continue;
         }
-        // Otherwise required constraints contradict each other and the row stays as it is.
+        pivot(leaving, entering);
     }
+    feasible = feasible && std::none_of(infeasible_.begin(), infeasible_.end(), [&](Symbol s) {
+                   return basic_[s] && isRestricted(s) && rows_[s].constant < -epsilon;
+               });
     infeasible_.clear();
+    return feasible;
 }
 
 void Tableau::define(Symbol variable, Row row) {
@@ -398,12 +417,14 @@ void Tableau::define(Symbol variable, Row row) {
     }
     rows_[variable] = std::move(row);
     basic_[variable] = 1;
+    touch(variable);
 }
 
 Row Tableau::undefine(Symbol variable) {
     Row row = std::move(rows_[variable]);
     rows_[variable] = Row{};
     basic_[variable] = 0;
+    touch(variable);
     for (const auto& entry : row.entries) {
         definitionUsers_[entry.symbol].erase(variable);
     }
@@ -414,6 +435,7 @@ void Tableau::substituteIntoDefinitions(Symbol symbol, const Row& row) {
     for (Symbol user : definitionUsers_[symbol].take()) {
         Row& definition = rows_[user];
         double coefficient = definition.take(symbol);
+        touch(user);
         definition.addScaled(
             row, coefficient, [&](Symbol added) { definitionUsers_[added].insert(user); },
             [&](Symbol removed) { definitionUsers_[removed].erase(user); });
@@ -437,12 +459,14 @@ void Tableau::install(Symbol basic, Row row) {
     }
     rows_[basic] = std::move(row);
     basic_[basic] = 1;
+    touch(basic);
 }
 
 Row Tableau::uninstall(Symbol basic) {
     Row row = std::move(rows_[basic]);
     rows_[basic] = Row{};
     basic_[basic] = 0;
+    touch(basic);
     for (const auto& entry : row.entries) {
         columns_[entry.symbol].erase(basic);
     }
@@ -454,6 +478,7 @@ void Tableau::substitute(Symbol symbol, const Row& row) {
         for (Symbol user : columns_[symbol].take()) {
             Row& target = rows_[user];
             double coefficient = target.take(symbol);
+            touch(user);
             target.addScaled(
                 row, coefficient, [&](Symbol added) { columns_[added].insert(user); },
                 [&](Symbol removed) { columns_[removed].erase(user); });
@@ -570,6 +595,41 @@ Symbol Tableau::eliminationRow(Symbol symbol) const {
         }
     });
     return growing != noSymbol ? growing : shrinking;
+}
+
+void Tableau::touch(Symbol symbol) {
+    if (!isTouched_[symbol]) {
+        isTouched_[symbol] = 1;
+        touched_.push_back(symbol);
+    }
+}
+
+std::vector<Symbol> Tableau::takeChangedVariables() {
+    // A variable's value changes with its definition, or with a symbol its definition
+    // mentions: everything reachable from a touched symbol through the definitions.
+    std::vector<Symbol> changed;
+    std::vector<Symbol> pending;
+    pending.swap(touched_);
+    visitMark_ += 2;
+    const std::uint64_t mark = visitMark_;
+    for (Symbol symbol : pending) {
+        isTouched_[symbol] = 0;
+        visited_[symbol] = mark;
+    }
+    while (!pending.empty()) {
+        Symbol symbol = pending.back();
+        pending.pop_back();
+        if (kinds_[symbol] == SymbolKind::external) {
+            changed.push_back(symbol);
+        }
+        definitionUsers_[symbol].forEach([&](Symbol user) {
+            if (visited_[user] != mark) {
+                visited_[user] = mark;
+                pending.push_back(user);
+            }
+        });
+    }
+    return changed;
 }
 
 std::size_t Tableau::pivotLimit() const {

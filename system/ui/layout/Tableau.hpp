@@ -46,14 +46,23 @@ public:
     /// row.
     void eliminate(Symbol symbol);
 
-    /// Moves the constant of the constraint whose row held `-marker + other` by `delta` in
-    /// place; `dualOptimize()` then restores feasibility.
-    void shiftConstant(Symbol marker, Symbol other, double delta);
+    /// Moves the constant of the constraint whose row held `markerCoefficient·marker` (and
+    /// `otherCoefficient·other`) by `constantDelta` in place; `dualOptimize()` then restores
+    /// feasibility. False when a required equality that only dummies express came to
+    /// contradict it: nothing can restore that, and the caller shifts back.
+    bool shiftConstant(Symbol marker, double markerCoefficient, Symbol other,
+                       double otherCoefficient, double constantDelta);
 
     /// Primal simplex on the objective (Bland's rule), after rows were added or removed.
     void optimize();
-    /// Dual simplex over the rows made infeasible by `shiftConstant` (Bland's rule).
-    void dualOptimize();
+    /// Dual simplex over the rows made infeasible by `shiftConstant` (Bland's rule). False
+    /// when a row stays infeasible: required constraints contradict each other.
+    bool dualOptimize();
+
+    /// The external symbols whose value may have changed since the last call: those whose
+    /// definition changed or mentions, directly or through other definitions, a symbol whose
+    /// row, value or basis changed.
+    std::vector<Symbol> takeChangedVariables();
 
 private:
     bool isRestricted(Symbol symbol) const { return kinds_[symbol] != SymbolKind::external; }
@@ -68,6 +77,7 @@ private:
     Row undefine(Symbol variable);
     void substituteIntoDefinitions(Symbol symbol, const Row& row);
     void markCandidate(Symbol symbol);
+    void touch(Symbol symbol);
     void install(Symbol basic, Row row);
     Row uninstall(Symbol basic);
     void substitute(Symbol symbol, const Row& row);
@@ -105,6 +115,9 @@ private:
     mutable std::vector<Symbol> pending_;
     std::vector<double> scratch_;
     std::vector<std::uint64_t> visited_;
+    // Symbols whose row, value or definition changed since `takeChangedVariables`.
+    std::vector<Symbol> touched_;
+    std::vector<char> isTouched_;
     std::uint64_t visitMark_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "system/ui/layout/Solver.hpp"
 #include "system/ui/layout/tests/ReferenceSolver.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <sstream>
@@ -47,22 +48,36 @@ public:
     }
 
     void step() {
-        int choice = pick(0, 9);
+        int choice = pick(0, 11);
         if (choice < 6 || held_.empty()) {
             addRandomConstraint();
         } else if (choice < 8) {
             removeRandomConstraint();
+        } else if (choice < 10) {
+            replaceRandomConstant();
         } else {
             editRandomVariable();
         }
     }
 
-    // Checks the solver's solution against the reference's optimum.
+    // Checks the solver's solution against the reference's optimum, and that every variable
+    // whose value changed was reported.
     void check() {
-        solver_.updateVariables();
+        std::vector<double> before;
+        for (const auto& variable : variables_) {
+            before.push_back(variable.value());
+        }
+        std::vector<const void*> reported;
+        solver_.updateVariables([&](const Variable& v) { reported.push_back(v.id()); });
         std::vector<double> x;
         for (const auto& variable : variables_) {
             x.push_back(variable.value());
+            if (variable.value() != before[x.size() - 1]) {
+                ASSERT_NE(std::find(reported.begin(), reported.end(), variable.id()),
+                          reported.end())
+                    << variable.name() << " changed unreported\n"
+                    << log_.str();
+            }
         }
         std::vector<DenseConstraint> all = denseConstraints();
         for (const auto& constraint : all) {
@@ -154,6 +169,39 @@ private:
         log_ << "remove " << describe(held_[index].dense) << "\n";
         ASSERT_TRUE(solver_.removeConstraint(held_[index].constraint));
         held_.erase(held_.begin() + static_cast<long>(index));
+    }
+
+    // Gives a held constraint another constant: the solver moves it in place, or, when the
+    // required constraints cannot meet it, leaves it out as an addition would.
+    void replaceRandomConstant() {
+        std::size_t index = static_cast<std::size_t>(pick(0, int(held_.size()) - 1));
+        Held& held = held_[index];
+        DenseConstraint dense = held.dense;
+        dense.constant += pick(-20, 20);
+        const Expression& before = held.constraint.expression();
+        Constraint replacement(Expression(before.terms(), dense.constant),
+                               held.constraint.relation(), held.constraint.strength());
+        log_ << "replace " << describe(held.dense) << " by " << describe(dense) << "\n";
+        bool expected = true;
+        if (dense.isRequired()) {
+            std::vector<DenseConstraint> others;
+            for (std::size_t i = 0; i < held_.size(); ++i) {
+                if (i != index) {
+                    others.push_back(held_[i].dense);
+                }
+            }
+            others.push_back(dense);
+            expected = testing::solveReference(others, variables_.size()).has_value();
+        }
+        bool replaced = solver_.replaceConstraint(held.constraint, replacement);
+        ASSERT_EQ(replaced, expected) << log_.str();
+        ASSERT_EQ(solver_.hasConstraint(replacement), replaced);
+        ASSERT_FALSE(solver_.hasConstraint(held.constraint));
+        if (replaced) {
+            held = Held{replacement, dense};
+        } else {
+            held_.erase(held_.begin() + static_cast<long>(index));
+        }
     }
 
     void editRandomVariable() {
