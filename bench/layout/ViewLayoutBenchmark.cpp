@@ -38,9 +38,9 @@ Tree flatTree(int count) {
         auto view = makeConstrainedView();
         tree.root->addSubview(view);
         const bool rowStart = i % 10 == 0;
-        auto leading = rowStart ? view->leadingAnchor().constraint(tree.root->leadingAnchor(), 8)
-                                : view->leadingAnchor().constraint(
-                                      tree.views.back()->trailingAnchor(), 4);
+        auto leading =
+            rowStart ? view->leadingAnchor().constraint(tree.root->leadingAnchor(), 8)
+                     : view->leadingAnchor().constraint(tree.views.back()->trailingAnchor(), 4);
         auto top = view->topAnchor().constraint(tree.root->topAnchor(), 8 + 20.0 * (i / 10));
         auto width = view->widthAnchor().constraint(30);
         LayoutConstraint::activate({leading, top, width, view->heightAnchor().constraint(16)});

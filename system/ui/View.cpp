@@ -47,7 +47,9 @@ void passToSuperview(const View& view, void (View::*handler)(const TouchSet&, co
 
 View::View(Rect frame)
     : bounds_{{0, 0}, frame.size}
-    , center_{frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2} {}
+    , center_{frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2} {
+    forgetCachedRoots();
+}
 
 View::~View() = default;
 
@@ -185,6 +187,8 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
     }
     keep->willMoveToSuperview(this);
     Window* oldWindow = keep->window_;
+    // The tree the view leaves, or the view itself as a root, holds cached roots that change.
+    keep->rootView()->forgetCachedRoots();
     if (auto old = keep->superview()) {
         old->willRemoveSubview(keep.get());
         std::erase(old->subviews_, keep);
@@ -199,6 +203,9 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
     didAddSubview(keep.get());
     keep->didMoveToSuperview();
     keep->updateTraits();
+    if (keep->needsLayout_ || keep->subtreeNeedsLayout_) {
+        subtreeNeedsLayout_ = true;
+    }
     setNeedsLayout();
     LayoutEngine::treeChanged(*keep);
 }
@@ -264,23 +271,16 @@ void View::removeFromSuperview() {
     }
     parent->willRemoveSubview(this);
     willMoveToSuperview(nullptr);
+    View* oldRoot = rootView();
     std::erase(parent->subviews_, keep);
     superview_.reset();
+    oldRoot->forgetCachedRoots();
     if (window_) {
         moveToWindow(window_, nullptr);
     }
     didMoveToSuperview();
     updateTraits();
     parent->setNeedsLayout();
-}
-
-bool View::isDescendant(const View* ancestor) const {
-    for (const View* view = this; view; view = view->superview_.lock().get()) {
-        if (view == ancestor) {
-            return true;
-        }
-    }
-    return false;
 }
 
 std::shared_ptr<Window> View::window() const {
@@ -445,6 +445,7 @@ bool View::pointInside(Point point, const Event*) const {
 
 void View::setNeedsLayout() {
     needsLayout_ = true;
+    markAncestorsForLayout();
     scheduleLayoutPass();
 }
 
@@ -455,12 +456,21 @@ void View::scheduleLayoutPass() {
 }
 
 void View::layoutIfNeeded() {
+    LayoutEngine::prepareLayout(*this);
+    layoutSubtree();
+}
+
+void View::layoutSubtree() {
     if (needsLayout_) {
         performLayout();
     }
+    if (!subtreeNeedsLayout_) {
+        return;
+    }
+    subtreeNeedsLayout_ = false;
     const auto subviews = subviews_;
     for (const auto& subview : subviews) {
-        subview->layoutIfNeeded();
+        subview->layoutSubtree();
     }
 }
 
@@ -569,7 +579,11 @@ TraitCollection View::computeTraits() const {
 }
 
 TraitCollection View::traitCollection() const {
-    return computeTraits();
+    const TraitCollection screen = Screen::main().traitCollection();
+    if (!traitsCache_ || traitsCache_->screen != screen) {
+        traitsCache_ = CachedTraits{screen, computeTraits()};
+    }
+    return traitsCache_->traits;
 }
 
 void View::setOverrideUserInterfaceStyle(UserInterfaceStyle style) {
@@ -580,14 +594,17 @@ void View::setOverrideUserInterfaceStyle(UserInterfaceStyle style) {
 void View::traitCollectionDidChange(const std::optional<TraitCollection>&) {}
 
 void View::updateTraits() {
-    const TraitCollection now = computeTraits();
-    if (!lastTraits_ || *lastTraits_ != now) {
-        const std::optional<TraitCollection> previous = lastTraits_;
-        lastTraits_ = now;
-        traitCollectionDidChange(previous);
-        if (auto controller = owningViewController()) {
-            controller->traitCollectionDidChange(previous);
-        }
+    traitsCache_.reset();
+    const TraitCollection now = traitCollection();
+    if (lastTraits_ && *lastTraits_ == now) {
+        // The views below derive theirs from these, which did not change.
+        return;
+    }
+    const std::optional<TraitCollection> previous = lastTraits_;
+    lastTraits_ = now;
+    traitCollectionDidChange(previous);
+    if (auto controller = owningViewController()) {
+        controller->traitCollectionDidChange(previous);
     }
     const auto subviews = subviews_;
     for (const auto& subview : subviews) {
@@ -648,29 +665,29 @@ void View::willRemoveSubview(View*) {}
 
 void View::setTranslatesAutoresizingMaskIntoConstraints(bool translates) {
     translatesMask_ = translates;
-    LayoutEngine::constraintsChanged(*this);
+    LayoutEngine::translatesMaskChanged(*this);
 }
 
 void View::addConstraint(const std::shared_ptr<LayoutConstraint>& constraint) {
-    if (constraint &&
-        std::find(constraints_.begin(), constraints_.end(), constraint) == constraints_.end()) {
+    // A constraint installed here is in the list: no search through a list as long as the
+    // view's constraints.
+    if (constraint && constraint->installedOn().get() != this) {
         constraints_.push_back(constraint);
         constraint->setInstalledOn(sharedAs<View>());
-        LayoutEngine::constraintsChanged(*this);
+        LayoutEngine::constraintAdded(*this, constraint);
     }
 }
 
 void View::removeConstraint(const LayoutConstraint* constraint) {
-    const auto removed = std::erase_if(constraints_, [constraint](const auto& c) {
-        if (c.get() != constraint) {
-            return false;
-        }
-        c->setInstalledOn(nullptr);
-        return true;
-    });
-    if (removed) {
-        LayoutEngine::constraintsChanged(*this);
+    auto found = std::find_if(constraints_.begin(), constraints_.end(),
+                              [constraint](const auto& c) { return c.get() == constraint; });
+    if (found == constraints_.end()) {
+        return;
     }
+    const std::shared_ptr<LayoutConstraint> removed = *found;
+    constraints_.erase(found);
+    removed->setInstalledOn(nullptr);
+    LayoutEngine::constraintRemoved(*this, removed);
 }
 
 void View::setContentHuggingPriority(float priority, int axis) {

@@ -1,6 +1,7 @@
 #include "system/ui/layout/Solver.hpp"
 
 #include "system/runtime/Fatal.hpp"
+#include "system/ui/layout/PointerIndex.hpp"
 #include "system/ui/layout/Tableau.hpp"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ public:
     bool removeConstraint(const Constraint& constraint);
     bool replaceConstraint(const Constraint& constraint, const Constraint& replacement);
     bool hasConstraint(const Constraint& constraint) const {
-        return constraints_.contains(constraint.id());
+        return constraintIndex_.find(constraint.id()) != detail::PointerIndex::none;
     }
 
     void addEditVariable(const Variable& variable, Strength strength);
@@ -86,12 +87,16 @@ private:
     void reportConflict(const Constraint& broken, const std::vector<Symbol>& blocking);
 
     detail::Tableau tableau_;
-    std::unordered_map<const void*, Held> constraints_;
-    std::unordered_map<Symbol, const void*> owners_; // marker and other symbol to constraint
+    Held* findHeld(const Constraint& constraint);
+    void eraseHeld(const Constraint& constraint);
+
+    // The constraints held, side by side, and where each one is.
+    std::vector<Held> constraints_;
+    detail::PointerIndex constraintIndex_;
     // The variables the constraints mention, side by side so that writing values walks
     // memory in order, and where each one is.
     std::vector<VariableUse> variables_;
-    std::unordered_map<const void*, std::size_t> variableIndex_;
+    detail::PointerIndex variableIndex_;
     std::vector<std::size_t> useOfSymbol_; // by symbol: the index in `variables_` of its variable
     std::unordered_map<const void*, Edit> edits_;
 };
@@ -101,12 +106,14 @@ bool Solver::Implementation::addConstraint(const Constraint& constraint) {
         return true;
     }
     for (const auto& term : constraint.expression().terms()) {
-        auto [index, isNew] = variableIndex_.try_emplace(term.variable.id(), variables_.size());
-        if (isNew) {
+        std::uint32_t index = variableIndex_.find(term.variable.id());
+        if (index == detail::PointerIndex::none) {
+            index = static_cast<std::uint32_t>(variables_.size());
+            variableIndex_.assign(term.variable.id(), index);
             variables_.push_back(VariableUse{term.variable, noSymbol, 0});
             symbolFor(term.variable);
         }
-        ++variables_[index->second].constraints;
+        ++variables_[index].constraints;
     }
     Tag tag;
     std::vector<Symbol> blocking;
@@ -116,11 +123,8 @@ bool Solver::Implementation::addConstraint(const Constraint& constraint) {
         releaseUnusedVariables(constraint);
         reportConflict(constraint, blocking);
     } else {
-        constraints_.emplace(constraint.id(), Held{constraint, tag});
-        owners_.emplace(tag.marker, constraint.id());
-        if (tag.other != noSymbol) {
-            owners_.emplace(tag.other, constraint.id());
-        }
+        constraintIndex_.assign(constraint.id(), static_cast<std::uint32_t>(constraints_.size()));
+        constraints_.push_back(Held{constraint, tag});
     }
     tableau_.optimize();
     tableau_.dualOptimize();
@@ -128,14 +132,12 @@ bool Solver::Implementation::addConstraint(const Constraint& constraint) {
 }
 
 bool Solver::Implementation::removeConstraint(const Constraint& constraint) {
-    auto held = constraints_.find(constraint.id());
-    if (held == constraints_.end()) {
+    Held* held = findHeld(constraint);
+    if (held == nullptr) {
         return false;
     }
-    Tag tag = held->second.tag;
-    constraints_.erase(held);
-    owners_.erase(tag.marker);
-    owners_.erase(tag.other);
+    Tag tag = held->tag;
+    eraseHeld(constraint);
     Strength strength = constraint.strength();
     if (!strength.isRequired()) {
         for (Symbol error : {tag.marker, tag.other}) {
@@ -155,10 +157,25 @@ bool Solver::Implementation::removeConstraint(const Constraint& constraint) {
     return true;
 }
 
+Solver::Implementation::Held* Solver::Implementation::findHeld(const Constraint& constraint) {
+    std::uint32_t index = constraintIndex_.find(constraint.id());
+    return index == detail::PointerIndex::none ? nullptr : &constraints_[index];
+}
+
+void Solver::Implementation::eraseHeld(const Constraint& constraint) {
+    std::uint32_t index = constraintIndex_.find(constraint.id());
+    constraintIndex_.erase(constraint.id());
+    if (index + 1 != constraints_.size()) {
+        constraints_[index] = std::move(constraints_.back());
+        constraintIndex_.assign(constraints_[index].constraint.id(), index);
+    }
+    constraints_.pop_back();
+}
+
 bool Solver::Implementation::replaceConstraint(const Constraint& constraint,
                                                const Constraint& replacement) {
-    auto held = constraints_.find(constraint.id());
-    if (held == constraints_.end()) {
+    Held* held = findHeld(constraint);
+    if (held == nullptr) {
         return addConstraint(replacement);
     }
     if (constraint.sameAs(replacement)) {
@@ -173,14 +190,12 @@ bool Solver::Implementation::replaceConstraint(const Constraint& constraint,
                    after.terms().end(), [](const Term& a, const Term& b) {
                        return a.variable.sameAs(b.variable) && a.coefficient == b.coefficient;
                    });
-    Tag tag = held->second.tag;
+    Tag tag = held->tag;
     if (onlyTheConstant && shiftConstant(constraint, tag, after.constant() - before.constant())) {
-        constraints_.erase(held);
-        constraints_.emplace(replacement.id(), Held{replacement, tag});
-        owners_[tag.marker] = replacement.id();
-        if (tag.other != noSymbol) {
-            owners_[tag.other] = replacement.id();
-        }
+        std::uint32_t index = constraintIndex_.find(constraint.id());
+        constraintIndex_.erase(constraint.id());
+        constraintIndex_.assign(replacement.id(), index);
+        constraints_[index].constraint = replacement;
         return true;
     }
     // Another shape, or a constant the required constraints cannot meet: the replacement is
@@ -251,7 +266,7 @@ void Solver::Implementation::suggestValue(const Variable& variable, double value
     double delta = value - edit->second.value;
     edit->second.value = value;
     const Edit& held = edit->second;
-    shiftConstant(held.constraint, constraints_.at(held.constraint.id()).tag, -delta);
+    shiftConstant(held.constraint, findHeld(held.constraint)->tag, -delta);
 }
 
 void Solver::Implementation::updateVariables(const std::function<void(const Variable&)>& changed) {
@@ -272,7 +287,7 @@ void Solver::Implementation::updateVariables(const std::function<void(const Vari
 }
 
 Symbol Solver::Implementation::symbolFor(const Variable& variable) {
-    std::size_t index = variableIndex_.at(variable.id());
+    std::size_t index = variableIndex_.find(variable.id());
     VariableUse& use = variables_[index];
     if (use.symbol == noSymbol) {
         use.symbol = tableau_.newSymbol(SymbolKind::external);
@@ -289,8 +304,8 @@ Symbol Solver::Implementation::symbolFor(const Variable& variable) {
 
 Solver::Implementation::VariableUse*
 Solver::Implementation::findVariable(const Variable& variable) {
-    auto index = variableIndex_.find(variable.id());
-    return index == variableIndex_.end() ? nullptr : &variables_[index->second];
+    std::uint32_t index = variableIndex_.find(variable.id());
+    return index == detail::PointerIndex::none ? nullptr : &variables_[index];
 }
 
 void Solver::Implementation::releaseUnusedVariables(const Constraint& constraint) {
@@ -304,11 +319,11 @@ void Solver::Implementation::releaseUnusedVariables(const Constraint& constraint
             tableau_.releaseSymbol(use->symbol);
             useOfSymbol_[use->symbol] = noUse;
         }
-        std::size_t index = variableIndex_.at(term.variable.id());
+        std::uint32_t index = variableIndex_.find(term.variable.id());
         variableIndex_.erase(term.variable.id());
         if (index + 1 != variables_.size()) {
             variables_[index] = std::move(variables_.back());
-            variableIndex_[variables_[index].variable.id()] = index;
+            variableIndex_.assign(variables_[index].variable.id(), index);
             if (variables_[index].symbol != noSymbol) {
                 useOfSymbol_[variables_[index].symbol] = index;
             }
@@ -365,12 +380,16 @@ void Solver::Implementation::release(const Tag& tag) {
 void Solver::Implementation::reportConflict(const Constraint& broken,
                                             const std::vector<Symbol>& blocking) {
     Conflict conflict{broken, {}};
+    // A conflict is rare: the constraints that own the blocking symbols are looked up by
+    // walking them, which spares every addition an index of symbols to constraints.
     for (Symbol symbol : blocking) {
-        auto owner = owners_.find(symbol);
-        if (owner == owners_.end()) {
+        auto owner = std::find_if(constraints_.begin(), constraints_.end(), [&](const Held& held) {
+            return held.tag.marker == symbol || held.tag.other == symbol;
+        });
+        if (owner == constraints_.end()) {
             continue;
         }
-        const Constraint& constraint = constraints_.at(owner->second).constraint;
+        const Constraint& constraint = owner->constraint;
         bool listed = std::any_of(conflict.conflicting.begin(), conflict.conflicting.end(),
                                   [&](const Constraint& c) { return c.sameAs(constraint); });
         if (constraint.strength().isRequired() && !listed) {

@@ -1,0 +1,631 @@
+#include "system/ui/ConstraintEngine.hpp"
+
+#include "system/ui/ConsoleLog.hpp"
+#include "system/ui/LayoutConstraint.hpp"
+#include "system/ui/LayoutGuide.hpp"
+#include "system/ui/View.hpp"
+
+#include <algorithm>
+
+namespace sys::ui {
+namespace {
+
+namespace solver = sys::ui::layout;
+
+bool usesBaseline(LayoutAttribute attribute) {
+    return attribute == LayoutAttribute::firstBaseline ||
+           attribute == LayoutAttribute::lastBaseline;
+}
+
+solver::Relation relationOf(LayoutRelation relation) {
+    switch (relation) {
+    case LayoutRelation::lessThanOrEqual:
+        return solver::Relation::lessThanOrEqual;
+    case LayoutRelation::greaterThanOrEqual:
+        return solver::Relation::greaterThanOrEqual;
+    case LayoutRelation::equal:
+        break;
+    }
+    return solver::Relation::equal;
+}
+
+// Applies `visit` to every view of the subtree, parents first, without recursion: a tree can be
+// as deep as it has views.
+template <class Visit>
+void forEachView(View& top, const Visit& visit) {
+    std::vector<View*> stack{&top};
+    while (!stack.empty()) {
+        View* view = stack.back();
+        stack.pop_back();
+        visit(*view);
+        for (const auto& subview : view->subviews()) {
+            stack.push_back(subview.get());
+        }
+    }
+}
+
+} // namespace
+
+ConstraintEngine::ConstraintEngine(View& root, std::optional<Fitting> fitting)
+    : root_(&root)
+    , fitting_(fitting) {
+    solver_.setConflictHandler([this](const solver::Conflict& conflict) {
+        solver::Conflict report{described(conflict.broken), {}};
+        for (const auto& constraint : conflict.conflicting) {
+            report.conflicting.push_back(described(constraint));
+        }
+        consoleLog("Unable to simultaneously satisfy constraints; breaking one.\n" +
+                   report.message());
+    });
+}
+
+solver::Constraint ConstraintEngine::described(const solver::Constraint& constraint) const {
+    // Descriptions name views and print numbers: made only for a report, which is rare.
+    for (const auto& [layoutConstraint, tracked] : tracked_) {
+        if (tracked.solved.sameAs(constraint)) {
+            return constraint.withDescription(layoutConstraint->description());
+        }
+    }
+    return constraint;
+}
+
+ConstraintEngine::~ConstraintEngine() = default;
+
+// Notices ------------------------------------------------------------------------------------
+
+void ConstraintEngine::constraintChanged(const std::shared_ptr<LayoutConstraint>& constraint) {
+    dirty_ = true;
+    if (!rebuild_) {
+        pendingConstraints_.push_back(constraint);
+    }
+}
+
+void ConstraintEngine::viewChanged(View& view) {
+    dirty_ = true;
+    markDirty(&view);
+}
+
+void ConstraintEngine::subtreeJoined(View& view) {
+    dirty_ = true;
+    if (!rebuild_) {
+        collectConstraints(view);
+        movedViews_.push_back(std::static_pointer_cast<View>(view.shared_from_this()));
+    }
+}
+
+void ConstraintEngine::subtreeLeaving(View& view) {
+    dirty_ = true;
+    if (!rebuild_) {
+        collectConstraints(view);
+        movedViews_.push_back(std::static_pointer_cast<View>(view.shared_from_this()));
+    }
+}
+
+void ConstraintEngine::collectConstraints(View& subtree) {
+    forEachView(subtree, [&](View& view) {
+        for (const auto& constraint : view.constraints()) {
+            constraintChanged(constraint);
+        }
+    });
+}
+
+void ConstraintEngine::markDirty(Object* object) {
+    auto found = items_.find(object);
+    if (found != items_.end() && !found->second.inputsDirty) {
+        found->second.inputsDirty = true;
+        dirtyItems_.push_back(object);
+    }
+}
+
+bool ConstraintEngine::belongs(const LayoutConstraint& constraint) const {
+    auto view = constraint.installedOn();
+    // A fitting solve takes what its walk found; the tree's engine what is installed in it.
+    return view && (fitting_ || view->rootView() == root_);
+}
+
+// Items --------------------------------------------------------------------------------------
+
+Object* ConstraintEngine::parentOf(const Item& item) const {
+    if (item.view) {
+        return item.view == root_ ? nullptr : item.view->superview().get();
+    }
+    return item.guide ? item.guide->owningView().get() : nullptr;
+}
+
+ConstraintEngine::Item& ConstraintEngine::acquire(Object* object) {
+    // A new item holds its parent, which may be new too: up the tree until a known one.
+    Item* first = nullptr;
+    for (Object* current = object; current;) {
+        auto [found, isNew] = items_.try_emplace(current);
+        Item& item = found->second;
+        ++item.references;
+        if (!first) {
+            first = &item;
+        }
+        if (!isNew) {
+            break;
+        }
+        item.object = current;
+        item.view = dynamic_cast<View*>(current);
+        item.guide = item.view ? nullptr : dynamic_cast<LayoutGuide*>(current);
+        item.parent = parentOf(item);
+        item.variables = Variables(current);
+        if (item.guide) {
+            guides_.insert(current);
+        }
+        markDirty(current);
+        current = item.parent;
+    }
+    return *first;
+}
+
+void ConstraintEngine::release(Object* object) {
+    while (object) {
+        auto found = items_.find(object);
+        if (found == items_.end() || --found->second.references > 0) {
+            return;
+        }
+        Item& item = found->second;
+        removeInputs(item);
+        measuredItems_.erase(object);
+        guides_.erase(object);
+        Object* parent = item.parent;
+        items_.erase(found);
+        object = parent;
+    }
+}
+
+// Constraints --------------------------------------------------------------------------------
+
+solver::Expression ConstraintEngine::expressionOf(Object* object, LayoutAttribute attribute,
+                                                  double& offset) {
+    const Variables& v = items_.at(object).variables;
+    offset = 0;
+    switch (attribute) {
+    case LayoutAttribute::left:
+    case LayoutAttribute::leading:
+        return v.x;
+    case LayoutAttribute::right:
+    case LayoutAttribute::trailing:
+        return v.x + v.width;
+    case LayoutAttribute::top:
+        return v.y;
+    case LayoutAttribute::bottom:
+        return v.y + v.height;
+    case LayoutAttribute::width:
+        return v.width;
+    case LayoutAttribute::height:
+        return v.height;
+    case LayoutAttribute::centerX:
+        return v.x + 0.5 * v.width;
+    case LayoutAttribute::centerY:
+        return v.y + 0.5 * v.height;
+    case LayoutAttribute::firstBaseline:
+    case LayoutAttribute::lastBaseline:
+        if (auto* view = items_.at(object).view) {
+            offset = attribute == LayoutAttribute::firstBaseline ? view->firstBaselineOffset()
+                                                                 : view->lastBaselineOffset();
+        }
+        return v.y;
+    case LayoutAttribute::notAnAttribute:
+        break;
+    }
+    return solver::Expression(0.0);
+}
+
+solver::Constraint ConstraintEngine::solvedConstraint(const LayoutConstraint& constraint,
+                                                      double& constant) {
+    double firstOffset = 0;
+    double secondOffset = 0;
+    solver::Expression first =
+        expressionOf(constraint.firstItem(), constraint.firstAttribute(), firstOffset);
+    const bool hasSecond = constraint.secondItem() != nullptr;
+    solver::Expression second(0.0);
+    if (hasSecond) {
+        second = expressionOf(constraint.secondItem(), constraint.secondAttribute(), secondOffset);
+    }
+    const double m = constraint.multiplier();
+    constant = constraint.constant() + (hasSecond ? m * secondOffset : 0) - firstOffset;
+    solver::Expression difference = hasSecond ? first - (second * m + constant) : first - constant;
+    return solver::Constraint(std::move(difference), relationOf(constraint.relation()),
+                              solver::Strength{constraint.priority()});
+}
+
+void ConstraintEngine::untrack(const LayoutConstraint* constraint) {
+    auto found = tracked_.find(constraint);
+    if (found == tracked_.end()) {
+        return;
+    }
+    Tracked tracked = std::move(found->second);
+    tracked_.erase(found);
+    baselineConstraints_.erase(constraint);
+    if (tracked.inSolver && !tracked.broken) {
+        solver_.removeConstraint(tracked.solved);
+    }
+    release(tracked.first);
+    release(tracked.second);
+}
+
+void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>& constraint,
+                                         std::vector<const LayoutConstraint*>& toSolve) {
+    if (!constraint->isActive() || !belongs(*constraint) || !constraint->firstItem()) {
+        untrack(constraint.get());
+        return;
+    }
+    auto found = tracked_.find(constraint.get());
+    if (found == tracked_.end()) {
+        Object* first = constraint->firstItem();
+        Object* second = constraint->secondItem();
+        acquire(first);
+        if (second) {
+            acquire(second);
+        }
+        double constant = 0;
+        solver::Constraint solved = solvedConstraint(*constraint, constant);
+        tracked_.emplace(constraint.get(), Tracked{constraint, first, second, solved, constant,
+                                                   constraint->priority(), false, false});
+        if (usesBaseline(constraint->firstAttribute()) ||
+            usesBaseline(constraint->secondAttribute())) {
+            baselineConstraints_.insert(constraint.get());
+        }
+        toSolve.push_back(constraint.get());
+        return;
+    }
+    Tracked& tracked = found->second;
+    double constant = 0;
+    solver::Constraint solved = solvedConstraint(*constraint, constant);
+    if (tracked.constant == constant && tracked.priority == constraint->priority()) {
+        return;
+    }
+    const bool held = tracked.inSolver && !tracked.broken;
+    if (held && tracked.priority == constraint->priority()) {
+        // Only the constant moved: the solver shifts it in place.
+        const solver::Constraint before = tracked.solved;
+        tracked.solved = solved;
+        tracked.broken = !solver_.replaceConstraint(before, solved);
+    } else {
+        if (held) {
+            solver_.removeConstraint(tracked.solved);
+        }
+        tracked.inSolver = false;
+        tracked.broken = false;
+        toSolve.push_back(constraint.get());
+    }
+    tracked.solved = solved;
+    tracked.constant = constant;
+    tracked.priority = constraint->priority();
+}
+
+// Inputs -------------------------------------------------------------------------------------
+
+template <class Make>
+void ConstraintEngine::setInput(Item& item, InputKind kind, const std::array<double, 6>& values,
+                                const Make& make) {
+    auto& slot = item.inputs[kind];
+    if (slot && slot->values == values) {
+        return;
+    }
+    if (slot) {
+        for (const auto& constraint : slot->constraints) {
+            solver_.removeConstraint(constraint);
+        }
+    }
+    slot = std::make_unique<Input>();
+    slot->values = values;
+    slot->constraints = make();
+    for (const auto& constraint : slot->constraints) {
+        solver_.addConstraint(constraint);
+    }
+}
+
+void ConstraintEngine::removeInputs(Item& item) {
+    for (auto& slot : item.inputs) {
+        if (slot) {
+            for (const auto& constraint : slot->constraints) {
+                solver_.removeConstraint(constraint);
+            }
+            slot.reset();
+        }
+    }
+}
+
+void ConstraintEngine::updateInputs(Item& item) {
+    item.inputsDirty = false;
+    const Variables v = item.variables;
+    if (auto* guide = item.guide) {
+        auto owner = guide->owningView();
+        if (!owner || guide->kind() == LayoutGuide::Kind::custom || !items_.contains(owner.get())) {
+            return;
+        }
+        const EdgeInsets insets = guide->kind() == LayoutGuide::Kind::safeArea
+                                      ? owner->safeAreaInsets()
+                                      : owner->effectiveLayoutMargins();
+        const Variables o = items_.at(owner.get()).variables;
+        setInput(item, guideInput, {insets.top, insets.left, insets.bottom, insets.right, 0, 0},
+                 [&] {
+                     return std::vector<solver::Constraint>{
+                         v.x == o.x + insets.left,
+                         v.y == o.y + insets.top,
+                         v.width == o.width - (insets.left + insets.right),
+                         v.height == o.height - (insets.top + insets.bottom),
+                     };
+                 });
+        return;
+    }
+    View* view = item.view;
+    if (!view) {
+        return;
+    }
+    const bool root = view == root_;
+    if (root && fitting_) {
+        const Fitting f = *fitting_;
+        setInput(item, frameInput, {f.target.width, f.target.height, 2, 0, 0, 0}, [&] {
+            return std::vector<solver::Constraint>{
+                solver::Expression(v.x) == 0.0,
+                solver::Expression(v.y) == 0.0,
+                (solver::Expression(v.width) == f.target.width)
+                    .withStrength({f.horizontalPriority}),
+                (solver::Expression(v.height) == f.target.height)
+                    .withStrength({f.verticalPriority}),
+            };
+        });
+        return;
+    }
+    if (root || view->translatesAutoresizingMaskIntoConstraints()) {
+        auto parent = root ? nullptr : view->superview();
+        const Rect frame = view->frame();
+        const Rect pb = parent ? parent->bounds() : Rect{};
+        const Point offset = parent
+                                 ? Point{frame.origin.x - pb.origin.x, frame.origin.y - pb.origin.y}
+                                 : Point{0, 0};
+        const double rightMargin = pb.size.width - offset.x - frame.size.width;
+        const double bottomMargin = pb.size.height - offset.y - frame.size.height;
+        const unsigned mask = parent ? view->autoresizingMask() : 0;
+        const Variables p = parent && items_.contains(parent.get())
+                                ? items_.at(parent.get()).variables
+                                : Variables{};
+        setInput(item, frameInput,
+                 {offset.x, offset.y, frame.size.width, frame.size.height,
+                  parent ? static_cast<double>(mask) : -1.0, rightMargin * 4096 + bottomMargin},
+                 [&] {
+                     std::vector<solver::Constraint> made;
+                     if (!parent) {
+                         made.push_back(solver::Expression(v.x) == offset.x);
+                         made.push_back(solver::Expression(v.y) == offset.y);
+                         made.push_back(solver::Expression(v.width) == frame.size.width);
+                         made.push_back(solver::Expression(v.height) == frame.size.height);
+                         return made;
+                     }
+                     // Each axis as its autoresizing mask keeps it: a flexible size keeps both
+                     // margins, a flexible leading margin keeps the trailing one.
+                     auto axis = [&](const solver::Variable& start, const solver::Variable& size,
+                                     const solver::Variable& parentStart,
+                                     const solver::Variable& parentSize, double near, double length,
+                                     double far, bool flexibleSize, bool flexibleNear) {
+                         if (flexibleSize) {
+                             made.push_back(start == parentStart + near);
+                             made.push_back(start + size == parentStart + parentSize - far);
+                         } else if (flexibleNear) {
+                             made.push_back(start + size == parentStart + parentSize - far);
+                             made.push_back(solver::Expression(size) == length);
+                         } else {
+                             made.push_back(start == parentStart + near);
+                             made.push_back(solver::Expression(size) == length);
+                         }
+                     };
+                     axis(v.x, v.width, p.x, p.width, offset.x, frame.size.width, rightMargin,
+                          mask & flexibleWidth, mask & flexibleLeftMargin);
+                     axis(v.y, v.height, p.y, p.height, offset.y, frame.size.height, bottomMargin,
+                          mask & flexibleHeight, mask & flexibleTopMargin);
+                     return made;
+                 });
+        setInput(item, intrinsicInput, {}, [] { return std::vector<solver::Constraint>{}; });
+        measuredItems_.erase(item.object);
+        return;
+    }
+    setInput(item, frameInput, {-1, -1, -1, -1, -1, -1},
+             [] { return std::vector<solver::Constraint>{}; });
+    const Size intrinsic = view->intrinsicContentSize();
+    // Text measurement can change without a notice (another measurer installed): a view with
+    // an intrinsic size is measured again at every update.
+    if (intrinsic.width != noIntrinsicMetric || intrinsic.height != noIntrinsicMetric) {
+        measuredItems_.insert(item.object);
+    } else {
+        measuredItems_.erase(item.object);
+    }
+    const double hugW = view->contentHuggingPriority(0);
+    const double hugH = view->contentHuggingPriority(1);
+    const double resistW = view->contentCompressionResistancePriority(0);
+    const double resistH = view->contentCompressionResistancePriority(1);
+    setInput(
+        item, intrinsicInput,
+        {intrinsic.width, intrinsic.height, hugW * 4096 + resistW, hugH * 4096 + resistH, 0, 0},
+        [&] {
+            std::vector<solver::Constraint> made;
+            auto add = [&](const solver::Variable& size, double value, double hug, double resist) {
+                if (value == noIntrinsicMetric) {
+                    return;
+                }
+                made.push_back(
+                    (solver::Expression(size) <= value).withStrength({std::min(hug, 1000.0)}));
+                made.push_back(
+                    (solver::Expression(size) >= value).withStrength({std::min(resist, 1000.0)}));
+            };
+            add(v.width, intrinsic.width, hugW, resistW);
+            add(v.height, intrinsic.height, hugH, resistH);
+            return made;
+        });
+}
+
+// Passes -------------------------------------------------------------------------------------
+
+void ConstraintEngine::update(const View* applying) {
+    dirty_ = false;
+    if (rebuild_) {
+        rebuild_ = false;
+        acquire(root_); // held for the engine's life
+        collectConstraints(*root_);
+    }
+
+    // Constraints that left go first, so that what they held is released before anything new
+    // takes its place; those added or changed are solved after the inputs they stand on.
+    std::vector<std::shared_ptr<LayoutConstraint>> pending;
+    pending.swap(pendingConstraints_);
+    for (const auto& constraint : pending) {
+        if (!constraint->isActive() || !belongs(*constraint)) {
+            untrack(constraint.get());
+        }
+    }
+    // A view that moved within the tree is solved relative to its new superview.
+    std::vector<std::weak_ptr<View>> moved;
+    moved.swap(movedViews_);
+    for (const auto& weak : moved) {
+        auto view = weak.lock();
+        auto found = view ? items_.find(view.get()) : items_.end();
+        if (found == items_.end() || view->rootView() != root_) {
+            continue;
+        }
+        Object* parent = parentOf(found->second);
+        if (found->second.parent != parent) {
+            Object* old = found->second.parent;
+            if (parent) {
+                acquire(parent);
+            }
+            found->second.parent = parent;
+            release(old);
+            markDirty(view.get());
+        }
+    }
+    std::vector<const LayoutConstraint*> toSolve;
+    for (const auto& constraint : pending) {
+        refreshConstraint(constraint, toSolve);
+    }
+    // Baselines follow the views' heights, which the last pass may have changed.
+    std::vector<const LayoutConstraint*> baselines(baselineConstraints_.begin(),
+                                                   baselineConstraints_.end());
+    for (const auto* constraint : baselines) {
+        auto found = tracked_.find(constraint);
+        if (found != tracked_.end()) {
+            refreshConstraint(found->second.constraint, toSolve);
+        }
+    }
+
+    for (const Object* object : measuredItems_) {
+        markDirty(const_cast<Object*>(object));
+    }
+    for (const Object* object : guides_) {
+        markDirty(const_cast<Object*>(object));
+    }
+    std::vector<Object*> dirty;
+    dirty.swap(dirtyItems_);
+    for (Object* object : dirty) {
+        auto found = items_.find(object);
+        if (found != items_.end() && found->second.inputsDirty) {
+            updateInputs(found->second);
+        }
+    }
+
+    for (const auto* constraint : toSolve) {
+        auto found = tracked_.find(constraint);
+        if (found == tracked_.end() || found->second.inSolver) {
+            continue;
+        }
+        found->second.inSolver = true;
+        found->second.broken = !solver_.addConstraint(found->second.solved);
+    }
+
+    ++generation_;
+    if (fitting_) {
+        // A fitting solve only measures: the frames of the tree stay as they are.
+        solver_.updateVariables();
+        return;
+    }
+    solver_.updateVariables(
+        [&](const solver::Variable& variable) { reportChanged(variable, applying); });
+}
+
+void ConstraintEngine::reportChanged(const solver::Variable& variable, const View* applying) {
+    auto found = items_.find(static_cast<const Object*>(variable.owner()));
+    if (found == items_.end()) {
+        return;
+    }
+    Item& item = found->second;
+    if (item.reported == generation_) {
+        return;
+    }
+    item.reported = generation_;
+    // The frame of a view that keeps its own is not the solver's to set, and a guide's frame is
+    // set when its view lays out.
+    if (auto* guide = item.guide) {
+        if (auto owningView = guide->owningView(); owningView && owningView.get() != applying) {
+            owningView->setNeedsLayout();
+        }
+        return;
+    }
+    View* view = item.view;
+    if (!view || view == root_ || view->translatesAutoresizingMaskIntoConstraints() ||
+        !item.parent) {
+        return;
+    }
+    auto* parent = static_cast<View*>(item.parent);
+    if (parent == applying) {
+        return;
+    }
+    const Variables& p = items_.at(parent).variables;
+    const Variables& v = item.variables;
+    const Rect bounds = parent->bounds();
+    const Rect solved{
+        {v.x.value() - p.x.value() + bounds.origin.x, v.y.value() - p.y.value() + bounds.origin.y},
+        {v.width.value(), v.height.value()}};
+    if (solved != view->frame()) {
+        parent->setNeedsLayout();
+    }
+}
+
+void ConstraintEngine::apply(View& view) {
+    if (dirty_) {
+        update(&view);
+    }
+    auto own = items_.find(&view);
+    if (own == items_.end()) {
+        return;
+    }
+    const Variables& parent = own->second.variables;
+    const Rect bounds = view.bounds();
+    auto local = [&](const Variables& v) {
+        return Rect{{v.x.value() - parent.x.value() + bounds.origin.x,
+                     v.y.value() - parent.y.value() + bounds.origin.y},
+                    {v.width.value(), v.height.value()}};
+    };
+    const auto subviews = view.subviews();
+    for (const auto& subview : subviews) {
+        if (subview->translatesAutoresizingMaskIntoConstraints()) {
+            continue;
+        }
+        auto found = items_.find(subview.get());
+        if (found != items_.end()) {
+            subview->setFrame(local(found->second.variables));
+        }
+    }
+    for (const auto& guide : view.layoutGuides()) {
+        auto found = items_.find(guide.get());
+        if (found != items_.end()) {
+            guide->setSolvedFrame(local(found->second.variables));
+        }
+    }
+}
+
+bool ConstraintEngine::places(const View& view) const {
+    return items_.contains(&view);
+}
+
+Size ConstraintEngine::solvedSize(const View& view) const {
+    auto found = items_.find(&view);
+    if (found == items_.end()) {
+        return {};
+    }
+    const Variables& v = found->second.variables;
+    return {v.width.value(), v.height.value()};
+}
+
+} // namespace sys::ui
