@@ -190,6 +190,8 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
     // The tree the view leaves, or the view itself as a root, holds cached roots that change.
     keep->rootView()->forgetCachedRoots();
     if (auto old = keep->superview()) {
+        // Taken from its superview first, as removing it would.
+        keep->leaveConstraintsAbove(*old);
         old->willRemoveSubview(keep.get());
         std::erase(old->subviews_, keep);
         old->setNeedsLayout();
@@ -247,28 +249,7 @@ void View::removeFromSuperview() {
         return;
     }
     const std::shared_ptr<View> keep = sharedAs<View>();
-    LayoutEngine::treeWillChange(*this);
-    // Constraints above that name a view (or a guide of a view) of the leaving subtree go, as on
-    // the platform; they would otherwise outlive what they name.
-    std::set<const Object*> leaving;
-    forEachInTree(*this, [&leaving](View& view) {
-        leaving.insert(&view);
-        for (const auto& guide : view.layoutGuides()) {
-            leaving.insert(guide.get());
-        }
-    });
-    for (View* ancestor = parent.get(); ancestor; ancestor = ancestor->superview().get()) {
-        std::vector<const LayoutConstraint*> dropped;
-        for (const auto& constraint : ancestor->constraints_) {
-            if (leaving.contains(constraint->firstItem()) ||
-                leaving.contains(constraint->secondItem())) {
-                dropped.push_back(constraint.get());
-            }
-        }
-        for (const auto* constraint : dropped) {
-            ancestor->removeConstraint(constraint);
-        }
-    }
+    leaveConstraintsAbove(*parent);
     parent->willRemoveSubview(this);
     willMoveToSuperview(nullptr);
     View* oldRoot = rootView();
@@ -281,6 +262,31 @@ void View::removeFromSuperview() {
     didMoveToSuperview();
     updateTraits();
     parent->setNeedsLayout();
+}
+
+void View::leaveConstraintsAbove(View& parent) {
+    LayoutEngine::treeWillChange(*this);
+    // Constraints above that name a view (or a guide of a view) of the leaving subtree go, as on
+    // the platform; they would otherwise outlive what they name.
+    std::set<const Object*> leaving;
+    forEachInTree(*this, [&leaving](View& view) {
+        leaving.insert(&view);
+        for (const auto& guide : view.layoutGuides()) {
+            leaving.insert(guide.get());
+        }
+    });
+    for (View* ancestor = &parent; ancestor; ancestor = ancestor->superview().get()) {
+        std::vector<const LayoutConstraint*> dropped;
+        for (const auto& constraint : ancestor->constraints_) {
+            if (leaving.contains(constraint->firstItem()) ||
+                leaving.contains(constraint->secondItem())) {
+                dropped.push_back(constraint.get());
+            }
+        }
+        for (const auto* constraint : dropped) {
+            ancestor->removeConstraint(constraint);
+        }
+    }
 }
 
 std::shared_ptr<Window> View::window() const {

@@ -250,6 +250,8 @@ private:
     void moveToWindow(Window* oldWindow, Window* newWindow);
     void performLayout();
     void layoutSubtree();
+    // Before this view leaves `parent`: drops the constraints above that name its subtree.
+    void leaveConstraintsAbove(View& parent);
     void markAncestorsForLayout();
     View* cachedRoot() const;
     // Called on a root whose tree changed: every cached answer naming it is out of date.
