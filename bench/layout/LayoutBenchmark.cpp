@@ -1,5 +1,6 @@
 // The layout solver on n views in a chain and in a grid (n = 100, 1,000, 10,000): a whole
-// solve from an empty solver, and one constant moved through an edit variable afterwards.
+// solve from an empty solver (also at 100,000), and one constant moved through an edit variable
+// afterwards.
 #include "system/ui/layout/Solver.hpp"
 
 #include <benchmark/benchmark.h>
@@ -112,9 +113,16 @@ void sizes(benchmark::internal::Benchmark* benchmark) {
     benchmark->Arg(100)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK(BM_Solve<Chain>)->Name("BM_ChainSolve")->Apply(sizes);
+// A whole solve also at 100,000 views: past the processor caches, where the growth per 10x
+// shows the work itself.
+void sizesAndBeyond(benchmark::internal::Benchmark* benchmark) {
+    sizes(benchmark);
+    benchmark->Arg(100'000);
+}
+
+BENCHMARK(BM_Solve<Chain>)->Name("BM_ChainSolve")->Apply(sizesAndBeyond);
 BENCHMARK(BM_Edit<Chain>)->Name("BM_ChainEdit")->Apply(sizes);
-BENCHMARK(BM_Solve<Grid>)->Name("BM_GridSolve")->Apply(sizes);
+BENCHMARK(BM_Solve<Grid>)->Name("BM_GridSolve")->Apply(sizesAndBeyond);
 BENCHMARK(BM_Edit<Grid>)->Name("BM_GridEdit")->Apply(sizes);
 
 } // namespace

@@ -5,7 +5,7 @@
 //                      and top edges and as large as its superview (4 constraints per view).
 // `Layout` makes the views and their constraints and runs the first layout pass, which sets
 // every frame; `Edit` changes the constant of one constraint of the middle view of a laid-out
-// tree and runs the next layout pass.
+// tree and runs the next layout pass. The whole layout runs at 100,000 views too.
 #include "system/ui/LayoutConstraint.hpp"
 #include "system/ui/View.hpp"
 
@@ -102,9 +102,16 @@ void sizes(benchmark::internal::Benchmark* benchmark) {
     benchmark->Arg(100)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK(BM_Layout<flatTree>)->Name("BM_FlatLayout")->Apply(sizes);
+// The whole layout also at 100,000 views: past the processor caches, where the growth per 10x
+// shows the work itself.
+void sizesAndBeyond(benchmark::internal::Benchmark* benchmark) {
+    sizes(benchmark);
+    benchmark->Arg(100'000);
+}
+
+BENCHMARK(BM_Layout<flatTree>)->Name("BM_FlatLayout")->Apply(sizesAndBeyond);
 BENCHMARK(BM_Edit<flatTree>)->Name("BM_FlatEdit")->Apply(sizes);
-BENCHMARK(BM_Layout<nestedTree>)->Name("BM_NestedLayout")->Apply(sizes);
+BENCHMARK(BM_Layout<nestedTree>)->Name("BM_NestedLayout")->Apply(sizesAndBeyond);
 BENCHMARK(BM_Edit<nestedTree>)->Name("BM_NestedEdit")->Apply(sizes);
 
 } // namespace
