@@ -1,6 +1,7 @@
 // The layout solver on n views in a chain and in a grid (n = 100, 1,000, 10,000): a whole
 // solve from an empty solver (also at 100,000), and one constant moved through an edit variable
 // afterwards.
+#include "bench/layout/LayoutSizes.hpp"
 #include "system/ui/layout/Solver.hpp"
 
 #include <benchmark/benchmark.h>
@@ -109,16 +110,8 @@ void BM_Edit(benchmark::State& state) {
     }
 }
 
-void sizes(benchmark::internal::Benchmark* benchmark) {
-    benchmark->Arg(100)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMicrosecond);
-}
-
-// A whole solve also at 100,000 views: past the processor caches, where the growth per 10x
-// shows the work itself.
-void sizesAndBeyond(benchmark::internal::Benchmark* benchmark) {
-    sizes(benchmark);
-    benchmark->Arg(100'000);
-}
+using bench::layout::sizes;
+using bench::layout::sizesAndBeyond;
 
 BENCHMARK(BM_Solve<Chain>)->Name("BM_ChainSolve")->Apply(sizesAndBeyond);
 BENCHMARK(BM_Edit<Chain>)->Name("BM_ChainEdit")->Apply(sizes);

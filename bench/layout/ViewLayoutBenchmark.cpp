@@ -6,6 +6,7 @@
 // `Layout` makes the views and their constraints and runs the first layout pass, which sets
 // every frame; `Edit` changes the constant of one constraint of the middle view of a laid-out
 // tree and runs the next layout pass. The whole layout runs at 100,000 views too.
+#include "bench/layout/LayoutSizes.hpp"
 #include "system/ui/LayoutConstraint.hpp"
 #include "system/ui/View.hpp"
 
@@ -98,16 +99,8 @@ void BM_Edit(benchmark::State& state) {
     }
 }
 
-void sizes(benchmark::internal::Benchmark* benchmark) {
-    benchmark->Arg(100)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMicrosecond);
-}
-
-// The whole layout also at 100,000 views: past the processor caches, where the growth per 10x
-// shows the work itself.
-void sizesAndBeyond(benchmark::internal::Benchmark* benchmark) {
-    sizes(benchmark);
-    benchmark->Arg(100'000);
-}
+using bench::layout::sizes;
+using bench::layout::sizesAndBeyond;
 
 BENCHMARK(BM_Layout<flatTree>)->Name("BM_FlatLayout")->Apply(sizesAndBeyond);
 BENCHMARK(BM_Edit<flatTree>)->Name("BM_FlatEdit")->Apply(sizes);

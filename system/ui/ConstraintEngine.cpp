@@ -149,7 +149,6 @@ ConstraintEngine::Item& ConstraintEngine::acquire(Object* object) {
         item.view = dynamic_cast<View*>(current);
         item.guide = item.view ? nullptr : dynamic_cast<LayoutGuide*>(current);
         item.parent = parentOf(item);
-        item.variables = Variables(current);
         if (item.guide) {
             guides_.insert(current);
         }
@@ -247,7 +246,7 @@ void ConstraintEngine::untrack(const LayoutConstraint* constraint) {
 }
 
 void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>& constraint,
-                                         std::vector<const LayoutConstraint*>& toSolve) {
+                                         std::vector<Tracked*>& toSolve) {
     if (!constraint->isActive() || !belongs(*constraint) || !constraint->firstItem()) {
         untrack(constraint.get());
         return;
@@ -262,13 +261,14 @@ void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>
         }
         double constant = 0;
         solver::Constraint solved = solvedConstraint(*constraint, constant);
-        tracked_.emplace(constraint.get(), Tracked{constraint, first, second, solved, constant,
-                                                   constraint->priority(), false, false});
+        auto [added, _] =
+            tracked_.emplace(constraint.get(), Tracked{constraint, first, second, solved, constant,
+                                                       constraint->priority(), false, false});
         if (usesBaseline(constraint->firstAttribute()) ||
             usesBaseline(constraint->secondAttribute())) {
             baselineConstraints_.insert(constraint.get());
         }
-        toSolve.push_back(constraint.get());
+        toSolve.push_back(&added->second);
         return;
     }
     Tracked& tracked = found->second;
@@ -289,7 +289,7 @@ void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>
         }
         tracked.inSolver = false;
         tracked.broken = false;
-        toSolve.push_back(constraint.get());
+        toSolve.push_back(&tracked);
     }
     tracked.solved = solved;
     tracked.constant = constant;
@@ -496,7 +496,8 @@ void ConstraintEngine::update(const View* applying) {
             markDirty(view.get());
         }
     }
-    std::vector<const LayoutConstraint*> toSolve;
+    // Entries stay where they are until the next update: the map's nodes do not move.
+    std::vector<Tracked*> toSolve;
     for (const auto& constraint : pending) {
         refreshConstraint(constraint, toSolve);
     }
@@ -506,7 +507,8 @@ void ConstraintEngine::update(const View* applying) {
     for (const auto* constraint : baselines) {
         auto found = tracked_.find(constraint);
         if (found != tracked_.end()) {
-            refreshConstraint(found->second.constraint, toSolve);
+            const auto held = found->second.constraint; // the entry may go while refreshing
+            refreshConstraint(held, toSolve);
         }
     }
 
@@ -525,13 +527,11 @@ void ConstraintEngine::update(const View* applying) {
         }
     }
 
-    for (const auto* constraint : toSolve) {
-        auto found = tracked_.find(constraint);
-        if (found == tracked_.end() || found->second.inSolver) {
-            continue;
+    for (Tracked* tracked : toSolve) {
+        if (!tracked->inSolver) {
+            tracked->inSolver = true;
+            tracked->broken = !solver_.addConstraint(tracked->solved);
         }
-        found->second.inSolver = true;
-        found->second.broken = !solver_.addConstraint(found->second.solved);
     }
 
     ++generation_;
@@ -545,11 +545,7 @@ void ConstraintEngine::update(const View* applying) {
 }
 
 void ConstraintEngine::reportChanged(const solver::Variable& variable, const View* applying) {
-    auto found = items_.find(static_cast<const Object*>(variable.owner()));
-    if (found == items_.end()) {
-        return;
-    }
-    Item& item = found->second;
+    Item& item = *static_cast<Item*>(const_cast<void*>(variable.owner()));
     if (item.reported == generation_) {
         return;
     }

@@ -56,7 +56,9 @@ public:
 
 private:
     struct Variables {
-        explicit Variables(const Object* owner = nullptr)
+        // `owner` is the engine's record of the item, which outlives the variables' time in
+        // the solver: a change report finds it without a lookup.
+        explicit Variables(const void* owner = nullptr)
             : x({}, owner)
             , y({}, owner)
             , width({}, owner)
@@ -73,6 +75,11 @@ private:
     // A view or guide in the solver, while a constraint names it or it is the superview of one
     // that is (a view's frame is solved relative to its superview's).
     struct Item {
+        Item()
+            : variables(this) {}
+        Item(const Item&) = delete;
+        Item& operator=(const Item&) = delete;
+
         Object* object = nullptr;
         View* view = nullptr;         // the object when it is a view
         LayoutGuide* guide = nullptr; // the object when it is a guide
@@ -104,7 +111,7 @@ private:
     void collectConstraints(View& subtree);
 
     void refreshConstraint(const std::shared_ptr<LayoutConstraint>& constraint,
-                           std::vector<const LayoutConstraint*>& toSolve);
+                           std::vector<Tracked*>& toSolve);
     void untrack(const LayoutConstraint* constraint);
     layout::Constraint solvedConstraint(const LayoutConstraint& constraint, double& constant);
     layout::Expression expressionOf(Object* item, LayoutAttribute attribute, double& offset);

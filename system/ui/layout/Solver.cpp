@@ -270,18 +270,27 @@ void Solver::Implementation::suggestValue(const Variable& variable, double value
 }
 
 void Solver::Implementation::updateVariables(const std::function<void(const Variable&)>& changed) {
-    for (Symbol symbol : tableau_.takeChangedVariables()) {
-        if (symbol >= useOfSymbol_.size() || useOfSymbol_[symbol] == noUse) {
-            continue;
-        }
-        VariableUse& use = variables_[useOfSymbol_[symbol]];
-        double value = tableau_.value(symbol);
+    auto write = [&](VariableUse& use) {
+        double value = use.symbol == noSymbol ? 0.0 : tableau_.value(use.symbol);
         if (!use.written || value != use.variable.value()) {
             use.written = true;
             use.variable.setValue(value);
             if (changed) {
                 changed(use.variable);
             }
+        }
+    };
+    // Past an eighth of the variables, walking them all in order beats the scattered visit.
+    auto symbols = tableau_.takeChangedVariables(variables_.size() / 8);
+    if (!symbols) {
+        for (auto& use : variables_) {
+            write(use);
+        }
+        return;
+    }
+    for (Symbol symbol : *symbols) {
+        if (symbol < useOfSymbol_.size() && useOfSymbol_[symbol] != noUse) {
+            write(variables_[useOfSymbol_[symbol]]);
         }
     }
 }

@@ -604,7 +604,7 @@ void Tableau::touch(Symbol symbol) {
     }
 }
 
-std::vector<Symbol> Tableau::takeChangedVariables() {
+std::optional<std::vector<Symbol>> Tableau::takeChangedVariables(std::size_t limit) {
     // A variable's value changes with its definition, or with a symbol its definition
     // mentions: everything reachable from a touched symbol through the definitions.
     std::vector<Symbol> changed;
@@ -621,6 +621,9 @@ std::vector<Symbol> Tableau::takeChangedVariables() {
         pending.pop_back();
         if (kinds_[symbol] == SymbolKind::external) {
             changed.push_back(symbol);
+            if (changed.size() > limit) {
+                return std::nullopt;
+            }
         }
         definitionUsers_[symbol].forEach([&](Symbol user) {
             if (visited_[user] != mark) {

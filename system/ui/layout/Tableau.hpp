@@ -16,6 +16,7 @@
 #include "system/ui/layout/SymbolicWeight.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace sys::ui::layout::detail {
@@ -61,8 +62,9 @@ public:
 
     /// The external symbols whose value may have changed since the last call: those whose
     /// definition changed or mentions, directly or through other definitions, a symbol whose
-    /// row, value or basis changed.
-    std::vector<Symbol> takeChangedVariables();
+    /// row, value or basis changed. Nothing when there are more than `limit`: then any may
+    /// have, and one pass over all of them in order is cheaper than a visit in graph order.
+    std::optional<std::vector<Symbol>> takeChangedVariables(std::size_t limit);
 
 private:
     bool isRestricted(Symbol symbol) const { return kinds_[symbol] != SymbolKind::external; }
