@@ -1,7 +1,7 @@
 // The layout solver on n views in a chain and in a grid (n = 100, 1,000, 10,000): a whole
 // solve from an empty solver (also at 100,000), and one constant moved through an edit variable
 // afterwards.
-#include "bench/layout/LayoutSizes.hpp"
+#include "bench/support/LayoutSizes.hpp"
 #include "system/ui/layout/Solver.hpp"
 
 #include <benchmark/benchmark.h>

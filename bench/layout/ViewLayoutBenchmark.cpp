@@ -6,7 +6,7 @@
 // `Layout` makes the views and their constraints and runs the first layout pass, which sets
 // every frame; `Edit` changes the constant of one constraint of the middle view of a laid-out
 // tree and runs the next layout pass. The whole layout runs at 100,000 views too.
-#include "bench/layout/LayoutSizes.hpp"
+#include "bench/support/LayoutSizes.hpp"
 #include "system/ui/LayoutConstraint.hpp"
 #include "system/ui/View.hpp"
 
