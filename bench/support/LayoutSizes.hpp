@@ -1,6 +1,5 @@
 // The sizes both layout benchmarks run at: 100, 1,000 and 10,000 views, and for a whole layout
-// or solve also 100,000, past the processor caches, where the growth per 10x shows the work
-// itself.
+// or solve also 100,000, past the processor caches.
 #pragma once
 
 #include <benchmark/benchmark.h>
