@@ -174,57 +174,74 @@ void ConstraintEngine::release(Object* object) {
 
 // Constraints --------------------------------------------------------------------------------
 
-solver::Expression ConstraintEngine::expressionOf(Object* object, LayoutAttribute attribute,
-                                                  double& offset) {
-    const Variables& v = items_.at(object).variables;
+void ConstraintEngine::appendTerms(std::vector<solver::Term>& terms, Object* object,
+                                   LayoutAttribute attribute, double factor, double& offset) {
+    const Item& item = items_.at(object);
+    const Variables& v = item.variables;
     offset = 0;
+    auto add = [&](const solver::Variable& variable, double coefficient) {
+        terms.push_back(solver::Term{variable, factor * coefficient});
+    };
     switch (attribute) {
     case LayoutAttribute::left:
     case LayoutAttribute::leading:
-        return v.x;
+        add(v.x, 1);
+        break;
     case LayoutAttribute::right:
     case LayoutAttribute::trailing:
-        return v.x + v.width;
+        add(v.x, 1);
+        add(v.width, 1);
+        break;
     case LayoutAttribute::top:
-        return v.y;
+        add(v.y, 1);
+        break;
     case LayoutAttribute::bottom:
-        return v.y + v.height;
+        add(v.y, 1);
+        add(v.height, 1);
+        break;
     case LayoutAttribute::width:
-        return v.width;
+        add(v.width, 1);
+        break;
     case LayoutAttribute::height:
-        return v.height;
+        add(v.height, 1);
+        break;
     case LayoutAttribute::centerX:
-        return v.x + 0.5 * v.width;
+        add(v.x, 1);
+        add(v.width, 0.5);
+        break;
     case LayoutAttribute::centerY:
-        return v.y + 0.5 * v.height;
+        add(v.y, 1);
+        add(v.height, 0.5);
+        break;
     case LayoutAttribute::firstBaseline:
     case LayoutAttribute::lastBaseline:
-        if (auto* view = items_.at(object).view) {
-            offset = attribute == LayoutAttribute::firstBaseline ? view->firstBaselineOffset()
-                                                                 : view->lastBaselineOffset();
+        if (item.view) {
+            offset = attribute == LayoutAttribute::firstBaseline ? item.view->firstBaselineOffset()
+                                                                 : item.view->lastBaselineOffset();
         }
-        return v.y;
+        add(v.y, 1);
+        break;
     case LayoutAttribute::notAnAttribute:
         break;
     }
-    return solver::Expression(0.0);
 }
 
 solver::Constraint ConstraintEngine::solvedConstraint(const LayoutConstraint& constraint,
                                                       double& constant) {
+    // first - (multiplier * second + constant), its terms written into one vector.
+    std::vector<solver::Term> terms;
+    terms.reserve(4);
     double firstOffset = 0;
     double secondOffset = 0;
-    solver::Expression first =
-        expressionOf(constraint.firstItem(), constraint.firstAttribute(), firstOffset);
+    appendTerms(terms, constraint.firstItem(), constraint.firstAttribute(), 1, firstOffset);
     const bool hasSecond = constraint.secondItem() != nullptr;
-    solver::Expression second(0.0);
-    if (hasSecond) {
-        second = expressionOf(constraint.secondItem(), constraint.secondAttribute(), secondOffset);
-    }
     const double m = constraint.multiplier();
+    if (hasSecond) {
+        appendTerms(terms, constraint.secondItem(), constraint.secondAttribute(), -m, secondOffset);
+    }
     constant = constraint.constant() + (hasSecond ? m * secondOffset : 0) - firstOffset;
-    solver::Expression difference = hasSecond ? first - (second * m + constant) : first - constant;
-    return solver::Constraint(std::move(difference), relationOf(constraint.relation()),
+    return solver::Constraint(solver::Expression(std::move(terms), -constant),
+                              relationOf(constraint.relation()),
                               solver::Strength{constraint.priority()});
 }
 

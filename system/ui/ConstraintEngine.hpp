@@ -114,7 +114,10 @@ private:
                            std::vector<Tracked*>& toSolve);
     void untrack(const LayoutConstraint* constraint);
     layout::Constraint solvedConstraint(const LayoutConstraint& constraint, double& constant);
-    layout::Expression expressionOf(Object* item, LayoutAttribute attribute, double& offset);
+    // Adds `factor` times the attribute's expression over the item's variables; `offset` gets
+    // the distance of a baseline below the top.
+    void appendTerms(std::vector<layout::Term>& terms, Object* item, LayoutAttribute attribute,
+                     double factor, double& offset);
     void updateInputs(Item& item);
     template <class Make>
     void setInput(Item& item, InputKind kind, const std::array<double, 6>& values,

@@ -345,6 +345,7 @@ Row Solver::Implementation::makeRow(const Constraint& constraint, Tag& tag) {
     // The row reads `0 = expression ± slack ± errors`.
     const Expression& expression = constraint.expression();
     Row row;
+    row.entries.reserve(expression.terms().size() + 2);
     row.constant = expression.constant();
     for (const auto& term : expression.terms()) {
         if (!detail::nearZero(term.coefficient)) {

@@ -203,6 +203,7 @@ Row Tableau::expand(const Row& row) {
             replace(touched[i]);
         }
     }
+    result.entries.reserve(touched.size());
     for (Symbol symbol : touched) {
         if (!basic_[symbol] && !nearZero(scratch_[symbol])) {
             result.entries.push_back(Entry{symbol, scratch_[symbol]});
