@@ -467,16 +467,28 @@ void View::layoutIfNeeded() {
 }
 
 void View::layoutSubtree() {
-    if (needsLayout_) {
+    const bool laidOut = needsLayout_;
+    if (laidOut) {
         performLayout();
     }
     if (!subtreeNeedsLayout_) {
         return;
     }
     subtreeNeedsLayout_ = false;
-    const auto subviews = subviews_;
-    for (const auto& subview : subviews) {
-        subview->layoutSubtree();
+    if (laidOut) {
+        // Its own layout may have changed the subviews: the pass goes over those it had then.
+        const auto subviews = subviews_;
+        for (const auto& subview : subviews) {
+            subview->layoutSubtree();
+        }
+        return;
+    }
+    // Passing through on the way to a view below that needs layout.
+    for (std::size_t i = 0; i < subviews_.size(); ++i) {
+        if (subviews_[i]->needsLayout_ || subviews_[i]->subtreeNeedsLayout_) {
+            const std::shared_ptr<View> subview = subviews_[i];
+            subview->layoutSubtree();
+        }
     }
 }
 

@@ -21,7 +21,7 @@ Symbol Tableau::newSymbol(SymbolKind kind) {
     definitionUsers_.emplace_back();
     objective_.emplace_back();
     isCandidate_.push_back(0);
-    valueGeneration_.push_back(0);
+    valueKnown_.push_back(0);
     values_.push_back(0.0);
     scratch_.push_back(0.0);
     visited_.push_back(0);
@@ -50,7 +50,7 @@ double Tableau::value(Symbol symbol) const {
     pending.assign(1, symbol);
     while (!pending.empty()) {
         Symbol top = pending.back();
-        if (valueGeneration_[top] == generation_) {
+        if (valueKnown_[top]) {
             pending.pop_back();
             continue;
         }
@@ -63,7 +63,7 @@ double Tableau::value(Symbol symbol) const {
             }
             if (isRestricted(used)) {
                 sum += entry.coefficient * rows_[used].constant;
-            } else if (valueGeneration_[used] == generation_) {
+            } else if (valueKnown_[used]) {
                 sum += entry.coefficient * values_[used];
             } else {
                 ready = false;
@@ -72,7 +72,7 @@ double Tableau::value(Symbol symbol) const {
         }
         if (ready) {
             values_[top] = sum;
-            valueGeneration_[top] = generation_;
+            valueKnown_[top] = 1;
             pending.pop_back();
         }
     }
@@ -92,7 +92,6 @@ void Tableau::addToObjective(Symbol symbol, double priority, double weight) {
 }
 
 bool Tableau::add(Row row, Symbol marker, Symbol other, std::vector<Symbol>& blocking) {
-    ++generation_;
     // A variable no definition mentions yet takes the row as its definition, as it stands.
     for (const auto& entry : row.entries) {
         Symbol symbol = entry.symbol;
@@ -280,7 +279,6 @@ bool Tableau::addArtificialRow(const Row& row, std::vector<Symbol>& blocking) {
 }
 
 void Tableau::eliminate(Symbol symbol) {
-    ++generation_;
     if (basic_[symbol]) {
         Row row = isRestricted(symbol) ? uninstall(symbol) : undefine(symbol);
         substituteIntoDefinitions(symbol, row);
@@ -328,7 +326,6 @@ void Tableau::eliminateFromDefinitions(Symbol symbol) {
 
 bool Tableau::shiftConstant(Symbol marker, double markerCoefficient, Symbol other,
                             double otherCoefficient, double constantDelta) {
-    ++generation_;
     // The constant moves by renaming a symbol of the constraint, one that is basic if there is
     // one: old = new + shift, where the symbol's coefficient times the shift is the change.
     Symbol renamed = marker;
@@ -361,12 +358,10 @@ bool Tableau::shiftConstant(Symbol marker, double markerCoefficient, Symbol othe
 }
 
 void Tableau::optimize() {
-    ++generation_;
     optimize(nullptr);
 }
 
 bool Tableau::dualOptimize() {
-    ++generation_;
     bool feasible = true;
     for (std::size_t pivots = 0; pivots < pivotLimit() && !infeasible_.empty(); ++pivots) {
         // Bland's rule: the smallest infeasible basic symbol leaves.
@@ -599,39 +594,47 @@ Symbol Tableau::eliminationRow(Symbol symbol) const {
 }
 
 void Tableau::touch(Symbol symbol) {
-    if (!isTouched_[symbol]) {
-        isTouched_[symbol] = 1;
-        touched_.push_back(symbol);
+    // The values of the variables whose definitions reach the symbol are no longer known. A
+    // defined variable already unknown and listed has its users unknown too (finding theirs
+    // finds its own), so the walk stops there; other symbols keep no value of their own and
+    // always pass the change on.
+    std::vector<Symbol>& stack = invalidating_;
+    stack.assign(1, symbol);
+    while (!stack.empty()) {
+        Symbol current = stack.back();
+        stack.pop_back();
+        const bool defined = kinds_[current] == SymbolKind::external && basic_[current];
+        if (defined && isTouched_[current] && !valueKnown_[current]) {
+            continue;
+        }
+        valueKnown_[current] = 0;
+        if (!isTouched_[current]) {
+            isTouched_[current] = 1;
+            touched_.push_back(current);
+        }
+        definitionUsers_[current].forEach([&](Symbol user) {
+            if (!isTouched_[user] || valueKnown_[user]) {
+                stack.push_back(user);
+            }
+        });
     }
 }
 
 std::optional<std::vector<Symbol>> Tableau::takeChangedVariables(std::size_t limit) {
-    // A variable's value changes with its definition, or with a symbol its definition
-    // mentions: everything reachable from a touched symbol through the definitions.
+    // `touch` listed every symbol whose value may have changed, variables reached through
+    // definitions included.
     std::vector<Symbol> changed;
-    std::vector<Symbol> pending;
-    pending.swap(touched_);
-    visitMark_ += 2;
-    const std::uint64_t mark = visitMark_;
-    for (Symbol symbol : pending) {
+    bool tooMany = false;
+    for (Symbol symbol : touched_) {
         isTouched_[symbol] = 0;
-        visited_[symbol] = mark;
-    }
-    while (!pending.empty()) {
-        Symbol symbol = pending.back();
-        pending.pop_back();
-        if (kinds_[symbol] == SymbolKind::external) {
+        if (kinds_[symbol] == SymbolKind::external && !tooMany) {
             changed.push_back(symbol);
-            if (changed.size() > limit) {
-                return std::nullopt;
-            }
+            tooMany = changed.size() > limit;
         }
-        definitionUsers_[symbol].forEach([&](Symbol user) {
-            if (visited_[user] != mark) {
-                visited_[user] = mark;
-                pending.push_back(user);
-            }
-        });
+    }
+    touched_.clear();
+    if (tooMany) {
+        return std::nullopt;
     }
     return changed;
 }

@@ -109,17 +109,18 @@ private:
     // The row of the artificial objective while `addArtificialRow` runs.
     Row* artificial_ = nullptr;
 
-    // Values of variables found since the tableau last changed, and scratch space for
+    // Values of variables found since nothing they depend on changed, and scratch space for
     // expanding rows; both are indexed by symbol.
-    std::uint64_t generation_ = 1;
-    mutable std::vector<std::uint64_t> valueGeneration_;
+    mutable std::vector<char> valueKnown_;
     mutable std::vector<double> values_;
     mutable std::vector<Symbol> pending_;
     std::vector<double> scratch_;
     std::vector<std::uint64_t> visited_;
-    // Symbols whose row, value or definition changed since `takeChangedVariables`.
+    // Symbols whose row, value or definition changed since `takeChangedVariables`, and the
+    // variables whose definitions reach them.
     std::vector<Symbol> touched_;
     std::vector<char> isTouched_;
+    std::vector<Symbol> invalidating_;
     std::uint64_t visitMark_ = 0;
 };
 
