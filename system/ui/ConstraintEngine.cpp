@@ -83,15 +83,9 @@ void ConstraintEngine::viewChanged(View& view) {
     markDirty(&view);
 }
 
-void ConstraintEngine::subtreeJoined(View& view) {
-    dirty_ = true;
-    if (!rebuild_) {
-        collectConstraints(view);
-        movedViews_.push_back(std::static_pointer_cast<View>(view.shared_from_this()));
-    }
-}
-
-void ConstraintEngine::subtreeLeaving(View& view) {
+void ConstraintEngine::subtreeMoved(View& view) {
+    // Its constraints are looked at again, and the view is solved relative to its new superview
+    // or leaves the solver.
     dirty_ = true;
     if (!rebuild_) {
         collectConstraints(view);

@@ -40,8 +40,7 @@ public:
     // keeps its frame); a subtree joined the tree or is about to leave it.
     void constraintChanged(const std::shared_ptr<LayoutConstraint>& constraint);
     void viewChanged(View& view);
-    void subtreeJoined(View& view);
-    void subtreeLeaving(View& view);
+    void subtreeMoved(View& view);
 
     bool needsUpdate() const { return dirty_; }
     // Brings the solver up to date and asks the superviews of the views whose solved frames
@@ -88,7 +87,6 @@ private:
         Variables variables;
         std::array<std::unique_ptr<Input>, inputKinds> inputs;
         bool inputsDirty = false;
-        bool measured = false; // has an intrinsic size, measured again at every update
         std::uint64_t reported = 0;
     };
     struct Tracked {

@@ -79,13 +79,13 @@ void LayoutEngine::treeChanged(View& view) {
         view.attachedValues().remove(&engineKey);
     }
     if (ConstraintEngine* engine = engineOf(view, hadEngine)) {
-        engine->subtreeJoined(view);
+        engine->subtreeMoved(view);
     }
 }
 
 void LayoutEngine::treeWillChange(View& view) {
     if (ConstraintEngine* engine = engineOf(view, false)) {
-        engine->subtreeLeaving(view);
+        engine->subtreeMoved(view);
     }
 }
 

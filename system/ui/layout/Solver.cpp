@@ -281,7 +281,7 @@ void Solver::Implementation::updateVariables(const std::function<void(const Vari
         }
     };
     // Past an eighth of the variables, walking them all in order beats the scattered visit.
-    auto symbols = tableau_.takeChangedVariables(variables_.size() / 8);
+    auto symbols = tableau_.takeChangedVariables();
     if (!symbols) {
         for (auto& use : variables_) {
             write(use);

@@ -10,6 +10,8 @@ Symbol Tableau::newSymbol(SymbolKind kind) {
         Symbol symbol = freeSymbols_.back();
         freeSymbols_.pop_back();
         kinds_[symbol] = kind;
+        externals_ += kind == SymbolKind::external;
+        usersUnknown_[symbol] = 0;
         touch(symbol);
         return symbol;
     }
@@ -21,16 +23,19 @@ Symbol Tableau::newSymbol(SymbolKind kind) {
     definitionUsers_.emplace_back();
     objective_.emplace_back();
     isCandidate_.push_back(0);
-    valueKnown_.push_back(0);
+    valueEpoch_.push_back(0);
     values_.push_back(0.0);
     scratch_.push_back(0.0);
     visited_.push_back(0);
     isTouched_.push_back(0);
+    usersUnknown_.push_back(0);
+    externals_ += kind == SymbolKind::external;
     touch(symbol);
     return symbol;
 }
 
 void Tableau::releaseSymbol(Symbol symbol) {
+    externals_ -= kinds_[symbol] == SymbolKind::external;
     objective_[symbol].clear();
     columns_[symbol].clear();
     definitionUsers_[symbol].clear();
@@ -50,7 +55,7 @@ double Tableau::value(Symbol symbol) const {
     pending.assign(1, symbol);
     while (!pending.empty()) {
         Symbol top = pending.back();
-        if (valueKnown_[top]) {
+        if (valueEpoch_[top] == epoch_) {
             pending.pop_back();
             continue;
         }
@@ -58,12 +63,13 @@ double Tableau::value(Symbol symbol) const {
         double sum = rows_[top].constant;
         for (const auto& entry : rows_[top].entries) {
             Symbol used = entry.symbol;
+            usersUnknown_[used] = 0; // `top` is about to be known
             if (!basic_[used]) {
                 continue;
             }
             if (isRestricted(used)) {
                 sum += entry.coefficient * rows_[used].constant;
-            } else if (valueKnown_[used]) {
+            } else if (valueEpoch_[used] == epoch_) {
                 sum += entry.coefficient * values_[used];
             } else {
                 ready = false;
@@ -72,7 +78,7 @@ double Tableau::value(Symbol symbol) const {
         }
         if (ready) {
             values_[top] = sum;
-            valueKnown_[top] = 1;
+            valueEpoch_[top] = epoch_;
             pending.pop_back();
         }
     }
@@ -594,46 +600,64 @@ Symbol Tableau::eliminationRow(Symbol symbol) const {
 }
 
 void Tableau::touch(Symbol symbol) {
-    // The values of the variables whose definitions reach the symbol are no longer known. A
-    // defined variable already unknown and listed has its users unknown too (finding theirs
-    // finds its own), so the walk stops there; other symbols keep no value of their own and
-    // always pass the change on.
+    // Once most values may have changed, all of them are forgotten at once.
+    if (allUnknown_) {
+        forgetAllValues();
+        return;
+    }
+    // The values of the variables whose definitions reach the symbol are no longer known. The
+    // walk stops at a symbol already listed whose users are all unknown: `usersUnknown_` says
+    // so from the walk that passed it until one of its users is evaluated again.
     std::vector<Symbol>& stack = invalidating_;
     stack.assign(1, symbol);
     while (!stack.empty()) {
         Symbol current = stack.back();
         stack.pop_back();
-        const bool defined = kinds_[current] == SymbolKind::external && basic_[current];
-        if (defined && isTouched_[current] && !valueKnown_[current]) {
+        const bool known = valueEpoch_[current] == epoch_;
+        if (isTouched_[current] && !known && usersUnknown_[current]) {
             continue;
         }
-        valueKnown_[current] = 0;
+        valueEpoch_[current] = 0;
         if (!isTouched_[current]) {
             isTouched_[current] = 1;
             touched_.push_back(current);
+            if (kinds_[current] == SymbolKind::external &&
+                ++listedVariables_ > std::max<std::size_t>(16, externals_ / 8)) {
+                allUnknown_ = true;
+                forgetAllValues();
+                return;
+            }
         }
         definitionUsers_[current].forEach([&](Symbol user) {
-            if (!isTouched_[user] || valueKnown_[user]) {
+            if (!isTouched_[user] || valueEpoch_[user] == epoch_ || !usersUnknown_[user]) {
                 stack.push_back(user);
             }
         });
+        usersUnknown_[current] = 1;
     }
 }
 
-std::optional<std::vector<Symbol>> Tableau::takeChangedVariables(std::size_t limit) {
+void Tableau::forgetAllValues() {
+    if (++epoch_ == 0) { // after 2^32 epochs: every stamp is cleared, none can match by chance
+        std::fill(valueEpoch_.begin(), valueEpoch_.end(), 0);
+        epoch_ = 1;
+    }
+}
+
+std::optional<std::vector<Symbol>> Tableau::takeChangedVariables() {
     // `touch` listed every symbol whose value may have changed, variables reached through
-    // definitions included.
+    // definitions included, unless there were too many to list.
     std::vector<Symbol> changed;
-    bool tooMany = false;
     for (Symbol symbol : touched_) {
         isTouched_[symbol] = 0;
-        if (kinds_[symbol] == SymbolKind::external && !tooMany) {
+        if (kinds_[symbol] == SymbolKind::external && !allUnknown_) {
             changed.push_back(symbol);
-            tooMany = changed.size() > limit;
         }
     }
     touched_.clear();
-    if (tooMany) {
+    listedVariables_ = 0;
+    if (allUnknown_) {
+        allUnknown_ = false;
         return std::nullopt;
     }
     return changed;

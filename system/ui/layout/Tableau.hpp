@@ -62,9 +62,9 @@ public:
 
     /// The external symbols whose value may have changed since the last call: those whose
     /// definition changed or mentions, directly or through other definitions, a symbol whose
-    /// row, value or basis changed. Nothing when there are more than `limit`: then any may
-    /// have, and one pass over all of them in order is cheaper than a visit in graph order.
-    std::optional<std::vector<Symbol>> takeChangedVariables(std::size_t limit);
+    /// row, value or basis changed. Nothing when more than an eighth of them may have: then
+    /// one pass over all of them in order is cheaper than listing them.
+    std::optional<std::vector<Symbol>> takeChangedVariables();
 
 private:
     bool isRestricted(Symbol symbol) const { return kinds_[symbol] != SymbolKind::external; }
@@ -80,6 +80,7 @@ private:
     void substituteIntoDefinitions(Symbol symbol, const Row& row);
     void markCandidate(Symbol symbol);
     void touch(Symbol symbol);
+    void forgetAllValues();
     void install(Symbol basic, Row row);
     Row uninstall(Symbol basic);
     void substitute(Symbol symbol, const Row& row);
@@ -111,7 +112,9 @@ private:
 
     // Values of variables found since nothing they depend on changed, and scratch space for
     // expanding rows; both are indexed by symbol.
-    mutable std::vector<char> valueKnown_;
+    // A value is known while its epoch is the current one; a new epoch forgets them all.
+    mutable std::vector<std::uint32_t> valueEpoch_;
+    std::uint32_t epoch_ = 1;
     mutable std::vector<double> values_;
     mutable std::vector<Symbol> pending_;
     std::vector<double> scratch_;
@@ -121,6 +124,10 @@ private:
     std::vector<Symbol> touched_;
     std::vector<char> isTouched_;
     std::vector<Symbol> invalidating_;
+    mutable std::vector<char> usersUnknown_; // every variable defined with the symbol is unknown
+    std::size_t externals_ = 0;
+    std::size_t listedVariables_ = 0;
+    bool allUnknown_ = false; // more changed than listing pays for: every value is forgotten
     std::uint64_t visitMark_ = 0;
 };
 
