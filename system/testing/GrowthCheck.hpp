@@ -42,6 +42,16 @@ inline GrowthMeasurement measureGrowth(std::size_t n, const std::function<void(s
     return {median(small), median(large)};
 }
 
+// Like `measureGrowth`, for work on an input that is built untimed: `makeInput(size)` returns
+// the input of a size, and `work(input)` is timed.
+template <typename MakeInput, typename Work>
+GrowthMeasurement measureGrowthOn(std::size_t n, MakeInput makeInput, Work work, int runs = 5) {
+    decltype(makeInput(n)) input{};
+    return measureGrowth(
+        n, [&](std::size_t) { work(input); }, runs,
+        [&](std::size_t size) { input = makeInput(size); });
+}
+
 // Linear work grows about 8x from n to 8n, quadratic about 64x; 24x separates them with a wide
 // margin either way, also when the small run is dominated by fixed costs.
 inline constexpr double linearGrowthBound = 24.0;
