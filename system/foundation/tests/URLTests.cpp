@@ -84,11 +84,16 @@ TEST(URLTest, KeepsTheTextAsGivenAndComparesByText) {
 }
 
 TEST(URLTest, RejectsTextsThatAreNotURLs) {
-    for (const char* bad : {"", "https://h/a b", "https://h/a|b", "https://h/größe",
-                            "https://h/%zz", "https://h:99999/", "https://h:8o/", "1http://h",
-                            "https://h/a\"b", "https://h/#a#b", "https://[zz]/"}) {
+    for (const char* bad :
+         {"", "https://h/a b", "https://h/a|b", "https://h/größe", "https://h/%zz",
+          "https://h:99999/", "https://h:8o/", "1http://h", "https://h/a\"b", "https://h/#a#b",
+          "https://[zz]/",
+          // hosts that decode to control characters, blanks or broken UTF-8
+          "https://%00", "https://a%0Ab/", "https://%7F", "https://a%20b", "https://%FF/"}) {
         EXPECT_FALSE(URL::fromString(bad)) << bad;
     }
+    EXPECT_EQ(URL::fromString("https://b%C3%BCcher.example/")->host(), "b\xC3\xBC"
+                                                                       "cher.example");
 }
 
 struct AppendCase {
