@@ -18,8 +18,8 @@ inline sys::Data data(const std::uint8_t* bytes, std::size_t size) {
     return sys::Data(bytes, bytes + size);
 }
 
-// A file named `name` holding the bytes, alone in this process's scratch folder (emptied first),
-// for readers that take their input from disk.
+// A file named `name` holding the bytes, alone in this process's scratch folder (emptied first,
+// and removed when the process ends), for readers that take their input from disk.
 std::filesystem::path scratchFile(const char* name, const std::uint8_t* bytes, std::size_t size);
 
 // Stops the run with a message libFuzzer reports as a crash, for a broken property.
