@@ -18,6 +18,19 @@ inline sys::Data data(const std::uint8_t* bytes, std::size_t size) {
     return sys::Data(bytes, bytes + size);
 }
 
+// For programs that fuzz several readers: the first byte picks one of `count` readers, and the
+// rest is its input.
+struct PickedReader {
+    std::size_t reader;
+    std::string_view input;
+};
+inline PickedReader pickReader(const std::uint8_t* bytes, std::size_t size, std::size_t count) {
+    if (size == 0) {
+        return {0, {}};
+    }
+    return {bytes[0] % count, text(bytes + 1, size - 1)};
+}
+
 // A file named `name` holding the bytes, alone in this process's scratch folder (emptied first,
 // and removed when the process ends), for readers that take their input from disk.
 std::filesystem::path scratchFile(const char* name, const std::uint8_t* bytes, std::size_t size);

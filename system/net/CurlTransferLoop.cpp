@@ -1,5 +1,6 @@
 #include "system/net/CurlTransferLoop.hpp"
 
+#include "system/net/ReplyHeaderLine.hpp"
 #include "system/runtime/ScopedBlockingCall.hpp"
 
 #include <algorithm>
@@ -13,17 +14,6 @@ namespace sys::net::detail {
 namespace {
 
 using Clock = Transfer::Clock;
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
-                             text.back() == '\n')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
@@ -61,22 +51,6 @@ bool equalsIgnoringCase(std::string_view text, std::string_view lowerCase) {
         [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
-// The status code of a status line ("HTTP/1.1 200 OK"), or 0.
-int statusOf(std::string_view line) {
-    const auto space = line.find(' ');
-    if (space == std::string_view::npos || line.size() < space + 4) {
-        return 0;
-    }
-    int status = 0;
-    for (const char c : line.substr(space + 1, 3)) {
-        if (c < '0' || c > '9') {
-            return 0;
-        }
-        status = status * 10 + (c - '0');
-    }
-    return status;
-}
-
 // True when a reply announces a body longer than `limit`; a length too long to count is too
 // long. A reply to HEAD, an interim reply and one without a body announce no body.
 bool announcesTooMuch(const Transfer& transfer, std::string_view length) {
@@ -104,7 +78,7 @@ std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* 
     const std::string_view line(data, bytes);
     if (line.starts_with("HTTP/")) {
         transfer.response.headers = {}; // a new reply begins (after a redirect or a 100)
-        transfer.replyStatus = statusOf(line);
+        transfer.replyStatus = statusOfLine(line);
         transfer.headerFields = 0;
         transfer.headerBytes = bytes;
         transfer.decoder.reset();
@@ -116,13 +90,11 @@ std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* 
         transfer.headersTooLarge = true;
         return 0;
     }
-    const auto colon = line.find(':');
-    if (colon == std::string_view::npos || colon == 0 || line.front() == ' ' ||
-        line.front() == '\t') {
+    const auto field = headerFieldOf(line);
+    if (!field) {
         return bytes; // the blank end line, or a malformed or folded line: skipped
     }
-    const std::string_view name = trimmed(line.substr(0, colon));
-    const std::string_view value = trimmed(line.substr(colon + 1));
+    const auto [name, value] = *field;
     if (equalsIgnoringCase(name, "content-length") && announcesTooMuch(transfer, value)) {
         transfer.bodyTooLarge = true;
         return 0; // fails at once rather than after reading up to the limit
