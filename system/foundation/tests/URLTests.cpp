@@ -37,6 +37,9 @@ TEST(PercentEncodingTest, EachCharacterSetKeepsItsCharactersAndEncodesTheRest) {
          "Solution__Step-by-step%20solution"},
         {URLCharacterSet::urlHostAllowed, "ex ample.com", "ex%20ample.com"},
         {URLCharacterSet::urlFragmentAllowed, "top section", "top%20section"},
+        {URLCharacterSet::urlUnreservedAllowed, "a-b.c_d~e f+g&h=i/j:k",
+         "a-b.c_d~e%20f%2Bg%26h%3Di%2Fj%3Ak"},
+        {URLCharacterSet::urlUnreservedPathAllowed, "v2/a b+c/ü", "v2/a%20b%2Bc/%C3%BC"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sys::addingPercentEncoding(c.text, c.set), c.encoded) << c.text;
