@@ -18,8 +18,8 @@ inline sys::Data data(const std::uint8_t* bytes, std::size_t size) {
     return sys::Data(bytes, bytes + size);
 }
 
-// For programs that fuzz several readers: the first byte picks one of `count` readers, and the
-// rest is its input.
+// For programs that fuzz several readers: the first byte picks one of `count` readers, counting
+// from '0' (so a seed names its reader with a digit), and the rest is its input.
 struct PickedReader {
     std::size_t reader;
     std::string_view input;
@@ -28,7 +28,7 @@ inline PickedReader pickReader(const std::uint8_t* bytes, std::size_t size, std:
     if (size == 0) {
         return {0, {}};
     }
-    return {bytes[0] % count, text(bytes + 1, size - 1)};
+    return {static_cast<std::uint8_t>(bytes[0] - '0') % count, text(bytes + 1, size - 1)};
 }
 
 // A file named `name` holding the bytes, alone in this process's scratch folder (emptied first,
