@@ -1,7 +1,6 @@
 #include "Velmora/Solving/ConstructScanner.hpp"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
+#include "system/foundation/Unicode.hpp"
 
 namespace velmora {
 
@@ -12,12 +11,9 @@ constexpr auto npos = std::string_view::npos;
 // The character that starts at `position` (a malformed byte reads as no character) and the
 // position after it.
 std::pair<char32_t, std::size_t> characterAt(std::string_view text, std::size_t position) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    auto offset = static_cast<int32_t>(position);
-    UChar32 character = 0;
-    U8_NEXT(bytes, offset, static_cast<int32_t>(text.size()), character);
-    return {character < 0 ? U'\uFFFD' : static_cast<char32_t>(character),
-            static_cast<std::size_t>(offset)};
+    const auto character = sys::unicode::codePointAt(text, position);
+    return {character.value < 0 ? U'\uFFFD' : static_cast<char32_t>(character.value),
+            character.end};
 }
 
 bool isBlankCharacter(std::string_view character) {
@@ -75,7 +71,7 @@ std::string slice(std::string_view text, std::size_t begin, std::size_t end) {
 } // namespace
 
 bool ConstructScanner::isPatternBlank(char32_t character) {
-    return u_hasBinaryProperty(static_cast<UChar32>(character), UCHAR_WHITE_SPACE);
+    return sys::unicode::isWhiteSpace(static_cast<std::int32_t>(character));
 }
 
 std::vector<std::string> ConstructScanner::sumGroups(std::string_view text) {
