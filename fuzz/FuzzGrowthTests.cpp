@@ -1,8 +1,10 @@
 // Each text reader's time grows linearly with its input: every seed of its fuzz program,
-// repeated to 2 KiB and to 16 KiB, is read through the same entry point libFuzzer calls.
+// repeated in whole copies to about 2 KiB and 16 KiB, is read through the same entry point
+// libFuzzer calls.
 #include "fuzz/GrowthReaders.hpp"
 #include "system/testing/GrowthCheck.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -11,14 +13,16 @@
 
 namespace {
 
-// `seed` repeated and cut to `size` bytes.
+// `seed` repeated in whole copies to about `size` bytes. Whole copies keep the two inputs of a
+// check alike: a cut in the middle of a construct could make one of them fail early and the
+// other read to its end, which would look like growth that is not there.
 std::string repeatedTo(const std::string& seed, std::size_t size) {
+    const std::size_t copies = std::max<std::size_t>(1, size / seed.size());
     std::string text;
-    text.reserve(size);
-    while (text.size() < size) {
+    text.reserve(copies * seed.size());
+    for (std::size_t copy = 0; copy < copies; ++copy) {
         text += seed;
     }
-    text.resize(size);
     return text;
 }
 
