@@ -246,11 +246,10 @@ std::string SolutionNode::integralLatex(std::string_view value) const {
     if (value == "integral ") {
         return "\\int ";
     }
-    const auto& utilities = ParserUtilities::shared();
-    if (!utilities.hasMatch(PATTERN_INTEGRAL, value)) {
+    if (!ConstructScanner::holdsOneIntegralMatch(value)) {
         return std::string(value);
     }
-    const auto groups = utilities.regexMatches(PATTERN_INTEGRAL, value);
+    const auto groups = ParserUtilities::shared().regexMatches(PATTERN_INTEGRAL, value);
     if (!groups || groups->size() != 5) {
         return std::string(value);
     }
@@ -292,11 +291,10 @@ std::string SolutionNode::logLatex(std::string_view value) const {
 }
 
 std::string SolutionNode::powerLatex(std::string_view value) const {
-    const auto& utilities = ParserUtilities::shared();
-    if (!utilities.hasMatch(PATTERN_POWER, value)) {
+    if (!ConstructScanner::holdsOnePowerMatch(value)) {
         return std::string(value);
     }
-    const auto groups = utilities.regexMatches(PATTERN_POWER, value);
+    const auto groups = ParserUtilities::shared().regexMatches(PATTERN_POWER, value);
     if (!groups || groups->size() != 5) {
         return std::string(value);
     }
