@@ -89,6 +89,27 @@ TEST(WolframParser, DropsALeadingUnclosedBracketAndBlankInput) {
     EXPECT_TRUE(WolframParser::shared().parse("   ")->children().empty());
 }
 
+TEST(WolframParser, ARootRendersTheSameWhetherItsChildrenWereReadOrNot) {
+    // The root reads its lines on first use; rendering before that reads them without keeping
+    // them. Both must give the same LaTeX, and a child added later comes after the lines.
+    for (const std::string text :
+         {"lim_(x->0) sin(x)/x = 1\\nx^(2 y) + sqrt(x)", "integral_0^1 x^2 dx = 1/3", "e^(2 x)",
+          "{sum_(k=1)^n k, (x + 1)^2}", "a->b <= c != d\\n\\n", ""}) {
+        const auto rendered = WolframParser::shared().parse(text);
+        const std::string streamed = rendered->toLatex();
+        const auto read = WolframParser::shared().parse(text);
+        (void)read->children();
+        EXPECT_EQ(read->toLatex(), streamed) << "text: " << text;
+        for (const auto& child : read->children()) {
+            EXPECT_EQ(child->parent(), read.get());
+        }
+
+        auto extended = WolframParser::shared().parse(text);
+        extended->addChild(std::make_unique<SolutionNode>("theta"));
+        EXPECT_EQ(extended->toLatex(), streamed + " \\theta") << "text: " << text;
+    }
+}
+
 TEST(WolframParser, CountsUnclosedBrackets) {
     EXPECT_FALSE(WolframParser::hasUnclosedBrackets(""));
     EXPECT_TRUE(WolframParser::hasUnclosedBrackets("(x"));
