@@ -81,18 +81,180 @@ const std::map<std::string, std::string>& Node::converterDict() {
     return dict;
 }
 
+// Attaches what a reader gives to a node; a subtree becomes a node of its own, with the children
+// its reader gives.
+class Node::ChildAdder final : public ChildSink {
+public:
+    ChildAdder(const Node& parent, std::shared_ptr<const std::string> source)
+        : parent_(parent)
+        , source_(std::move(source)) {}
+
+    void add(std::unique_ptr<Node> child) override {
+        if (!child || child->text_.empty()) {
+            return;
+        }
+        child->parent_ = &parent_;
+        parent_.children_.push_back(std::move(child));
+    }
+
+    void addGroup(std::string_view inside, const Reader& readChildren) override {
+        if (inside.empty()) {
+            return;
+        }
+        auto group = std::make_unique<Node>(source_, inside);
+        group->addChildren(readChildren, source_);
+        add(std::move(group));
+    }
+
+private:
+    const Node& parent_;
+    std::shared_ptr<const std::string> source_;
+};
+
+// Writes the display text of the children handed to it, one after the other. The node's text is
+// trimmed of blanks at both ends: a piece written while the node has written nothing else loses
+// its leading blanks (a subtree's text is trimmed already), and the trailing blanks are cut at
+// the end. Only the nodes of a trigonometric group being read are kept.
+class Node::DisplayWriter final : public ChildSink {
+public:
+    DisplayWriter(std::string& out, std::shared_ptr<const std::string> source)
+        : out_(out)
+        , start_(out.size())
+        , source_(std::move(source)) {}
+
+    void add(std::unique_ptr<Node> child) override {
+        if (!child || child->text_.empty()) {
+            return;
+        }
+        kept_.push_back(std::move(child));
+        write(*kept_.back());
+    }
+
+    void addGroup(std::string_view inside, const Reader& readChildren) override {
+        if (inside.empty()) {
+            return;
+        }
+        if (!group_.empty() || isTrigCommand(inside)) {
+            // A subtree read into a trigonometric group is read whole.
+            auto node = std::make_unique<Node>(source_, inside);
+            node->addChildren(readChildren, source_);
+            add(std::move(node));
+            return;
+        }
+        ++written_;
+        DisplayWriter nested(out_, source_);
+        readChildren(nested);
+        nested.finish();
+        if (nested.written_ == 0) {
+            writeText(inside);
+        }
+    }
+
+    // A child held by its parent.
+    void write(const Node& child) {
+        ++written_;
+        if (group_.empty() && !isTrigCommand(child.valueText())) {
+            writeNode(child);
+            release();
+            return;
+        }
+        group_.push_back(&child);
+        if (!isRewritableTrigGroup(group_)) {
+            // A group too large to be rewritten safely: its nodes as they stand.
+            for (const Node* node : group_) {
+                writeNode(*node);
+            }
+            release();
+            return;
+        }
+        reader_.add(child);
+        if (const auto text = reader_.text(false)) {
+            writeText(*text);
+            release();
+        }
+    }
+
+    // After the last child: a trigonometric group still open is written as it stands.
+    void finish() {
+        if (!group_.empty()) {
+            writeText(reader_.text(true).value_or(""));
+            release();
+        }
+        out_.resize(out_.size() - text::trailingBlankLength(std::string_view(out_).substr(start_)));
+    }
+
+private:
+    void writeText(std::string_view piece) {
+        if (out_.size() == start_) {
+            piece.remove_prefix(text::leadingBlankLength(piece));
+        }
+        out_ += piece;
+    }
+
+    void writeNode(const Node& node) {
+        if (node.isLeaf()) {
+            writeText(node.valueText());
+        } else {
+            node.appendDisplayText(out_);
+        }
+    }
+
+    // Ends the trigonometric group: its nodes are no longer needed.
+    void release() {
+        group_.clear();
+        reader_ = TrigGroup();
+        kept_.clear();
+    }
+
+    std::string& out_;
+    std::size_t start_;
+    std::shared_ptr<const std::string> source_;
+    std::size_t written_ = 0;
+    Nodes group_;
+    TrigGroup reader_;
+    std::vector<std::unique_ptr<Node>> kept_;
+};
+
 Node::Node(std::string value)
     : text_(std::move(value)) {}
 
 Node::Node(std::shared_ptr<const std::string> source, std::string_view piece)
     : text_(std::move(source), piece) {}
 
-void Node::attach(std::unique_ptr<Node> node, Node& parent) {
-    if (!node || node->text_.empty()) {
-        return;
+Node::Node(std::shared_ptr<const std::string> source, std::string_view piece,
+           ChildSink::Reader readChildren)
+    : text_(source, piece)
+    , reader_(std::make_unique<ChildReader>()) {
+    reader_->read = std::move(readChildren);
+    reader_->source = std::move(source);
+}
+
+const std::vector<std::unique_ptr<Node>>& Node::children() const {
+    readChildrenOnce();
+    return children_;
+}
+
+void Node::readChildrenOnce() const {
+    if (reader_) {
+        std::call_once(reader_->once, [this] {
+            ChildAdder adder(*this, reader_->source);
+            reader_->read(adder);
+        });
     }
-    node->parent_ = &parent;
-    parent.children_.push_back(std::move(node));
+}
+
+void Node::attach(std::unique_ptr<Node> node, Node& parent) {
+    parent.readChildrenOnce();
+    parent.reader_.reset();
+    ChildAdder(parent, nullptr).add(std::move(node));
+}
+
+void Node::addChildren(const ChildSink::Reader& read,
+                       const std::shared_ptr<const std::string>& source) {
+    readChildrenOnce();
+    reader_.reset();
+    ChildAdder adder(*this, source);
+    read(adder);
 }
 
 bool Node::isTrigCommand(std::string_view text) {
@@ -113,52 +275,15 @@ std::string Node::displayText() const {
 }
 
 void Node::appendDisplayText(std::string& out) const {
-    // The node's text is trimmed of blanks at both ends: a piece written while the node has
-    // written nothing else loses its leading blanks (a subtree's text is trimmed already), and
-    // the trailing blanks are cut at the end.
-    const std::size_t start = out.size();
-    const auto write = [&](std::string_view piece) {
-        if (out.size() == start) {
-            piece.remove_prefix(text::leadingBlankLength(piece));
-        }
-        out += piece;
-    };
-    Nodes group;
-    TrigGroup reader;
-    for (std::size_t index = 0; index < children_.size(); ++index) {
-        const Node& child = *children_[index];
-        if (group.empty() && !isTrigCommand(child.valueText())) {
-            if (child.isLeaf()) {
-                write(child.value());
-            } else {
-                child.appendDisplayText(out);
-            }
-            continue;
-        }
-        group.push_back(&child);
-        if (!isRewritableTrigGroup(group)) {
-            // A group too large to be rewritten safely: its nodes as they stand.
-            for (const Node* node : group) {
-                if (node->isLeaf()) {
-                    write(node->value());
-                } else {
-                    node->appendDisplayText(out);
-                }
-            }
-            group.clear();
-            reader = TrigGroup();
-            continue;
-        }
-        reader.add(child);
-        if (const auto text = reader.text(false)) {
-            write(*text);
-            group.clear();
-            reader = TrigGroup();
-        } else if (index + 1 == children_.size()) {
-            write(reader.text(true).value_or(""));
+    DisplayWriter writer(out, reader_ ? reader_->source : nullptr);
+    if (reader_) {
+        reader_->read(writer);
+    } else {
+        for (const auto& child : children_) {
+            writer.write(*child);
         }
     }
-    out.resize(out.size() - text::trailingBlankLength(std::string_view(out).substr(start)));
+    writer.finish();
 }
 
 std::optional<std::string> Node::trigGroupText(const Nodes& nodes, bool final) {
@@ -186,7 +311,7 @@ std::string Node::rootDisplayPass(std::string text) {
 std::string Node::wolframInputString() const {
     if (isEquationSystem(valueText())) {
         std::vector<std::string> equations(1);
-        for (const auto& child : children_) {
+        for (const auto& child : children()) {
             if (child->isLeaf() && child->valueText() == "\\\\ ") {
                 equations.emplace_back();
             } else {
@@ -210,7 +335,7 @@ std::string Node::wolframInputString() const {
     BraceCount sumBraces, powerBraces, fractionBraces;
     TrigGroup trigReader;
 
-    for (const auto& owned : children_) {
+    for (const auto& owned : children()) {
         const Node& child = *owned;
         const std::string_view value = child.valueText();
         if (mode == Mode::limit || (mode == Mode::normal && value == "\\lim ")) {
@@ -328,8 +453,8 @@ std::optional<std::string> Node::joinedChildrenInput(const Nodes& nodes) {
 
 std::optional<std::string> Node::convertLimitChildren(const Nodes& parameters, const Nodes& body) {
     std::string tail;
-    if (parameters.size() >= 5 && parameters[3]->children_.size() >= 3) {
-        const auto& group = parameters[3]->children_;
+    if (parameters.size() >= 5 && parameters[3]->children().size() >= 3) {
+        const auto& group = parameters[3]->children();
         tail = " as " + group[0]->value() + (group[1]->valueText() == "\\leftarrow " ? "<-" : "->");
         for (std::size_t index = 2; index < group.size(); ++index) {
             tail += group[index]->valueText();

@@ -3,8 +3,10 @@
 
 #include "Velmora/Solving/SourceText.hpp"
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,8 +18,30 @@ namespace velmora {
 // back trims the inside of every group, puts parentheses around the arguments of trigonometric
 // functions and moves the index of an n-th root in front of the root sign. A subtree inside a
 // trigonometric argument is written in the answer service's plain-input notation instead.
+//
+// A node can also be given a reader of its children instead of the children themselves: it reads
+// them when first asked for them, and `displayText()` writes them as the reader finds them,
+// keeping only a trigonometric group's nodes, so that reading back a long text costs memory of
+// its text rather than of its tree.
 class Node {
 public:
+    // Receives the children of a node in order, as a reader finds them.
+    class ChildSink {
+    public:
+        using Reader = std::function<void(ChildSink&)>;
+
+        virtual void add(std::unique_ptr<Node> child) = 0;
+        // A subtree standing for `inside` whose children `readChildren` gives. `inside` lies
+        // inside the text the reader reads.
+        virtual void addGroup(std::string_view inside, const Reader& readChildren) = 0;
+
+    protected:
+        ChildSink() = default;
+        ChildSink(const ChildSink&) = default;
+        ChildSink& operator=(const ChildSink&) = default;
+        ~ChildSink() = default;
+    };
+
     enum class NodeType : int {
         general = 0,
         trig_value = 1,
@@ -47,6 +71,10 @@ public:
     explicit Node(std::string value);
     // A node that stands for `piece` of the text `source` (see SourceText).
     Node(std::shared_ptr<const std::string> source, std::string_view piece);
+    // A node that stands for `piece` of `source` and whose children `readChildren` gives, with
+    // subtrees standing for pieces of `source`. The reader must stay valid for the node's life.
+    Node(std::shared_ptr<const std::string> source, std::string_view piece,
+         ChildSink::Reader readChildren);
 
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
@@ -54,12 +82,15 @@ public:
     const std::string& value() const { return text_.str(); }
     // The value without copying a group's text out of the source.
     std::string_view valueText() const { return text_.view(); }
-    const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+    const std::vector<std::unique_ptr<Node>>& children() const;
     const Node* parent() const { return parent_; }
     NodeType type() const { return type_; }
 
     // Appends `node` as the last child of `parent`; a node with an empty value is dropped.
     static void attach(std::unique_ptr<Node> node, Node& parent);
+    // Attaches the children `read` gives; a subtree it gives stands for a piece of `source`.
+    void addChildren(const ChildSink::Reader& read,
+                     const std::shared_ptr<const std::string>& source);
 
     std::string displayText() const;
     std::string wolframInputString() const;
@@ -75,14 +106,27 @@ public:
     static bool isEquationSystem(std::string_view text);
 
 private:
-    bool isLeaf() const { return children_.empty(); }
+    class ChildAdder;
+    class DisplayWriter;
+
+    struct ChildReader {
+        ChildSink::Reader read;
+        std::shared_ptr<const std::string> source;
+        std::once_flag once;
+    };
+
+    bool isLeaf() const { return children().empty(); }
     // Appends the display text to `out`, in one buffer for the whole tree.
     void appendDisplayText(std::string& out) const;
+    // Reads the children into the node when it has a reader and has not read them yet.
+    void readChildrenOnce() const;
 
     SourceText text_;
-    std::vector<std::unique_ptr<Node>> children_;
+    // Filled by the reader on first use, which a const reading of the node may cause.
+    mutable std::vector<std::unique_ptr<Node>> children_;
     const Node* parent_ = nullptr;
     NodeType type_ = NodeType::general;
+    std::unique_ptr<ChildReader> reader_;
 };
 
 } // namespace velmora
