@@ -459,7 +459,8 @@ std::string SolutionNode::textLatex(std::string_view value) const {
     const auto& utilities = ParserUtilities::shared();
     std::string latex;
     bool wasText = false;
-    for (const auto& word : text::splitAtBlanks(value)) {
+    text::forEachWordBetweenBlanks(value, [&](std::string_view piece) {
+        const std::string word(piece);
         if (word.empty()) {
             latex += ' ';
         }
@@ -480,7 +481,7 @@ std::string SolutionNode::textLatex(std::string_view value) const {
             }
             latex += ' ' + word;
         }
-    }
+    });
     return latex;
 }
 
