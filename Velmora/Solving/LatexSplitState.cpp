@@ -155,7 +155,7 @@ void readTree(const TreeSource& source, std::string_view text, int nesting, Node
         }
         const std::string_view inside = text.substr(position, close - position);
         if (nesting < maximumLatexNesting) {
-            sink.addGroup(inside, [&](Node::ChildSink& insideSink) {
+            sink.addGroup(inside, [&source, inside, nesting](Node::ChildSink& insideSink) {
                 readTree(source, inside, nesting + 1, insideSink);
             });
         } else {

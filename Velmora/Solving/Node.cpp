@@ -17,7 +17,7 @@ constexpr std::array<std::string_view, 12> trigCommands = {
 };
 
 std::string leafOrInput(const Node& node) {
-    return node.children().empty() ? node.value() : node.wolframInputString();
+    return node.isLeaf() ? node.value() : node.wolframInputString();
 }
 
 // Counts the "{" and "}" nodes of a run; a run is complete when both reach a target.
@@ -48,7 +48,7 @@ std::string powerInput(const Node::Nodes& nodes) {
     BraceCount braces;
     for (const Node* node : nodes) {
         const std::string_view value = node->valueText();
-        if (!node->children().empty()) {
+        if (!node->isLeaf()) {
             out += node->wolframInputString();
         } else if (value == "^") {
             out += "^";
@@ -111,51 +111,59 @@ private:
     std::shared_ptr<const std::string> source_;
 };
 
-// Writes the display text of the children handed to it, one after the other. The node's text is
-// trimmed of blanks at both ends: a piece written while the node has written nothing else loses
-// its leading blanks (a subtree's text is trimmed already), and the trailing blanks are cut at
-// the end. Only the nodes of a trigonometric group being read are kept.
-class Node::DisplayWriter final : public ChildSink {
+// Takes the children a reader hands over one at a time, keeping them only while a run of the
+// writer still points at them. A subtree is handed on unread: it reads its own children when it
+// is written.
+class Node::Writer : public ChildSink {
 public:
-    DisplayWriter(std::string& out, std::shared_ptr<const std::string> source)
-        : out_(out)
-        , start_(out.size())
-        , source_(std::move(source)) {}
+    explicit Writer(std::shared_ptr<const std::string> source)
+        : source_(std::move(source)) {}
 
-    void add(std::unique_ptr<Node> child) override {
+    void add(std::unique_ptr<Node> child) final {
         if (!child || child->text_.empty()) {
             return;
         }
         kept_.push_back(std::move(child));
         write(*kept_.back());
-    }
-
-    void addGroup(std::string_view inside, const Reader& readChildren) override {
-        if (inside.empty()) {
-            return;
-        }
-        if (!group_.empty() || isTrigCommand(inside)) {
-            // A subtree read into a trigonometric group is read whole.
-            auto node = std::make_unique<Node>(source_, inside);
-            node->addChildren(readChildren, source_);
-            add(std::move(node));
-            return;
-        }
-        ++written_;
-        DisplayWriter nested(out_, source_);
-        readChildren(nested);
-        nested.finish();
-        if (nested.written_ == 0) {
-            writeText(inside);
+        if (!holdsChildren()) {
+            kept_.clear();
         }
     }
 
-    // A child held by its parent.
-    void write(const Node& child) {
-        ++written_;
+    void addGroup(std::string_view inside, const Reader& readChildren) final {
+        add(std::make_unique<Node>(source_, inside, readChildren));
+    }
+
+    // A child, held by its parent or by the writer.
+    virtual void write(const Node& child) = 0;
+
+protected:
+    Writer(const Writer&) = default;
+    Writer& operator=(const Writer&) = default;
+    ~Writer() = default;
+
+    // Whether the writer still points at a child written before.
+    virtual bool holdsChildren() const = 0;
+
+private:
+    std::shared_ptr<const std::string> source_;
+    std::vector<std::unique_ptr<Node>> kept_;
+};
+
+// Writes the display text of the children handed to it, one after the other. The node's text is
+// trimmed of blanks at both ends: a piece written while the node has written nothing else loses
+// its leading blanks (a subtree's text is trimmed already), and the trailing blanks are cut at
+// the end.
+class Node::DisplayWriter final : public Writer {
+public:
+    DisplayWriter(std::string& out, std::shared_ptr<const std::string> source)
+        : Writer(std::move(source))
+        , out_(out)
+        , start_(out.size()) {}
+
+    void write(const Node& child) override {
         if (group_.empty() && !isTrigCommand(child.valueText())) {
             writeNode(child);
-            release();
             return;
         }
         group_.push_back(&child);
@@ -164,13 +172,13 @@ public:
             for (const Node* node : group_) {
                 writeNode(*node);
             }
-            release();
+            endGroup();
             return;
         }
         reader_.add(child);
         if (const auto text = reader_.text(false)) {
             writeText(*text);
-            release();
+            endGroup();
         }
     }
 
@@ -178,12 +186,14 @@ public:
     void finish() {
         if (!group_.empty()) {
             writeText(reader_.text(true).value_or(""));
-            release();
+            endGroup();
         }
         out_.resize(out_.size() - text::trailingBlankLength(std::string_view(out_).substr(start_)));
     }
 
 private:
+    bool holdsChildren() const override { return !group_.empty(); }
+
     void writeText(std::string_view piece) {
         if (out_.size() == start_) {
             piece.remove_prefix(text::leadingBlankLength(piece));
@@ -199,20 +209,15 @@ private:
         }
     }
 
-    // Ends the trigonometric group: its nodes are no longer needed.
-    void release() {
+    void endGroup() {
         group_.clear();
         reader_ = TrigGroup();
-        kept_.clear();
     }
 
     std::string& out_;
     std::size_t start_;
-    std::shared_ptr<const std::string> source_;
-    std::size_t written_ = 0;
     Nodes group_;
     TrigGroup reader_;
-    std::vector<std::unique_ptr<Node>> kept_;
 };
 
 Node::Node(std::string value)
@@ -276,14 +281,18 @@ std::string Node::displayText() const {
 
 void Node::appendDisplayText(std::string& out) const {
     DisplayWriter writer(out, reader_ ? reader_->source : nullptr);
+    readChildren(writer);
+    writer.finish();
+}
+
+void Node::readChildren(Writer& writer) const {
     if (reader_) {
         reader_->read(writer);
-    } else {
-        for (const auto& child : children_) {
-            writer.write(*child);
-        }
+        return;
     }
-    writer.finish();
+    for (const auto& child : children_) {
+        writer.write(*child);
+    }
 }
 
 std::optional<std::string> Node::trigGroupText(const Nodes& nodes, bool final) {
@@ -308,124 +317,172 @@ std::string Node::rootDisplayPass(std::string text) {
     return text;
 }
 
-std::string Node::wolframInputString() const {
-    if (isEquationSystem(valueText())) {
-        std::vector<std::string> equations(1);
-        for (const auto& child : children()) {
-            if (child->isLeaf() && child->valueText() == "\\\\ ") {
-                equations.emplace_back();
-            } else {
-                equations.back() += leafOrInput(*child);
-            }
+// Writes the plain-input form of an equation system: the rows, cut at the row breaks, joined by
+// commas.
+class Node::EquationsWriter final : public Writer {
+public:
+    using Writer::Writer;
+
+    void write(const Node& child) override {
+        if (child.isLeaf() && child.valueText() == "\\\\ ") {
+            joinEquation();
+            current_.clear();
+            ++rows_;
+        } else {
+            current_ += leafOrInput(child);
         }
-        if (equations.size() < 2) {
+    }
+
+    std::string finish() {
+        if (rows_ < 2) {
             return "";
         }
-        std::string joined;
-        for (const auto& equation : equations) {
-            joined = joined.empty() ? equation : joined + " , " + equation;
-        }
-        return joined;
+        joinEquation();
+        return std::move(joined_);
     }
 
-    enum class Mode { normal, limit, sum, power, trig, fraction };
-    Mode mode = Mode::normal;
-    std::string out;
-    Nodes parameters, body, powerRun, trigRun, fractionRun;
-    BraceCount sumBraces, powerBraces, fractionBraces;
-    TrigGroup trigReader;
+private:
+    bool holdsChildren() const override { return false; }
 
-    for (const auto& owned : children()) {
-        const Node& child = *owned;
+    // A row that follows only empty rows is written without a comma before it.
+    void joinEquation() {
+        if (!joined_.empty()) {
+            joined_ += " , ";
+        }
+        joined_ += current_;
+    }
+
+    std::string joined_;
+    std::string current_;
+    std::size_t rows_ = 1;
+};
+
+// Writes the plain-input form of the children handed to it: limits, sums, powers,
+// trigonometric groups and fractions are collected in runs and rewritten when they end.
+class Node::InputWriter final : public Writer {
+public:
+    using Writer::Writer;
+
+    void write(const Node& child) override {
         const std::string_view value = child.valueText();
-        if (mode == Mode::limit || (mode == Mode::normal && value == "\\lim ")) {
-            mode = Mode::limit;
-            if (parameters.size() <= 4) {
+        if (mode_ == Mode::limit || (mode_ == Mode::normal && value == "\\lim ")) {
+            mode_ = Mode::limit;
+            if (parameters_.size() <= 4) {
                 if (value == "\\lim ") {
-                    body.push_back(&child);
+                    body_.push_back(&child);
                 }
-                parameters.push_back(&child);
+                parameters_.push_back(&child);
             } else if (value == "=") {
-                if (const auto limit = convertLimitChildren(parameters, body)) {
-                    out += *limit + " =";
-                    parameters.clear();
-                    body.clear();
-                    mode = Mode::normal;
+                if (const auto limit = convertLimitChildren(parameters_, body_)) {
+                    out_ += *limit + " =";
+                    parameters_.clear();
+                    body_.clear();
+                    mode_ = Mode::normal;
                 }
             } else {
-                body.push_back(&child);
+                body_.push_back(&child);
             }
-        } else if (mode == Mode::sum || (mode == Mode::normal && value == "\\sum ")) {
-            out += value;
-            sumBraces.count(child);
-            const bool closed = sumBraces.openings > 1 && sumBraces.openings == sumBraces.closings;
+        } else if (mode_ == Mode::sum || (mode_ == Mode::normal && value == "\\sum ")) {
+            out_ += value;
+            sumBraces_.count(child);
+            const bool closed =
+                sumBraces_.openings > 1 && sumBraces_.openings == sumBraces_.closings;
             if (closed) {
-                sumBraces = {};
+                sumBraces_ = {};
             }
-            mode = closed ? Mode::normal : Mode::sum;
-        } else if (mode == Mode::power || (mode == Mode::normal && value == "^")) {
-            powerRun.push_back(&child);
-            powerBraces.count(child);
-            if (powerBraces.openings > 0 && powerBraces.openings == powerBraces.closings) {
-                out += powerInput(powerRun);
-                powerRun.clear();
-                powerBraces = {};
-                mode = Mode::normal;
+            mode_ = closed ? Mode::normal : Mode::sum;
+        } else if (mode_ == Mode::power || (mode_ == Mode::normal && value == "^")) {
+            powerRun_.push_back(&child);
+            powerBraces_.count(child);
+            if (powerBraces_.openings > 0 && powerBraces_.openings == powerBraces_.closings) {
+                out_ += powerInput(powerRun_);
+                powerRun_.clear();
+                powerBraces_ = {};
+                mode_ = Mode::normal;
             } else {
-                mode = Mode::power;
+                mode_ = Mode::power;
             }
-        } else if (mode == Mode::trig || (mode == Mode::normal && isTrigCommand(value))) {
-            trigRun.push_back(&child);
-            if (!isRewritableTrigGroup(trigRun)) {
-                for (const Node* node : trigRun) {
-                    out += leafOrInput(*node);
+        } else if (mode_ == Mode::trig || (mode_ == Mode::normal && isTrigCommand(value))) {
+            trigRun_.push_back(&child);
+            if (!isRewritableTrigGroup(trigRun_)) {
+                for (const Node* node : trigRun_) {
+                    out_ += leafOrInput(*node);
                 }
-                trigRun.clear();
-                trigReader = TrigGroup();
-                mode = Mode::normal;
-                continue;
+                trigRun_.clear();
+                trigReader_ = TrigGroup();
+                mode_ = Mode::normal;
+                return;
             }
-            trigReader.add(child);
-            if (const auto text = trigReader.text(false)) {
-                out += *text;
-                trigRun.clear();
-                trigReader = TrigGroup();
-                mode = Mode::normal;
+            trigReader_.add(child);
+            if (const auto text = trigReader_.text(false)) {
+                out_ += *text;
+                trigRun_.clear();
+                trigReader_ = TrigGroup();
+                mode_ = Mode::normal;
             } else {
-                mode = Mode::trig;
+                mode_ = Mode::trig;
             }
-        } else if (mode == Mode::fraction || (mode == Mode::normal && value == "\\frac ")) {
-            fractionRun.push_back(&child);
-            fractionBraces.count(child);
-            if (fractionBraces.openings == 2 && fractionBraces.closings == 2) {
-                out += joinedChildrenInput(fractionRun).value_or("");
-                fractionRun.clear();
-                fractionBraces = {};
-                mode = Mode::normal;
+        } else if (mode_ == Mode::fraction || (mode_ == Mode::normal && value == "\\frac ")) {
+            fractionRun_.push_back(&child);
+            fractionBraces_.count(child);
+            if (fractionBraces_.openings == 2 && fractionBraces_.closings == 2) {
+                out_ += joinedChildrenInput(fractionRun_).value_or("");
+                fractionRun_.clear();
+                fractionBraces_ = {};
+                mode_ = Mode::normal;
             } else {
-                mode = Mode::fraction;
+                mode_ = Mode::fraction;
             }
         } else {
-            out += leafOrInput(child);
+            out_ += leafOrInput(child);
         }
     }
 
-    switch (mode) {
-    case Mode::fraction:
-        out += joinedChildrenInput(fractionRun).value_or("");
-        break;
-    case Mode::trig:
-        out += trigReader.text(true).value_or("");
-        break;
-    case Mode::limit:
-        out += convertLimitChildren(parameters, body).value_or("");
-        break;
-    case Mode::normal:
-    case Mode::sum:
-    case Mode::power:
-        break;
+    // After the last child: a run still open is rewritten as it stands.
+    std::string finish() {
+        switch (mode_) {
+        case Mode::fraction:
+            out_ += joinedChildrenInput(fractionRun_).value_or("");
+            break;
+        case Mode::trig:
+            out_ += trigReader_.text(true).value_or("");
+            break;
+        case Mode::limit:
+            out_ += convertLimitChildren(parameters_, body_).value_or("");
+            break;
+        case Mode::normal:
+        case Mode::sum:
+        case Mode::power:
+            break;
+        }
+        return std::move(out_);
     }
-    return out;
+
+private:
+    enum class Mode { normal, limit, sum, power, trig, fraction };
+
+    bool holdsChildren() const override {
+        return !parameters_.empty() || !body_.empty() || !powerRun_.empty() || !trigRun_.empty() ||
+               !fractionRun_.empty();
+    }
+
+    Mode mode_ = Mode::normal;
+    std::string out_;
+    Nodes parameters_, body_, powerRun_, trigRun_, fractionRun_;
+    BraceCount sumBraces_, powerBraces_, fractionBraces_;
+    TrigGroup trigReader_;
+};
+
+std::string Node::wolframInputString() const {
+    const auto source = reader_ ? reader_->source : nullptr;
+    if (isEquationSystem(valueText())) {
+        EquationsWriter writer(source);
+        readChildren(writer);
+        return writer.finish();
+    }
+    InputWriter writer(source);
+    readChildren(writer);
+    return writer.finish();
 }
 
 std::optional<std::string> Node::joinedChildrenInput(const Nodes& nodes) {

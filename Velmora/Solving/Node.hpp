@@ -28,6 +28,8 @@ public:
     // Receives the children of a node in order, as a reader finds them.
     class ChildSink {
     public:
+        // Gives at least one child for a piece that is not empty. A reader that is kept (by a
+        // node given it) reads only what it captured by value and what outlives the node.
         using Reader = std::function<void(ChildSink&)>;
 
         virtual void add(std::unique_ptr<Node> child) = 0;
@@ -84,6 +86,8 @@ public:
     std::string_view valueText() const { return text_.view(); }
     const std::vector<std::unique_ptr<Node>>& children() const;
     const Node* parent() const { return parent_; }
+    // Whether the node has no children; a node with a reader is asked without reading them.
+    bool isLeaf() const { return reader_ ? text_.empty() : children_.empty(); }
     NodeType type() const { return type_; }
 
     // Appends `node` as the last child of `parent`; a node with an empty value is dropped.
@@ -107,7 +111,10 @@ public:
 
 private:
     class ChildAdder;
+    class Writer;
     class DisplayWriter;
+    class EquationsWriter;
+    class InputWriter;
 
     struct ChildReader {
         ChildSink::Reader read;
@@ -115,9 +122,10 @@ private:
         std::once_flag once;
     };
 
-    bool isLeaf() const { return children().empty(); }
     // Appends the display text to `out`, in one buffer for the whole tree.
     void appendDisplayText(std::string& out) const;
+    // Hands the children to `writer`: read afresh when the node has a reader, else its own.
+    void readChildren(Writer& writer) const;
     // Reads the children into the node when it has a reader and has not read them yet.
     void readChildrenOnce() const;
 
