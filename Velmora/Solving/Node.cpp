@@ -317,6 +317,85 @@ std::string Node::rootDisplayPass(std::string text) {
     return text;
 }
 
+// Reads the subscript group of a limit ("x", the arrow, the point) into the tail of its plain
+// form, " as x->0": its first child, "<-" or "->" for its second, the others as they stand.
+class Node::LimitTailWriter final : public Writer {
+public:
+    using Writer::Writer;
+
+    void write(const Node& child) override {
+        if (children_ == 0) {
+            variable_ = child.value();
+        } else if (children_ == 1) {
+            arrow_ = child.valueText() == "\\leftarrow " ? "<-" : "->";
+        } else {
+            point_ += child.valueText();
+        }
+        ++children_;
+    }
+
+    // Nothing for a group of fewer than three children.
+    std::string finish() const {
+        return children_ >= 3 ? " as " + variable_ + std::string(arrow_) + point_ : std::string();
+    }
+
+private:
+    bool holdsChildren() const override { return false; }
+
+    std::size_t children_ = 0;
+    std::string variable_;
+    std::string_view arrow_;
+    std::string point_;
+};
+
+// Reads a limit node by node into its plain form: the head from its body ("\lim " becomes
+// " lim ", a fraction its plain form, any other node its own), the tail from its fourth
+// parameter, the subscript group. A fraction is the only run of nodes it holds.
+class Node::LimitReader {
+public:
+    void addParameter(const Node& node) {
+        if (parameters_++ == 3) {
+            LimitTailWriter writer(node.reader_ ? node.reader_->source : nullptr);
+            node.readChildren(writer);
+            tail_ = writer.finish();
+        }
+    }
+
+    void addBody(const Node& node) {
+        if (!fraction_.empty() || (node.isLeaf() && node.valueText() == "\\frac ")) {
+            fraction_.push_back(&node);
+            braces_.count(node);
+            if (braces_.openings == 2 && braces_.closings == 2) {
+                head_ += joinedChildrenInput(fraction_).value_or("");
+                fraction_.clear();
+                braces_ = {};
+            }
+        } else if (node.isLeaf() && node.valueText() == "\\lim ") {
+            head_ += " lim ";
+        } else {
+            head_ += leafOrInput(node);
+        }
+    }
+
+    std::size_t parameterCount() const { return parameters_; }
+    bool holdsNodes() const { return !fraction_.empty(); }
+
+    // Nothing while the head or the tail is empty (a fraction still open is not part of it).
+    std::optional<std::string> text() const {
+        if (parameters_ < 5 || head_.empty() || tail_.empty()) {
+            return std::nullopt;
+        }
+        return head_ + tail_;
+    }
+
+private:
+    std::size_t parameters_ = 0;
+    std::string tail_;
+    std::string head_;
+    Nodes fraction_;
+    BraceCount braces_;
+};
+
 // Writes the plain-input form of an equation system: the rows, cut at the row breaks, joined by
 // commas.
 class Node::EquationsWriter final : public Writer {
@@ -367,20 +446,19 @@ public:
         const std::string_view value = child.valueText();
         if (mode_ == Mode::limit || (mode_ == Mode::normal && value == "\\lim ")) {
             mode_ = Mode::limit;
-            if (parameters_.size() <= 4) {
+            if (limit_.parameterCount() <= 4) {
                 if (value == "\\lim ") {
-                    body_.push_back(&child);
+                    limit_.addBody(child);
                 }
-                parameters_.push_back(&child);
+                limit_.addParameter(child);
             } else if (value == "=") {
-                if (const auto limit = convertLimitChildren(parameters_, body_)) {
+                if (const auto limit = limit_.text()) {
                     out_ += *limit + " =";
-                    parameters_.clear();
-                    body_.clear();
+                    limit_ = LimitReader();
                     mode_ = Mode::normal;
                 }
             } else {
-                body_.push_back(&child);
+                limit_.addBody(child);
             }
         } else if (mode_ == Mode::sum || (mode_ == Mode::normal && value == "\\sum ")) {
             out_ += value;
@@ -448,7 +526,7 @@ public:
             out_ += trigReader_.text(true).value_or("");
             break;
         case Mode::limit:
-            out_ += convertLimitChildren(parameters_, body_).value_or("");
+            out_ += limit_.text().value_or("");
             break;
         case Mode::normal:
         case Mode::sum:
@@ -462,13 +540,14 @@ private:
     enum class Mode { normal, limit, sum, power, trig, fraction };
 
     bool holdsChildren() const override {
-        return !parameters_.empty() || !body_.empty() || !powerRun_.empty() || !trigRun_.empty() ||
+        return limit_.holdsNodes() || !powerRun_.empty() || !trigRun_.empty() ||
                !fractionRun_.empty();
     }
 
     Mode mode_ = Mode::normal;
     std::string out_;
-    Nodes parameters_, body_, powerRun_, trigRun_, fractionRun_;
+    LimitReader limit_;
+    Nodes powerRun_, trigRun_, fractionRun_;
     BraceCount sumBraces_, powerBraces_, fractionBraces_;
     TrigGroup trigReader_;
 };
@@ -509,37 +588,14 @@ std::optional<std::string> Node::joinedChildrenInput(const Nodes& nodes) {
 }
 
 std::optional<std::string> Node::convertLimitChildren(const Nodes& parameters, const Nodes& body) {
-    std::string tail;
-    if (parameters.size() >= 5 && parameters[3]->children().size() >= 3) {
-        const auto& group = parameters[3]->children();
-        tail = " as " + group[0]->value() + (group[1]->valueText() == "\\leftarrow " ? "<-" : "->");
-        for (std::size_t index = 2; index < group.size(); ++index) {
-            tail += group[index]->valueText();
-        }
+    LimitReader limit;
+    for (const Node* node : parameters) {
+        limit.addParameter(*node);
     }
-
-    std::string head;
-    Nodes fraction;
-    BraceCount braces;
     for (const Node* node : body) {
-        if (!fraction.empty() || (node->isLeaf() && node->valueText() == "\\frac ")) {
-            fraction.push_back(node);
-            braces.count(*node);
-            if (braces.openings == 2 && braces.closings == 2) {
-                head += joinedChildrenInput(fraction).value_or("");
-                fraction.clear();
-                braces = {};
-            }
-        } else if (node->isLeaf() && node->valueText() == "\\lim ") {
-            head += " lim ";
-        } else {
-            head += leafOrInput(*node);
-        }
+        limit.addBody(*node);
     }
-    if (head.empty() || tail.empty()) {
-        return std::nullopt;
-    }
-    return head + tail;
+    return limit.text();
 }
 
 } // namespace velmora

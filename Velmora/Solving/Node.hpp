@@ -114,6 +114,8 @@ private:
     class Writer;
     class DisplayWriter;
     class EquationsWriter;
+    class LimitTailWriter;
+    class LimitReader;
     class InputWriter;
 
     struct ChildReader {

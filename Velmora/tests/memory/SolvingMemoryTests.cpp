@@ -63,6 +63,14 @@ const Shape shapes[] = {
          return repeated("\\sin \\cos \\sin \\cos (x) (x) (x) (x) ", length);
      },
      problemRoad},
+    {"a trigonometric function of a long group on the problem road",
+     [](std::size_t length) { return "\\sin {" + powersAndIndices(length) + "}"; }, problemRoad},
+    {"a limit inside a trigonometric argument on the problem road",
+     [](std::size_t length) {
+         return "\\cos (\\lim _{" + powersAndIndices(length / 2) + "} " +
+                powersAndIndices(length / 2) + ")";
+     },
+     problemRoad},
     {"64 nested braces on the problem road",
      [](std::size_t length) {
          return std::string(64, '{') + powersAndIndices(length) + std::string(64, '}');
