@@ -34,6 +34,30 @@ struct BraceCount {
     }
 };
 
+// A fraction read node by node: "\frac " and the nodes up to the end of its second brace group.
+class FractionRun {
+public:
+    // The fraction's plain form once its second group has closed; nothing before.
+    std::optional<std::string> add(const Node& node) {
+        nodes_.push_back(&node);
+        braces_.count(node);
+        if (braces_.openings != 2 || braces_.closings != 2) {
+            return std::nullopt;
+        }
+        auto text = Node::joinedChildrenInput(nodes_).value_or("");
+        *this = {};
+        return text;
+    }
+
+    bool empty() const { return nodes_.empty(); }
+    // The plain form of a fraction whose groups never closed.
+    std::string unfinishedText() const { return Node::joinedChildrenInput(nodes_).value_or(""); }
+
+private:
+    Node::Nodes nodes_;
+    BraceCount braces_;
+};
+
 bool isRewritableTrigGroup(const Node::Nodes& nodes) {
     const auto commands = std::count_if(nodes.begin(), nodes.end(), [](const Node* node) {
         return Node::isTrigCommand(node->valueText());
@@ -229,10 +253,8 @@ Node::Node(std::shared_ptr<const std::string> source, std::string_view piece)
 Node::Node(std::shared_ptr<const std::string> source, std::string_view piece,
            ChildSink::Reader readChildren)
     : text_(source, piece)
-    , reader_(std::make_unique<ChildReader>()) {
-    reader_->read = std::move(readChildren);
-    reader_->source = std::move(source);
-}
+    , reader_(std::make_unique<const ChildReader<ChildSink>>(std::move(readChildren),
+                                                             std::move(source))) {}
 
 const std::vector<std::unique_ptr<Node>>& Node::children() const {
     readChildrenOnce();
@@ -241,10 +263,8 @@ const std::vector<std::unique_ptr<Node>>& Node::children() const {
 
 void Node::readChildrenOnce() const {
     if (reader_) {
-        std::call_once(reader_->once, [this] {
-            ChildAdder adder(*this, reader_->source);
-            reader_->read(adder);
-        });
+        ChildAdder adder(*this, reader_->source());
+        reader_->readOnce(adder);
     }
 }
 
@@ -280,7 +300,7 @@ std::string Node::displayText() const {
 }
 
 void Node::appendDisplayText(std::string& out) const {
-    DisplayWriter writer(out, reader_ ? reader_->source : nullptr);
+    DisplayWriter writer(out, reader_ ? reader_->source() : nullptr);
     readChildren(writer);
     writer.finish();
 }
@@ -355,7 +375,7 @@ class Node::LimitReader {
 public:
     void addParameter(const Node& node) {
         if (parameters_++ == 3) {
-            LimitTailWriter writer(node.reader_ ? node.reader_->source : nullptr);
+            LimitTailWriter writer(node.reader_ ? node.reader_->source() : nullptr);
             node.readChildren(writer);
             tail_ = writer.finish();
         }
@@ -363,12 +383,8 @@ public:
 
     void addBody(const Node& node) {
         if (!fraction_.empty() || (node.isLeaf() && node.valueText() == "\\frac ")) {
-            fraction_.push_back(&node);
-            braces_.count(node);
-            if (braces_.openings == 2 && braces_.closings == 2) {
-                head_ += joinedChildrenInput(fraction_).value_or("");
-                fraction_.clear();
-                braces_ = {};
+            if (const auto text = fraction_.add(node)) {
+                head_ += *text;
             }
         } else if (node.isLeaf() && node.valueText() == "\\lim ") {
             head_ += " lim ";
@@ -392,8 +408,7 @@ private:
     std::size_t parameters_ = 0;
     std::string tail_;
     std::string head_;
-    Nodes fraction_;
-    BraceCount braces_;
+    FractionRun fraction_;
 };
 
 // Writes the plain-input form of an equation system: the rows, cut at the row breaks, joined by
@@ -501,12 +516,8 @@ public:
                 mode_ = Mode::trig;
             }
         } else if (mode_ == Mode::fraction || (mode_ == Mode::normal && value == "\\frac ")) {
-            fractionRun_.push_back(&child);
-            fractionBraces_.count(child);
-            if (fractionBraces_.openings == 2 && fractionBraces_.closings == 2) {
-                out_ += joinedChildrenInput(fractionRun_).value_or("");
-                fractionRun_.clear();
-                fractionBraces_ = {};
+            if (const auto text = fraction_.add(child)) {
+                out_ += *text;
                 mode_ = Mode::normal;
             } else {
                 mode_ = Mode::fraction;
@@ -520,7 +531,7 @@ public:
     std::string finish() {
         switch (mode_) {
         case Mode::fraction:
-            out_ += joinedChildrenInput(fractionRun_).value_or("");
+            out_ += fraction_.unfinishedText();
             break;
         case Mode::trig:
             out_ += trigReader_.text(true).value_or("");
@@ -540,20 +551,20 @@ private:
     enum class Mode { normal, limit, sum, power, trig, fraction };
 
     bool holdsChildren() const override {
-        return limit_.holdsNodes() || !powerRun_.empty() || !trigRun_.empty() ||
-               !fractionRun_.empty();
+        return limit_.holdsNodes() || !powerRun_.empty() || !trigRun_.empty() || !fraction_.empty();
     }
 
     Mode mode_ = Mode::normal;
     std::string out_;
     LimitReader limit_;
-    Nodes powerRun_, trigRun_, fractionRun_;
-    BraceCount sumBraces_, powerBraces_, fractionBraces_;
+    Nodes powerRun_, trigRun_;
+    FractionRun fraction_;
+    BraceCount sumBraces_, powerBraces_;
     TrigGroup trigReader_;
 };
 
 std::string Node::wolframInputString() const {
-    const auto source = reader_ ? reader_->source : nullptr;
+    const auto source = reader_ ? reader_->source() : nullptr;
     if (isEquationSystem(valueText())) {
         EquationsWriter writer(source);
         readChildren(writer);

@@ -1,12 +1,12 @@
 // A node of the token tree cut from rewritten LaTeX, and its reading back as display text.
 #pragma once
 
+#include "Velmora/Solving/ChildReader.hpp"
 #include "Velmora/Solving/SourceText.hpp"
 
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -118,12 +118,6 @@ private:
     class LimitReader;
     class InputWriter;
 
-    struct ChildReader {
-        ChildSink::Reader read;
-        std::shared_ptr<const std::string> source;
-        std::once_flag once;
-    };
-
     // Appends the display text to `out`, in one buffer for the whole tree.
     void appendDisplayText(std::string& out) const;
     // Hands the children to `writer`: read afresh when the node has a reader, else its own.
@@ -136,7 +130,7 @@ private:
     mutable std::vector<std::unique_ptr<Node>> children_;
     const Node* parent_ = nullptr;
     NodeType type_ = NodeType::general;
-    std::unique_ptr<ChildReader> reader_;
+    std::unique_ptr<const ChildReader<ChildSink>> reader_;
 };
 
 } // namespace velmora

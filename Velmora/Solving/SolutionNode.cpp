@@ -259,10 +259,8 @@ SolutionNode::SolutionNode(std::shared_ptr<const std::string> source, std::strin
 SolutionNode::SolutionNode(std::shared_ptr<const std::string> source, std::string_view piece,
                            ChildSink::Reader readChildren)
     : value_(source, piece)
-    , reader_(std::make_unique<ChildReader>()) {
-    reader_->read = std::move(readChildren);
-    reader_->source = std::move(source);
-}
+    , reader_(std::make_unique<const ChildReader<ChildSink>>(std::move(readChildren),
+                                                             std::move(source))) {}
 
 const std::vector<std::unique_ptr<SolutionNode>>& SolutionNode::children() const {
     readChildrenOnce();
@@ -271,10 +269,8 @@ const std::vector<std::unique_ptr<SolutionNode>>& SolutionNode::children() const
 
 void SolutionNode::readChildrenOnce() const {
     if (reader_) {
-        std::call_once(reader_->once, [this] {
-            ChildAdder adder(*this, children_, reader_->source);
-            reader_->read(adder);
-        });
+        ChildAdder adder(*this, children_, reader_->source());
+        reader_->readOnce(adder);
     }
 }
 

@@ -1,11 +1,11 @@
 // A node of the tree built from one plain-text answer or step, and its rendering as LaTeX.
 #pragma once
 
+#include "Velmora/Solving/ChildReader.hpp"
 #include "Velmora/Solving/SourceText.hpp"
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -98,12 +98,6 @@ private:
     class ChildAdder;
     class LatexWriter;
 
-    struct ChildReader {
-        ChildSink::Reader read;
-        std::shared_ptr<const std::string> source;
-        std::once_flag once;
-    };
-
     // Hands the children to `sink`: read afresh when the node has a reader, else its own.
     void readChildren(LatexWriter& sink) const;
     // Reads the children into the node when it has a reader and has not read them yet.
@@ -116,7 +110,7 @@ private:
     mutable std::vector<std::unique_ptr<SolutionNode>> children_;
     const SolutionNode* parent_ = nullptr;
     bool isExponent_ = false;
-    std::unique_ptr<ChildReader> reader_;
+    std::unique_ptr<const ChildReader<ChildSink>> reader_;
 };
 
 } // namespace velmora
