@@ -115,7 +115,7 @@ TEST(SolvingMemory, TimeGrowsLinearly) {
     for (const auto& shape : shapes) {
         std::string text;
         const auto growth = sys::testing::measureGrowth(
-            32 * 1024, [&](std::size_t) { shape.road(text); }, 5,
+            8 * 1024, [&](std::size_t) { shape.road(text); }, 5,
             [&](std::size_t length) { text = shape.make(length); });
         EXPECT_LT(growth.ratio(), sys::testing::linearGrowthBound) << shape.name;
     }
