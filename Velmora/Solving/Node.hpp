@@ -20,16 +20,18 @@ namespace velmora {
 // trigonometric argument is written in the answer service's plain-input notation instead.
 //
 // A node can also be given a reader of its children instead of the children themselves: it reads
-// them when first asked for them, and `displayText()` writes them as the reader finds them,
-// keeping only a trigonometric group's nodes, so that reading back a long text costs memory of
-// its text rather than of its tree.
+// them when first asked for them, while `displayText()` and `wolframInputString()` write them
+// as the reader finds them, keeping only the nodes of a run still open (a trigonometric group, a
+// power, a fraction), so that reading back a long text costs memory of its text rather than of
+// its tree.
 class Node {
 public:
     // Receives the children of a node in order, as a reader finds them.
     class ChildSink {
     public:
-        // Gives at least one child for a piece that is not empty. A reader that is kept (by a
-        // node given it) reads only what it captured by value and what outlives the node.
+        // Gives at least one child for a piece that is not empty. A sink may keep the reader of
+        // a group in a node of its own while the read goes on, so that reader reads only what
+        // it captured by value and what outlives the read.
         using Reader = std::function<void(ChildSink&)>;
 
         virtual void add(std::unique_ptr<Node> child) = 0;

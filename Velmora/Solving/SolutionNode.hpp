@@ -28,8 +28,9 @@ public:
         using Reader = std::function<void(ChildSink&)>;
 
         virtual void add(std::unique_ptr<SolutionNode> child) = 0;
-        // A child standing for `value` whose own children `readChildren` gives; `isExponent` as
-        // for the constructor. `value` lies inside the text the reader reads.
+        // A child standing for `value` whose own children `readChildren` gives (during this call
+        // only); `isExponent` as for the constructor. `value` lies inside the text the reader
+        // reads.
         virtual void addGroup(std::string_view value, bool isExponent,
                               const Reader& readChildren) = 0;
 
