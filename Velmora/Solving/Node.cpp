@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace velmora {
 
@@ -34,28 +35,76 @@ struct BraceCount {
     }
 };
 
-// A fraction read node by node: "\frac " and the nodes up to the end of its second brace group.
-class FractionRun {
+// The plain-input form of a fraction ("\frac " and two brace groups), written node by node: a
+// subtree in plain-input form, each brace as a parenthesis and " / " after the first group.
+class FractionInput {
 public:
-    // The fraction's plain form once its second group has closed; nothing before.
-    std::optional<std::string> add(const Node& node) {
-        nodes_.push_back(&node);
-        braces_.count(node);
-        if (braces_.openings != 2 || braces_.closings != 2) {
-            return std::nullopt;
+    void add(const Node& node) {
+        ++nodes_;
+        run_.count(node);
+        const std::string_view value = node.valueText();
+        if (!node.isLeaf()) {
+            text_ += node.wolframInputString();
+        } else if (value == "{") {
+            text_ += "(";
+            ++openings_;
+        } else if (value == "}") {
+            text_ += ")";
+            if (openings_ == 1) {
+                text_ += " / ";
+            }
         }
-        auto text = Node::joinedChildrenInput(nodes_).value_or("");
-        *this = {};
-        return text;
     }
 
-    bool empty() const { return nodes_.empty(); }
-    // The plain form of a fraction whose groups never closed.
-    std::string unfinishedText() const { return Node::joinedChildrenInput(nodes_).value_or(""); }
+    bool empty() const { return nodes_ == 0; }
+    // Whether the second group has closed.
+    bool complete() const { return run_.openings == 2 && run_.closings == 2; }
+    // The text written so far; nothing before the first node.
+    std::optional<std::string> text() const {
+        return empty() ? std::nullopt : std::optional<std::string>(text_);
+    }
+    // The text written so far, starting a new fraction.
+    std::string take() { return std::exchange(*this, {}).text_; }
 
 private:
-    Node::Nodes nodes_;
-    BraceCount braces_;
+    std::size_t nodes_ = 0;
+    BraceCount run_;
+    int openings_ = 0;
+    std::string text_;
+};
+
+// The plain-input form of a power, written node by node: "^", its exponent in parentheses.
+class PowerInput {
+public:
+    void add(const Node& node) {
+        run_.count(node);
+        const std::string_view value = node.valueText();
+        if (!node.isLeaf()) {
+            text_ += node.wolframInputString();
+        } else if (value == "^") {
+            text_ += "^";
+        } else if (value == "{") {
+            exponent_.count(node);
+            if (exponent_.openings == 1) {
+                text_ += "(";
+            }
+        } else if (value == "}") {
+            exponent_.count(node);
+            if (exponent_.closings == exponent_.openings) {
+                text_ += ")";
+            }
+        }
+    }
+
+    // Whether a brace has opened and every one has closed.
+    bool complete() const { return run_.openings > 0 && run_.openings == run_.closings; }
+    // The text written so far, starting a new power.
+    std::string take() { return std::exchange(*this, {}).text_; }
+
+private:
+    BraceCount run_;
+    BraceCount exponent_;
+    std::string text_;
 };
 
 bool isRewritableTrigGroup(const Node::Nodes& nodes) {
@@ -64,31 +113,6 @@ bool isRewritableTrigGroup(const Node::Nodes& nodes) {
     });
     return nodes.size() <= Node::maximumTrigGroupNodes &&
            static_cast<std::size_t>(commands) <= Node::maximumTrigCommandsInGroup;
-}
-
-// The plain-input form of a power run: "^", its exponent in parentheses.
-std::string powerInput(const Node::Nodes& nodes) {
-    std::string out;
-    BraceCount braces;
-    for (const Node* node : nodes) {
-        const std::string_view value = node->valueText();
-        if (!node->isLeaf()) {
-            out += node->wolframInputString();
-        } else if (value == "^") {
-            out += "^";
-        } else if (value == "{") {
-            braces.count(*node);
-            if (braces.openings == 1) {
-                out += "(";
-            }
-        } else if (value == "}") {
-            braces.count(*node);
-            if (braces.closings == braces.openings) {
-                out += ")";
-            }
-        }
-    }
-    return out;
 }
 
 } // namespace
@@ -370,7 +394,7 @@ private:
 
 // Reads a limit node by node into its plain form: the head from its body ("\lim " becomes
 // " lim ", a fraction its plain form, any other node its own), the tail from its fourth
-// parameter, the subscript group. A fraction is the only run of nodes it holds.
+// parameter, the subscript group. Each node is read into the text as it comes; none is kept.
 class Node::LimitReader {
 public:
     void addParameter(const Node& node) {
@@ -383,8 +407,9 @@ public:
 
     void addBody(const Node& node) {
         if (!fraction_.empty() || (node.isLeaf() && node.valueText() == "\\frac ")) {
-            if (const auto text = fraction_.add(node)) {
-                head_ += *text;
+            fraction_.add(node);
+            if (fraction_.complete()) {
+                head_ += fraction_.take();
             }
         } else if (node.isLeaf() && node.valueText() == "\\lim ") {
             head_ += " lim ";
@@ -394,7 +419,6 @@ public:
     }
 
     std::size_t parameterCount() const { return parameters_; }
-    bool holdsNodes() const { return !fraction_.empty(); }
 
     // Nothing while the head or the tail is empty (a fraction still open is not part of it).
     std::optional<std::string> text() const {
@@ -408,7 +432,7 @@ private:
     std::size_t parameters_ = 0;
     std::string tail_;
     std::string head_;
-    FractionRun fraction_;
+    FractionInput fraction_;
 };
 
 // Writes the plain-input form of an equation system: the rows, cut at the row breaks, joined by
@@ -451,8 +475,9 @@ private:
     std::size_t rows_ = 1;
 };
 
-// Writes the plain-input form of the children handed to it: limits, sums, powers,
-// trigonometric groups and fractions are collected in runs and rewritten when they end.
+// Writes the plain-input form of the children handed to it. Limits, sums, powers and fractions
+// are written node by node as they come; only the nodes of a trigonometric group are kept until
+// the group can be rewritten.
 class Node::InputWriter final : public Writer {
 public:
     using Writer::Writer;
@@ -485,12 +510,9 @@ public:
             }
             mode_ = closed ? Mode::normal : Mode::sum;
         } else if (mode_ == Mode::power || (mode_ == Mode::normal && value == "^")) {
-            powerRun_.push_back(&child);
-            powerBraces_.count(child);
-            if (powerBraces_.openings > 0 && powerBraces_.openings == powerBraces_.closings) {
-                out_ += powerInput(powerRun_);
-                powerRun_.clear();
-                powerBraces_ = {};
+            power_.add(child);
+            if (power_.complete()) {
+                out_ += power_.take();
                 mode_ = Mode::normal;
             } else {
                 mode_ = Mode::power;
@@ -516,8 +538,9 @@ public:
                 mode_ = Mode::trig;
             }
         } else if (mode_ == Mode::fraction || (mode_ == Mode::normal && value == "\\frac ")) {
-            if (const auto text = fraction_.add(child)) {
-                out_ += *text;
+            fraction_.add(child);
+            if (fraction_.complete()) {
+                out_ += fraction_.take();
                 mode_ = Mode::normal;
             } else {
                 mode_ = Mode::fraction;
@@ -531,7 +554,7 @@ public:
     std::string finish() {
         switch (mode_) {
         case Mode::fraction:
-            out_ += fraction_.unfinishedText();
+            out_ += fraction_.text().value_or("");
             break;
         case Mode::trig:
             out_ += trigReader_.text(true).value_or("");
@@ -550,16 +573,15 @@ public:
 private:
     enum class Mode { normal, limit, sum, power, trig, fraction };
 
-    bool holdsChildren() const override {
-        return limit_.holdsNodes() || !powerRun_.empty() || !trigRun_.empty() || !fraction_.empty();
-    }
+    bool holdsChildren() const override { return !trigRun_.empty(); }
 
     Mode mode_ = Mode::normal;
     std::string out_;
     LimitReader limit_;
-    Nodes powerRun_, trigRun_;
-    FractionRun fraction_;
-    BraceCount sumBraces_, powerBraces_;
+    Nodes trigRun_;
+    PowerInput power_;
+    FractionInput fraction_;
+    BraceCount sumBraces_;
     TrigGroup trigReader_;
 };
 
@@ -576,26 +598,11 @@ std::string Node::wolframInputString() const {
 }
 
 std::optional<std::string> Node::joinedChildrenInput(const Nodes& nodes) {
-    if (nodes.empty()) {
-        return std::nullopt;
-    }
-    std::string out;
-    int openings = 0;
+    FractionInput fraction;
     for (const Node* node : nodes) {
-        const std::string_view value = node->valueText();
-        if (!node->isLeaf()) {
-            out += node->wolframInputString();
-        } else if (value == "{") {
-            out += "(";
-            ++openings;
-        } else if (value == "}") {
-            out += ")";
-            if (openings == 1) {
-                out += " / ";
-            }
-        }
+        fraction.add(*node);
     }
-    return out;
+    return fraction.text();
 }
 
 std::optional<std::string> Node::convertLimitChildren(const Nodes& parameters, const Nodes& body) {

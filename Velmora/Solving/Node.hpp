@@ -21,9 +21,8 @@ namespace velmora {
 //
 // A node can also be given a reader of its children instead of the children themselves: it reads
 // them when first asked for them, while `displayText()` and `wolframInputString()` write them
-// as the reader finds them, keeping only the nodes of a run still open (a trigonometric group, a
-// power, a fraction), so that reading back a long text costs memory of its text rather than of
-// its tree.
+// as the reader finds them, keeping only the nodes of a trigonometric group still open (at most
+// 64), so that reading back a long text costs memory of its text rather than of its tree.
 class Node {
 public:
     // Receives the children of a node in order, as a reader finds them.

@@ -71,6 +71,12 @@ const Shape shapes[] = {
                 powersAndIndices(length / 2) + ")";
      },
      problemRoad},
+    {"a power and a fraction without braces inside trigonometric arguments",
+     [](std::size_t length) {
+         return "\\sin {x ^ " + repeated("(a)", length / 2) + "} + \\cos {\\frac " +
+                repeated("(a)", length / 2) + "}";
+     },
+     problemRoad},
     {"64 nested braces on the problem road",
      [](std::size_t length) {
          return std::string(64, '{') + powersAndIndices(length) + std::string(64, '}');
