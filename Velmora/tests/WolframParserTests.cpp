@@ -2,6 +2,7 @@
 #include "Velmora/Solving/WolframReply.hpp"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -108,6 +109,28 @@ TEST(WolframParser, ARootRendersTheSameWhetherItsChildrenWereReadOrNot) {
         extended->addChild(std::make_unique<SolutionNode>("theta"));
         EXPECT_EQ(extended->toLatex(), streamed + " \\theta") << "text: " << text;
     }
+}
+
+TEST(WolframParser, ARootIsReadFromSeveralThreadsAtOnce) {
+    // Reading the children and rendering share the root's text and its bracket table.
+    const std::string text = "(x + 1)^2 = sqrt(y) [a, (b)] \\n lim_(x->0) (sin(x))/x";
+    const std::string expected = WolframParser::shared().parse(text)->toLatex();
+    const auto root = WolframParser::shared().parse(text);
+    std::vector<std::string> rendered(4);
+    std::vector<std::thread> threads;
+    for (std::size_t index = 0; index < rendered.size(); ++index) {
+        threads.emplace_back([&, index] {
+            if (index % 2 == 0) {
+                (void)root->children();
+            }
+            rendered[index] = root->toLatex();
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(rendered, std::vector<std::string>(4, expected));
+    EXPECT_EQ(root->children().size(), 3u);
 }
 
 TEST(WolframParser, CountsUnclosedBrackets) {
