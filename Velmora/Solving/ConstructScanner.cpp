@@ -2,6 +2,8 @@
 
 #include "system/foundation/Unicode.hpp"
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -181,6 +183,45 @@ std::vector<std::string> ConstructScanner::rootIndexGroups(std::string_view text
                 slice(text, close + 1, text.size())};
     }
     return {};
+}
+
+namespace {
+
+// The end of the run of characters from `from` on that are none of `stops`. The stops are ASCII,
+// which no byte of a longer UTF-8 character (nor of a malformed one) equals.
+std::size_t endOfRunWithout(std::string_view text, std::size_t from, std::string_view stops) {
+    return std::min(text.find_first_of(stops, from), text.size());
+}
+
+// The end of an optional `character` at `from`.
+std::size_t afterOptional(std::string_view text, std::size_t from, char character) {
+    return from < text.size() && text[from] == character ? from + 1 : from;
+}
+
+} // namespace
+
+bool ConstructScanner::holdsOnePowerMatch(std::string_view text) {
+    const std::size_t start = text.find('^');
+    if (start == npos) {
+        return false;
+    }
+    std::size_t end = endOfRunWithout(text, start + 1, "{(");
+    end = afterOptional(text, afterOptional(text, end, '('), '{');
+    end = endOfRunWithout(text, end, "})");
+    end = afterOptional(text, afterOptional(text, end, '}'), ')');
+    return text.find('^', end) == npos;
+}
+
+bool ConstructScanner::holdsOneIntegralMatch(std::string_view text) {
+    constexpr std::string_view head = "integral";
+    const std::size_t start = text.find(head);
+    if (start == npos) {
+        return false;
+    }
+    std::size_t end = afterOptional(text, start + head.size(), '_');
+    end = afterOptional(text, endOfRunWithout(text, end, "^"), '^');
+    end = afterOptional(text, endOfRunWithout(text, end, ")"), ')');
+    return text.find(head, end) == npos;
 }
 
 void ConstructScanner::SumHeadCheck::append(std::string_view character, std::string_view text) {

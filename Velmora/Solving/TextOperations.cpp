@@ -23,18 +23,23 @@ void forEachCodePoint(std::string_view text, Visit visit) {
 
 std::vector<std::string> split(std::string_view text, std::string_view separator) {
     std::vector<std::string> parts;
+    forEachPart(text, separator, [&](std::string_view part) { parts.emplace_back(part); });
+    return parts;
+}
+
+void forEachPart(std::string_view text, std::string_view separator,
+                 const std::function<void(std::string_view)>& visit) {
     if (separator.empty()) {
-        parts.emplace_back(text);
-        return parts;
+        visit(text);
+        return;
     }
     std::size_t start = 0;
     for (std::size_t found = text.find(separator); found != std::string_view::npos;
          found = text.find(separator, start)) {
-        parts.emplace_back(text.substr(start, found - start));
+        visit(text.substr(start, found - start));
         start = found + separator.size();
     }
-    parts.emplace_back(text.substr(start));
-    return parts;
+    visit(text.substr(start));
 }
 
 std::size_t partCount(std::string_view text, std::string_view separator) {
@@ -132,17 +137,16 @@ std::string trimmingBlanks(std::string_view text) {
     return std::string(text);
 }
 
-std::vector<std::string> splitAtBlanks(std::string_view text) {
-    std::vector<std::string> words;
+void forEachWordBetweenBlanks(std::string_view text,
+                              const std::function<void(std::string_view)>& visit) {
     std::size_t wordStart = 0;
     forEachCodePoint(text, [&](std::int32_t character, std::size_t start, std::size_t end) {
         if (sys::unicode::isBlank(character)) {
-            words.emplace_back(text.substr(wordStart, start - wordStart));
+            visit(text.substr(wordStart, start - wordStart));
             wordStart = end;
         }
     });
-    words.emplace_back(text.substr(wordStart));
-    return words;
+    visit(text.substr(wordStart));
 }
 
 bool isLetterWord(std::string_view text, std::size_t minimumLength) {
