@@ -1,0 +1,48 @@
+#include "tools/services/LocalServices.hpp"
+
+#include "system/nettesting/TestCertificateAuthority.hpp"
+#include "tools/services/DevelopmentKeys.hpp"
+
+namespace tools {
+namespace {
+
+constexpr const char* diagnosticsSetupReply =
+    R"({"send_next_batch_interval": 5, "rules": [{"name": "standard", "value": true}]})";
+
+/// The CA and server certificate of the data folder, made there when any is missing.
+void ensureCertificates(const std::filesystem::path& folder) {
+    const bool present = std::filesystem::exists(folder / "ca.pem") &&
+                         std::filesystem::exists(folder / "server.pem") &&
+                         std::filesystem::exists(folder / "server-key.pem");
+    if (!present) {
+        sys::net::testing::TestCertificateAuthority authority(folder);
+    }
+}
+
+} // namespace
+
+LocalServices::LocalServices(const Options& options) {
+    std::filesystem::create_directories(options.dataFolder);
+    ensureCertificates(options.dataFolder);
+    configuration_.caFile = std::filesystem::absolute(options.dataFolder / "ca.pem");
+    configuration_.keys = makeDevelopmentKeys();
+
+    answerWorker_ = std::make_unique<AnswerWorker>(
+        answerWorkerInterpreter, options.answerWorkerScript.string(), options.answerTimeLimit);
+    answers_ = std::make_unique<AnswerService>(configuration_.key("answerAppId"), *answerWorker_);
+    analytics_ = std::make_unique<AnalyticsService>(configuration_.key("analyticsWicketKey"));
+    diagnostics_ = std::make_unique<DiagnosticsService>(diagnosticsSetupReply);
+
+    server_ = std::make_unique<ServicesServer>(options.dataFolder / "server.pem",
+                                               options.dataFolder / "server-key.pem");
+    server_->add(answers_->mount(server_->routes()));
+    server_->listen(options.port);
+
+    for (const auto& mount : server_->mounts()) {
+        configuration_.baseURLs[mount.name] = server_->origin() + mount.endpointPath;
+    }
+    configuration_.baseURLs["analytics"] = analytics_->baseURL();
+    configuration_.baseURLs["diagnostics"] = diagnostics_->baseURL();
+}
+
+} // namespace tools
