@@ -11,6 +11,8 @@ packages=(
   libcairo2-dev libpango1.0-dev libjpeg-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev libasio-dev
   fonts-dejavu-core fonts-noto-color-emoji
+  # the local services of tools/: OCR of problem photos, computer algebra of the answers
+  libtesseract-dev tesseract-ocr-eng python3-sympy
 )
 
 missing=()

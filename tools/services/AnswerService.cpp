@@ -35,11 +35,11 @@ ServiceMount AnswerService::mount(httplib::Server& server) {
     server.Get("/answers/v2/query",
                [this](const httplib::Request& request, httplib::Response& response) {
                    const auto [status, body] = answer(request);
-                   replyJSON(response, status, body.dump());
+                   replyJSON(response, status, body);
                });
     return {"answers", "/answers", "/answers/v2/query",
             [](int status, const std::string& message, httplib::Response& response) {
-                replyJSON(response, status, errorBody(std::to_string(status), message).dump());
+                replyJSON(response, status, errorBody(std::to_string(status), message));
             }};
 }
 

@@ -30,12 +30,17 @@ LocalServices::LocalServices(const Options& options) {
     answerWorker_ = std::make_unique<AnswerWorker>(
         answerWorkerInterpreter, options.answerWorkerScript.string(), options.answerTimeLimit);
     answers_ = std::make_unique<AnswerService>(configuration_.key("answerAppId"), *answerWorker_);
+    problemReader_ = std::make_unique<ProblemReader>();
+    recognition_ = std::make_unique<RecognitionService>(configuration_.key("recognitionAppId"),
+                                                        configuration_.key("recognitionAppKey"),
+                                                        *problemReader_);
     analytics_ = std::make_unique<AnalyticsService>(configuration_.key("analyticsWicketKey"));
     diagnostics_ = std::make_unique<DiagnosticsService>(diagnosticsSetupReply);
 
     server_ = std::make_unique<ServicesServer>(options.dataFolder / "server.pem",
                                                options.dataFolder / "server-key.pem");
     server_->add(answers_->mount(server_->routes()));
+    server_->add(recognition_->mount(server_->routes()));
     server_->listen(options.port);
 
     for (const auto& mount : server_->mounts()) {

@@ -8,6 +8,8 @@
 #include "tools/diagnostics_service/DiagnosticsService.hpp"
 #include "tools/services/AnswerService.hpp"
 #include "tools/services/AnswerWorker.hpp"
+#include "tools/services/ProblemReader.hpp"
+#include "tools/services/RecognitionService.hpp"
 #include "tools/services/ServicesConfiguration.hpp"
 #include "tools/services/ServicesServer.hpp"
 
@@ -37,6 +39,8 @@ private:
     ServicesConfiguration configuration_;
     std::unique_ptr<AnswerWorker> answerWorker_;
     std::unique_ptr<AnswerService> answers_;
+    std::unique_ptr<ProblemReader> problemReader_;
+    std::unique_ptr<RecognitionService> recognition_;
     std::unique_ptr<AnalyticsService> analytics_;
     std::unique_ptr<DiagnosticsService> diagnostics_;
     std::unique_ptr<ServicesServer> server_; ///< last, so that it stops before the services go

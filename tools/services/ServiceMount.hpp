@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace tools {
@@ -23,10 +24,12 @@ struct ServiceMount {
 /// read, so that reply cannot name the service.
 inline constexpr std::size_t maximumRequestBodyBytes = 16 * 1024 * 1024;
 
-/// Writes `body` as the JSON reply with `status`.
-inline void replyJSON(httplib::Response& response, int status, const std::string& body) {
+/// Writes `body` as the JSON reply with `status`; text that is not UTF-8 is replaced, so an
+/// echo of bad input never fails the reply.
+inline void replyJSON(httplib::Response& response, int status, const nlohmann::json& body) {
     response.status = status;
-    response.set_content(body, "application/json");
+    response.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                         "application/json");
 }
 
 } // namespace tools

@@ -62,7 +62,7 @@ void ServicesServer::answerListenerError(const httplib::Request& request,
             return;
         }
     }
-    replyJSON(response, response.status, nlohmann::json{{"error", message}}.dump());
+    replyJSON(response, response.status, nlohmann::json{{"error", message}});
 }
 
 } // namespace tools
