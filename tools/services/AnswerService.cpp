@@ -1,6 +1,6 @@
 #include "tools/services/AnswerService.hpp"
 
-#include <openssl/crypto.h>
+#include "tools/services/DevelopmentKeys.hpp"
 
 namespace tools {
 namespace {
@@ -13,11 +13,6 @@ nlohmann::json timedOutBody() {
               {"datatypes", ""},
               {"timedout", "Solve"},
               {"timedoutpods", ""}}}};
-}
-
-bool sameKey(const std::string& given, const std::string& expected) {
-    return given.size() == expected.size() &&
-           CRYPTO_memcmp(given.data(), expected.data(), expected.size()) == 0;
 }
 
 } // namespace
@@ -34,8 +29,7 @@ nlohmann::json AnswerService::errorBody(const std::string& code, const std::stri
 ServiceMount AnswerService::mount(httplib::Server& server) {
     server.Get("/answers/v2/query",
                [this](const httplib::Request& request, httplib::Response& response) {
-                   const auto [status, body] = answer(request);
-                   replyJSON(response, status, body);
+                   replyJSON(response, answer(request.params));
                });
     return {"answers", "/answers", "/answers/v2/query",
             [](int status, const std::string& message, httplib::Response& response) {
@@ -43,20 +37,34 @@ ServiceMount AnswerService::mount(httplib::Server& server) {
             }};
 }
 
-std::pair<int, nlohmann::json> AnswerService::answer(const httplib::Request& request) {
-    if (!sameKey(request.get_param_value("appid"), appId_)) {
-        return {200, errorBody("1", "Invalid appid")};
+std::variant<nlohmann::json, ServiceReply>
+AnswerService::questionOf(const httplib::Params& parameters) const {
+    const auto value = [&](const char* name) -> std::optional<std::string> {
+        const auto found = parameters.find(name);
+        return found == parameters.end() ? std::nullopt : std::optional(found->second);
+    };
+    if (!matchesKey(value("appid").value_or(""), appId_)) {
+        return ServiceReply{200, errorBody("1", "Invalid appid")};
     }
-    if (!request.has_param("input") || request.get_param_value("input").empty()) {
-        return {200, errorBody("1000", "No input. Please specify the input using the 'input' "
-                                       "query parameter.")};
+    const auto input = value("input");
+    if (!input || input->empty()) {
+        return ServiceReply{200, errorBody("1000", "No input. Please specify the input using "
+                                                   "the 'input' query parameter.")};
     }
-    nlohmann::json question{{"input", request.get_param_value("input")}};
-    if (request.has_param("includepodid")) {
-        question["podId"] = request.get_param_value("includepodid");
-        question["podState"] = request.get_param_value("podstate");
+    nlohmann::json question{{"input", *input}};
+    if (const auto podId = value("includepodid")) {
+        question["podId"] = *podId;
+        question["podState"] = value("podstate").value_or("");
     }
-    const auto outcome = worker_.ask(question);
+    return question;
+}
+
+ServiceReply AnswerService::answer(const httplib::Params& parameters) {
+    auto question = questionOf(parameters);
+    if (auto* reply = std::get_if<ServiceReply>(&question)) {
+        return std::move(*reply);
+    }
+    const auto outcome = worker_.ask(std::get<nlohmann::json>(question));
     if (const auto* reply = std::get_if<nlohmann::json>(&outcome)) {
         return {200, *reply};
     }

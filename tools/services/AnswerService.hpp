@@ -15,6 +15,7 @@
 #include "tools/services/ServiceMount.hpp"
 
 #include <string>
+#include <variant>
 
 namespace tools {
 
@@ -24,9 +25,12 @@ public:
 
     ServiceMount mount(httplib::Server& server);
 
-    /// The reply to the query parameters `request` carries (the request reader the fuzz
-    /// target drives).
-    std::pair<int, nlohmann::json> answer(const httplib::Request& request);
+    /// The reply to the query parameters of a request.
+    ServiceReply answer(const httplib::Params& parameters);
+
+    /// The worker's question for the query parameters, or the service's reply when there is
+    /// nothing to ask (the request reader the fuzz target drives).
+    std::variant<nlohmann::json, ServiceReply> questionOf(const httplib::Params& parameters) const;
 
     static nlohmann::json errorBody(const std::string& code, const std::string& message);
 

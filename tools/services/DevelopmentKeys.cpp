@@ -1,5 +1,6 @@
 #include "tools/services/DevelopmentKeys.hpp"
 
+#include <openssl/crypto.h>
 #include <openssl/rand.h>
 #include <stdexcept>
 #include <vector>
@@ -34,6 +35,11 @@ std::map<std::string, std::string> makeDevelopmentKeys() {
         {"videoSearchApiKey", randomText(39, letterAndDigits)},
         {"analyticsWicketKey", randomText(64, letterAndDigits)},
     };
+}
+
+bool matchesKey(const std::string& given, const std::string& expected) {
+    return given.size() == expected.size() &&
+           CRYPTO_memcmp(given.data(), expected.data(), expected.size()) == 0;
 }
 
 } // namespace tools

@@ -15,4 +15,8 @@ std::string randomText(std::size_t length, std::string_view alphabet);
 /// "analyticsWicketKey".
 std::map<std::string, std::string> makeDevelopmentKeys();
 
+/// Whether a request's key is the expected one, compared in time independent of where they
+/// differ.
+bool matchesKey(const std::string& given, const std::string& expected);
+
 } // namespace tools

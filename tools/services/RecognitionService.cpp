@@ -2,17 +2,11 @@
 
 #include "system/foundation/Base64.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
+#include "tools/services/DevelopmentKeys.hpp"
 #include "tools/services/LatexFromText.hpp"
-
-#include <openssl/crypto.h>
 
 namespace tools {
 namespace {
-
-bool sameKey(const std::string& given, const std::string& expected) {
-    return given.size() == expected.size() &&
-           CRYPTO_memcmp(given.data(), expected.data(), expected.size()) == 0;
-}
 
 /// The bytes of a "data:image/…;base64," address, or nothing.
 std::optional<sys::Data> imageBytes(const nlohmann::json& body) {
@@ -59,28 +53,35 @@ ServiceMount RecognitionService::mount(httplib::Server& server) {
             }};
 }
 
-std::pair<int, nlohmann::json> RecognitionService::recognize(const std::string& appId,
-                                                             const std::string& appKey,
-                                                             const std::string& body) {
-    if (!sameKey(appId, appId_) || !sameKey(appKey, appKey_)) {
-        return {401, errorBody("http_unauthorized", "Invalid credentials")};
-    }
+std::variant<sys::ui::Image, ServiceReply> RecognitionService::photoOf(const std::string& body) {
     const auto request = nlohmann::json::parse(body, nullptr, false);
     if (request.is_discarded()) {
-        return {400, errorBody("json_syntax", "The body is not JSON")};
+        return ServiceReply{400, errorBody("json_syntax", "The body is not JSON")};
     }
     const auto bytes = imageBytes(request);
     if (!bytes) {
-        return {400, errorBody("image_missing", "No data:image/…;base64 address in url or src")};
+        return ServiceReply{
+            400, errorBody("image_missing", "No data:image/…;base64 address in url or src")};
     }
-    std::optional<sys::ui::Image> photo;
     try {
-        photo.emplace(sys::ui::ImageCodec::decode(*bytes));
+        return sys::ui::ImageCodec::decode(*bytes);
     } catch (const sys::ui::ImageDecodingError& error) {
         const bool tooLarge = error.reason() == sys::ui::ImageDecodingError::Reason::tooLarge;
-        return {400, errorBody(tooLarge ? "image_too_large" : "image_decode_error", error.what())};
+        return ServiceReply{
+            400, errorBody(tooLarge ? "image_too_large" : "image_decode_error", error.what())};
     }
-    const auto reading = reader_.read(*photo);
+}
+
+ServiceReply RecognitionService::recognize(const std::string& appId, const std::string& appKey,
+                                           const std::string& body) {
+    if (!matchesKey(appId, appId_) || !matchesKey(appKey, appKey_)) {
+        return {401, errorBody("http_unauthorized", "Invalid credentials")};
+    }
+    auto photo = photoOf(body);
+    if (auto* reply = std::get_if<ServiceReply>(&photo)) {
+        return std::move(*reply);
+    }
+    const auto reading = reader_.read(std::get<sys::ui::Image>(photo));
     const auto problem = latexFromText(reading.text);
     if (problem.latex.empty()) {
         return {200, errorBody("image_no_content", "Content not found")};

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <variant>
 
 namespace tools {
 
@@ -23,10 +24,13 @@ public:
 
     ServiceMount mount(httplib::Server& server);
 
-    /// The status and reply to a request with these headers and body (the request reader the
+    /// The reply to a request with these headers and body.
+    ServiceReply recognize(const std::string& appId, const std::string& appKey,
+                           const std::string& body);
+
+    /// The photo of a request's body, or the service's error reply (the request reader the
     /// fuzz target drives).
-    std::pair<int, nlohmann::json> recognize(const std::string& appId, const std::string& appKey,
-                                             const std::string& body);
+    static std::variant<sys::ui::Image, ServiceReply> photoOf(const std::string& body);
 
     static nlohmann::json errorBody(const std::string& id, const std::string& message);
 

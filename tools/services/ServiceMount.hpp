@@ -24,12 +24,22 @@ struct ServiceMount {
 /// read, so that reply cannot name the service.
 inline constexpr std::size_t maximumRequestBodyBytes = 16 * 1024 * 1024;
 
+/// A status and a JSON body.
+struct ServiceReply {
+    int status = 200;
+    nlohmann::json body;
+};
+
 /// Writes `body` as the JSON reply with `status`; text that is not UTF-8 is replaced, so an
 /// echo of bad input never fails the reply.
 inline void replyJSON(httplib::Response& response, int status, const nlohmann::json& body) {
     response.status = status;
     response.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
                          "application/json");
+}
+
+inline void replyJSON(httplib::Response& response, const ServiceReply& reply) {
+    replyJSON(response, reply.status, reply.body);
 }
 
 } // namespace tools

@@ -61,26 +61,15 @@ TEST_F(AnswerWorkerTest, AWorkerKilledBetweenRequestsIsStartedAgainAfterOneError
     EXPECT_EQ(worker.ask({{"input", "again"}}).index(), 0u);
 }
 
-httplib::Request query(std::initializer_list<std::pair<const char*, std::string>> parameters) {
-    httplib::Request request;
-    request.method = "GET";
-    request.path = "/answers/v2/query";
-    request.target = request.path;
-    for (const auto& [name, value] : parameters) {
-        request.params.emplace(name, value);
-    }
-    return request;
-}
-
 TEST_F(AnswerWorkerTest, TheServiceAnswersATimeOutAndADeadWorkerWithItsOwnReplies) {
     AnswerService service("ABCDEF-1234567890", worker);
     const auto [slowStatus, slow] =
-        service.answer(query({{"appid", "ABCDEF-1234567890"}, {"input", "slow"}}));
+        service.answer({{"appid", "ABCDEF-1234567890"}, {"input", "slow"}});
     EXPECT_EQ(slowStatus, 200);
     EXPECT_EQ(slow["queryresult"]["timedout"], "Solve");
     EXPECT_EQ(slow["queryresult"]["success"], false);
     const auto [deadStatus, dead] =
-        service.answer(query({{"appid", "ABCDEF-1234567890"}, {"input", "die"}}));
+        service.answer({{"appid", "ABCDEF-1234567890"}, {"input", "die"}});
     EXPECT_EQ(deadStatus, 500);
     EXPECT_TRUE(dead["queryresult"]["error"].is_object());
 }
