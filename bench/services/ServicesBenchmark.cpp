@@ -78,6 +78,7 @@ void programStart(benchmark::State& state) {
     LocalServices::Options options;
     options.dataFolder = folder.path();
     options.answerWorkerScript = VELMORA_ANSWER_WORKER_SCRIPT;
+    options.seedFolder = VELMORA_SERVICES_SEED_FOLDER;
     for (auto _ : state) {
         LocalServices services(options);
         // the first answer starts the worker: part of being ready to serve

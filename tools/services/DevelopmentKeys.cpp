@@ -34,6 +34,7 @@ std::map<std::string, std::string> makeDevelopmentKeys() {
         {"translationApiKey", randomText(39, letterAndDigits)},
         {"videoSearchApiKey", randomText(39, letterAndDigits)},
         {"analyticsWicketKey", randomText(64, letterAndDigits)},
+        {"backendStaffSecret", randomText(32, letterAndDigits)},
     };
 }
 

@@ -12,7 +12,7 @@ std::string randomText(std::size_t length, std::string_view alphabet);
 
 /// "answerAppId" (six upper-case letters or digits, a dash, ten more, as the answer service's
 /// ids are), "recognitionAppId", "recognitionAppKey", "translationApiKey", "videoSearchApiKey",
-/// "analyticsWicketKey".
+/// "analyticsWicketKey", "backendStaffSecret".
 std::map<std::string, std::string> makeDevelopmentKeys();
 
 /// Whether a request's key is the expected one, compared in time independent of where they

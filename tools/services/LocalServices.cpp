@@ -2,6 +2,9 @@
 
 #include "system/nettesting/TestCertificateAuthority.hpp"
 #include "tools/services/DevelopmentKeys.hpp"
+#include "tools/services/SupportMailKey.hpp"
+
+#include <fstream>
 
 namespace tools {
 namespace {
@@ -19,6 +22,20 @@ void ensureCertificates(const std::filesystem::path& folder) {
     }
 }
 
+/// The JSON of the data folder's seed file `name`, copied from the seed folder when missing.
+nlohmann::json seedFile(const LocalServices::Options& options, const std::string& name) {
+    const auto file = options.dataFolder / name;
+    if (!std::filesystem::exists(file)) {
+        std::filesystem::copy_file(options.seedFolder / name, file);
+    }
+    std::ifstream in(file);
+    const auto json = nlohmann::json::parse(in, nullptr, false);
+    if (json.is_discarded()) {
+        throw std::runtime_error("The seed file " + file.string() + " is not JSON");
+    }
+    return json;
+}
+
 } // namespace
 
 LocalServices::LocalServices(const Options& options) {
@@ -30,6 +47,10 @@ LocalServices::LocalServices(const Options& options) {
     answerWorker_ = std::make_unique<AnswerWorker>(
         answerWorkerInterpreter, options.answerWorkerScript.string(), options.answerTimeLimit);
     answers_ = std::make_unique<AnswerService>(configuration_.key("answerAppId"), *answerWorker_);
+    backendState_ = std::make_unique<BackendState>(seedFile(options, "backend.json"),
+                                                   supportMailPublicKey(options.dataFolder));
+    backend_ =
+        std::make_unique<BackendService>(*backendState_, configuration_.key("backendStaffSecret"));
     problemReader_ = std::make_unique<ProblemReader>();
     recognition_ = std::make_unique<RecognitionService>(configuration_.key("recognitionAppId"),
                                                         configuration_.key("recognitionAppKey"),
@@ -41,6 +62,7 @@ LocalServices::LocalServices(const Options& options) {
                                                options.dataFolder / "server-key.pem");
     server_->add(answers_->mount(server_->routes()));
     server_->add(recognition_->mount(server_->routes()));
+    server_->add(backend_->mount(server_->routes()));
     server_->listen(options.port);
 
     for (const auto& mount : server_->mounts()) {

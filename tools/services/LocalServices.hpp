@@ -1,13 +1,16 @@
 // All local services in one process: the HTTPS listener with every service mounted on it, the
 // answer worker, and the analytics and diagnostics services on listeners of their own. Made
-// from a data folder, which holds the certificates (made at the first start) and the seed
-// files of the services.
+// from a data folder, which holds the certificates and keys (made at the first start) and the
+// seed files of the services (copied there from the seed folder at the first start, so that
+// they can be edited).
 #pragma once
 
 #include "tools/analytics_service/AnalyticsService.hpp"
 #include "tools/diagnostics_service/DiagnosticsService.hpp"
 #include "tools/services/AnswerService.hpp"
 #include "tools/services/AnswerWorker.hpp"
+#include "tools/services/BackendService.hpp"
+#include "tools/services/BackendState.hpp"
 #include "tools/services/ProblemReader.hpp"
 #include "tools/services/RecognitionService.hpp"
 #include "tools/services/ServicesConfiguration.hpp"
@@ -24,6 +27,8 @@ public:
         std::filesystem::path dataFolder;
         int port = 0;
         std::filesystem::path answerWorkerScript;
+        /// Where the services' seed files are taken from when the data folder has none.
+        std::filesystem::path seedFolder;
         std::chrono::milliseconds answerTimeLimit{5000};
     };
 
@@ -39,6 +44,8 @@ private:
     ServicesConfiguration configuration_;
     std::unique_ptr<AnswerWorker> answerWorker_;
     std::unique_ptr<AnswerService> answers_;
+    std::unique_ptr<BackendState> backendState_;
+    std::unique_ptr<BackendService> backend_;
     std::unique_ptr<ProblemReader> problemReader_;
     std::unique_ptr<RecognitionService> recognition_;
     std::unique_ptr<AnalyticsService> analytics_;

@@ -27,6 +27,7 @@ struct Arguments {
 std::optional<Arguments> parseArguments(int argc, char** argv) {
     Arguments arguments;
     arguments.options.answerWorkerScript = VELMORA_ANSWER_WORKER_SCRIPT;
+    arguments.options.seedFolder = VELMORA_SERVICES_SEED_FOLDER;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--until-stdin-closes") {
