@@ -55,6 +55,9 @@ LocalServices::LocalServices(const Options& options) {
     recognition_ = std::make_unique<RecognitionService>(configuration_.key("recognitionAppId"),
                                                         configuration_.key("recognitionAppKey"),
                                                         *problemReader_);
+    phrases_ = std::make_unique<PhraseDictionary>(seedFile(options, "translation.json"));
+    translation_ =
+        std::make_unique<TranslationService>(configuration_.key("translationApiKey"), *phrases_);
     analytics_ = std::make_unique<AnalyticsService>(configuration_.key("analyticsWicketKey"));
     diagnostics_ = std::make_unique<DiagnosticsService>(diagnosticsSetupReply);
 
@@ -63,6 +66,7 @@ LocalServices::LocalServices(const Options& options) {
     server_->add(answers_->mount(server_->routes()));
     server_->add(recognition_->mount(server_->routes()));
     server_->add(backend_->mount(server_->routes()));
+    server_->add(translation_->mount(server_->routes()));
     server_->listen(options.port);
 
     for (const auto& mount : server_->mounts()) {

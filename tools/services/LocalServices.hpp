@@ -11,10 +11,12 @@
 #include "tools/services/AnswerWorker.hpp"
 #include "tools/services/BackendService.hpp"
 #include "tools/services/BackendState.hpp"
+#include "tools/services/PhraseDictionary.hpp"
 #include "tools/services/ProblemReader.hpp"
 #include "tools/services/RecognitionService.hpp"
 #include "tools/services/ServicesConfiguration.hpp"
 #include "tools/services/ServicesServer.hpp"
+#include "tools/services/TranslationService.hpp"
 
 #include <filesystem>
 #include <memory>
@@ -48,6 +50,8 @@ private:
     std::unique_ptr<BackendService> backend_;
     std::unique_ptr<ProblemReader> problemReader_;
     std::unique_ptr<RecognitionService> recognition_;
+    std::unique_ptr<PhraseDictionary> phrases_;
+    std::unique_ptr<TranslationService> translation_;
     std::unique_ptr<AnalyticsService> analytics_;
     std::unique_ptr<DiagnosticsService> diagnostics_;
     std::unique_ptr<ServicesServer> server_; ///< last, so that it stops before the services go
