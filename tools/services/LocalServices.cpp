@@ -58,6 +58,9 @@ LocalServices::LocalServices(const Options& options) {
     phrases_ = std::make_unique<PhraseDictionary>(seedFile(options, "translation.json"));
     translation_ =
         std::make_unique<TranslationService>(configuration_.key("translationApiKey"), *phrases_);
+    encyclopedia_ = std::make_unique<EncyclopediaService>(seedFile(options, "encyclopedia.json"));
+    videoSearch_ = std::make_unique<VideoSearchService>(seedFile(options, "videos.json"),
+                                                        configuration_.key("videoSearchApiKey"));
     analytics_ = std::make_unique<AnalyticsService>(configuration_.key("analyticsWicketKey"));
     diagnostics_ = std::make_unique<DiagnosticsService>(diagnosticsSetupReply);
 
@@ -67,6 +70,8 @@ LocalServices::LocalServices(const Options& options) {
     server_->add(recognition_->mount(server_->routes()));
     server_->add(backend_->mount(server_->routes()));
     server_->add(translation_->mount(server_->routes()));
+    server_->add(encyclopedia_->mount(server_->routes()));
+    server_->add(videoSearch_->mount(server_->routes()));
     server_->listen(options.port);
 
     for (const auto& mount : server_->mounts()) {

@@ -11,12 +11,14 @@
 #include "tools/services/AnswerWorker.hpp"
 #include "tools/services/BackendService.hpp"
 #include "tools/services/BackendState.hpp"
+#include "tools/services/EncyclopediaService.hpp"
 #include "tools/services/PhraseDictionary.hpp"
 #include "tools/services/ProblemReader.hpp"
 #include "tools/services/RecognitionService.hpp"
 #include "tools/services/ServicesConfiguration.hpp"
 #include "tools/services/ServicesServer.hpp"
 #include "tools/services/TranslationService.hpp"
+#include "tools/services/VideoSearchService.hpp"
 
 #include <filesystem>
 #include <memory>
@@ -52,6 +54,8 @@ private:
     std::unique_ptr<RecognitionService> recognition_;
     std::unique_ptr<PhraseDictionary> phrases_;
     std::unique_ptr<TranslationService> translation_;
+    std::unique_ptr<EncyclopediaService> encyclopedia_;
+    std::unique_ptr<VideoSearchService> videoSearch_;
     std::unique_ptr<AnalyticsService> analytics_;
     std::unique_ptr<DiagnosticsService> diagnostics_;
     std::unique_ptr<ServicesServer> server_; ///< last, so that it stops before the services go

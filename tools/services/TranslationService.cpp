@@ -1,6 +1,7 @@
 #include "tools/services/TranslationService.hpp"
 
 #include "tools/services/DevelopmentKeys.hpp"
+#include "tools/services/VendorApiError.hpp"
 
 namespace tools {
 namespace {
@@ -16,30 +17,21 @@ TranslationService::TranslationService(std::string apiKey, const PhraseDictionar
     : apiKey_(std::move(apiKey))
     , dictionary_(dictionary) {}
 
-nlohmann::json TranslationService::errorBody(int code, const std::string& message,
-                                             const std::string& reason) {
-    return {{"error",
-             {{"code", code},
-              {"message", message},
-              {"errors", {{{"message", message}, {"domain", "global"}, {"reason", reason}}}},
-              {"status", code == 404 ? "NOT_FOUND" : "INVALID_ARGUMENT"}}}};
-}
-
 ServiceReply TranslationService::translate(const httplib::Params& parameters) const {
     if (!matchesKey(value(parameters, "key"), apiKey_)) {
-        return {400,
-                errorBody(400, "API key not valid. Please pass a valid API key.", "badRequest")};
+        return {400, vendorApiError(400, "API key not valid. Please pass a valid API key.",
+                                    "badRequest")};
     }
     const auto target = value(parameters, "target");
     const auto source = value(parameters, "source");
     if (target.empty() || parameters.count("q") == 0) {
-        return {400, errorBody(400, "Required Text and Target Language", "required")};
+        return {400, vendorApiError(400, "Required Text and Target Language", "required")};
     }
     if ((!source.empty() && source != "en") || !dictionary_.offers(target)) {
-        return {400,
-                errorBody(400,
-                          "Bad language pair: " + (source.empty() ? "en" : source) + "|" + target,
-                          "invalid")};
+        return {400, vendorApiError(400,
+                                    "Bad language pair: " + (source.empty() ? "en" : source) + "|" +
+                                        target,
+                                    "invalid")};
     }
     nlohmann::json translations = nlohmann::json::array();
     const auto [first, last] = parameters.equal_range("q");
@@ -72,7 +64,7 @@ ServiceMount TranslationService::mount(httplib::Server& server) {
     });
     return {"translation", "/translation", "/translation/language/translate/v2",
             [](int status, const std::string& message, httplib::Response& response) {
-                replyJSON(response, status, errorBody(status, message, "badRequest"));
+                replyJSON(response, status, vendorApiError(status, message, "badRequest"));
             }};
 }
 

@@ -20,8 +20,6 @@ public:
     ServiceMount mount(httplib::Server& server);
 
     ServiceReply translate(const httplib::Params& parameters) const;
-    static nlohmann::json errorBody(int code, const std::string& message,
-                                    const std::string& reason);
 
 private:
     std::string apiKey_;
