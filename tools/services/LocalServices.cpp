@@ -61,6 +61,7 @@ LocalServices::LocalServices(const Options& options) {
     encyclopedia_ = std::make_unique<EncyclopediaService>(seedFile(options, "encyclopedia.json"));
     videoSearch_ = std::make_unique<VideoSearchService>(seedFile(options, "videos.json"),
                                                         configuration_.key("videoSearchApiKey"));
+    appServer_ = std::make_unique<AppServerService>(seedFile(options, "appserver.json"));
     analytics_ = std::make_unique<AnalyticsService>(configuration_.key("analyticsWicketKey"));
     diagnostics_ = std::make_unique<DiagnosticsService>(diagnosticsSetupReply);
 
@@ -72,6 +73,7 @@ LocalServices::LocalServices(const Options& options) {
     server_->add(translation_->mount(server_->routes()));
     server_->add(encyclopedia_->mount(server_->routes()));
     server_->add(videoSearch_->mount(server_->routes()));
+    server_->add(appServer_->mount(server_->routes()));
     server_->listen(options.port);
 
     for (const auto& mount : server_->mounts()) {

@@ -9,6 +9,7 @@
 #include "tools/diagnostics_service/DiagnosticsService.hpp"
 #include "tools/services/AnswerService.hpp"
 #include "tools/services/AnswerWorker.hpp"
+#include "tools/services/AppServerService.hpp"
 #include "tools/services/BackendService.hpp"
 #include "tools/services/BackendState.hpp"
 #include "tools/services/EncyclopediaService.hpp"
@@ -56,6 +57,7 @@ private:
     std::unique_ptr<TranslationService> translation_;
     std::unique_ptr<EncyclopediaService> encyclopedia_;
     std::unique_ptr<VideoSearchService> videoSearch_;
+    std::unique_ptr<AppServerService> appServer_;
     std::unique_ptr<AnalyticsService> analytics_;
     std::unique_ptr<DiagnosticsService> diagnostics_;
     std::unique_ptr<ServicesServer> server_; ///< last, so that it stops before the services go

@@ -1,8 +1,8 @@
 #include "tools/services/VideoSearchService.hpp"
 
 #include "tools/services/DevelopmentKeys.hpp"
+#include "tools/services/TitleCardPicture.hpp"
 #include "tools/services/VendorApiError.hpp"
-#include "tools/services/VideoThumbnail.hpp"
 
 #include <array>
 #include <charconv>
@@ -106,7 +106,7 @@ void VideoSearchService::serveThumbnail(const httplib::Request& request,
         }
         for (const auto& size : thumbnailSizes) {
             if (sizeName == size.name) {
-                const auto png = videoThumbnail(videos_[i].title, size.width, size.height, i);
+                const auto png = titleCardPicture(videos_[i].title, size.width, size.height, i);
                 response.set_content(std::string(png.begin(), png.end()), "image/png");
                 return;
             }

@@ -36,8 +36,12 @@ protected:
 
     /// The path part of a service's base URL.
     static std::string pathOf(const std::string& name) {
-        const auto& url = configuration().baseURL(name);
-        return url.substr(url.find('/', std::string("https://").size()));
+        return pathOfURL(configuration().baseURL(name));
+    }
+    /// What follows the origin of an "https://host:port/…" address.
+    static std::string pathOfURL(const std::string& url) {
+        const auto path = url.find('/', std::string("https://").size());
+        return path == std::string::npos ? std::string() : url.substr(path);
     }
 
 private:

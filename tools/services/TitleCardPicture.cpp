@@ -1,4 +1,4 @@
-#include "tools/services/VideoThumbnail.hpp"
+#include "tools/services/TitleCardPicture.hpp"
 
 #include "system/ui/BezierPath.hpp"
 #include "system/ui/graphics/DrawingContext.hpp"
@@ -8,7 +8,7 @@
 
 namespace tools {
 
-sys::Data videoThumbnail(const std::string& title, int width, int height, std::size_t seed) {
+sys::Data titleCardPicture(const std::string& title, int width, int height, std::size_t seed) {
     static constexpr std::array<std::array<double, 3>, 5> cards{{
         {0.16, 0.38, 0.71},
         {0.55, 0.22, 0.52},
