@@ -62,6 +62,8 @@ LocalServices::LocalServices(const Options& options) {
     videoSearch_ = std::make_unique<VideoSearchService>(seedFile(options, "videos.json"),
                                                         configuration_.key("videoSearchApiKey"));
     appServer_ = std::make_unique<AppServerService>(seedFile(options, "appserver.json"));
+    webApp_ = std::make_unique<WebAppService>(options.dataFolder / "webapp");
+    configuration_.keys["webAppSignaturePublicKey"] = webApp_->publicKey();
     analytics_ = std::make_unique<AnalyticsService>(configuration_.key("analyticsWicketKey"));
     diagnostics_ = std::make_unique<DiagnosticsService>(diagnosticsSetupReply);
 
@@ -74,6 +76,7 @@ LocalServices::LocalServices(const Options& options) {
     server_->add(encyclopedia_->mount(server_->routes()));
     server_->add(videoSearch_->mount(server_->routes()));
     server_->add(appServer_->mount(server_->routes()));
+    server_->add(webApp_->mount(server_->routes()));
     server_->listen(options.port);
 
     for (const auto& mount : server_->mounts()) {

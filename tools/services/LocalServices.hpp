@@ -20,6 +20,7 @@
 #include "tools/services/ServicesServer.hpp"
 #include "tools/services/TranslationService.hpp"
 #include "tools/services/VideoSearchService.hpp"
+#include "tools/services/WebAppService.hpp"
 
 #include <filesystem>
 #include <memory>
@@ -58,6 +59,7 @@ private:
     std::unique_ptr<EncyclopediaService> encyclopedia_;
     std::unique_ptr<VideoSearchService> videoSearch_;
     std::unique_ptr<AppServerService> appServer_;
+    std::unique_ptr<WebAppService> webApp_;
     std::unique_ptr<AnalyticsService> analytics_;
     std::unique_ptr<DiagnosticsService> diagnostics_;
     std::unique_ptr<ServicesServer> server_; ///< last, so that it stops before the services go
