@@ -11,8 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const auto question = service.questionOf(parameters);
     if (const auto* asked = std::get_if<nlohmann::json>(&question)) {
         // what goes to the worker is always one line of JSON
-        const auto line =
-            asked->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        const auto line = asked->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         if (line.find('\n') != std::string::npos) {
             fuzzing::fail("a question over more than one line");
         }

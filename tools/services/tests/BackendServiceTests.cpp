@@ -1,7 +1,6 @@
 #include "Velmora/AppSettings.hpp"
 #include "libs/backend/Implementation/KestrinLive.hpp"
 #include "libs/backend/Implementation/Networking/UrlSessionTransport.hpp"
-#include "libs/backend/tests/LiveFakes.hpp"
 #include "tools/services/BackendState.hpp"
 #include "tools/services/tests/ServicesFixture.hpp"
 
@@ -19,12 +18,42 @@ T runWithNetwork(sys::TestMainLoop& loop, sys::Task<T> task) {
     return handle.get();
 }
 
+/// The facts of a phone the backend client reports in its headers.
+kestrin::KestrinPlatform phone() {
+    kestrin::KestrinPlatform platform;
+    platform.advertisingIdentifier = [] { return std::optional<std::string>(); };
+    platform.systemVersion = [] { return std::string("17.0"); };
+    platform.systemName = [] { return std::string("iOS"); };
+    platform.hardwareModelIdentifier = [] { return std::string("iPhone15,2"); };
+    platform.model = [] { return std::string("iPhone"); };
+    platform.identifierForVendor = [] { return std::optional<std::string>(); };
+    platform.locale = {"en_US", "en", "US"};
+    return platform;
+}
+
 class BackendServiceTest : public testing::ServicesFixture {
 protected:
+    /// The app's backend client against the services, its state in memory.
     kestrin::Kestrin<velmora::AppSettings> backendClient() {
-        return kestrin::live<velmora::AppSettings>(kestrin::testing::liveArguments(
-            defaults, lurkwell, kestrin::urlSessionTransport(session),
-            configuration().baseURL("backend")));
+        return kestrin::live<velmora::AppSettings>(kestrin::KestrinLiveArguments{
+            [] { return std::string("adjust-id"); },
+            kestrin::BackendEndpoint{configuration().baseURL("backend"), std::nullopt,
+                                     std::nullopt},
+            "velmora",
+            kestrin::KestrinIdentifiers{"ud", "kc", "kcud", "nb"},
+            3,
+            kestrin::KestrinPersistence{"0123456789abcdef0123456789abcdef",
+                                        sys::dataFromString("fedcba9876543210"), std::nullopt,
+                                        defaults},
+            vesko::VeskoWitness::noop(),
+            qbundle::QBundle(
+                sys::Bundle(sys::Bundle::InfoDictionary{{"CFBundleVersion", "1"}}, std::nullopt),
+                false),
+            lurkwell::Lurkwell::noop(),
+            std::nullopt,
+            phone(),
+            kestrin::urlSessionTransport(session),
+        });
     }
 
     /// A raw call of the backend as user "raw", with the staff secret when `staff`.
@@ -51,7 +80,6 @@ protected:
     sys::TestMainLoop loop;
     sys::net::UrlSession session;
     sys::UserDefaults defaults = sys::UserDefaults::inMemory();
-    kestrin::testing::RecordingLurkwell lurkwell;
 };
 
 TEST_F(BackendServiceTest, TheLiveClientSetsUpFromTheDocumentsThenFromItsCacheAndAcceptsLegal) {
@@ -78,7 +106,7 @@ TEST_F(BackendServiceTest, TheLiveClientSetsUpFromTheDocumentsThenFromItsCacheAn
     EXPECT_EQ(accepted.user.termsOfService.lastAcceptedVersion, "1");
     EXPECT_EQ(accepted.user.privacyNotice.lastAcknowledgedVersion, "1");
     EXPECT_FALSE(accepted.legalNotifications.shouldNotifyTermsOfService);
-    kestrin::testing::waitForStoredState(loop, defaults);
+    loop.runUntil([&] { return defaults.data("Kestrin").has_value(); }); // its state written
 }
 
 TEST_F(BackendServiceTest, SettingsDocumentsAnswer304ToTheirCurrentHash) {
