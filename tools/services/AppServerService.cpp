@@ -80,20 +80,11 @@ nlohmann::json AppServerService::statistics() const {
 
 ServiceReply AppServerService::categories(const httplib::Params& parameters,
                                           const std::string& origin) const {
-    const auto limit = number(parameters, "limit", 100);
-    const auto offset = number(parameters, "offset", 0);
-    if (!limit || !offset) {
-        return badNumber(!limit ? "limit" : "offset");
+    auto items = page("categories", parameters, 100, origin);
+    if (auto* refused = std::get_if<ServiceReply>(&items)) {
+        return std::move(*refused);
     }
-    nlohmann::json items = nlohmann::json::array();
-    const auto& all = fixture_["categories"];
-    for (auto i = *offset; i < all.size() && items.size() < *limit; ++i) {
-        auto category = all[i];
-        category["icon"] = origin + "/app/images/categories/" +
-                           std::to_string(category["id"].get<long long>()) + ".png";
-        items.push_back(std::move(category));
-    }
-    return {200, {{"items", items}}};
+    return {200, {{"items", std::get<nlohmann::json>(items)}}};
 }
 
 ServiceReply AppServerService::questions(const httplib::Params& parameters) const {
@@ -119,26 +110,39 @@ ServiceReply AppServerService::questions(const httplib::Params& parameters) cons
     return {200, chosen};
 }
 
-nlohmann::json AppServerService::withImage(nlohmann::json article,
-                                           const std::string& origin) const {
-    article["image"] =
-        origin + "/app/images/articles/" + std::to_string(article["id"].get<long long>()) + ".png";
-    return article;
+nlohmann::json AppServerService::withPicture(nlohmann::json record, const std::string& list,
+                                             const std::string& origin) {
+    record[list == "categories" ? "icon" : "image"] =
+        origin + "/app/images/" + list + "/" + std::to_string(record["id"].get<long long>()) +
+        ".png";
+    return record;
 }
 
-ServiceReply AppServerService::articles(const httplib::Params& parameters,
-                                        const std::string& origin) const {
-    const auto limit = number(parameters, "limit", 10);
+std::variant<nlohmann::json, ServiceReply> AppServerService::page(const std::string& list,
+                                                                  const httplib::Params& parameters,
+                                                                  std::size_t defaultLimit,
+                                                                  const std::string& origin) const {
+    const auto limit = number(parameters, "limit", defaultLimit);
     const auto offset = number(parameters, "offset", 0);
     if (!limit || !offset) {
         return badNumber(!limit ? "limit" : "offset");
     }
     nlohmann::json items = nlohmann::json::array();
-    const auto& all = fixture_["articles"];
+    const auto& all = fixture_[list];
     for (auto i = *offset; i < all.size() && items.size() < *limit; ++i) {
-        items.push_back(withImage(all[i], origin));
+        items.push_back(withPicture(all[i], list, origin));
     }
-    return {200, {{"items", items}, {"total", all.size()}}};
+    return items;
+}
+
+ServiceReply AppServerService::articles(const httplib::Params& parameters,
+                                        const std::string& origin) const {
+    auto items = page("articles", parameters, 10, origin);
+    if (auto* refused = std::get_if<ServiceReply>(&items)) {
+        return std::move(*refused);
+    }
+    return {200,
+            {{"items", std::get<nlohmann::json>(items)}, {"total", fixture_["articles"].size()}}};
 }
 
 ServiceReply AppServerService::newArticlesCount(const httplib::Params& parameters) const {
@@ -175,7 +179,7 @@ ServiceReply AppServerService::unreadArticles(const httplib::Params& parameters,
     for (const auto& article : fixture_["articles"]) {
         if (unread.size() < *limit &&
             std::find(ids.begin(), ids.end(), article["id"].get<long long>()) == ids.end()) {
-            unread.push_back(withImage(article, origin));
+            unread.push_back(withPicture(article, "articles", origin));
         }
     }
     return {200, {{"unread", unread}}};

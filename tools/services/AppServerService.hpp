@@ -18,6 +18,7 @@
 #include "tools/services/ServiceMount.hpp"
 
 #include <mutex>
+#include <variant>
 
 namespace tools {
 
@@ -40,7 +41,15 @@ public:
     static nlohmann::json errorBody(const std::string& message);
 
 private:
-    nlohmann::json withImage(nlohmann::json article, const std::string& origin) const;
+    /// The record with the address of its picture ("icon" of a category, "image" of an
+    /// article).
+    static nlohmann::json withPicture(nlohmann::json record, const std::string& list,
+                                      const std::string& origin);
+    /// The page of `list` the "offset" and "limit" parameters ask for, or the error reply.
+    std::variant<nlohmann::json, ServiceReply> page(const std::string& list,
+                                                    const httplib::Params& parameters,
+                                                    std::size_t defaultLimit,
+                                                    const std::string& origin) const;
 
     nlohmann::json fixture_;
     mutable std::mutex mutex_;

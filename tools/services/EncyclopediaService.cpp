@@ -8,11 +8,6 @@ namespace {
 
 constexpr int firstPageId = 1000;
 
-std::string value(const httplib::Params& parameters, const char* name) {
-    const auto found = parameters.find(name);
-    return found == parameters.end() ? std::string() : found->second;
-}
-
 std::string lowerCase(std::string text) {
     for (auto& character : text) {
         character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
@@ -64,13 +59,13 @@ nlohmann::json EncyclopediaService::errorBody(const std::string& code, const std
 }
 
 ServiceReply EncyclopediaService::query(const httplib::Params& parameters) const {
-    if (value(parameters, "action") != "query") {
+    if (parameterValue(parameters, "action") != "query") {
         return {200, errorBody("badvalue", "Unrecognized value for parameter \"action\".")};
     }
     nlohmann::json result = nlohmann::json::object();
-    const bool listsSearch = value(parameters, "list") == "search";
+    const bool listsSearch = parameterValue(parameters, "list") == "search";
     if (listsSearch) {
-        const auto text = value(parameters, "srsearch");
+        const auto text = parameterValue(parameters, "srsearch");
         if (text.empty()) {
             return {200, errorBody("nosrsearch", "The \"srsearch\" parameter must be set.")};
         }
@@ -89,7 +84,7 @@ ServiceReply EncyclopediaService::query(const httplib::Params& parameters) const
         result["searchinfo"] = nlohmann::json::object();
         result["search"] = hits;
     }
-    if (const auto prefix = lowerCase(value(parameters, "gpssearch")); !prefix.empty()) {
+    if (const auto prefix = lowerCase(parameterValue(parameters, "gpssearch")); !prefix.empty()) {
         nlohmann::json pages = nlohmann::json::array();
         for (std::size_t i = 0; i < articles_.size(); ++i) {
             if (lowerCase(articles_[i].title).starts_with(prefix)) {

@@ -24,6 +24,12 @@ struct ServiceMount {
 /// read, so that reply cannot name the service.
 inline constexpr std::size_t maximumRequestBodyBytes = 16 * 1024 * 1024;
 
+/// The first value of the query or form parameter, empty when there is none.
+inline std::string parameterValue(const httplib::Params& parameters, const char* name) {
+    const auto found = parameters.find(name);
+    return found == parameters.end() ? std::string() : found->second;
+}
+
 /// A status and a JSON body.
 struct ServiceReply {
     int status = 200;

@@ -4,26 +4,17 @@
 #include "tools/services/VendorApiError.hpp"
 
 namespace tools {
-namespace {
-
-std::string value(const httplib::Params& parameters, const char* name) {
-    const auto found = parameters.find(name);
-    return found == parameters.end() ? std::string() : found->second;
-}
-
-} // namespace
-
 TranslationService::TranslationService(std::string apiKey, const PhraseDictionary& dictionary)
     : apiKey_(std::move(apiKey))
     , dictionary_(dictionary) {}
 
 ServiceReply TranslationService::translate(const httplib::Params& parameters) const {
-    if (!matchesKey(value(parameters, "key"), apiKey_)) {
+    if (!matchesKey(parameterValue(parameters, "key"), apiKey_)) {
         return {400, vendorApiError(400, "API key not valid. Please pass a valid API key.",
                                     "badRequest")};
     }
-    const auto target = value(parameters, "target");
-    const auto source = value(parameters, "source");
+    const auto target = parameterValue(parameters, "target");
+    const auto source = parameterValue(parameters, "source");
     if (target.empty() || parameters.count("q") == 0) {
         return {400, vendorApiError(400, "Required Text and Target Language", "required")};
     }
@@ -36,9 +27,10 @@ ServiceReply TranslationService::translate(const httplib::Params& parameters) co
     nlohmann::json translations = nlohmann::json::array();
     const auto [first, last] = parameters.equal_range("q");
     for (auto entry = first; entry != last; ++entry) {
-        translations.push_back(
-            {{"translatedText", *dictionary_.translate(entry->second, target)},
-             {"model", value(parameters, "model").empty() ? "base" : value(parameters, "model")}});
+        translations.push_back({{"translatedText", *dictionary_.translate(entry->second, target)},
+                                {"model", parameterValue(parameters, "model").empty()
+                                              ? "base"
+                                              : parameterValue(parameters, "model")}});
     }
     return {200, {{"data", {{"translations", translations}}}}};
 }

@@ -20,11 +20,6 @@ constexpr std::array thumbnailSizes{ThumbnailSize{"default", 120, 90},
                                     ThumbnailSize{"medium", 320, 180},
                                     ThumbnailSize{"high", 480, 360}};
 
-std::string value(const httplib::Params& parameters, const char* name) {
-    const auto found = parameters.find(name);
-    return found == parameters.end() ? std::string() : found->second;
-}
-
 } // namespace
 
 VideoSearchService::VideoSearchService(const nlohmann::json& seed, std::string apiKey)
@@ -50,17 +45,17 @@ VideoSearchService::VideoSearchService(const nlohmann::json& seed, std::string a
 
 ServiceReply VideoSearchService::search(const httplib::Params& parameters,
                                         const std::string& origin) const {
-    if (!matchesKey(value(parameters, "key"), apiKey_)) {
+    if (!matchesKey(parameterValue(parameters, "key"), apiKey_)) {
         return {400, vendorApiError(400, "API key not valid. Please pass a valid API key.",
                                     "badRequest")};
     }
-    const auto query = value(parameters, "q");
+    const auto query = parameterValue(parameters, "q");
     if (query.empty()) {
         return {400, vendorApiError(400, "No filter selected. Expected one of: q",
                                     "missingRequiredParameter")};
     }
     int maximum = 5;
-    if (const auto text = value(parameters, "maxResults"); !text.empty()) {
+    if (const auto text = parameterValue(parameters, "maxResults"); !text.empty()) {
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), maximum);
         if (error != std::errc() || end != text.data() + text.size() || maximum < 1 ||
             maximum > 50) {
