@@ -2,6 +2,7 @@
 #include "Velmora/Solving/LatexParser.hpp"
 #include "Velmora/Solving/TextOperations.hpp"
 #include "Velmora/Solving/WolframParser.hpp"
+#include "system/ui/math/MathFormula.hpp"
 
 #include <cstdlib>
 #include <fstream>
@@ -35,6 +36,24 @@ TEST(SolvingCorpus, EveryAnswerLineBecomesALatexRow) {
     for (const auto& answer : answers) {
         const std::string latex = WolframParser::shared().parse(answer)->toLatex();
         EXPECT_EQ(text::split(latex, "\\\\").size(), text::split(answer, "\\n").size()) << answer;
+    }
+}
+
+// Every display LaTeX the engine makes of the corpus (problems and answers) typesets in the math
+// label without an error.
+TEST(SolvingCorpus, EveryDisplayLatexTypesets) {
+    std::vector<std::string> latexTexts;
+    for (const auto& problem : corpus("problems.txt")) {
+        latexTexts.push_back(LatexParser::shared().displayLatex(problem));
+    }
+    for (const auto& answer : corpus("answers.txt")) {
+        latexTexts.push_back(WolframParser::shared().parse(answer)->toLatex());
+    }
+    ASSERT_GE(latexTexts.size(), 200u);
+    for (const auto& latex : latexTexts) {
+        const auto formula =
+            sys::ui::math::typesetLatex(latex, 20, sys::ui::math::MathStyle::display);
+        EXPECT_FALSE(formula.error) << latex << ": " << formula.error.value_or("");
     }
 }
 

@@ -2,8 +2,8 @@
 // - tracking a user action on the caller's thread (consent gate, session read, payload, user and
 //   event record; the pending list is changed on the storage queue) beside encoding the same
 //   event with the JSON coder alone;
-// - one upload pass of 500 events (encode, gzip, sign) beside nlohmann, zlib and OpenSSL called
-//   directly.
+// - one upload pass of 500 events (encode, gzip, sign) beside the bare steps: a prebuilt
+//   nlohmann tree serialised, then zlib and OpenSSL called directly.
 #include "libs/analytics/Sources/Core/APIManager/VeskoAPIManager.hpp"
 #include "libs/analytics/Sources/Core/APIManager/Wicket.hpp"
 #include "libs/analytics/Sources/Core/VeskoManagerImpl.hpp"
@@ -192,23 +192,25 @@ std::string hex(const unsigned char* bytes, std::size_t count) {
     return text;
 }
 
-void BM_UploadPass500Direct(benchmark::State& state) {
+// The bare steps of a pass: the body's nlohmann tree is built once beforehand; each iteration
+// serialises it, gzips the text and signs it.
+void BM_UploadPass500BareSteps(benchmark::State& state) {
     const std::string key = "bench-key";
+    nlohmann::json events = nlohmann::json::array();
+    for (const auto& event : batch()) {
+        events.push_back(
+            {{"type", event.type.text()},
+             {"id", event.id},
+             {"timestamp", event.timestamp},
+             {"request_timestamp", 1.7e9},
+             {"app", event.app},
+             {"user",
+              {{"info", direct(JSONValue::object(event.user.info))}, {"ids", event.user.ids}}},
+             {"data", direct(JSONValue::object(event.data))}});
+    }
+    const nlohmann::json body{{"request_timestamp", 1.7e9}, {"events", events}};
     for (auto _ : state) {
-        nlohmann::json events = nlohmann::json::array();
-        for (const auto& event : batch()) {
-            events.push_back(
-                {{"type", event.type.text()},
-                 {"id", event.id},
-                 {"timestamp", event.timestamp},
-                 {"request_timestamp", 1.7e9},
-                 {"app", event.app},
-                 {"user",
-                  {{"info", direct(JSONValue::object(event.user.info))}, {"ids", event.user.ids}}},
-                 {"data", direct(JSONValue::object(event.data))}});
-        }
-        const std::string json =
-            nlohmann::json{{"request_timestamp", 1.7e9}, {"events", events}}.dump();
+        const std::string json = body.dump();
         z_stream stream{};
         deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY);
         std::string compressed(deflateBound(&stream, json.size()), '\0');
@@ -231,7 +233,7 @@ void BM_UploadPass500Direct(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 500);
 }
-BENCHMARK(BM_UploadPass500Direct);
+BENCHMARK(BM_UploadPass500BareSteps);
 
 } // namespace
 

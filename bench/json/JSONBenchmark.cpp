@@ -43,6 +43,16 @@ void JSONValueDecode(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// The road decoding took before values were read from the parser's events: the document tree
+// first, then the value from the tree.
+void JSONValueDecodeThroughTree(benchmark::State& state) {
+    const std::string& text = settingsDocument();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tamblin::JSONValue(sys::Decoder(sys::JSONDecoder::parse(text))));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
 void NlohmannParse(benchmark::State& state) {
     const std::string& text = settingsDocument();
     for (auto _ : state) {
@@ -72,6 +82,7 @@ void NlohmannDump(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(JSONValueDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(JSONValueDecodeThroughTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(NlohmannParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(JSONValueEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(NlohmannDump)->Unit(benchmark::kMillisecond);

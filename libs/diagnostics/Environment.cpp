@@ -5,6 +5,15 @@
 namespace lurkwell {
 
 const char* const Environment::productionBaseURL = "https://api.lurkwell.torv.io";
+const char* const Environment::developmentBaseURL = "https://api.dev.lurkwell.torv.io";
+
+Environment Environment::development() {
+    static const std::optional<sys::URL> development = sys::URL::fromString(developmentBaseURL);
+    if (!development) {
+        sys::fatal("The development URL of the diagnostics service is not a URL");
+    }
+    return custom(*development);
+}
 
 sys::URL Environment::baseURL() const {
     if (backendURL) {

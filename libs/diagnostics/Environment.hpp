@@ -12,10 +12,13 @@ struct Environment {
     std::optional<sys::URL> backendURL;
 
     static Environment production() { return Environment{}; }
+    // The service's development origin, for debug builds.
+    static Environment development();
     static Environment custom(sys::URL backendURL) { return Environment{std::move(backendURL)}; }
 
-    // The service's production origin.
+    // The service's production and development origins.
     static const char* const productionBaseURL;
+    static const char* const developmentBaseURL;
 
     // The custom URL, or the production origin.
     sys::URL baseURL() const;

@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cmath>
+#include <utility>
 
 namespace tamblin {
 namespace {
@@ -24,6 +25,82 @@ std::optional<JSONValue::Date> readDate(const std::string& text) {
     }
     return std::nullopt;
 }
+
+// A text value: a date when it reads as one, else the text.
+JSONValue textValue(std::string text) {
+    if (const auto date = readDate(text)) {
+        return JSONValue::date(date->date, date->format);
+    }
+    return JSONValue::string(std::move(text));
+}
+
+// Builds the value from the parser's events by the rules of the decoding constructor: numbers
+// that are whole and within the signed 64-bit range as integers, other numbers as doubles, texts
+// that read as dates as dates, and the last of repeated keys, as the document tree keeps it.
+class ValueReader {
+public:
+    JSONValue result;
+
+    bool null() { return add(JSONValue::null()); }
+    bool boolean(bool value) { return add(JSONValue::bool_(value)); }
+    bool number_integer(std::int64_t value) { return add(JSONValue::int_(value)); }
+    bool number_unsigned(std::uint64_t value) {
+        return add(std::in_range<std::int64_t>(value)
+                       ? JSONValue::int_(static_cast<std::int64_t>(value))
+                       : JSONValue::double_(static_cast<double>(value)));
+    }
+    bool number_float(double value, const std::string&) {
+        const auto whole = sys::Decoder::wholeNumber(value);
+        return add(whole ? JSONValue::int_(*whole) : JSONValue::double_(value));
+    }
+    bool string(std::string& text) { return add(textValue(std::move(text))); }
+    bool binary(sys::JSONNode::binary_t&) { return false; } // JSON text holds none
+    bool start_object(std::size_t) {
+        open_.push_back(Open{JSONValue::Object{}, {}});
+        return true;
+    }
+    bool key(std::string& key) {
+        open_.back().key = std::move(key);
+        return true;
+    }
+    bool end_object() {
+        auto members = std::move(std::get<JSONValue::Object>(open_.back().container));
+        open_.pop_back();
+        return add(JSONValue::object(std::move(members)));
+    }
+    bool start_array(std::size_t) {
+        open_.push_back(Open{JSONValue::Array{}, {}});
+        return true;
+    }
+    bool end_array() {
+        auto elements = std::move(std::get<JSONValue::Array>(open_.back().container));
+        open_.pop_back();
+        return add(JSONValue::array(std::move(elements)));
+    }
+    [[noreturn]] bool parse_error(std::size_t, const std::string&,
+                                  const sys::JSONNode::exception& error) {
+        sys::JSONDecoder::refuse(error);
+    }
+
+private:
+    struct Open {
+        std::variant<JSONValue::Object, JSONValue::Array> container;
+        std::string key; // of the next member, in an object
+    };
+
+    bool add(JSONValue value) {
+        if (open_.empty()) {
+            result = std::move(value);
+        } else if (auto* members = std::get_if<JSONValue::Object>(&open_.back().container)) {
+            members->insert_or_assign(std::move(open_.back().key), std::move(value));
+        } else {
+            std::get<JSONValue::Array>(open_.back().container).push_back(std::move(value));
+        }
+        return true;
+    }
+
+    std::vector<Open> open_;
+};
 
 std::uint64_t doubleBits(double value) {
     return std::bit_cast<std::uint64_t>(value == 0.0 ? 0.0 : value);
@@ -116,6 +193,12 @@ JSONValue::JSONValue(const sys::Decoder& decoder) {
     }
 }
 
+JSONValue JSONValue::readJSONText(std::string_view text) {
+    ValueReader reader;
+    sys::JSONDecoder::read(text, reader);
+    return std::move(reader.result);
+}
+
 void JSONValue::encode(sys::Encoder& encoder) const {
     std::visit(
         [&](const auto& value) {
@@ -147,19 +230,7 @@ bool JSONValue::writeJSONText(std::string& out) const {
             } else if constexpr (std::same_as<Case, bool>) {
                 out += value ? "true" : "false";
             } else if constexpr (std::same_as<Case, Object>) {
-                // The map's order is the order of the keys' bytes, as the encoder writes them.
-                out += '{';
-                for (auto it = value.begin(); it != value.end(); ++it) {
-                    if (it != value.begin()) {
-                        out += ',';
-                    }
-                    sys::JSONEncoder::appendText(it->first, out);
-                    out += ':';
-                    if (!it->second.writeJSONText(out)) {
-                        return false;
-                    }
-                }
-                out += '}';
+                return writeJSONText(value, out);
             } else if constexpr (std::same_as<Case, Array>) {
                 out += '[';
                 for (std::size_t i = 0; i < value.size(); ++i) {
@@ -179,6 +250,23 @@ bool JSONValue::writeJSONText(std::string& out) const {
             return true;
         },
         payload_);
+}
+
+bool JSONValue::writeJSONText(const Object& members, std::string& out) {
+    // The map's order is the order of the keys' bytes, as the encoder writes them.
+    out += '{';
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        if (it != members.begin()) {
+            out += ',';
+        }
+        sys::JSONEncoder::appendText(it->first, out);
+        out += ':';
+        if (!it->second.writeJSONText(out)) {
+            return false;
+        }
+    }
+    out += '}';
+    return true;
 }
 
 bool operator==(const JSONValue& left, const JSONValue& right) {

@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -89,10 +90,15 @@ public:
     // Decodes by trying, in order: integer, double, boolean, object, list, date text, text and
     // null; the first reading that succeeds gives the case.
     explicit JSONValue(const sys::Decoder& decoder);
+    // The same value read from a whole JSON text without the document tree (sys::ReadsJSONText);
+    // throws the decoder's dataCorrupted error for text that is not JSON.
+    static JSONValue readJSONText(std::string_view text);
     void encode(sys::Encoder& encoder) const;
     // The text the JSON encoder gives this value, written without its document tree; false
     // for a number that is not finite (see sys::WritesJSONText).
     bool writeJSONText(std::string& out) const;
+    // The same for the members of an object value, without making the value.
+    static bool writeJSONText(const Object& members, std::string& out);
 
     // Any encodable value, through the default JSON encoder and decoder.
     template <class Encodable>

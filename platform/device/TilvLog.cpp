@@ -36,11 +36,6 @@ std::string timeStamp() {
 
 } // namespace
 
-TilvLogSettings& TilvLogSettings::sharedInstance() {
-    static TilvLogSettings settings;
-    return settings;
-}
-
 std::filesystem::path TilvLog::logPath() {
     return sys::FileManager::defaultManager()
                .urls(sys::SearchPathDirectory::cachesDirectory)

@@ -2,7 +2,8 @@
 // and, with a time stamp, to "TilvLog.txt" in the caches folder. Off unless switched on.
 #pragma once
 
-#include <atomic>
+#include "platform/device/LogSettings.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <sstream>
@@ -11,19 +12,8 @@
 
 namespace tilvane {
 
-// The switch, one per process, off at every launch.
-class TilvLogSettings {
-public:
-    static TilvLogSettings& sharedInstance();
-    bool isEnabledValue() const { return enabled_.load(); }
-    void setIsEnabledValue(bool enabled) { enabled_.store(enabled); }
-
-    static bool isEnabled() { return sharedInstance().isEnabledValue(); }
-    static void setIsEnabled(bool enabled) { sharedInstance().setIsEnabledValue(enabled); }
-
-private:
-    std::atomic<bool> enabled_{false};
-};
+// The logger's switch, one per process, off at every launch.
+class TilvLogSettings : public LogSettings<TilvLogSettings> {};
 
 class TilvLog {
 public:

@@ -2,6 +2,7 @@
 
 #include "system/ui/Application.hpp"
 #include "system/ui/Screen.hpp"
+#include "system/ui/TextMeasurer.hpp"
 #include "system/ui/ViewController.hpp"
 #include "system/ui/Window.hpp"
 
@@ -256,6 +257,71 @@ EdgeInsets zuvelRootViewSafeAreaInsets() {
     }
     kept = root->view()->safeAreaInsets();
     return *kept;
+}
+
+namespace {
+
+// The baseline of a text block of `textHeight` in `font`, centred down the label's frame.
+double baselineOfCentredText(const sys::ui::Label& label, const sys::ui::Font& font,
+                             double textHeight) {
+    const Rect frame = label.frame();
+    return frame.minY() + (frame.height() - textHeight) / 2 +
+           (textHeight - zuvelLeading(font) + sys::ui::TextMeasurer::current().descender(font));
+}
+
+double textHeight(const sys::ui::Label& label, const sys::ui::Font& font, double width) {
+    return sys::ui::TextMeasurer::current()
+        .measure(sys::ui::AttributedString(label.text().value_or("")), font, width, 0)
+        .height;
+}
+
+} // namespace
+
+double zuvelLeading(const sys::ui::Font& font) {
+    return sys::ui::TextMeasurer::current().leading(font);
+}
+
+double zuvelBaselineY(const sys::ui::Label& label) {
+    return baselineOfCentredText(label, label.font(),
+                                 textHeight(label, label.font(), label.frame().width()));
+}
+
+void setZuvelBaselineY(sys::ui::Label& label, double y, const PixelGrid& grid) {
+    setZuvelTop(label, label.frame().minY() + (y - zuvelBaselineY(label)), grid);
+}
+
+double zuvelBaselineYOfSingleLineAttributedText(const sys::ui::Label& label) {
+    const sys::ui::TextMeasurer& measurer = sys::ui::TextMeasurer::current();
+    sys::ui::Font tallest = label.font();
+    bool found = false;
+    if (const auto text = label.attributedText()) {
+        for (const sys::ui::AttributedString::Run& run : text->runs()) {
+            const sys::ui::Font font = run.attributes.font.value_or(label.font());
+            if (!found || measurer.lineHeight(font) > measurer.lineHeight(tallest)) {
+                tallest = font;
+                found = true;
+            }
+        }
+    }
+    return baselineOfCentredText(label, tallest, textHeight(label, tallest, 0));
+}
+
+void setZuvelBaselineYOfSingleLineAttributedText(sys::ui::Label& label, double y,
+                                                 const PixelGrid& grid) {
+    setZuvelTop(label, label.frame().minY() + (y - zuvelBaselineYOfSingleLineAttributedText(label)),
+                grid);
+}
+
+double zuvelSuperviewBaselineY(const sys::ui::Label& label) {
+    const std::shared_ptr<View> superview = label.superview();
+    return (superview ? superview->frame().minY() : 0) + zuvelBaselineY(label);
+}
+
+void setZuvelSuperviewBaselineY(sys::ui::Label& label, double y, const PixelGrid& grid) {
+    if (const std::shared_ptr<View> superview = label.superview()) {
+        setZuvelTop(*superview, superview->frame().minY() + (y - zuvelSuperviewBaselineY(label)),
+                    grid);
+    }
 }
 
 } // namespace zuvel

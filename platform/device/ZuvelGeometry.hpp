@@ -1,9 +1,11 @@
 // The Zuvel kit's frame arithmetic for views: edges, centre and size whose setters align the
 // result to the screen's pixel grid (positions rounded to the nearest pixel, sizes up to the
 // next), setters that do not align, sizing to fit, hugging subviews, centring in the superview,
-// the first descendant of a class and the app's root safe-area insets.
+// a label's text baseline, a font's leading, the first descendant of a class and the app's root
+// safe-area insets.
 #pragma once
 
+#include "system/ui/Label.hpp"
 #include "system/ui/View.hpp"
 
 #include <memory>
@@ -85,6 +87,25 @@ void zuvelCenterInContainerVertically(View& view, const PixelGrid& grid = PixelG
 Point zuvelBoundsCenter(const View& view);
 double zuvelBoundsCenterX(const View& view);
 double zuvelBoundsCenterY(const View& view);
+
+// The font's leading, from the current text engine's metrics of the font.
+double zuvelLeading(const sys::ui::Font& font);
+// The y of the label's text baseline in its superview: the text, measured at the label's width,
+// centred down the frame, its last line's baseline a descender above the block's bottom.
+double zuvelBaselineY(const sys::ui::Label& label);
+// Moves the label vertically so that its baseline lies at `y`.
+void setZuvelBaselineY(sys::ui::Label& label, double y,
+                       const PixelGrid& grid = PixelGrid::screen());
+// The same for a one-line label whose runs mix fonts: measured in the run font (the label's for
+// runs without one) of the largest line height, the first of equal ones.
+double zuvelBaselineYOfSingleLineAttributedText(const sys::ui::Label& label);
+void setZuvelBaselineYOfSingleLineAttributedText(sys::ui::Label& label, double y,
+                                                 const PixelGrid& grid = PixelGrid::screen());
+// The baseline one level further out: the superview's y plus `zuvelBaselineY` (the baseline
+// itself for a label without a superview). Setting it moves the superview, not the label.
+double zuvelSuperviewBaselineY(const sys::ui::Label& label);
+void setZuvelSuperviewBaselineY(sys::ui::Label& label, double y,
+                                const PixelGrid& grid = PixelGrid::screen());
 
 // The view itself when it is a T, else the first direct subview that is, else the same search
 // in each subview in order.

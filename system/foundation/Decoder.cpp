@@ -45,16 +45,18 @@ std::optional<std::int64_t> Decoder::readInteger() const {
         }
         return std::nullopt;
     }
-    case JSONNode::value_t::number_float: {
-        const double value = node_->get<double>();
-        if (value >= -twoToThe63 && value < twoToThe63 && std::trunc(value) == value) {
-            return static_cast<std::int64_t>(value);
-        }
-        return std::nullopt;
-    }
+    case JSONNode::value_t::number_float:
+        return wholeNumber(node_->get<double>());
     default:
         return std::nullopt;
     }
+}
+
+std::optional<std::int64_t> Decoder::wholeNumber(double value) {
+    if (value >= -twoToThe63 && value < twoToThe63 && std::trunc(value) == value) {
+        return static_cast<std::int64_t>(value);
+    }
+    return std::nullopt;
 }
 
 std::optional<double> Decoder::readDouble() const {

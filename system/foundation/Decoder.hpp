@@ -39,6 +39,8 @@ public:
     // A number reads as an integer when it is a whole number within the signed 64-bit range,
     // however it was written (2, 2.0, 1e3).
     std::optional<std::int64_t> readInteger() const;
+    // The reading of a floating-point number as an integer by the rule above.
+    static std::optional<std::int64_t> wholeNumber(double value);
     std::optional<double> readDouble() const;
     std::optional<bool> readBool() const;
     const std::string* readString() const { return node_->get_ptr<const std::string*>(); }

@@ -1,6 +1,7 @@
 // Stands for the platform's mail composer screen: whether the device can send mail (as the test
 // or configuration says), the recipients, subject, body and attachments the app filled in, and
-// the result the user ends it with. Nothing is sent; the screen is a recorded presentation.
+// the result the user ends it with. A mail finished as sent goes into the mail apps' outbox when
+// they are installed; the screen itself is a recorded presentation.
 #pragma once
 
 #include "system/foundation/Data.hpp"
@@ -56,7 +57,8 @@ public:
     MailComposeDelegate* mailComposeDelegate() const { return delegate_; }
     void setMailComposeDelegate(MailComposeDelegate* delegate) { delegate_ = delegate; }
 
-    // Ends the screen as the user would; the delegate hears the result (it dismisses).
+    // Ends the screen as the user would; the delegate hears the result (it dismisses). A sent
+    // mail that cannot be written to the outbox ends as failed, with the reason.
     void finish(MailComposeResult result);
 
 private:

@@ -1,6 +1,7 @@
 #include "system/ui/AlertController.hpp"
 
 #include "system/runtime/Fatal.hpp"
+#include "system/ui/AlertView.hpp"
 
 #include <algorithm>
 
@@ -14,6 +15,41 @@ AlertController::AlertController(std::optional<std::string> title,
     setModalPresentationStyle(ModalPresentationStyle::overFullScreen);
 }
 
+void AlertAction::setEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (const std::shared_ptr<Control> button = button_.lock()) {
+        button->setEnabled(enabled);
+    }
+}
+
+void AlertController::loadView() {
+    setView(make<AlertView>(weakAs<AlertController>()));
+    reloadView();
+}
+
+void AlertController::reloadView() {
+    if (isViewLoaded()) {
+        if (const auto shown = std::dynamic_pointer_cast<AlertView>(view())) {
+            shown->reload();
+        }
+    }
+}
+
+void AlertController::setAlertTitle(std::optional<std::string> title) {
+    alertTitle_ = std::move(title);
+    reloadView();
+}
+
+void AlertController::setMessage(std::optional<std::string> message) {
+    message_ = std::move(message);
+    reloadView();
+}
+
+void AlertController::setPreferredAction(std::shared_ptr<AlertAction> action) {
+    preferredAction_ = std::move(action);
+    reloadView();
+}
+
 void AlertController::addAction(const std::shared_ptr<AlertAction>& action) {
     if (action->style() == AlertActionStyle::cancel &&
         std::any_of(actions_.begin(), actions_.end(),
@@ -22,6 +58,7 @@ void AlertController::addAction(const std::shared_ptr<AlertAction>& action) {
                    "UIAlertActionStyleCancel");
     }
     actions_.push_back(action);
+    reloadView();
 }
 
 void AlertController::addTextField(const std::function<void(TextField&)>& configure) {
@@ -30,10 +67,12 @@ void AlertController::addTextField(const std::function<void(TextField&)>& config
                    "UIAlertControllerStyleAlert");
     }
     auto field = make<TextField>();
+    field->setBorderStyle(TextBorderStyle::roundedRect); // as the alert draws its fields
     if (configure) {
         configure(*field);
     }
     textFields_.push_back(field);
+    reloadView();
 }
 
 void AlertController::chooseAction(const AlertAction& action) {

@@ -3,6 +3,7 @@
 // then runs the action's handler.
 #pragma once
 
+#include "system/ui/Control.hpp"
 #include "system/ui/TextField.hpp"
 #include "system/ui/ViewController.hpp"
 
@@ -29,14 +30,18 @@ public:
     const std::string& title() const { return title_; }
     AlertActionStyle style() const { return style_; }
     bool isEnabled() const { return enabled_; }
-    void setEnabled(bool enabled) { enabled_ = enabled; }
+    // Enables or disables the action and the button that shows it.
+    void setEnabled(bool enabled);
     const Handler& handler() const { return handler_; }
+    // The button the alert's view shows the action with; it follows `isEnabled`.
+    void showOn(const std::shared_ptr<Control>& button) { button_ = button; }
 
 private:
     std::string title_;
     AlertActionStyle style_;
     Handler handler_;
     bool enabled_ = true;
+    std::weak_ptr<Control> button_;
 };
 
 class AlertController : public ViewController {
@@ -44,19 +49,18 @@ public:
     AlertController(std::optional<std::string> title, std::optional<std::string> message,
                     AlertControllerStyle style);
 
+    // The view shows the title, message, fields and actions; changes show at once.
     const std::optional<std::string>& alertTitle() const { return alertTitle_; }
-    void setAlertTitle(std::optional<std::string> title) { alertTitle_ = std::move(title); }
+    void setAlertTitle(std::optional<std::string> title);
     const std::optional<std::string>& message() const { return message_; }
-    void setMessage(std::optional<std::string> message) { message_ = std::move(message); }
+    void setMessage(std::optional<std::string> message);
     AlertControllerStyle preferredStyle() const { return style_; }
 
     // A second cancel action is a programming error, as on the platform.
     void addAction(const std::shared_ptr<AlertAction>& action);
     const std::vector<std::shared_ptr<AlertAction>>& actions() const { return actions_; }
     std::shared_ptr<AlertAction> preferredAction() const { return preferredAction_; }
-    void setPreferredAction(std::shared_ptr<AlertAction> action) {
-        preferredAction_ = std::move(action);
-    }
+    void setPreferredAction(std::shared_ptr<AlertAction> action);
     // Text fields exist only in alerts; the handler configures the new field.
     void addTextField(const std::function<void(TextField&)>& configure = {});
     const std::vector<std::shared_ptr<TextField>>& textFields() const { return textFields_; }
@@ -66,7 +70,12 @@ public:
     // The action with that title; a missing one is a programming error.
     void chooseAction(const std::string& title);
 
+    void loadView() override;
+
 private:
+    // Builds the loaded view's content again.
+    void reloadView();
+
     std::optional<std::string> alertTitle_;
     std::optional<std::string> message_;
     AlertControllerStyle style_;

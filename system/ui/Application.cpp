@@ -3,6 +3,7 @@
 #include "system/foundation/NotificationCenter.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/Window.hpp"
+#include "system/ui/WindowScene.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -132,6 +133,7 @@ void Application::updateTraitsOfWindows() {
 void Application::removeAllWindows() {
     windows_.clear();
     keyWindow_.reset();
+    scenes_.clear();
 }
 
 BackgroundTaskIdentifier Application::beginBackgroundTask(std::string name,

@@ -18,6 +18,7 @@
 namespace sys::ui {
 
 class Window;
+class Scene;
 
 enum class ApplicationState { active, inactive, background };
 
@@ -74,8 +75,12 @@ public:
     void makeKey(const std::shared_ptr<Window>& window);
     // Recomputes the traits of every view of every window.
     void updateTraitsOfWindows();
-    // Forgets the windows and key window, for a test's clean start.
+    // Forgets the windows, key window and scenes, for a test's clean start.
     void removeAllWindows();
+
+    // The connected scenes, in the order they connected.
+    const std::vector<std::shared_ptr<Scene>>& connectedScenes() const { return scenes_; }
+    void connectScene(std::shared_ptr<Scene> scene) { scenes_.push_back(std::move(scene)); }
 
     // Background tasks: a task still running 30 seconds after the move to the background, or
     // when `expireBackgroundTasks` is called, has its expiration handler run on the main loop.
@@ -119,6 +124,7 @@ private:
     ApplicationState state_ = ApplicationState::inactive;
     std::vector<std::weak_ptr<Window>> windows_;
     std::weak_ptr<Window> keyWindow_;
+    std::vector<std::shared_ptr<Scene>> scenes_;
     struct BackgroundTask {
         BackgroundTaskIdentifier identifier;
         std::string name;

@@ -21,6 +21,12 @@ std::optional<TextAttributes> AttributedString::attributesAt(std::size_t locatio
     return std::nullopt;
 }
 
+AttributedString::AttributedString(std::string text, std::vector<Run> runs)
+    : text_(std::move(text))
+    , runs_(std::move(runs)) {
+    merge();
+}
+
 void AttributedString::append(const AttributedString& other) {
     const std::size_t offset = text_.size();
     text_ += other.text_;

@@ -20,6 +20,8 @@ struct TextAttributes {
     std::optional<ParagraphStyle> paragraphStyle;
     std::optional<double> kern;
     bool underline = false;
+    // The underline's colour; none: the text's colour.
+    std::optional<Color> underlineColor;
     std::optional<std::string> link;
     friend bool operator==(const TextAttributes&, const TextAttributes&) = default;
 };
@@ -35,6 +37,9 @@ public:
 
     AttributedString() = default;
     explicit AttributedString(std::string text, TextAttributes attributes = {});
+    // The text with runs that cover it in order, without gaps (neighbours with equal attributes
+    // are merged); built in one pass.
+    AttributedString(std::string text, std::vector<Run> runs);
 
     const std::string& string() const { return text_; }
     std::size_t length() const { return text_.size(); }

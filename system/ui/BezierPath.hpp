@@ -9,6 +9,9 @@
 
 namespace sys::ui {
 
+enum class LineCap { butt, round, square };
+enum class LineJoin { miter, round, bevel };
+
 class BezierPath {
 public:
     struct Element {
@@ -31,6 +34,15 @@ public:
     void curveTo(Point point, Point control1, Point control2);
     void close();
 
+    // How a stroke of the path ends its lines and joins them (the platform's defaults: butt
+    // caps, miter joins, miter limit 10).
+    LineCap lineCapStyle() const { return lineCap_; }
+    void setLineCapStyle(LineCap cap) { lineCap_ = cap; }
+    LineJoin lineJoinStyle() const { return lineJoin_; }
+    void setLineJoinStyle(LineJoin join) { lineJoin_ = join; }
+    double miterLimit() const { return miterLimit_; }
+    void setMiterLimit(double limit) { miterLimit_ = limit; }
+
     const std::vector<Element>& elements() const { return elements_; }
     bool isEmpty() const { return elements_.empty(); }
     // The smallest rectangle holding every point and control point.
@@ -40,6 +52,9 @@ public:
 
 private:
     std::vector<Element> elements_;
+    LineCap lineCap_ = LineCap::butt;
+    LineJoin lineJoin_ = LineJoin::miter;
+    double miterLimit_ = 10;
 };
 
 } // namespace sys::ui

@@ -4,6 +4,7 @@
 
 #include "system/ui/BezierPath.hpp"
 #include "system/ui/Object.hpp"
+#include "system/ui/geometry/AffineTransform.hpp"
 #include "system/ui/geometry/Color.hpp"
 #include "system/ui/geometry/Rect.hpp"
 #include "system/ui/geometry/Size.hpp"
@@ -24,11 +25,21 @@ enum CornerMask : unsigned {
     allCorners = 15,
 };
 
+// A layer is placed in its superlayer by its size, the position of its centre and a transform
+// about that centre; its frame is derived from them, as a view's is.
 class Layer : public Object {
 public:
-    Rect frame() const { return frame_; }
-    void setFrame(const Rect& frame) { frame_ = frame; }
-    Rect bounds() const { return Rect{{0, 0}, frame_.size}; }
+    Rect frame() const { return transform_.frameAround(position_, size_); }
+    void setFrame(const Rect& frame) {
+        size_ = frame.size;
+        position_ = {frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2};
+    }
+    Rect bounds() const { return Rect{{0, 0}, size_}; }
+    void setBounds(const Rect& bounds) { size_ = bounds.size; }
+    Point position() const { return position_; }
+    void setPosition(Point position) { position_ = position; }
+    AffineTransform affineTransform() const { return transform_; }
+    void setAffineTransform(const AffineTransform& transform) { transform_ = transform; }
 
     bool isHidden() const { return hidden_; }
     void setHidden(bool hidden) { hidden_ = hidden; }
@@ -74,7 +85,9 @@ public:
     void setName(std::string name) { name_ = std::move(name); }
 
 private:
-    Rect frame_;
+    Size size_;
+    Point position_;
+    AffineTransform transform_;
     bool hidden_ = false;
     double opacity_ = 1;
     std::optional<Color> backgroundColor_;

@@ -21,6 +21,10 @@ public:
     virtual double lineHeight(const Font& font) const = 0;
     // Distance from a line's top to its baseline.
     virtual double ascender(const Font& font) const = 0;
+    // Distance from the baseline to a line's bottom, negative as the platform reports it.
+    virtual double descender(const Font& font) const = 0;
+    // The gap the font puts between lines beyond its ascender and descender.
+    virtual double leading(const Font& font) const = 0;
 
     static const TextMeasurer& current();
     // Installs `measurer` for the process (the deterministic one again when null).
@@ -28,14 +32,16 @@ public:
 };
 
 // Every character (code point) is 0.5 × the font size wide and a line is 1.2 × the size high
-// (baseline at 0.95 × the size); lines break at spaces, words longer than a line at characters.
-// Sizes are exact, so tests can predict frames.
+// (baseline at 0.95 × the size, no leading); lines break at spaces, words longer than a line at
+// characters. Sizes are exact, so tests can predict frames.
 class DeterministicTextMeasurer : public TextMeasurer {
 public:
     Size measure(const AttributedString& text, const Font& font, double maxWidth,
                  int maximumLines) const override;
     double lineHeight(const Font& font) const override { return font.pointSize() * 1.2; }
     double ascender(const Font& font) const override { return font.pointSize() * 0.95; }
+    double descender(const Font& font) const override { return font.pointSize() * -0.25; }
+    double leading(const Font&) const override { return 0; }
 };
 
 } // namespace sys::ui

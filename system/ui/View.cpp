@@ -58,8 +58,7 @@ std::shared_ptr<Layer> View::makeLayer() const {
 std::shared_ptr<Layer> View::layer() const {
     if (!layer_) {
         layer_ = makeLayer();
-        const Rect f = frame();
-        layer_->setFrame(f);
+        placeLayer();
         layer_->setHidden(hidden_);
         layer_->setOpacity(alpha_);
     }
@@ -68,17 +67,18 @@ std::shared_ptr<Layer> View::layer() const {
 
 void View::syncLayerFrame() {
     if (layer_) {
-        layer_->setFrame(frame());
+        placeLayer();
     }
 }
 
+void View::placeLayer() const {
+    layer_->setBounds(Rect{{0, 0}, bounds_.size});
+    layer_->setPosition(center_);
+    layer_->setAffineTransform(transform_);
+}
+
 Rect View::frame() const {
-    const Size size = bounds_.size;
-    if (transform_.isIdentity()) {
-        return Rect{{center_.x - size.width / 2, center_.y - size.height / 2}, size};
-    }
-    const Rect around = transform_.apply(Rect{{-size.width / 2, -size.height / 2}, size});
-    return Rect{{around.origin.x + center_.x, around.origin.y + center_.y}, around.size};
+    return transform_.frameAround(center_, bounds_.size);
 }
 
 void View::setFrame(const Rect& frame) {

@@ -22,6 +22,7 @@
 
 namespace sys::ui {
 
+class DrawingContext;
 class GestureRecognizer;
 class LayoutConstraint;
 class LayoutGuide;
@@ -137,6 +138,9 @@ public:
     void sizeToFit();
     virtual Size intrinsicContentSize() const { return {noIntrinsicMetric, noIntrinsicMetric}; }
     void invalidateIntrinsicContentSize();
+    // What a view class of its own draws, in its bounds' coordinates, over its layer's body and
+    // under its subviews; nothing here.
+    virtual void draw(DrawingContext& /*context*/) const {}
 
     // Safe area and margins.
     EdgeInsets safeAreaInsets() const;
@@ -243,6 +247,8 @@ private:
     void moveToWindow(Window* oldWindow, Window* newWindow);
     void performLayout();
     void syncLayerFrame();
+    // Gives the layer the view's size, centre and transform.
+    void placeLayer() const;
     void resizeSubviews(Size oldSize);
     void scheduleLayoutPass();
     TraitCollection computeTraits() const;

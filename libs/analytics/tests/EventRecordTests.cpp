@@ -5,6 +5,7 @@
 #include "system/foundation/JSONEncoder.hpp"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 
 namespace vesko {
@@ -109,6 +110,44 @@ TEST(StoredEventTest, RequestTimestampIsLeftOutWhileAbsentAndNullReadsAsAbsent) 
                                  R"("user":{"ids":{"keychain_id":"K"},"info":{"k":null}}})";
     event.requestTimestamp.reset();
     EXPECT_EQ(sys::JSONDecoder().decode<StoredEvent>(withNull), event);
+}
+
+// The event writes the very text the encoder gives its tree, stamped or not, and refuses what
+// the encoder refuses.
+TEST(StoredEventTest, WritesTheEncoderTextWithoutTheTree) {
+    const JSONValue::Object info{{"app_version", "3.2"},
+                                 {"device", JSONValue::object({{"type", "iPhone"}})},
+                                 {"\u00e9t\u00e9", JSONValue::array({1.5, nullptr, false})}};
+    StoredEvent event(
+        EventType::custom("Caf\u00e9 \"opened\""), "id\n1", 1.7e9 + 0.125, 12.0, "velmora",
+        User(info, {{"keychain_id", "KC"}, {"b", "\x01"}}),
+        {{"when", JSONValue::date(sys::Date::fromUnix(1714566600), JSONValue::DateFormat::iso8601)},
+         {"z", -3},
+         {"a", JSONValue::object({})}});
+    auto throughTree = [](const StoredEvent& value) {
+        sys::JSONNode document;
+        sys::Encoder(document).encode(value);
+        return sys::JSONEncoder::write(document);
+    };
+    std::string text;
+    ASSERT_TRUE(event.writeJSONText(text));
+    EXPECT_EQ(text, throughTree(event));
+
+    text.clear();
+    ASSERT_TRUE(event.writeJSONText(text, 1000.0));
+    StoredEvent stamped = event;
+    stamped.requestTimestamp = 1000.0;
+    EXPECT_EQ(text, throughTree(stamped));
+
+    text.clear();
+    event.requestTimestamp.reset();
+    ASSERT_TRUE(event.writeJSONText(text));
+    EXPECT_EQ(text, throughTree(event));
+
+    event.data["bad"] = std::numeric_limits<double>::infinity();
+    text.clear();
+    EXPECT_FALSE(event.writeJSONText(text));
+    EXPECT_THROW(sys::JSONEncoder().encodeToString(event), sys::EncodingError);
 }
 
 TEST(StoredEventTest, EventTypeTextsRoundTripCaseSensitively) {

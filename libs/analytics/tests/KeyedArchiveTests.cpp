@@ -1,7 +1,10 @@
 #include "libs/analytics/Sources/Core/KeyedArchive.hpp"
 #include "libs/analytics/Sources/Core/UserInfo.hpp"
 #include "libs/analytics/tests/AnalyticsFakes.hpp"
+#include "libs/analytics/tests/BinaryPropertyListBuilder.hpp"
+#include "system/testing/GrowthCheck.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace vesko {
@@ -35,6 +38,113 @@ TEST(KeyedArchiveTest, RefusesWhatIsNotAWellFormedArchiveOfADictionary) {
     const std::string text = "bplist00 but not really";
     EXPECT_FALSE(unarchiveKeyedDictionary(sys::Data(text.begin(), text.end())));
     EXPECT_FALSE(unarchiveKeyedDictionary({}));
+}
+
+// Shapes that would make the property-list reader recurse out of stack or unfold without end,
+// and frames that point outside the file: refused before the reader builds anything.
+TEST(KeyedArchiveTest, RefusesHostileFramesBeforeReadingThem) {
+    using Builder = testing::BinaryPropertyListBuilder;
+    const std::vector<std::pair<const char*, std::function<sys::Data()>>> cases = {
+        {"100,000 nested arrays",
+         [] {
+             Builder plist;
+             auto inner = plist.array({});
+             for (int level = 0; level < 100'000; ++level) {
+                 inner = plist.array({inner});
+             }
+             return plist.finish(inner);
+         }},
+        {"an array inside itself",
+         [] {
+             Builder plist;
+             return plist.finish(plist.array({plist.nextRef()}));
+         }},
+        {"sixty levels of a container shared twice",
+         [] {
+             Builder plist;
+             auto shared = plist.string("leaf");
+             for (int level = 0; level < 60; ++level) {
+                 shared = plist.array({shared, shared});
+             }
+             return plist.finish(plist.dictionary({{plist.string("$objects"), shared}}));
+         }},
+        {"a reference past the object table",
+         [] {
+             Builder plist;
+             return plist.finish(plist.array({plist.nextRef() + 5}));
+         }},
+        {"a top object past the object table",
+         [] {
+             Builder plist;
+             return plist.finish(plist.string("x") + 1);
+         }},
+        {"a text longer than the file",
+         [] {
+             Builder plist;
+             auto bytes = plist.finish(plist.string("short"));
+             bytes[8] = 0x5F; // extended length follows: 0x13 and eight bytes
+             return bytes;
+         }},
+        {"an offset table past the end",
+         [] {
+             Builder plist;
+             auto bytes = plist.finish(plist.string("x"));
+             bytes[bytes.size() - 1] = 0xFF;
+             return bytes;
+         }},
+    };
+    for (const auto& [name, make] : cases) {
+        EXPECT_FALSE(unarchiveKeyedDictionary(make())) << name;
+    }
+}
+
+// A flat dictionary and a graph of shared objects read in time linear in their size; a graph
+// that unfolds exponentially is refused at the value limit.
+TEST(KeyedArchiveTest, LargeAndSharedGraphsReadInLinearTime) {
+    auto flat = [](std::size_t entries) {
+        testing::KeyedArchiveBuilder archive;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> members;
+        for (std::size_t i = 0; i < entries; ++i) {
+            members.emplace_back(archive.text("key" + std::to_string(i)),
+                                 archive.number(static_cast<std::int64_t>(i)));
+        }
+        return archive.finish(archive.dictionary(members));
+    };
+    // Each level holds `width` references to the one level below, unfolding into width^levels
+    // values; the root holds `uses` references to the top level.
+    auto shared = [](std::size_t levels, std::size_t width, std::size_t uses = 1) {
+        testing::KeyedArchiveBuilder archive;
+        auto below = archive.dictionary({{archive.text("leaf"), archive.number(1)}});
+        for (std::size_t level = 0; level < levels; ++level) {
+            below = archive.array(std::vector<std::uint32_t>(width, below));
+        }
+        const auto top = archive.array(std::vector<std::uint32_t>(uses, below));
+        return archive.finish(archive.dictionary({{archive.text("root"), top}}));
+    };
+
+    const auto read = unarchiveKeyedDictionary(flat(1000));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->size(), 1000u);
+    EXPECT_EQ(read->at("key999"), JSONValue(999));
+    const auto unfolded = unarchiveKeyedDictionary(shared(3, 10));
+    ASSERT_TRUE(unfolded);
+    const auto& top = std::get<JSONValue::Array>(unfolded->at("root").payload());
+    ASSERT_EQ(top.size(), 1u);
+    const auto& level = std::get<JSONValue::Array>(top[0].payload());
+    ASSERT_EQ(level.size(), 10u);
+    EXPECT_EQ(level[9], level[0]);
+    EXPECT_EQ(std::get<JSONValue::Array>(level[9].payload()).size(), 10u);
+    EXPECT_FALSE(unarchiveKeyedDictionary(shared(40, 2))) << "unfolds into 2^40 values";
+
+    std::vector<sys::Data> inputs;
+    const auto flatGrowth = sys::testing::measureGrowth(
+        2000, [&](std::size_t) { EXPECT_TRUE(unarchiveKeyedDictionary(inputs.back())); }, 3,
+        [&](std::size_t size) { inputs = {flat(size)}; });
+    EXPECT_LT(flatGrowth.ratio(), sys::testing::linearGrowthBound);
+    const auto sharedGrowth = sys::testing::measureGrowth(
+        200, [&](std::size_t) { EXPECT_TRUE(unarchiveKeyedDictionary(inputs.back())); }, 3,
+        [&](std::size_t size) { inputs = {shared(1, 10, size)}; });
+    EXPECT_LT(sharedGrowth.ratio(), sys::testing::linearGrowthBound);
 }
 
 TEST(UserInfoTest, FirstReadMigratesTheLegacyItemCollectingExperiments) {

@@ -3,6 +3,7 @@
 #include "libs/foundation/MainThread.hpp"
 #include "system/ui/Screen.hpp"
 #include "system/ui/graphics/ImageTransforms.hpp"
+#include "system/ui/graphics/ViewRenderer.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -109,6 +110,16 @@ ImagePointer imageWithColor(sys::ui::Color color, Size size) {
         pixels[i * 4 + 3] = channel(c.alpha);
     }
     return std::make_shared<Image>(size, scale, ImageOrientation::up, std::move(pixels));
+}
+
+ImagePointer imageWithLayer(sys::ui::Layer& layer, Size size) {
+    layer.setFrame(sys::ui::Rect{{0, 0}, size});
+    Image image = sys::ui::ImageRenderer(size, 1).image(
+        [&layer](sys::ui::DrawingContext& context) { sys::ui::drawLayer(layer, context); });
+    if (!image.hasPixels()) {
+        return nullptr;
+    }
+    return std::make_shared<Image>(std::move(image));
 }
 
 ImagePointer withAlpha(const ImagePointer& image, double alpha) {

@@ -1,10 +1,12 @@
 // Image conveniences over RGBA pixels: orientation fix, resizing, centre cropping to an aspect,
-// solid-colour images and an alpha copy. Orientation, resizing and cropping are the renderer's
-// image transforms (turned upright, smoothly filtered); an image without pixels, or with pixels
-// that do not fill its size and scale, draws as transparent: the result has no pixels.
+// solid-colour images, the image of a layer and an alpha copy. Orientation, resizing and cropping
+// are the renderer's image transforms (turned upright, smoothly filtered); an image without pixels,
+// or with pixels that do not fill its size and scale, draws as transparent: the result has no
+// pixels.
 #pragma once
 
 #include "system/ui/Image.hpp"
+#include "system/ui/Layer.hpp"
 #include "system/ui/geometry/Color.hpp"
 #include "system/ui/geometry/Size.hpp"
 
@@ -29,6 +31,10 @@ ImagePointer croppedToAspect(const ImagePointer& image, sys::ui::Size size);
 
 // An image of `size` filled with `color`, at the main screen's native scale.
 ImagePointer imageWithColor(sys::ui::Color color, sys::ui::Size size);
+
+// The layer drawn into an image of `size` (scale 1, light colours). The layer takes the frame at
+// the origin with that size, and keeps it. Nothing when the size holds no pixel.
+ImagePointer imageWithLayer(sys::ui::Layer& layer, sys::ui::Size size);
 
 // The image with every pixel's alpha multiplied by `alpha`.
 ImagePointer withAlpha(const ImagePointer& image, double alpha);

@@ -47,6 +47,40 @@ TEST(JSONValue, DecodesEachJSONKindInTheReadingOrder) {
     EXPECT_NE(decoded("true"), JSONValue::int_(1));
 }
 
+// Reading the text straight into the value gives what decoding the document tree gives: the same
+// value, or the same error.
+TEST(JSONValue, ReadingTheTextMatchesDecodingItsTree) {
+    auto throughTree = [](std::string_view text) {
+        return JSONValue(sys::Decoder(sys::JSONDecoder::parse(text)));
+    };
+    auto errorOf = [](const auto& read) -> std::string {
+        try {
+            read();
+        } catch (const sys::DecodingError& error) {
+            return error.debugDescription();
+        }
+        return "no error";
+    };
+    using namespace std::string_view_literals;
+    for (
+        const std::string_view text : {
+            R"({"a":1,"b":[2.5,-3,1e3,18446744073709551615,true,null],"a":"2024-05-01T12:30:00Z"})"sv,
+            R"([{"":{}},[[]],"x\u00e9",-9223372036854775808,9223372036854775807,1.5e300])"sv,
+            R"(  "3.1.4"  )"sv,
+            "[1,\0]\0"sv,
+            "[1e400]"sv,
+            "{\"a\":}"sv,
+            "[1] [2]"sv,
+            "\"\xC3\x28\""sv,
+        }) {
+        const std::string tree = errorOf([&] { return throughTree(text); });
+        EXPECT_EQ(errorOf([&] { return JSONValue::readJSONText(text); }), tree) << text;
+        if (tree == "no error") {
+            EXPECT_EQ(JSONValue::readJSONText(text), throughTree(text)) << text;
+        }
+    }
+}
+
 TEST(JSONValue, EncodesEveryCaseAndDatesWithTheirOwnFormat) {
     const JSONValue value = JSONValue::object({
         {"text", "a"},

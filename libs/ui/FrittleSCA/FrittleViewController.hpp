@@ -4,8 +4,9 @@
 #pragma once
 
 #include "libs/ui/FrittleSCA/FrittleView.hpp"
+#include "libs/ui/FrittleSCA/FrittleViewControllerRepresentable.hpp"
+#include "libs/ui/FrittleSCA/ModelStores.hpp"
 #include "system/runtime/Fatal.hpp"
-#include "system/runtime/MainLoop.hpp"
 #include "system/sdk/store/Store.hpp"
 #include "system/sdk/store/ViewStore.hpp"
 #include "system/ui/ViewController.hpp"
@@ -47,11 +48,22 @@ public:
     FrittleViewController(sys::store::Store<State, Action> stateStore,
                           Callback onViewWillAppear = {}, Callback onViewDidAppear = {},
                           Callback onViewWillDisappear = {}, Callback onViewDidDisappear = {})
-        : FrittleViewController(stateStore.template scope<std::optional<VM>, Action>(
-                                    [](const State& state) { return VM::fromState(state); },
-                                    [](const Action& action) { return action; }),
-                                std::move(onViewWillAppear), std::move(onViewDidAppear),
-                                std::move(onViewWillDisappear), std::move(onViewDidDisappear)) {}
+        : FrittleViewController(modelStore<VM>(std::move(stateStore)), std::move(onViewWillAppear),
+                                std::move(onViewDidAppear), std::move(onViewWillDisappear),
+                                std::move(onViewDidDisappear)) {}
+
+    // A bridge that shows a new `Controller` (this class, or the subclass calling it, which names
+    // itself) over `stateStore` in a declarative screen, with closures that do nothing.
+    template <class Controller = FrittleViewController, class State>
+        requires ViewModelWithState<VM> && std::same_as<State, typename VM::State> &&
+                 std::derived_from<Controller, FrittleViewController>
+    static FrittleViewControllerRepresentable
+    representable(sys::store::Store<State, Action> stateStore) {
+        return FrittleViewControllerRepresentable{
+            [stateStore]() -> std::shared_ptr<sys::ui::ViewController> {
+                return sys::ui::make<Controller>(stateStore);
+            }};
+    }
 
     const StoreType store;
     Callback onViewWillAppear;
@@ -62,8 +74,7 @@ public:
     // Built on first read, with a duplicate test that never matches.
     ViewStoreType& viewStore() {
         if (!viewStore_) {
-            viewStore_.emplace(
-                store, [](const std::optional<VM>&, const std::optional<VM>&) { return false; });
+            viewStore_.emplace(everyStateViewStore(store));
         }
         return *viewStore_;
     }
@@ -101,17 +112,10 @@ public:
     // main thread, otherwise later from the main queue.
     virtual void subscribe() {
         std::weak_ptr<FrittleViewController> weak = this->template weakAs<FrittleViewController>();
-        storeSubscriptionCancellable_.emplace(
-            viewStore().publisher([weak](const std::optional<VM>& state) {
-                auto deliver = [weak, state] {
-                    if (auto self = weak.lock()) {
-                        self->rootView()->setModel(state);
-                    }
-                };
-                if (sys::mainLoop().isMainThread()) {
-                    deliver();
-                } else {
-                    sys::mainLoop().post(deliver);
+        storeSubscriptionCancellable_.emplace(followOnMainThread<std::optional<VM>, Action>(
+            viewStore(), [weak](const std::optional<VM>& state) {
+                if (auto self = weak.lock()) {
+                    self->rootView()->setModel(state);
                 }
             }));
     }

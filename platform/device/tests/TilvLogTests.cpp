@@ -1,3 +1,4 @@
+#include "platform/device/QeltLogSettings.hpp"
 #include "platform/device/TilvLog.hpp"
 
 #include <filesystem>
@@ -29,6 +30,18 @@ TEST_F(TilvLogTest, WritesOnlyWhenSwitchedOnButAppendsAlways) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "1, a\n");
     const std::string log = TilvLog::fullLog();
     EXPECT_TRUE(log.ends_with(": 1, a\n")) << log;
+}
+
+TEST_F(TilvLogTest, TheQeltSwitchIsOneSharedInstanceApartFromTheLoggers) {
+    using qelt::QeltLogSettings;
+    EXPECT_FALSE(QeltLogSettings::isEnabled());
+    QeltLogSettings::setIsEnabled(true);
+    EXPECT_TRUE(QeltLogSettings::sharedInstance().isEnabledValue());
+    EXPECT_FALSE(TilvLogSettings::isEnabled());
+    TilvLogSettings::setIsEnabled(true);
+    QeltLogSettings::sharedInstance().setIsEnabledValue(false);
+    EXPECT_FALSE(QeltLogSettings::isEnabled());
+    EXPECT_TRUE(TilvLogSettings::isEnabled());
 }
 
 TEST_F(TilvLogTest, RotatesAtTheLimitKeepingOnePreviousFile) {

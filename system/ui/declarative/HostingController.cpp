@@ -116,7 +116,9 @@ void HostingController::update() {
                 self->push(std::move(body), title, at);
             }
         };
-    root_ = std::make_unique<ViewNode>(buildViewTree(*value_, pushFromLink, environment));
+    hosted_.begin(*this);
+    root_ = std::make_unique<ViewNode>(buildViewTree(*value_, pushFromLink, environment, hosted_));
+    hosted_.end();
     host->addSubview(root_->view);
     ++updates_;
     navigationBar_.apply(*this, navigationBarWanted(*root_));
@@ -131,11 +133,7 @@ void HostingController::layoutContent() {
         return;
     }
     const std::shared_ptr<View> host = view();
-    const EdgeInsets safe = host->safeAreaInsets();
-    const Rect bounds = host->bounds();
-    layOut(*root_, Rect{{safe.left, safe.top},
-                        {std::max(0.0, bounds.width() - safe.left - safe.right),
-                         std::max(0.0, bounds.height() - safe.top - safe.bottom)}});
+    layOutScreen(*root_, *host);
     extendUnderSafeArea(*root_, *host);
 }
 

@@ -13,6 +13,7 @@
 #include "system/ui/declarative/AlertPresenter.hpp"
 #include "system/ui/declarative/AppearActions.hpp"
 #include "system/ui/declarative/Environment.hpp"
+#include "system/ui/declarative/HostedViews.hpp"
 #include "system/ui/declarative/NavigationBarState.hpp"
 #include "system/ui/declarative/ObservableObject.hpp"
 #include "system/ui/declarative/ReceiverSubscriptions.hpp"
@@ -76,6 +77,7 @@ private:
     sys::publishers::ObservableObjectPublisher changes_; // tells pushed screens this one changes
     std::optional<ViewValue> value_;
     std::unique_ptr<ViewNode> root_; // the views built from `value_`
+    HostedViews hosted_;
     sys::publishers::CancellableSet subscriptions_;
     std::map<const ObservableObject*, Followed> followed_;
     ReceiverSubscriptions receivers_;

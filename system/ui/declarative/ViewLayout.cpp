@@ -177,6 +177,7 @@ void layOut(ViewNode& node, const Rect& offered) {
     case Kind::image:
     case Kind::symbolImage:
     case Kind::progressView:
+    case Kind::hosted:
         layOutContent(node, frame, inner);
         break;
     case Kind::toggle:
@@ -206,6 +207,27 @@ void layOut(ViewNode& node, const Rect& offered) {
     if (node.overlay) {
         const Rect bounds = node.view->bounds();
         layOut(*node.overlay, centred(fittingSize(*node.overlay, bounds.size), bounds));
+    }
+}
+
+void layOutScreen(ViewNode& root, const View& host) {
+    const EdgeInsets safe = host.safeAreaInsets();
+    const Rect bounds = host.bounds();
+    const Rect safeArea{{bounds.minX() + safe.left, bounds.minY() + safe.top},
+                        {std::max(0.0, bounds.width() - safe.left - safe.right),
+                         std::max(0.0, bounds.height() - safe.top - safe.bottom)}};
+    switch (shownKind(root)) {
+    case Kind::text:
+    case Kind::image:
+    case Kind::symbolImage:
+    case Kind::progressView: {
+        const Rect room = root.value->ignoresSafeAreaValue() ? bounds : safeArea;
+        layOut(root, centred(fittingSize(root, room.size), room));
+        return;
+    }
+    default:
+        layOut(root, safeArea);
+        return;
     }
 }
 

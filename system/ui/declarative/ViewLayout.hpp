@@ -14,6 +14,11 @@ namespace sys::ui::declarative {
 // superview's coordinates) or, with a fixed frame, sitting in the middle of it.
 void layOut(ViewNode& node, const Rect& offered);
 
+// Lays out a screen's root in `host`'s safe area: a text, image or progress view takes its own
+// size in the middle (of the whole host when it ignores the safe area), as the declarative
+// framework centres a root view; any other root fills the safe area.
+void layOutScreen(ViewNode& root, const View& host);
+
 // Stretches each view below `node` that ignores the safe area out to the edges of `host` on
 // each side where it reaches the edge of `host`'s safe area, and lays out its content again.
 void extendUnderSafeArea(ViewNode& node, const View& host);

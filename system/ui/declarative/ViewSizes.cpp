@@ -4,6 +4,7 @@
 #include "system/ui/declarative/ViewStyle.hpp"
 
 #include <algorithm>
+#include <limits>
 
 namespace sys::ui::declarative {
 
@@ -113,6 +114,7 @@ bool fillsWidth(const ViewNode& node) {
     case Kind::toggle:
     case Kind::textField:
     case Kind::navigationLink:
+    case Kind::hosted:
         return true;
     default:
         return false;
@@ -158,7 +160,7 @@ bool fillsStackHeight(const ViewNode& node) {
     if (kind == Kind::vstack) {
         return std::any_of(node.children.begin(), node.children.end(), fillsStackHeight);
     }
-    return kind == Kind::spacer || kind == Kind::list || kind == Kind::form;
+    return kind == Kind::spacer || kind == Kind::list || kind == Kind::form || kind == Kind::hosted;
 }
 
 Size fittingSize(const ViewNode& node, const Size& room) {
@@ -209,6 +211,9 @@ double heightFor(const ViewNode& node, double width) {
         }
         break;
     case Kind::spacer:
+        break;
+    case Kind::hosted:
+        height = node.view->sizeThatFits(Size{inner, std::numeric_limits<double>::max()}).height;
         break;
     case Kind::environmentReader:
     case Kind::wrapper:

@@ -94,7 +94,7 @@ struct FieldOptions {
 
 // Makes the view of `node.value` alone, without its children: the view, and a link's chevron.
 void makeView(ViewNode& node, const PushScreen& push, const Environment& environment,
-              const FieldOptions& options) {
+              const FieldOptions& options, HostedViews& hosted) {
     const ViewValue& value = *node.value;
     switch (value.kind()) {
     case Kind::text:
@@ -203,17 +203,20 @@ void makeView(ViewNode& node, const PushScreen& push, const Environment& environ
     case Kind::wrapper:
         node.view = make<View>();
         break;
+    case Kind::hosted:
+        node.view = hosted.view(value, node.path);
+        break;
     }
 }
 
 ViewNode build(const ViewValue& value, const std::string& path, const PushScreen& push,
-               const Environment& outer, const FieldOptions& outerOptions) {
+               const Environment& outer, const FieldOptions& outerOptions, HostedViews& hosted) {
     ViewNode node;
     node.value = &value;
     node.path = path;
     const Environment environment = outer.placing(value.environmentObjects());
     const FieldOptions options = outerOptions.below(value);
-    makeView(node, push, environment, options);
+    makeView(node, push, environment, options, hosted);
     if (value.backgroundValue()) {
         node.view->setBackgroundColor(*value.backgroundValue());
     }
@@ -221,18 +224,22 @@ ViewNode build(const ViewValue& value, const std::string& path, const PushScreen
         node.view->layer()->setCornerRadius(value.cornerRadiusValue());
         node.view->layer()->setMasksToBounds(true);
     }
-    if (value.kind() != Kind::toggle &&
-        (value.kind() != Kind::symbolImage || !value.identifier().empty())) {
+    // A toggle's identifier is its switch's; a symbol and a hosted view keep their own unless
+    // given one.
+    const bool keepsOwnIdentifier =
+        value.kind() == Kind::symbolImage || value.kind() == Kind::hosted;
+    if (value.kind() != Kind::toggle && (!keepsOwnIdentifier || !value.identifier().empty())) {
         node.view->setAccessibilityIdentifier(value.identifier());
     }
     if (value.kind() == Kind::environmentReader) {
         node.content = std::make_shared<const ViewValue>(value.content()(environment));
-        node.children.push_back(build(*node.content, path + "/0", push, environment, options));
+        node.children.push_back(
+            build(*node.content, path + "/0", push, environment, options, hosted));
         node.view->addSubview(node.children.back().view);
     }
     for (std::size_t i = 0; i < value.children().size(); ++i) {
-        node.children.push_back(
-            build(value.children()[i], path + "/" + std::to_string(i), push, environment, options));
+        node.children.push_back(build(value.children()[i], path + "/" + std::to_string(i), push,
+                                      environment, options, hosted));
         node.view->addSubview(node.children.back().view);
     }
     if (value.hasLabelView()) {
@@ -240,7 +247,7 @@ ViewNode build(const ViewValue& value, const std::string& path, const PushScreen
     }
     if (value.overlayValue()) {
         node.overlay = std::make_unique<ViewNode>(
-            build(*value.overlayValue(), path + "/o", push, environment, options));
+            build(*value.overlayValue(), path + "/o", push, environment, options, hosted));
         node.view->addSubview(node.overlay->view);
     }
     if (value.isDisabled()) {
@@ -252,8 +259,8 @@ ViewNode build(const ViewValue& value, const std::string& path, const PushScreen
 } // namespace
 
 ViewNode buildViewTree(const ViewValue& value, const PushScreen& push,
-                       const Environment& environment) {
-    return build(value, "0", push, environment, FieldOptions{});
+                       const Environment& environment, HostedViews& hosted) {
+    return build(value, "0", push, environment, FieldOptions{}, hosted);
 }
 
 } // namespace sys::ui::declarative

@@ -122,6 +122,21 @@ ViewValue ViewValue::overlay(ViewValue overlay) && {
     return std::move(*this);
 }
 
+ViewValue ViewValue::hostedView(std::function<std::shared_ptr<View>()> makeView,
+                                std::function<void(View&)> updateView) {
+    ViewValue value(Kind::hosted);
+    value.makeView_ = std::move(makeView);
+    value.updateView_ = std::move(updateView);
+    return value;
+}
+
+ViewValue
+ViewValue::hostedController(std::function<std::shared_ptr<ViewController>()> makeController) {
+    ViewValue value(Kind::hosted);
+    value.makeController_ = std::move(makeController);
+    return value;
+}
+
 ViewValue ViewValue::font(Font font) && {
     font_ = std::move(font);
     return std::move(*this);

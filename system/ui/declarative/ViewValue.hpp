@@ -1,10 +1,10 @@
 // Stands for the platform's declarative view values: a tree describing a screen (text, image,
 // symbol image, stacks, spacer, list, form, section, button, toggle, text field, progress view,
-// navigation link, environment reader) with modifiers (font, colours, padding, frame,
-// corner radius, safe-area edges, accessibility identifier, on-appear, on-receive, alert, overlay,
-// environment objects, disabled, text-field options, and the navigation bar of the screen that
-// shows the view: title, title display mode, back button, bar buttons). A host turns it into views;
-// the tree is cheap to make again whenever state changes.
+// navigation link, environment reader, hosted view or view controller) with modifiers (font,
+// colours, padding, frame, corner radius, safe-area edges, accessibility identifier, on-appear,
+// on-receive, alert, overlay, environment objects, disabled, text-field options, and the navigation
+// bar of the screen that shows the view: title, title display mode, back button, bar buttons). A
+// host turns it into views; the tree is cheap to make again whenever state changes.
 #pragma once
 
 #include "system/publishers/Cancellable.hpp"
@@ -104,6 +104,8 @@ public:
         // A plain view around one child, made by a padding or frame applied after the child's
         // background, clip, padding or frame, so that those stay inside it.
         wrapper,
+        // A view of system_ui, or a view controller's view, shown as it is.
+        hosted,
     };
 
     // How a host runs the actions of `onReceive`: it is handed each one, bound to its value.
@@ -144,6 +146,17 @@ public:
     // A row drawn as `label` with a chevron at its trailing edge that pushes the screen
     // `destination` builds; that screen's title is the one its views set.
     static ViewValue navigationLink(ViewValue label, std::function<ViewValue()> destination);
+
+    // A view of system_ui in the tree, as the platform's view representables: `makeView` makes it
+    // the first time its screen shows it there, and the view stays from build to build while
+    // its place in the tree does; `updateView` runs on it after it is made and at every build. It
+    // fills the room it is offered.
+    static ViewValue hostedView(std::function<std::shared_ptr<View>()> makeView,
+                                std::function<void(View&)> updateView = {});
+    // The view of the controller `makeController` makes, kept as `hostedView` keeps a view; the
+    // controller is a child of the screen's host while it is shown.
+    static ViewValue
+    hostedController(std::function<std::shared_ptr<ViewController>()> makeController);
 
     // The view that `content` builds from the environment it is shown in (objects placed above it,
     // the presentation mode of its screen); it is built anew with every build of the screen.
@@ -261,6 +274,11 @@ public:
     const std::vector<Receive>& receivers() const { return receivers_; }
     const std::vector<EnvironmentObject>& environmentObjects() const { return environmentObjects_; }
     const std::function<ViewValue(const Environment&)>& content() const { return content_; }
+    const std::function<std::shared_ptr<View>()>& makeView() const { return makeView_; }
+    const std::function<void(View&)>& updateView() const { return updateView_; }
+    const std::function<std::shared_ptr<ViewController>()>& makeController() const {
+        return makeController_;
+    }
 
 private:
     explicit ViewValue(Kind kind)
@@ -307,6 +325,9 @@ private:
     std::vector<Receive> receivers_;
     std::vector<EnvironmentObject> environmentObjects_;
     std::function<ViewValue(const Environment&)> content_;
+    std::function<std::shared_ptr<View>()> makeView_;
+    std::function<void(View&)> updateView_;
+    std::function<std::shared_ptr<ViewController>()> makeController_;
 };
 
 } // namespace sys::ui::declarative

@@ -54,4 +54,12 @@ Rect AffineTransform::apply(const Rect& rect) const {
     return Rect{{minX, minY}, {maxX - minX, maxY - minY}};
 }
 
+Rect AffineTransform::frameAround(Point center, Size size) const {
+    if (isIdentity()) {
+        return Rect{{center.x - size.width / 2, center.y - size.height / 2}, size};
+    }
+    const Rect around = apply(Rect{{-size.width / 2, -size.height / 2}, size});
+    return Rect{{around.origin.x + center.x, around.origin.y + center.y}, around.size};
+}
+
 } // namespace sys::ui

@@ -37,6 +37,9 @@ struct AffineTransform {
     }
     // The smallest rectangle holding the transformed corners.
     Rect apply(const Rect& rect) const;
+    // The frame of a rectangle of `size` centred on `center`, transformed about its centre: how
+    // a view or layer with this transform sits in its superview.
+    Rect frameAround(Point center, Size size) const;
 
     friend bool operator==(const AffineTransform&, const AffineTransform&) = default;
 };

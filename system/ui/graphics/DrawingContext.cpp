@@ -115,6 +115,13 @@ void DrawingContext::stroke(const BezierPath& path, const Color& color, double l
     appendPath(impl_.cairo, path);
     setColor(impl_.cairo, color, impl_.dark);
     cairo_set_line_width(impl_.cairo, lineWidth);
+    static constexpr cairo_line_cap_t caps[] = {CAIRO_LINE_CAP_BUTT, CAIRO_LINE_CAP_ROUND,
+                                                CAIRO_LINE_CAP_SQUARE};
+    static constexpr cairo_line_join_t joins[] = {CAIRO_LINE_JOIN_MITER, CAIRO_LINE_JOIN_ROUND,
+                                                  CAIRO_LINE_JOIN_BEVEL};
+    cairo_set_line_cap(impl_.cairo, caps[static_cast<int>(path.lineCapStyle())]);
+    cairo_set_line_join(impl_.cairo, joins[static_cast<int>(path.lineJoinStyle())]);
+    cairo_set_miter_limit(impl_.cairo, path.miterLimit());
     cairo_stroke(impl_.cairo);
 }
 

@@ -16,31 +16,85 @@ namespace sys::ui {
 
 namespace {
 
-// The error manager and everything the error path reads: libjpeg reaches it through its
-// pointer, so nothing depends on locals surviving the longjmp.
+// A progressive picture is refined over scans, and each scan walks every block of the picture:
+// a few bytes of data can declare thousands of them. Encoders write about ten; more are refused,
+// as libjpeg-turbo advises for pictures from outside.
+constexpr int maximumScans = 100; // named in `onProgress`'s message
+
+// The error manager, the progress monitor and everything the error path reads: libjpeg reaches
+// them through its pointers, so nothing depends on locals surviving the longjmp.
 struct ErrorState {
     jpeg_error_mgr manager{};
+    jpeg_progress_mgr progress{};
     std::jmp_buf jump{};
-    bool truncated = false;
+    ImageDecodingError::Reason reason = ImageDecodingError::Reason::malformed;
+    bool endOfData = false; // the data ran out; libjpeg went on with an end marker of its own
+    unsigned scannedComponents = 0; // bit c: component c took part in a scan
     std::string message;
     ImagePixels pixels;
     std::vector<std::uint8_t> row;
 };
 
-void onError(j_common_ptr info) {
-    auto* state = reinterpret_cast<ErrorState*>(info->err);
-    char text[JMSG_LENGTH_MAX];
-    info->err->format_message(info, text);
-    state->message = text;
-    std::longjmp(state->jump, 1);
+ErrorState& stateOf(j_common_ptr info) {
+    return *reinterpret_cast<ErrorState*>(info->err);
 }
 
-// Warnings are dropped (many cameras write a few stray bytes), except the end of the data
-// before the end of the picture: libjpeg then fills the rest with grey, which would be shown as
-// if it were the picture.
+[[noreturn]] void fail(j_common_ptr info, ImageDecodingError::Reason reason, const char* message) {
+    ErrorState& state = stateOf(info);
+    state.reason = reason;
+    state.message = message;
+    std::longjmp(state.jump, 1);
+}
+
+void onError(j_common_ptr info) {
+    char text[JMSG_LENGTH_MAX];
+    info->err->format_message(info, text);
+    // An error after the data ran out comes from reading past its end.
+    fail(info,
+         stateOf(info).endOfData ? ImageDecodingError::Reason::truncated
+                                 : ImageDecodingError::Reason::malformed,
+         text);
+}
+
+// Most warnings are dropped (many cameras write a few stray bytes between segments). The end of
+// the data is noted: when the picture was complete by then, only its end marker was missing, and
+// it is shown. A scan whose data stops before its last block, or a progression that refines what
+// was never sent, stops the decoding: libjpeg would fill the rest with grey and spend the whole
+// picture's work on a few bytes that declare a large one.
 void onMessage(j_common_ptr info, int level) {
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) {
-        reinterpret_cast<ErrorState*>(info->err)->truncated = true;
+    if (level >= 0) {
+        return;
+    }
+    ErrorState& state = stateOf(info);
+    switch (info->err->msg_code) {
+    case JWRN_JPEG_EOF:
+        state.endOfData = true;
+        // The arithmetic decoder fills missing data with zeros without a word: such a picture
+        // is refused where its data ends.
+        if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->arith_code) {
+            fail(info, ImageDecodingError::Reason::truncated, "the data ends inside a scan");
+        }
+        break;
+    case JWRN_HIT_MARKER:
+        if (state.endOfData) {
+            fail(info, ImageDecodingError::Reason::truncated, "the data ends inside a scan");
+        }
+        fail(info, ImageDecodingError::Reason::malformed, "a scan's data stops early");
+    case JWRN_BOGUS_PROGRESSION:
+        fail(info, ImageDecodingError::Reason::malformed, "the scans refine unsent data");
+    default:
+        break;
+    }
+}
+
+// Called between steps of reading the scans: counts the scans and notes their components.
+void onProgress(j_common_ptr common) {
+    auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    if (info->input_scan_number > maximumScans) {
+        fail(common, ImageDecodingError::Reason::unsupported, "more than 100 scans");
+    }
+    for (int i = 0; i < info->comps_in_scan; ++i) {
+        stateOf(common).scannedComponents |= 1u << info->cur_comp_info[i]->component_index;
     }
 }
 
@@ -48,7 +102,28 @@ ErrorState& prepare(ErrorState& state) {
     jpeg_std_error(&state.manager);
     state.manager.error_exit = onError;
     state.manager.emit_message = onMessage;
+    state.progress.progress_monitor = onProgress;
     return state;
+}
+
+// Whether every part of the picture arrived: a single scan did when all its rows were read;
+// in a progressive picture every coefficient was refined to its last bit, and in a sequential
+// one of several scans every component had its scan.
+bool isComplete(const jpeg_decompress_struct& info, unsigned scannedComponents) {
+    if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&info))) {
+        return true;
+    }
+    if (info.progressive_mode) {
+        for (int c = 0; c < info.num_components; ++c) {
+            for (int k = 0; k < DCTSIZE2; ++k) {
+                if (info.coef_bits[c][k] != 0) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+    return scannedComponents == (1u << info.num_components) - 1;
 }
 
 ImageOrientation orientationOf(const jpeg_decompress_struct& info) {
@@ -77,14 +152,14 @@ Image JpegCodec::decode(std::span<const std::uint8_t> data, double scale) {
     info.err = &prepare(state).manager;
     if (setjmp(state.jump)) {
         jpeg_destroy_decompress(&info);
-        throw ImageDecodingError(state.truncated ? Reason::truncated : Reason::malformed,
-                                 "JPEG: " + state.message);
+        throw ImageDecodingError(state.reason, "JPEG: " + state.message);
     }
     jpeg_create_decompress(&info);
+    info.progress = &state.progress;
     jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xffff);
     jpeg_read_header(&info, TRUE);
-    if (state.truncated) {
+    if (state.endOfData) {
         jpeg_destroy_decompress(&info);
         throw ImageDecodingError(Reason::truncated, "JPEG: the data ends in the header");
     }
@@ -103,22 +178,23 @@ Image JpegCodec::decode(std::span<const std::uint8_t> data, double scale) {
     // The decoder writes RGBA rows (alpha 255) straight into the image's buffer, which is not
     // zeroed first: every row is written before the image is handed out.
     info.out_color_space = JCS_EXT_RGBA;
+    // A picture of several scans is read whole here, before any row comes out.
     jpeg_start_decompress(&info);
+    if (state.endOfData && !isComplete(info, state.scannedComponents)) {
+        jpeg_destroy_decompress(&info);
+        throw ImageDecodingError(Reason::truncated, "JPEG: the data ends before the last scan");
+    }
     state.pixels.resize(width * height * 4);
     // Several rows per call, as many as the decoder makes at once.
     constexpr std::size_t batch = 16;
     JSAMPROW rows[batch];
-    while (info.output_scanline < info.output_height && !state.truncated) {
+    while (info.output_scanline < info.output_height) {
         const std::size_t first = info.output_scanline;
         const std::size_t count = std::min<std::size_t>(batch, info.output_height - first);
         for (std::size_t i = 0; i < count; ++i) {
             rows[i] = state.pixels.data() + (first + i) * width * 4;
         }
         jpeg_read_scanlines(&info, rows, static_cast<JDIMENSION>(count));
-    }
-    if (state.truncated) {
-        jpeg_destroy_decompress(&info);
-        throw ImageDecodingError(Reason::truncated, "JPEG: the data ends inside the picture");
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);

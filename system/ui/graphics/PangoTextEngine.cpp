@@ -208,6 +208,16 @@ PangoFontDescription* PangoTextEngine::Impl::describe(const Font& font) const {
     return description;
 }
 
+double PangoTextEngine::Impl::descent(const Font& font) const {
+    std::lock_guard lock(mutex_);
+    PangoFontDescription* description = describe(font);
+    PangoFontMetrics* metrics = pango_context_get_metrics(context_, description, nullptr);
+    pango_font_description_free(description);
+    const int descent = pango_font_metrics_get_descent(metrics);
+    pango_font_metrics_unref(metrics);
+    return descent / double(PANGO_SCALE);
+}
+
 PangoTextEngine::Impl::Built PangoTextEngine::Impl::build(const AttributedString& text,
                                                           const Font& font,
                                                           const TextContainer& container,
@@ -255,6 +265,12 @@ PangoTextEngine::Impl::Built PangoTextEngine::Impl::build(const AttributedString
         }
         if (a.underline) {
             insert(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), run);
+            if (a.underlineColor) {
+                const auto c = a.underlineColor->resolved(dark).rgba();
+                insert(pango_attr_underline_color_new(colorChannel(c.red), colorChannel(c.green),
+                                                      colorChannel(c.blue)),
+                       run);
+            }
         }
     }
     pango_layout_set_attributes(layout, attributes);
@@ -405,6 +421,14 @@ double PangoTextEngine::lineHeight(const Font& font) const {
 double PangoTextEngine::ascender(const Font& font) const {
     const TextLayout line = layout(AttributedString("X"), font, {});
     return line.lines.empty() ? 0 : line.lines.front().baseline;
+}
+
+double PangoTextEngine::descender(const Font& font) const {
+    return -impl_->descent(font);
+}
+
+double PangoTextEngine::leading(const Font& font) const {
+    return std::max(0.0, lineHeight(font) - ascender(font) + descender(font));
 }
 
 TextLayout PangoTextEngine::layout(const AttributedString& text, const Font& font,

@@ -26,6 +26,9 @@ public:
                  int maximumLines) const override;
     double lineHeight(const Font& font) const override;
     double ascender(const Font& font) const override;
+    double descender(const Font& font) const override;
+    // What a laid-out line holds beyond the font's ascent and descent.
+    double leading(const Font& font) const override;
     TextLayout layout(const AttributedString& text, const Font& font,
                       const TextContainer& container) const override;
     std::optional<std::size_t> characterIndex(const AttributedString& text, const Font& font,

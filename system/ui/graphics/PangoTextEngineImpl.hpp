@@ -16,6 +16,8 @@ public:
     ~Impl();
 
     std::string resolvedFamily(const std::string& name) const;
+    // How far the font reaches below the baseline, as its metrics say (positive).
+    double descent(const Font& font) const;
     TextLayout layout(const AttributedString& text, const Font& font,
                       const TextContainer& container) const;
     std::optional<std::size_t> characterIndex(const AttributedString& text, const Font& font,

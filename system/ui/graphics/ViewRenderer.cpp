@@ -255,13 +255,22 @@ void composeLayer(const Layer& layer, DrawingContext& context, Inside inside) {
     cairo_restore(cairo);
 }
 
+// Moves the origin to the top-left corner of a view or layer of `size` centred on `center` and
+// transformed about that centre, as the platform places it in its superview.
+void placeAt(DrawingContext& context, Point center, const AffineTransform& transform, Size size) {
+    context.translate(center.x, center.y);
+    context.concatenate(transform);
+    context.translate(-size.width / 2, -size.height / 2);
+}
+
 void drawSublayers(const Layer& layer, DrawingContext& context) {
     for (const std::shared_ptr<Layer>& sublayer : layer.sublayers()) {
         if (sublayer->isHidden() || sublayer->opacity() < 0.01) {
             continue;
         }
         context.saveState();
-        context.translate(sublayer->frame().minX(), sublayer->frame().minY());
+        placeAt(context, sublayer->position(), sublayer->affineTransform(),
+                sublayer->bounds().size);
         drawLayer(*sublayer, context);
         context.restoreState();
     }
@@ -456,6 +465,7 @@ void drawContent(const View& view, DrawingContext& context) {
             context.drawImage(*background, Rect{{0, 0}, view.bounds().size});
         }
     }
+    view.draw(context);
 }
 
 void drawView(const View& view, DrawingContext& context, bool positioned) {
@@ -467,9 +477,7 @@ void drawView(const View& view, DrawingContext& context, bool positioned) {
     context.setDark(dark);
     const Rect bounds = view.bounds();
     if (positioned) {
-        context.translate(view.center().x, view.center().y);
-        context.concatenate(view.transform());
-        context.translate(-bounds.width() / 2, -bounds.height() / 2);
+        placeAt(context, view.center(), view.transform(), bounds.size);
     }
     const Layer& layer = *view.layer();
     composeLayer(layer, context, [&] {

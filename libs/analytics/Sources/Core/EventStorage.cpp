@@ -2,6 +2,7 @@
 
 #include "system/foundation/JSONDecoder.hpp"
 #include "system/foundation/JSONEncoder.hpp"
+#include "system/foundation/StateFile.hpp"
 #include "system/runtime/Fatal.hpp"
 
 #include <algorithm>
@@ -60,15 +61,9 @@ const EventStorageDependencies& EventStorageImpl::dependencies() const {
 
 void EventStorageImpl::start(EventStorageDependencies dependencies) {
     unwrappedDependencies_ = std::move(dependencies);
-    std::vector<StoredEvent> loaded;
-    const auto stored = unwrappedDependencies_->kvStorage->object(key());
-    if (const auto bytes = stored ? stored->as<sys::Data>() : std::nullopt) {
-        try {
-            loaded = sys::JSONDecoder().decode<LenientEventList>(*bytes).events;
-        } catch (const sys::DecodingError&) {
-            // not a list at all: start empty, the next write replaces it
-        }
-    }
+    journal_.reset();
+    std::vector<StoredEvent> loaded =
+        unwrappedDependencies_->pendingEventsFile ? loadFromFile() : loadFromKVStorage();
     {
         const std::scoped_lock guard(lock_);
         pendingEvents_ = std::move(loaded);
@@ -85,6 +80,52 @@ void EventStorageImpl::start(EventStorageDependencies dependencies) {
             self->onSessionEnd();
         }
     });
+}
+
+std::vector<StoredEvent> EventStorageImpl::loadFromKVStorage() const {
+    const auto stored = dependencies().kvStorage->object(key());
+    if (const auto bytes = stored ? stored->as<sys::Data>() : std::nullopt) {
+        try {
+            return sys::JSONDecoder().decode<LenientEventList>(*bytes).events;
+        } catch (const sys::DecodingError&) {
+            // not a list at all: start empty, the next write replaces it
+        }
+    }
+    return {};
+}
+
+// The file's list, with the key-value store's list moved into it: all of it when there is no
+// file yet, else the events the file does not hold (a run that could not read the file kept its
+// changes there; a move that ended early left the entry behind). A file that cannot be read is
+// left as it is, and this run keeps the list in the key-value store.
+std::vector<StoredEvent> EventStorageImpl::loadFromFile() {
+    const auto& deps = dependencies();
+    auto journal = std::make_unique<PendingEventJournal>(*deps.pendingEventsFile);
+    std::vector<StoredEvent> events;
+    try {
+        auto loaded = journal->load();
+        const bool hadFile = loaded.has_value();
+        events = std::move(loaded).value_or(std::vector<StoredEvent>{});
+        std::set<std::string> held;
+        for (const StoredEvent& event : events) {
+            held.insert(event.id);
+        }
+        const std::size_t fromFile = events.size();
+        for (StoredEvent& event : loadFromKVStorage()) {
+            if (!held.contains(event.id)) {
+                events.push_back(std::move(event));
+            }
+        }
+        if (!hadFile || events.size() > fromFile) {
+            journal->rewrite(events);
+        }
+    } catch (const sys::StateFileError& error) {
+        reportWriteError(error.what());
+        return loadFromKVStorage();
+    }
+    deps.kvStorage->removeValue(key());
+    journal_ = std::move(journal);
+    return events;
 }
 
 void EventStorageImpl::startTimer() {
@@ -107,8 +148,17 @@ void EventStorageImpl::addEvent(StoredEvent event) {
     // copy of the pointer costs nothing where a copy of the event costs as much as building it.
     dependencies().eventStorageQueue->add(
         [self = shared_from_this(), event = std::make_shared<StoredEvent>(std::move(event))] {
+            std::string line;
+            if (self->journal_) {
+                try {
+                    line = PendingEventJournal::additionLine(*event);
+                } catch (const sys::EncodingError&) {
+                    // kept in memory only, as a list that cannot be encoded is
+                }
+            }
             self->applyChange(
-                [&event](std::vector<StoredEvent>& list) { list.push_back(std::move(*event)); });
+                [&event](std::vector<StoredEvent>& list) { list.push_back(std::move(*event)); },
+                line);
         });
 }
 
@@ -118,19 +168,41 @@ void EventStorageImpl::removeEvents(const std::vector<StoredEvent>& events,
     for (const StoredEvent& event : events) {
         ids.insert(event.id);
     }
-    dependencies().eventStorageQueue->add(
-        [self = shared_from_this(), ids = std::move(ids), applied = std::move(applied)] {
-            self->applyChange([&ids](std::vector<StoredEvent>& list) {
+    dependencies().eventStorageQueue->add([self = shared_from_this(), ids = std::move(ids),
+                                           applied = std::move(applied)] {
+        self->applyChange(
+            [&ids](std::vector<StoredEvent>& list) {
                 std::erase_if(list,
                               [&ids](const StoredEvent& event) { return ids.contains(event.id); });
-            });
-            if (applied) {
-                applied();
-            }
-        });
+            },
+            self->journal_ && !ids.empty() ? PendingEventJournal::removalLine(ids) : std::string());
+        if (applied) {
+            applied();
+        }
+    });
 }
 
-void EventStorageImpl::applyChange(const std::function<void(std::vector<StoredEvent>&)>& edit) {
+void EventStorageImpl::applyChange(const std::function<void(std::vector<StoredEvent>&)>& edit,
+                                   const std::string& line) {
+    if (journal_) {
+        // The list is read here without the lock: only this queue changes it.
+        {
+            const std::scoped_lock guard(lock_);
+            edit(pendingEvents_);
+        }
+        if (line.empty()) {
+            return;
+        }
+        try {
+            journal_->append(line, pendingEvents_);
+        } catch (const sys::StateFileError& error) {
+            // The timer and the session end retry with the whole list.
+            const std::scoped_lock guard(lock_);
+            isDirty_ = true;
+            reportWriteError(error.what());
+        }
+        return;
+    }
     {
         const std::scoped_lock guard(lock_);
         edit(pendingEvents_);
@@ -149,31 +221,52 @@ void EventStorageImpl::write() {
         isDirty_ = false;
     }
     const auto& deps = dependencies();
+    if (journal_) {
+        try {
+            journal_->rewrite(snapshot);
+        } catch (const sys::StateFileError& error) {
+            const std::scoped_lock guard(lock_);
+            isDirty_ = true;
+            reportWriteError(error.what());
+        }
+        return;
+    }
     try {
         deps.kvStorage->set(sys::JSONEncoder().encode(snapshot), key());
     } catch (const sys::EncodingError& error) {
         // The stored list stays as it was; the next change writes again.
-        deps.lurkwell.track(lurkwell::DebugEvent(lurkwell::DebugEvent::Severity::error,
-                                                 {"event_storage_write_error"},
-                                                 "Could not encode the pending events",
-                                                 std::nullopt,
-                                                 {{"debug_description", error.debugDescription()}}),
-                            __FILE__, __func__, __LINE__);
+        reportWriteError(error.debugDescription());
     }
 }
 
+void EventStorageImpl::reportWriteError(const std::string& description) const {
+    dependencies().lurkwell.track(
+        lurkwell::DebugEvent(lurkwell::DebugEvent::Severity::error, {"event_storage_write_error"},
+                             "Could not store the pending events", std::nullopt,
+                             {{"debug_description", description}}),
+        __FILE__, __func__, __LINE__);
+}
+
 void EventStorageImpl::timerStep() {
-    {
-        const std::scoped_lock guard(lock_);
-        if (!isDirty_) {
-            return;
-        }
+    if (!pendingEventsAreDirty()) {
+        return;
     }
     dependencies().eventStorageQueue->add([self = shared_from_this()] { self->write(); });
 }
 
 void EventStorageImpl::onSessionEnd() {
-    dependencies().eventStorageQueue->add([self = shared_from_this()] { self->write(); });
+    dependencies().eventStorageQueue->add([self = shared_from_this()] {
+        // The file already holds every change that could be written.
+        if (self->journal_ && !self->pendingEventsAreDirty()) {
+            return;
+        }
+        self->write();
+    });
+}
+
+bool EventStorageImpl::pendingEventsAreDirty() const {
+    const std::scoped_lock guard(lock_);
+    return isDirty_;
 }
 
 void EventStorageImpl::onSessionStart() {

@@ -1,9 +1,13 @@
 // The events tracked and not yet accepted by the server, oldest first, kept in memory and
 // mirrored into the key-value store: every 10 seconds when changed, at every session end, and at
-// every change while the application is in the background.
+// every change while the application is in the background. Given a file of its own, the storage
+// appends every change to that file at once instead (see PendingEventJournal), so that nothing
+// waits in memory and no write grows with the list; a list found in the key-value store then
+// moves into the file.
 #pragma once
 
 #include "libs/analytics/Sources/Core/BackgroundChecker.hpp"
+#include "libs/analytics/Sources/Core/PendingEventJournal.hpp"
 #include "libs/analytics/Sources/Core/SessionListener.hpp"
 #include "libs/analytics/Sources/Core/StoredEvent.hpp"
 #include "libs/diagnostics/Lurkwell.hpp"
@@ -11,6 +15,7 @@
 #include "libs/storage/TorvChronel/Queue.hpp"
 #include "libs/storage/TorvChronel/Scheduler.hpp"
 
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -26,6 +31,8 @@ struct EventStorageDependencies {
     SessionListener sessionListener;
     // Where a write that could not be made is reported.
     lurkwell::Lurkwell lurkwell = lurkwell::Lurkwell::noop();
+    // The file that keeps the list when given; else the key-value store does.
+    std::optional<std::filesystem::path> pendingEventsFile = std::nullopt;
 };
 
 class EventStorage {
@@ -59,8 +66,14 @@ public:
 
 private:
     const EventStorageDependencies& dependencies() const;
-    void applyChange(const std::function<void(std::vector<StoredEvent>&)>& edit);
+    // `line` is the change's line for the file, when there is a file.
+    void applyChange(const std::function<void(std::vector<StoredEvent>&)>& edit,
+                     const std::string& line);
+    std::vector<StoredEvent> loadFromFile();
+    std::vector<StoredEvent> loadFromKVStorage() const;
     void write();
+    bool pendingEventsAreDirty() const;
+    void reportWriteError(const std::string& description) const;
     void startTimer();
     void timerStep();
 
@@ -68,6 +81,7 @@ private:
     mutable std::mutex lock_; // guards the list and the dirty flag
     std::vector<StoredEvent> pendingEvents_;
     bool isDirty_ = false;
+    std::unique_ptr<PendingEventJournal> journal_; // used on the storage queue only
     std::optional<SessionListener::CancelToken> sessionStartToken_;
     std::optional<SessionListener::CancelToken> sessionEndToken_;
     torvchronel::Scheduler::Cancel cancellable_;

@@ -1,5 +1,8 @@
 #include "libs/analytics/Sources/Core/KeyedArchive.hpp"
 
+#include "libs/analytics/Sources/Core/BinaryPropertyListShape.hpp"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -30,25 +33,51 @@ std::string text(plist_t node) {
     return pointer ? std::string(pointer, length) : std::string();
 }
 
+// The items of a property-list array, in order, read once (a positional read walks the list).
+std::vector<plist_t> items(plist_t list) {
+    std::vector<plist_t> result;
+    result.reserve(plist_array_get_size(list));
+    plist_array_iter iterator = nullptr;
+    plist_array_new_iter(list, &iterator);
+    for (plist_t item = nullptr;;) {
+        plist_array_next_item(list, iterator, &item);
+        if (!item) {
+            break;
+        }
+        result.push_back(item);
+    }
+    std::free(iterator);
+    return result;
+}
+
 class GraphReader {
 public:
     explicit GraphReader(plist_t objects)
-        : objects_(objects)
-        , count_(plist_array_get_size(objects))
-        , onPath_(count_, false) {}
+        : objects_(items(objects))
+        , onPath_(objects_.size(), false)
+        , containers_(objects_.size()) {}
 
-    // The value a reference names; nothing for nil and for kinds without a conversion.
+    // The value a reference names; nothing for nil and for kinds without a conversion. An array
+    // or dictionary met again is copied from its first reading, counted again in the limits.
     std::optional<JSONValue> resolve(plist_t reference, int depth) {
         if (plist_get_node_type(reference) != PLIST_UID) {
             throw Malformed{};
         }
         std::uint64_t index = 0;
         plist_get_uid_val(reference, &index);
-        if (index >= count_) {
+        if (index >= objects_.size()) {
             throw Malformed{};
         }
         if (index == 0) {
             return std::nullopt; // "$null", the archive's nil
+        }
+        if (const auto& container = containers_[index]) {
+            deepest_ = std::max(deepest_, depth + container->height - 1);
+            produced_ += container->values;
+            if (deepest_ > maximumDepth || produced_ > maximumValues) {
+                throw Malformed{};
+            }
+            return container->value;
         }
         if (onPath_[index] || depth > maximumDepth) {
             throw Malformed{};
@@ -56,10 +85,18 @@ public:
         if (++produced_ > maximumValues) {
             throw Malformed{};
         }
+        const std::size_t producedBefore = produced_ - 1;
+        const int deepestBefore = deepest_;
+        deepest_ = depth;
         onPath_[index] = true;
-        auto value =
-            object(plist_array_get_item(objects_, static_cast<std::uint32_t>(index)), depth);
+        auto value = object(objects_[index], depth);
         onPath_[index] = false;
+        if (value && (std::holds_alternative<JSONValue::Array>(value->payload()) ||
+                      std::holds_alternative<JSONValue::Object>(value->payload()))) {
+            containers_[index] =
+                Container{*value, produced_ - producedBefore, deepest_ - depth + 1};
+        }
+        deepest_ = std::max(deepest_, deepestBefore);
         return value;
     }
 
@@ -106,10 +143,10 @@ private:
         }
         std::uint64_t index = 0;
         plist_get_uid_val(reference, &index);
-        if (index == 0 || index >= count_) {
+        if (index == 0 || index >= objects_.size()) {
             throw Malformed{};
         }
-        plist_t description = plist_array_get_item(objects_, static_cast<std::uint32_t>(index));
+        plist_t description = objects_[index];
         plist_t name = plist_get_node_type(description) == PLIST_DICT
                            ? plist_dict_get_item(description, "$classname")
                            : nullptr;
@@ -119,18 +156,12 @@ private:
         return text(name);
     }
 
-    std::vector<plist_t> references(plist_t node, const char* key) {
+    static std::vector<plist_t> references(plist_t node, const char* key) {
         plist_t list = plist_dict_get_item(node, key);
         if (!list || plist_get_node_type(list) != PLIST_ARRAY) {
             throw Malformed{};
         }
-        std::vector<plist_t> items;
-        const std::uint32_t size = plist_array_get_size(list);
-        items.reserve(size);
-        for (std::uint32_t i = 0; i < size; ++i) {
-            items.push_back(plist_array_get_item(list, i));
-        }
-        return items;
+        return items(list);
     }
 
     std::optional<JSONValue> archivedObject(plist_t node, int depth) {
@@ -173,10 +204,18 @@ private:
         return std::nullopt; // some other archived object: no conversion
     }
 
-    plist_t objects_;
-    std::uint64_t count_;
+    // A converted array or dictionary, with the values it unfolds into and its levels.
+    struct Container {
+        JSONValue value;
+        std::size_t values;
+        int height;
+    };
+
+    std::vector<plist_t> objects_;
     std::vector<bool> onPath_;
+    std::vector<std::optional<Container>> containers_;
     std::size_t produced_ = 0;
+    int deepest_ = 0; // the deepest level reached by the reading under way
 };
 
 } // namespace
@@ -184,6 +223,11 @@ private:
 std::optional<JSONValue::Object> unarchiveKeyedDictionary(const sys::Data& bytes) {
     if (bytes.size() < 8 || bytes.size() > std::numeric_limits<std::uint32_t>::max() ||
         std::string_view(reinterpret_cast<const char*>(bytes.data()), 6) != "bplist") {
+        return std::nullopt;
+    }
+    // libplist reads nested containers recursively and unfolds shared ones: the frame is
+    // checked first, so that no file can exhaust the stack or the memory inside it.
+    if (!hasSoundBinaryPropertyListShape(bytes, {maximumDepth, maximumValues})) {
         return std::nullopt;
     }
     plist_t parsed = nullptr;

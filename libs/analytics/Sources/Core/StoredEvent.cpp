@@ -1,8 +1,10 @@
 #include "libs/analytics/Sources/Core/StoredEvent.hpp"
 
+#include "system/foundation/JSONEncoder.hpp"
 #include "system/runtime/Fatal.hpp"
 
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace vesko {
@@ -69,6 +71,24 @@ void User::encode(sys::Encoder& encoder) const {
     encoder.encode("ids", ids);
 }
 
+bool User::writeJSONText(std::string& out) const {
+    out += "{\"ids\":{";
+    for (auto it = ids.begin(); it != ids.end(); ++it) {
+        if (it != ids.begin()) {
+            out += ',';
+        }
+        sys::JSONEncoder::appendText(it->first, out);
+        out += ':';
+        sys::JSONEncoder::appendText(it->second, out);
+    }
+    out += "},\"info\":";
+    if (!tamblin::JSONValue::writeJSONText(info, out)) {
+        return false;
+    }
+    out += '}';
+    return true;
+}
+
 StoredEvent::StoredEvent(const sys::Decoder& decoder)
     : type(decoder.decode<EventType>("type"))
     , id(decoder.decode<std::string>("id"))
@@ -86,6 +106,39 @@ void StoredEvent::encode(sys::Encoder& encoder) const {
     encoder.encode("app", app);
     encoder.encode("user", user);
     encoder.encode("data", data);
+}
+
+bool StoredEvent::writeJSONText(std::string& out,
+                                std::optional<double> stampedRequestTimestamp) const {
+    // The keys in the order of their bytes, as the encoder writes them.
+    out += "{\"app\":";
+    sys::JSONEncoder::appendText(app, out);
+    out += ",\"data\":";
+    if (!tamblin::JSONValue::writeJSONText(data, out)) {
+        return false;
+    }
+    out += ",\"id\":";
+    sys::JSONEncoder::appendText(id, out);
+    if (stampedRequestTimestamp) {
+        if (!std::isfinite(*stampedRequestTimestamp)) {
+            return false;
+        }
+        out += ",\"request_timestamp\":";
+        sys::JSONEncoder::appendNumber(*stampedRequestTimestamp, out);
+    }
+    if (!std::isfinite(timestamp)) {
+        return false;
+    }
+    out += ",\"timestamp\":";
+    sys::JSONEncoder::appendNumber(timestamp, out);
+    out += ",\"type\":";
+    sys::JSONEncoder::appendText(type.text(), out);
+    out += ",\"user\":";
+    if (!user.writeJSONText(out)) {
+        return false;
+    }
+    out += '}';
+    return true;
 }
 
 } // namespace vesko

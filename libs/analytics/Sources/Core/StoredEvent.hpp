@@ -67,6 +67,8 @@ struct User {
         , ids(std::move(ids)) {}
     explicit User(const sys::Decoder& decoder);
     void encode(sys::Encoder& encoder) const;
+    // The encoder's text, written without its tree (sys::WritesJSONText).
+    bool writeJSONText(std::string& out) const;
 
     friend bool operator==(const User&, const User&) = default;
 };
@@ -95,6 +97,11 @@ struct StoredEvent {
     explicit StoredEvent(const sys::Decoder& decoder);
     // "request_timestamp" is left out while absent.
     void encode(sys::Encoder& encoder) const;
+    // The encoder's text, written without its tree (sys::WritesJSONText); false for a number
+    // that JSON cannot hold.
+    bool writeJSONText(std::string& out) const { return writeJSONText(out, requestTimestamp); }
+    // The same with another request time, as the upload stamps it.
+    bool writeJSONText(std::string& out, std::optional<double> stampedRequestTimestamp) const;
 
     friend bool operator==(const StoredEvent&, const StoredEvent&) = default;
 };

@@ -3,6 +3,9 @@
 #include "libs/foundation/MainThread.hpp"
 #include "libs/storage/TorvChronel/OperationQueue.hpp"
 #include "libs/storage/TorvChronel/QueueScheduler.hpp"
+#include "libs/storage/TorvPortello/DeviceIdentifierProviders.hpp"
+#include "libs/storage/TorvPortello/LiveFileManager.hpp"
+#include "libs/storage/TorvPortello/Manager.hpp"
 #include "system/runtime/Fatal.hpp"
 #include "system/runtime/ThreadPool.hpp"
 
@@ -60,6 +63,10 @@ VeskoDependencies VeskoDependencies::make(
     dependencies.scheduler = std::make_shared<torvchronel::QueueScheduler>(sys::globalQueue());
     dependencies.syncQueue = serialQueue();
     dependencies.eventStorageQueue = serialQueue();
+    dependencies.pendingEventsFile =
+        dependencies.fileManager->urls(sys::SearchPathDirectory::applicationSupportDirectory)
+            .front() /
+        "Vesko" / "pending_events.jsonl";
     dependencies.backgroundChecker = std::move(backgroundChecker);
     dependencies.storefrontProvider = std::move(storefrontProvider);
     dependencies.sessionListener = std::move(sessionListener);
@@ -79,6 +86,28 @@ VeskoDependencies VeskoDependencies::make(
                 std::move(backgroundChecker), std::move(backgroundTaskScheduler), std::move(torvID),
                 std::move(wicketKey), std::move(lurkwell), std::move(storefrontProvider),
                 syncOnSessionEnd);
+}
+
+VeskoDependencies
+VeskoDependencies::make(bool installedBeforeVesko,
+                        std::map<std::string, torvportello::Portello::IdFetcher> customIdentifiers,
+                        const VeskoEndpoints& endpoints, SessionListener sessionListener,
+                        BackgroundChecker backgroundChecker,
+                        BackgroundTaskScheduler backgroundTaskScheduler, std::string torvID,
+                        std::string wicketKey, lurkwell::Lurkwell lurkwell,
+                        StorefrontProvider storefrontProvider, bool syncOnSessionEnd) {
+    const qbundle::QBundle qBundle(sys::Bundle::main());
+    auto manager = std::make_shared<torvportello::Portello::Manager>();
+    VeskoDependencies dependencies = make(
+        qBundle, installedBeforeVesko, manager, endpoints, std::move(sessionListener),
+        std::move(backgroundChecker), std::move(backgroundTaskScheduler), std::move(torvID),
+        std::move(wicketKey), std::move(lurkwell), std::move(storefrontProvider), syncOnSessionEnd);
+    const auto platformIdentifiers = std::make_shared<torvportello::DeviceIdentifiersProvider>();
+    manager->start(torvportello::PortelloDependencies(
+        qBundle, *dependencies.kvStorage, *dependencies.secretsStorage, platformIdentifiers,
+        platformIdentifiers, std::make_shared<torvportello::LiveFileManager>(),
+        std::move(customIdentifiers)));
+    return dependencies;
 }
 
 } // namespace vesko

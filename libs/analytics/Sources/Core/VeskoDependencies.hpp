@@ -18,6 +18,7 @@
 #include "libs/storage/TorvPortello/PortelloManager.hpp"
 #include "system/foundation/FileManager.hpp"
 #include "system/foundation/Locale.hpp"
+#include "system/foundation/NotificationCenter.hpp"
 #include "system/foundation/TimeZone.hpp"
 #include "system/foundation/URL.hpp"
 #include "system/foundation/UUID.hpp"
@@ -25,6 +26,7 @@
 #include "system/ui/Device.hpp"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -78,6 +80,8 @@ struct VeskoDependencies {
     std::string veskoVersion = "iOS-4.0.0";
     std::shared_ptr<torvportello::PortelloManager> idProvider;
     std::string currentAppVersion;
+    // The default centre; no component reads it.
+    sys::NotificationCenter* notificationCenter = &sys::NotificationCenter::defaultCenter();
     sys::FileManager* fileManager = &sys::FileManager::defaultManager();
     sys::Locale locale;
     std::string bundleVersion;
@@ -94,6 +98,8 @@ struct VeskoDependencies {
     torvchronel::TimeProvider timeProvider = torvchronel::TimeProvider::live;
     std::shared_ptr<torvchronel::Queue> syncQueue;
     std::shared_ptr<torvchronel::Queue> eventStorageQueue;
+    // Where the pending events are kept; the key-value store keeps them when absent.
+    std::optional<std::filesystem::path> pendingEventsFile;
     BackgroundChecker backgroundChecker;
     std::function<sys::UUID()> uuidProvider = [] { return sys::UUID(); };
     StorefrontProvider storefrontProvider;
@@ -101,7 +107,8 @@ struct VeskoDependencies {
     lurkwell::Lurkwell lurkwell = lurkwell::Lurkwell::noop();
     bool syncOnSessionEnd = true;
 
-    // The form the app's start-up uses: the standard user defaults, the bundle's keychain, a URL
+    // The form the app's start-up uses: the standard user defaults, the pending events' file
+    // "Vesko/pending_events.jsonl" in the app's support folder, the bundle's keychain, a URL
     // session of the default configuration, the global queue as scheduler, the live clock, two
     // serial operation queues, the current locale, time zone and device (read on the main
     // thread), and the endpoint of the bundle's environment: production only for an app-store
@@ -119,6 +126,16 @@ struct VeskoDependencies {
          SessionListener sessionListener, BackgroundChecker backgroundChecker,
          BackgroundTaskScheduler backgroundTaskScheduler, std::string torvID, std::string wicketKey,
          lurkwell::Lurkwell lurkwell, StorefrontProvider storefrontProvider, bool syncOnSessionEnd);
+    // The same with the main bundle's facts and an identifier manager of its own, started at
+    // once over the new stores, the platform's advertising and vendor identifiers, the caller's
+    // own identifiers and the default file manager.
+    static VeskoDependencies
+    make(bool installedBeforeVesko,
+         std::map<std::string, torvportello::Portello::IdFetcher> customIdentifiers,
+         const VeskoEndpoints& endpoints, SessionListener sessionListener,
+         BackgroundChecker backgroundChecker, BackgroundTaskScheduler backgroundTaskScheduler,
+         std::string torvID, std::string wicketKey, lurkwell::Lurkwell lurkwell,
+         StorefrontProvider storefrontProvider, bool syncOnSessionEnd);
 };
 
 } // namespace vesko

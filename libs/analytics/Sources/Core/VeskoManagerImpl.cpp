@@ -53,9 +53,9 @@ void VeskoManagerImpl::start(const VeskoDependencies& given) {
             .clientId = deps.idProvider->userDefaultsId().id,
             .lurkwell = deps.lurkwell.pullback(std::vector<std::string>{"vesko"}),
         });
-        eventStorage_->start(EventStorageDependencies{deps.backgroundChecker, deps.scheduler,
-                                                      deps.eventStorageQueue, deps.kvStorage,
-                                                      deps.sessionListener, deps.lurkwell});
+        eventStorage_->start(EventStorageDependencies{
+            deps.backgroundChecker, deps.scheduler, deps.eventStorageQueue, deps.kvStorage,
+            deps.sessionListener, deps.lurkwell, deps.pendingEventsFile});
         eventManager_->start(EventManagerDependencies{
             eventStorage_, deps.idProvider, deps.secretsStorage, deps.torvID,
             [] { return sys::Date::now(); }, [] { return sys::UUID(); }, deps.storefrontProvider});

@@ -1,5 +1,6 @@
 #include "libs/foundation/images/ImageHelpers.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "system/ui/GradientLayer.hpp"
 #include "system/ui/Screen.hpp"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,29 @@ TEST(ImageHelpersTests, TurnsUprightFillsAndFades) {
     auto faded = withAlpha(red, 0.5);
     EXPECT_EQ(faded->pixels()[3], 128);
     EXPECT_EQ(faded->size(), red->size());
+}
+
+TEST(ImageHelpersTests, DrawsALayerAtItsNewFrame) {
+    sys::ui::Screen::main().setScale(3);
+    auto gradient = sys::ui::make<sys::ui::GradientLayer>();
+    gradient->setFrame(sys::ui::Rect{{15, 25}, {4, 4}});
+    gradient->setColors(
+        std::vector<sys::ui::Color>{sys::ui::Color::sRGB(1, 0, 0, 1), sys::ui::Color::white()});
+    auto image = imageWithLayer(*gradient, Size{37, 15});
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(gradient->frame(), (sys::ui::Rect{{0, 0}, {37, 15}}));
+    EXPECT_EQ(image->size(), (Size{37, 15}));
+    EXPECT_EQ(image->scale(), 1);
+    ASSERT_EQ(image->pixels().size(), 37u * 15 * 4);
+    const auto at = [&image](std::size_t x, std::size_t y) {
+        return std::vector<int>(image->pixels().begin() + static_cast<long>((y * 37 + x) * 4),
+                                image->pixels().begin() + static_cast<long>((y * 37 + x) * 4 + 4));
+    };
+    // Top to bottom, red to white, over the whole new size.
+    EXPECT_GT(at(36, 0)[0], 250);
+    EXPECT_LT(at(36, 0)[1], 20);
+    EXPECT_GT(at(0, 14)[1], 230);
+    EXPECT_EQ(imageWithLayer(*gradient, Size{0, 15}), nullptr);
 }
 
 TEST(ImageHelpersTests, PixelsShortOfTheSizeDrawAsTransparent) {

@@ -1,6 +1,7 @@
 #include "libs/ui/FrittleSCA/ChildControllers.hpp"
 #include "libs/ui/FrittleSCA/ContainerView.hpp"
 #include "libs/ui/FrittleSCA/FrittleViewController.hpp"
+#include "libs/ui/FrittleSCA/tests/CounterView.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/Application.hpp"
 #include "system/ui/Window.hpp"
@@ -13,57 +14,8 @@
 namespace frittlesca {
 namespace {
 
-struct Model {
-    int count = 0;
-    struct State {
-        int count;
-        bool visible;
-    };
-    static std::optional<Model> fromState(const State& state) {
-        return state.visible ? std::optional<Model>(Model{state.count}) : std::nullopt;
-    }
-    friend bool operator==(const Model&, const Model&) = default;
-};
-
-enum class Action { tapped, typed };
-
-class CounterView : public sys::ui::View, public FrittleView<Model, Action> {
-public:
-    using View::View;
-    void didInit() override {
-        View::didInit();
-        setup();
-        style();
-    }
-    void setup() override {
-        tap = sender(Action::tapped);
-        typed = sender<std::string>(
-            std::function<std::optional<Action>(const std::string&)>([](const std::string& text) {
-                return text.empty() ? std::nullopt : std::optional<Action>(Action::typed);
-            }));
-    }
-    void style() override {}
-    void update(const std::optional<Model>& oldModel) override {
-        updates.push_back({oldModel, model()});
-    }
-    std::function<void()> tap;
-    std::function<void(const std::string&)> typed;
-    std::vector<std::pair<std::optional<Model>, std::optional<Model>>> updates;
-};
-
+using namespace fixtures;
 using Controller = FrittleViewController<CounterView>;
-using Store = sys::store::Store<std::optional<Model>, Action>;
-
-Store counterStore(std::vector<Action>* received = nullptr) {
-    return Store(Model{0}, [received](std::optional<Model>& state, const Action& action) {
-        if (received) {
-            received->push_back(action);
-        }
-        if (action == Action::tapped && state) {
-            ++state->count;
-        }
-    });
-}
 
 TEST(FrittleViewControllerTests, TheFirstUpdateRunsInViewDidLoadAndEveryStateArrives) {
     sys::TestMainLoop loop;

@@ -97,6 +97,35 @@ TEST_F(LayoutModifiersTests, AnOverlayTakesItsSizeInTheMiddleOfItsViewOrFillsIt)
         << "the spinner in the middle of its frame";
 }
 
+TEST_F(LayoutModifiersTests, ALoneRootTextSitsInTheMiddleOfTheSafeAreaAndAFormFillsIt) {
+    const EdgeInsets safe{40, 10, 30, 20};
+    const Rect safeArea{{10, 40}, {270, 430}};
+    show([] { return V::text("Nothing here yet").accessibilityIdentifier("lone"); }, safe);
+    const Rect text = inWindow(findView(window, "lone"));
+    EXPECT_LT(text.width(), 200);
+    EXPECT_LT(text.height(), 40);
+    EXPECT_DOUBLE_EQ(text.midX(), safeArea.midX());
+    EXPECT_DOUBLE_EQ(text.midY(), safeArea.midY());
+    // The ink lies on both sides of the middle, none of it near the leading edge.
+    const Image picture = render(*window, 1);
+    const auto inked = [&](double from, double to) {
+        for (double x = from; x < to; ++x) {
+            for (double y = text.minY(); y < text.maxY(); ++y) {
+                if (pixel(picture, {x, y})[3] > 128) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    EXPECT_FALSE(inked(0, text.minX()));
+    EXPECT_TRUE(inked(text.minX(), safeArea.midX()));
+    EXPECT_TRUE(inked(safeArea.midX(), text.maxX()));
+
+    show([] { return V::form({V::text("Row")}).accessibilityIdentifier("form"); }, safe);
+    EXPECT_EQ(inWindow(findView(window, "form")), safeArea);
+}
+
 TEST_F(LayoutModifiersTests, AViewThatIgnoresTheSafeAreaReachesTheScreensEdges) {
     const EdgeInsets safe{40, 10, 30, 20};
     struct Case {
@@ -136,14 +165,14 @@ TEST_F(LayoutModifiersTests, AViewThatIgnoresTheSafeAreaReachesTheScreensEdges) 
         Application::shared().removeAllWindows();
     }
 
-    // A padded text stretches with its padding, the text in its middle.
+    // A padded text as the root takes its padding around it, in the middle of the whole screen.
     show(
         [] {
             return V::text("Edge").accessibilityIdentifier("edge").padding(10).ignoresSafeArea();
         },
         safe);
     const auto text = findView(window, "edge");
-    EXPECT_EQ(inWindow(text->superview()), (Rect{{0, 0}, {300, 500}}));
+    EXPECT_EQ(inWindow(text->superview()), inWindow(text).insetBy(-10, -10));
     EXPECT_NEAR(inWindow(text).midX(), 150, 0.01)
         << "in the middle of the screen, not of its safe area";
     EXPECT_NEAR(inWindow(text).midY(), 250, 0.01);

@@ -1,5 +1,6 @@
 #include "system/ui/graphics/ImageCodec.hpp"
 #include "system/ui/graphics/ImageTransforms.hpp"
+#include "system/ui/graphics/tests/DecodeFailure.hpp"
 
 #include <array>
 #include <cstdlib>
@@ -44,16 +45,6 @@ Image quarters(int w, int h) {
     }
     return Image(Size{static_cast<double>(w), static_cast<double>(h)}, 1, ImageOrientation::up,
                  pixels);
-}
-
-Reason decodeFailure(const Bytes& data) {
-    try {
-        ImageCodec::decode(data);
-    } catch (const ImageDecodingError& error) {
-        return error.reason();
-    }
-    ADD_FAILURE() << "decoded";
-    return Reason::unsupported;
 }
 
 // JPEG data with an EXIF segment naming `orientation`, in either byte order, after the SOI.

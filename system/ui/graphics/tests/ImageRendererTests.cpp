@@ -101,3 +101,28 @@ TEST(ImageRendererTests, FindsALoneTranslucentPixelAnywhereInItsRow) {
 
 } // namespace
 } // namespace sys::ui
+
+namespace sys::ui {
+namespace {
+
+// A round cap reaches past the end of the line by half the width; a butt cap stops at it.
+TEST(ImageRendererTests, StrokesFollowTheirPathsLineCap) {
+    const auto endOfLine = [](LineCap cap) {
+        const Image image = ImageRenderer(Size{20, 20}, 1).image([cap](DrawingContext& context) {
+            BezierPath line;
+            line.moveTo({4, 10});
+            line.lineTo({12, 10});
+            line.setLineCapStyle(cap);
+            line.setLineJoinStyle(LineJoin::round);
+            line.setMiterLimit(4);
+            context.stroke(line, Color::black(), 6);
+        });
+        return pixelAt(image, 13, 10)[3];
+    };
+    EXPECT_EQ(endOfLine(LineCap::butt), 0);
+    EXPECT_GT(endOfLine(LineCap::round), 200);
+    EXPECT_GT(endOfLine(LineCap::square), 200);
+}
+
+} // namespace
+} // namespace sys::ui

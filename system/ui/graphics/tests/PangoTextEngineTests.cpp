@@ -17,6 +17,8 @@ TEST(PangoTextEngineTests, MeasuresAndWrapsWithTheInstalledFont) {
     const PangoTextEngine& engine = *PangoTextEngine::shared();
     EXPECT_NEAR(engine.lineHeight(dejaVu), line, 1);
     EXPECT_NEAR(engine.ascender(dejaVu), 20 * 1901.0 / 2048, 1);
+    EXPECT_NEAR(engine.descender(dejaVu), -20 * 483.0 / 2048, 0.1);
+    EXPECT_NEAR(engine.leading(dejaVu), 0, 0.5);
 
     const struct {
         std::string text;

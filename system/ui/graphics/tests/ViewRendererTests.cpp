@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <numbers>
 
 namespace sys::ui {
 namespace {
@@ -352,7 +353,28 @@ TEST(ViewRendererTests, ProbesOfWhatEachKindDraws) {
              root->addSubview(scaled);
              return root;
          },
-         {{{12, 12}, redPixel}, {{48, 48}, redPixel}, {{8, 8}, clearPixel}}},
+         {{{12, 12}, redPixel},
+          {{48, 48}, redPixel},
+          {{8, 8}, clearPixel},
+          {{52, 52}, clearPixel}}},
+        {"transform: a bar turned a quarter about its centre, a sublayer scaled about its own",
+         [] {
+             auto root = box(Rect{{0, 0}, {60, 60}}, std::nullopt);
+             auto bar = box(Rect{{10, 25}, {40, 10}}, red);
+             bar->setTransform(AffineTransform::rotation(std::numbers::pi / 2));
+             root->addSubview(bar);
+             auto layer = filledLayer(Rect{{0, 0}, {10, 10}}, blue);
+             layer->setAffineTransform(AffineTransform::scale(2, 2));
+             root->layer()->addSublayer(layer);
+             return root;
+         },
+         {{{30, 12}, redPixel},
+          {{30, 48}, redPixel},
+          {{12, 30}, clearPixel},
+          {{48, 30}, clearPixel},
+          {{1, 1}, bluePixel},
+          {{14, 14}, bluePixel},
+          {{16, 5}, clearPixel}}},
         {"shadow path: a view with no background casts the path's shadow",
          [] {
              auto root = box(Rect{{0, 0}, {40, 60}}, std::nullopt);

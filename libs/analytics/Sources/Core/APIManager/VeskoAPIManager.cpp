@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <iostream>
 
 namespace vesko {
@@ -33,6 +34,47 @@ struct ServerBody {
         encoder.encode("events", events);
     }
 };
+
+// The body's text, the encoder's for a ServerBody of the stamped events, written event by event
+// straight into the gzip stream; nothing when an event holds a number that JSON cannot.
+std::optional<sys::Data> compressedBody(const std::vector<StoredEvent>& events, double now,
+                                        std::optional<double> delta,
+                                        std::optional<double> lastEventTimestamp) {
+    constexpr std::size_t pieceSize = 64 * 1024;
+    if (!std::isfinite(now) || (delta && !std::isfinite(*delta)) ||
+        (lastEventTimestamp && !std::isfinite(*lastEventTimestamp))) {
+        return std::nullopt;
+    }
+    GzipStream gzip;
+    std::string text = "{";
+    text.reserve(2 * pieceSize);
+    if (delta) {
+        text += "\"delta\":";
+        sys::JSONEncoder::appendNumber(*delta, text);
+        text += ',';
+    }
+    text += "\"events\":[";
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (i > 0) {
+            text += ',';
+        }
+        if (!events[i].writeJSONText(text, now)) {
+            return std::nullopt;
+        }
+        if (text.size() >= pieceSize) {
+            gzip.write(text);
+            text.clear();
+        }
+    }
+    text += ']';
+    if (lastEventTimestamp) {
+        text += ",\"last_event_timestamp\":";
+        sys::JSONEncoder::appendNumber(*lastEventTimestamp, text);
+    }
+    text += '}';
+    gzip.write(text);
+    return gzip.finish();
+}
 
 struct ServerResponse {
     double delta;
@@ -128,6 +170,14 @@ std::optional<sys::Data>
 VeskoAPIManagerImpl::prepareBody(const std::vector<StoredEvent>& events, double now,
                                  std::optional<double> storedDelta,
                                  std::optional<double> storedLastEventTimestamp) const {
+    try {
+        if (auto body = compressedBody(events, now, storedDelta, storedLastEventTimestamp)) {
+            return body;
+        }
+    } catch (const GzipError& error) {
+        throw gzipFailure(error);
+    }
+    // Some event holds a number that JSON cannot: find it, report it and leave it out.
     const sys::JSONEncoder encoder;
     std::vector<StoredEvent> stamped = events;
     for (StoredEvent& event : stamped) {
@@ -173,13 +223,17 @@ VeskoAPIManagerImpl::prepareBody(const std::vector<StoredEvent>& events, double 
         return gzipCompress(
             std::string_view(reinterpret_cast<const char*>(json.data()), json.size()));
     } catch (const GzipError& error) {
-        dependencies().lurkwell.track(
-            lurkwell::DebugEvent(lurkwell::DebugEvent::Severity::error, {"gzip_error"},
-                                 "Could not gzip the JSON encoded data", std::nullopt,
-                                 {{"error_message", std::string(error.what())}}),
-            __FILE__, "prepareBody(events:now:delta:lastEventTimestamp:)", __LINE__);
-        throw UploadError{std::string("Could not gzip the JSON encoded data")};
+        throw gzipFailure(error);
     }
+}
+
+UploadError VeskoAPIManagerImpl::gzipFailure(const GzipError& error) const {
+    dependencies().lurkwell.track(
+        lurkwell::DebugEvent(lurkwell::DebugEvent::Severity::error, {"gzip_error"},
+                             "Could not gzip the JSON encoded data", std::nullopt,
+                             {{"error_message", std::string(error.what())}}),
+        __FILE__, "prepareBody(events:now:delta:lastEventTimestamp:)", __LINE__);
+    return UploadError{std::string("Could not gzip the JSON encoded data")};
 }
 
 void VeskoAPIManagerImpl::send(std::shared_ptr<const std::vector<StoredEvent>> events,

@@ -3,6 +3,7 @@
 // "last_event_timestamp" echoed in the next body.
 #pragma once
 
+#include "libs/analytics/Sources/Core/APIManager/Gzip.hpp"
 #include "libs/analytics/Sources/Core/APIManager/ServerError.hpp"
 #include "libs/analytics/Sources/Core/StoredEvent.hpp"
 #include "libs/analytics/Sources/Core/VeskoURLSession.hpp"
@@ -68,6 +69,8 @@ public:
     std::optional<sys::URL> currentEndpoint() const;
 
 private:
+    // Reports the failure and gives the error that keeps the batch.
+    UploadError gzipFailure(const GzipError& error) const;
     const APIManagerDependencies& dependencies() const;
     void send(std::shared_ptr<const std::vector<StoredEvent>> events, const sys::URL& url,
               std::vector<sys::URL> fallbackURLs, UploadCompletion completion);

@@ -1,0 +1,215 @@
+#include "libs/analytics/Sources/Core/EventStorage.hpp"
+#include "libs/analytics/tests/AnalyticsFakes.hpp"
+#include "libs/storage/TorvChronel/OperationQueue.hpp"
+#include "libs/storage/TorvChronel/TestQueue.hpp"
+#include "libs/storage/TorvChronel/TestScheduler.hpp"
+#include "system/foundation/JSONEncoder.hpp"
+#include "system/testing/GrowthCheck.hpp"
+#include "system/testing/TemporaryFolder.hpp"
+
+#include <csignal>
+#include <fstream>
+#include <future>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vesko {
+namespace {
+
+StoredEvent event(const std::string& id) {
+    return StoredEvent(EventType::Case::userAction, id, 1, std::nullopt, "app", User(), {});
+}
+
+std::vector<std::string> idsOf(const std::vector<StoredEvent>& events) {
+    std::vector<std::string> ids;
+    for (const StoredEvent& stored : events) {
+        ids.push_back(stored.id);
+    }
+    return ids;
+}
+
+std::vector<std::string> numbered(int from, int to) {
+    std::vector<std::string> ids;
+    for (int i = from; i < to; ++i) {
+        ids.push_back(std::to_string(i));
+    }
+    return ids;
+}
+
+// The storage with its own file, run on a serial queue of its own as in the app.
+class PendingEventFileTest : public ::testing::Test {
+protected:
+    std::shared_ptr<EventStorageImpl> startStorage(std::shared_ptr<torvchronel::Queue> queue) {
+        auto storage = std::make_shared<EventStorageImpl>();
+        storage->start(EventStorageDependencies{BackgroundChecker::alwaysForeground(), scheduler_,
+                                                std::move(queue), store_, listener_.witness,
+                                                lurkwell::Lurkwell::noop(), file_});
+        return storage;
+    }
+    std::shared_ptr<EventStorageImpl> startStorage() {
+        auto queue = std::make_shared<torvchronel::OperationQueue>();
+        queue->operationQueue().setMaxConcurrentOperationCount(1);
+        return startStorage(queue);
+    }
+    // Waits until every change queued so far is applied.
+    static void settle(EventStorageImpl& storage) {
+        std::promise<void> done;
+        storage.removeEvents({}, [&done] { done.set_value(); });
+        done.get_future().wait();
+    }
+    std::vector<std::string> reloadedIds() { return idsOf(startStorage()->pendingEvents()); }
+
+    sys::testing::TemporaryFolder folder_;
+    std::filesystem::path file_ = folder_.path() / "Vesko" / "pending_events.jsonl";
+    SessionListener::ManualSessionListener listener_;
+    std::shared_ptr<torvchronel::TestScheduler> scheduler_ =
+        std::make_shared<torvchronel::TestScheduler>();
+    std::shared_ptr<storages::KVStorage> store_ = testing::memoryKVStorage();
+};
+
+// A process killed in the middle of a burst keeps every change that was applied before the kill,
+// in order and without gaps, and an accepted batch's removal is never undone (its events would be
+// sent again).
+TEST_F(PendingEventFileTest, KillDuringABurstLosesNoAppliedChange) {
+    int acknowledgements[2];
+    ASSERT_EQ(::pipe(acknowledgements), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(acknowledgements[0]);
+        // One thread only: the queue is run by hand, so no pool of the parent is needed.
+        auto queue = std::make_shared<torvchronel::TestQueue>();
+        auto storage = startStorage(queue);
+        auto drain = [&] {
+            while (!queue->isEmpty()) {
+                queue->runNextOperation();
+            }
+        };
+        for (int i = 0; i < 500; ++i) {
+            storage->addEvent(event(std::to_string(i)));
+        }
+        // The removal of the first batch is queued behind additions tracked while it was sent.
+        std::vector<StoredEvent> batch;
+        for (int i = 0; i < 500; ++i) {
+            batch.push_back(event(std::to_string(i)));
+        }
+        for (int i = 500; i < 800; ++i) {
+            storage->addEvent(event(std::to_string(i)));
+        }
+        storage->removeEvents(batch, [&] { (void)!::write(acknowledgements[1], "R", 1); });
+        drain();
+        for (int i = 800; i < 100'000; ++i) {
+            storage->addEvent(event(std::to_string(i)));
+            if (i % 100 == 99) {
+                drain();
+                (void)!::write(acknowledgements[1], "A", 1);
+            }
+        }
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(acknowledgements[1]);
+    // The removal, then three hundred more events, acknowledged as applied.
+    char mark = 0;
+    for (int read = 0; read < 4; ++read) {
+        ASSERT_EQ(::read(acknowledgements[0], &mark, 1), 1);
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(acknowledgements[0]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    const auto ids = reloadedIds();
+    ASSERT_GE(ids.size(), 600u) << "events acknowledged as applied were lost";
+    EXPECT_EQ(ids, numbered(500, 500 + static_cast<int>(ids.size())))
+        << "the list is the applied prefix, without the removed batch, in order";
+}
+
+// The list moves from the key-value store into the file once; a line cut off by a kill, or one
+// that does not read back, costs that line only, and the next change is not glued to it.
+TEST_F(PendingEventFileTest, MovesTheStoredListAndSurvivesDamagedLines) {
+    std::shared_ptr<EventStorageImpl> storage;
+    const storages::KVStorageKey<sys::Data> key(EventStorageImpl::storageKey);
+    const std::string list = sys::JSONEncoder().encodeToString(std::vector{event("A"), event("B")});
+    store_->set(sys::Data(list.begin(), list.end()), key);
+    EXPECT_EQ(reloadedIds(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_FALSE(store_->object(key)) << "moved, not copied";
+    // An entry left behind (a move cut short, or a run that could not read the file) adds only
+    // the events the file lacks.
+    const std::string left = sys::JSONEncoder().encodeToString(std::vector{event("B"), event("C")});
+    store_->set(sys::Data(left.begin(), left.end()), key);
+    EXPECT_EQ(reloadedIds(), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(reloadedIds(), (std::vector<std::string>{"A", "B", "C"}));
+    storage = startStorage();
+    storage->removeEvents({event("A"), event("C")});
+    settle(*storage);
+
+    {
+        std::ofstream damage(file_, std::ios::app | std::ios::binary);
+        damage << "{\"add\":{\"id\":\"no type\"}}\n"
+               << "not JSON\n"
+               << "{\"remove\":[\"A\"]}\n"
+               << "{\"add\":{\"app\":\"a\",\"da";
+    }
+    storage = startStorage();
+    EXPECT_EQ(idsOf(storage->pendingEvents()), (std::vector<std::string>{"B"}));
+    storage->addEvent(event("C"));
+    settle(*storage);
+    EXPECT_EQ(reloadedIds(), (std::vector<std::string>{"B", "C"}));
+}
+
+// A named pipe in the file's place neither blocks nor takes the list: this run keeps it in the
+// key-value store.
+TEST_F(PendingEventFileTest, AFileThatIsNotARegularFileIsLeftAlone) {
+    std::filesystem::create_directories(file_.parent_path());
+    ASSERT_EQ(::mkfifo(file_.c_str(), 0600), 0);
+    auto storage = startStorage();
+    storage->addEvent(event("A"));
+    settle(*storage);
+    listener_.triggerSessionEnd();
+    settle(*storage);
+    EXPECT_TRUE(std::filesystem::is_fifo(file_));
+    EXPECT_TRUE(store_->object(storages::KVStorageKey<sys::Data>(EventStorageImpl::storageKey)));
+}
+
+// Each change costs its own line: a burst grows linearly with its length, also with a long list
+// pending, and the file is compacted as removals pile up.
+TEST_F(PendingEventFileTest, StoringABurstIsLinearInItsLength) {
+    auto queue = std::make_shared<torvchronel::TestQueue>();
+    std::shared_ptr<EventStorageImpl> storage;
+    const auto growth = sys::testing::measureGrowth(
+        2000,
+        [&](std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i) {
+                storage->addEvent(event(std::to_string(i)));
+                if (i % 500 == 499) {
+                    // An accepted batch: the oldest 400 of these 500.
+                    std::vector<StoredEvent> batch;
+                    for (std::size_t sent = i - 499; sent < i - 99; ++sent) {
+                        batch.push_back(event(std::to_string(sent)));
+                    }
+                    storage->removeEvents(batch);
+                }
+            }
+            while (!queue->isEmpty()) {
+                queue->runNextOperation();
+            }
+        },
+        3,
+        [&](std::size_t) {
+            std::filesystem::remove(file_);
+            storage = startStorage(queue);
+        });
+    EXPECT_LT(growth.ratio(), sys::testing::linearGrowthBound);
+    const auto ids = idsOf(storage->pendingEvents());
+    EXPECT_EQ(reloadedIds(), ids);
+    ASSERT_EQ(ids.size(), 16000u / 5);
+    EXPECT_EQ(ids.front(), "400");
+    EXPECT_EQ(ids.back(), "15999");
+    EXPECT_LT(std::filesystem::file_size(file_), 4 * 16000u / 5 * 100) << "compacted";
+}
+
+} // namespace
+} // namespace vesko

@@ -1,0 +1,176 @@
+#include "libs/legal/Implementation/LiveLegalClient.hpp"
+
+#include "libs/foundation/AsyncStreamHelpers.hpp"
+#include "libs/legal/Implementation/LegalFlow.hpp"
+#include "system/foundation/UUID.hpp"
+#include "system/runtime/MainLoop.hpp"
+
+namespace torvlegal {
+namespace {
+
+using Dependencies = std::shared_ptr<const LiveLegalDependencies>;
+using Info = tamblin::JSONValue::Object;
+
+bool currentConsentFlag(const LiveLegalDependencies& dependencies) {
+    return consentFlag(dependencies.consentState->state());
+}
+
+std::optional<TorvLegal::State> cachedState(const LiveLegalDependencies& dependencies) {
+    const std::optional<SetupFacts> facts = dependencies.backend.cachedFacts();
+    if (!facts) {
+        return std::nullopt;
+    }
+    return computeLegalState(*facts,
+                             dependencies.legalState->state().lastSkippedTermsOfServiceVersion,
+                             currentConsentFlag(dependencies));
+}
+
+sys::AsyncStream<TorvLegal::State> stateStream(const Dependencies& dependencies) {
+    sys::Executor& executor = dependencies->streamExecutor;
+    auto fromBackend = tamblin::mapToStream(
+        dependencies->backend.factsStream(),
+        [dependencies](const SetupFacts& facts) {
+            return computeLegalState(
+                facts, dependencies->legalState->state().lastSkippedTermsOfServiceVersion,
+                currentConsentFlag(*dependencies));
+        },
+        executor);
+    auto fromLegalState = tamblin::compactMapToStream(
+        dependencies->legalState->subscribe(),
+        [dependencies](const InternalState& state) -> std::optional<TorvLegal::State> {
+            const std::optional<SetupFacts> facts = dependencies->backend.cachedFacts();
+            if (!facts) {
+                dependencies->lurkwell.assertionFailure("cached_setup_response_missing", {},
+                                                        __FILE__, __func__, __LINE__);
+                return std::nullopt;
+            }
+            return computeLegalState(*facts, state.lastSkippedTermsOfServiceVersion,
+                                     currentConsentFlag(*dependencies));
+        },
+        executor);
+    auto fromConsentState = tamblin::compactMapToStream(
+        dependencies->consentState->subscribe(),
+        [dependencies](
+            const TrackingConsentInternalState& state) -> std::optional<TorvLegal::State> {
+            const std::optional<SetupFacts> facts = dependencies->backend.cachedFacts();
+            if (!facts) {
+                return std::nullopt;
+            }
+            return computeLegalState(
+                *facts, dependencies->legalState->state().lastSkippedTermsOfServiceVersion,
+                consentFlag(state));
+        },
+        executor);
+    return tamblin::merge(
+        tamblin::merge(std::move(fromBackend), std::move(fromLegalState), executor),
+        std::move(fromConsentState), executor);
+}
+
+// Reports the start, then the completion or the failure (passed on) of the request as a failable
+// operation of the "legal" client.
+sys::Task<> tracked(lurkwell::Lurkwell lurkwell, std::string category, Info info,
+                    std::function<sys::Task<>()> request) {
+    const lurkwell::DebugEvent event(lurkwell::DebugEvent::Severity::info, {category}, std::nullopt,
+                                     std::nullopt, std::move(info));
+    const std::string id = sys::UUID().uuidString();
+    const auto& operations = lurkwell.failableOperations;
+    operations.trackStarted(event, id, __FILE__, __func__, __LINE__);
+    try {
+        co_await request();
+    } catch (...) {
+        operations.trackFailed(event, id, std::current_exception(), __FILE__, __func__, __LINE__);
+        throw;
+    }
+    operations.trackCompleted(event, id, __FILE__, __func__, __LINE__);
+}
+
+struct AcceptanceRequest {
+    std::string category;
+    Info info;
+    std::function<sys::Task<>()> request;
+};
+
+// On the main thread: marks the consent state, then (outside the main thread) sends the request
+// the cached facts allow. Without facts it fails, after the marking.
+sys::Task<> acceptance(Dependencies dependencies,
+                       std::function<AcceptanceRequest(const SetupFacts&)> makeRequest) {
+    co_await sys::resumeOn(sys::mainLoop());
+    dependencies->consentState->update(
+        [](TrackingConsentInternalState& state) { state.hasShownPPAckInCurrentSession = true; });
+    const std::optional<SetupFacts> facts = dependencies->backend.cachedFacts();
+    if (!facts) {
+        throw LegalError("No setup response has been received yet");
+    }
+    AcceptanceRequest request = makeRequest(*facts);
+    co_await sys::spawn(sys::globalQueue(),
+                        tracked(dependencies->lurkwell, std::move(request.category),
+                                std::move(request.info), std::move(request.request)));
+}
+
+void skipTermsOfServiceUpdate(const LiveLegalDependencies& dependencies) {
+    const std::optional<SetupFacts> facts = dependencies.backend.cachedFacts();
+    if (!facts) {
+        return;
+    }
+    const std::string& version = facts->specialSettings.tosVersion;
+    dependencies.lurkwell.track(
+        lurkwell::DebugEvent(lurkwell::DebugEvent::Severity::info, {"skip_terms_of_service_update"},
+                             std::nullopt, std::nullopt,
+                             {{"version", tamblin::JSONValue::string(version)}}),
+        __FILE__, __func__, __LINE__);
+    dependencies.legalState->setLastSkippedTermsOfServiceVersion(version);
+}
+
+} // namespace
+
+TorvLegal makeLiveLegalClient(LiveLegalDependencies inputs) {
+    const auto dependencies = std::make_shared<const LiveLegalDependencies>(std::move(inputs));
+    const auto backend = dependencies->backend;
+    TorvLegal::Acceptance first = [dependencies, backend] {
+        return acceptance(dependencies, [backend](const SetupFacts& facts) {
+            const std::string& terms = facts.specialSettings.tosVersion;
+            const std::string& notice = facts.specialSettings.pnVersion;
+            return AcceptanceRequest{
+                "first_legal_acceptance",
+                {{"tos_version", tamblin::JSONValue::string(terms)},
+                 {"pn_version", tamblin::JSONValue::string(notice)}},
+                [backend, terms, notice] { return backend.acceptLegalDocuments(notice, terms); }};
+        });
+    };
+    TorvLegal::Acceptance terms = [dependencies, backend] {
+        return acceptance(dependencies, [backend](const SetupFacts& facts) {
+            const std::string& version = facts.specialSettings.tosVersion;
+            return AcceptanceRequest{
+                "update_terms_of_service",
+                {{"version", tamblin::JSONValue::string(version)}},
+                [backend, version] { return backend.acceptTermsOfService(version); }};
+        });
+    };
+    TorvLegal::Acceptance notice = [dependencies, backend] {
+        return acceptance(dependencies, [backend](const SetupFacts& facts) {
+            const std::string& version = facts.specialSettings.pnVersion;
+            return AcceptanceRequest{
+                "update_privacy_notice",
+                {{"version", tamblin::JSONValue::string(version)}},
+                [backend, version] { return backend.acceptPrivacyNotice(version); }};
+        });
+    };
+    TorvLegal::CachedState cached = [dependencies] { return cachedState(*dependencies); };
+    TorvLegal::SkipTermsOfServiceUpdate skip = [dependencies] {
+        skipTermsOfServiceUpdate(*dependencies);
+    };
+    TorvLegal::ShowLegalFlowIfNeeded flow =
+        [inputs = LegalFlowInputs{cached, first, skip, terms, notice, dependencies->vesko,
+                                  dependencies->lurkwell, dependencies->trackingConsent}](
+            LegalAcceptanceNavigation navigation, LegalAcceptanceConfiguration configuration,
+            std::optional<InAppTrackingConfiguration> inAppTracking) {
+            return computeShowLegalFlowIfNeeded(inputs, std::move(navigation),
+                                                std::move(configuration), std::move(inAppTracking));
+        };
+    return TorvLegal(
+        std::move(cached), std::move(first), std::move(skip),
+        [dependencies] { return stateStream(dependencies); }, std::move(notice), std::move(terms),
+        std::move(flow), dependencies->trackingConsent);
+}
+
+} // namespace torvlegal

@@ -1,0 +1,114 @@
+// A parsed formula: TeX's math list, a sequence of atoms whose class (ordinary, operator,
+// binary, relation, opening, closing, punctuation, inner) sets the spacing between them and
+// whose nucleus says what is drawn.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace sys::ui::math {
+
+enum class AtomType { ord, op, bin, rel, open, close, punct, inner };
+
+// TeX's four styles, biggest first.
+enum class MathStyle { display, text, script, scriptScript };
+
+// Where an operator's scripts go: above and below it or at its side; automatic stacks them in
+// the display style for the operators that take limits.
+enum class Limits { automatic, limits, noLimits };
+
+enum class ColumnAlignment { left, center, right };
+
+struct MathAtom;
+using MathList = std::vector<MathAtom>;
+
+// One character of the math font (already in its math alphabet: italic, upright, bold).
+struct Symbol {
+    char32_t codepoint = 0;
+    // A big operator (sum, integral): a display-size variant in the display style, centred on
+    // the axis.
+    bool largeOperator = false;
+};
+
+// Upright text: a named operator (sin, lim) or the content of \text.
+struct Word {
+    std::string text;
+};
+
+struct Group {
+    MathList list;
+};
+
+struct Fraction {
+    MathList numerator;
+    MathList denominator;
+    // The style \dfrac and \tfrac force on the fraction; \frac keeps the current one.
+    std::optional<MathStyle> style;
+};
+
+struct Radical {
+    MathList radicand;
+    std::optional<MathList> degree;
+};
+
+// \left … \right: the body between delimiters grown to its height; 0 is the empty "." one.
+struct Delimited {
+    char32_t left = 0;
+    char32_t right = 0;
+    MathList body;
+};
+
+struct Accent {
+    char32_t accent = 0;
+    MathList base;
+};
+
+// \overline and \underline.
+struct Bar {
+    bool over = true;
+    MathList body;
+};
+
+// matrix, cases, aligned, array and the rows of a formula with \\ and &.
+struct Table {
+    std::vector<std::vector<MathList>> rows;
+    // Per column; the last one repeats for extra columns. Empty: the environment's own pattern.
+    std::vector<ColumnAlignment> columns;
+    // Columns after which a vertical rule is drawn (0: before the first).
+    std::vector<std::size_t> verticalRules;
+    // Rows above which a horizontal rule is drawn (rows.size(): below the last).
+    std::vector<std::size_t> horizontalRules;
+    // Pairs of columns right then left aligned with no gap inside a pair (aligned).
+    bool alignedPairs = false;
+    // The cells in the display style (aligned, the rows of a formula); else the text style.
+    bool displayCells = false;
+    // The space between columns, in ems of the current size.
+    double columnGap = 1;
+    char32_t left = 0;
+    char32_t right = 0;
+};
+
+// Explicit space, in ems of the current style's size.
+struct Space {
+    double ems = 0;
+};
+
+struct StyleChange {
+    MathStyle style = MathStyle::display;
+};
+
+using Nucleus = std::variant<Symbol, Word, Group, Fraction, Radical, Delimited, Accent, Bar, Table,
+                             Space, StyleChange>;
+
+struct MathAtom {
+    AtomType type = AtomType::ord;
+    Nucleus nucleus;
+    std::optional<MathList> superscript;
+    std::optional<MathList> subscript;
+    Limits limits = Limits::automatic;
+};
+
+} // namespace sys::ui::math

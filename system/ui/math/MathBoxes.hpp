@@ -1,0 +1,27 @@
+// Building boxes: glyphs, rules, lists around positioned boxes, and stretchy glyphs (a delimiter
+// or radical sign grown to a size, first through the font's bigger variants, then built from the
+// pieces of its glyph assembly).
+#pragma once
+
+#include "system/ui/math/MathBox.hpp"
+
+namespace sys::ui::math {
+
+// A glyph box at `fontSize` points.
+MathBox glyphBox(const MathFont& font, GlyphId glyph, double fontSize);
+
+// The glyph grown vertically to at least `height` points (ascent plus descent) when the font
+// can: the first variant that is big enough, else an assembly of its parts; the biggest
+// variant when neither reaches.
+MathBox stretchVertically(const MathFont& font, GlyphId glyph, double height, double fontSize);
+
+// The widest horizontal variant of the glyph that is no wider than `width` points.
+MathBox widestVariantWithin(const MathFont& font, GlyphId glyph, double width, double fontSize);
+
+// A rule `thickness` points high standing on its baseline.
+MathBox ruleBox(double width, double thickness, BoxRole role);
+
+// A list box around positioned children, its extent theirs.
+MathBox enclose(std::vector<MathBox> children);
+
+} // namespace sys::ui::math

@@ -1,0 +1,639 @@
+#include "system/ui/math/MathParser.hpp"
+
+#include "system/ui/math/MathSymbols.hpp"
+
+#include <algorithm>
+
+namespace sys::ui::math {
+
+namespace {
+
+// What ended a list: the text, a brace or bracket (left unread), an alignment mark or row
+// break, or \right or \end (read).
+enum class Stop { end, closeBrace, closeBracket, nextCell, nextRow, right, environmentEnd };
+
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+MathAtom atom(AtomType type, Nucleus nucleus) {
+    MathAtom made;
+    made.type = type;
+    made.nucleus = std::move(nucleus);
+    return made;
+}
+
+bool isPrime(const MathAtom& atom) {
+    const auto* symbol = std::get_if<Symbol>(&atom.nucleus);
+    return symbol && symbol->codepoint == 0x2032;
+}
+
+class Parser {
+public:
+    explicit Parser(std::string_view text)
+        : text_(text) {}
+
+    MathList parseFormula() {
+        Table rows;
+        rows.displayCells = true;
+        parseRows(rows, false);
+        if (rows.rows.size() == 1 && rows.rows[0].size() == 1 && rows.horizontalRules.empty()) {
+            return std::move(rows.rows[0][0]);
+        }
+        rows.alignedPairs = std::any_of(rows.rows.begin(), rows.rows.end(),
+                                        [](const auto& row) { return row.size() > 1; });
+        rows.columnGap = rows.alignedPairs ? 2 : 0;
+        MathList formula;
+        formula.push_back(atom(AtomType::ord, std::move(rows)));
+        return formula;
+    }
+
+private:
+    // Counts one level of nesting for as long as it lives.
+    class Nesting {
+    public:
+        explicit Nesting(Parser& parser)
+            : parser_(parser) {
+            if (++parser_.depth_ > maximumNesting) {
+                parser_.fail("The formula is nested more than 100 levels deep");
+            }
+        }
+        ~Nesting() { --parser_.depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        Parser& parser_;
+    };
+
+    [[noreturn]] void fail(const std::string& message) const {
+        throw MathParseError(message, pos_);
+    }
+
+    bool atEnd() const { return pos_ >= text_.size(); }
+    char peek() const { return text_[pos_]; }
+
+    // Blanks, line breaks and comments separate tokens and mean nothing in a formula.
+    void skipSpaces() {
+        while (!atEnd()) {
+            const char c = peek();
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+                ++pos_;
+            } else if (c == '%') {
+                while (!atEnd() && peek() != '\n') {
+                    ++pos_;
+                }
+            } else {
+                return;
+            }
+        }
+    }
+
+    // One UTF-8 character.
+    char32_t readCharacter() {
+        const auto lead = static_cast<unsigned char>(text_[pos_]);
+        const int length = lead < 0x80           ? 1
+                           : (lead >> 5) == 0x6  ? 2
+                           : (lead >> 4) == 0xE  ? 3
+                           : (lead >> 3) == 0x1E ? 4
+                                                 : 0;
+        if (length == 0 || pos_ + length > text_.size()) {
+            fail("The text is not valid UTF-8");
+        }
+        char32_t character = length == 1 ? lead : lead & (0x7F >> length);
+        for (int i = 1; i < length; ++i) {
+            const auto next = static_cast<unsigned char>(text_[pos_ + i]);
+            if ((next & 0xC0) != 0x80) {
+                fail("The text is not valid UTF-8");
+            }
+            character = (character << 6) | (next & 0x3F);
+        }
+        pos_ += length;
+        return character;
+    }
+
+    // The name after a backslash: a run of letters (and the blanks after it are skipped), or
+    // one other character.
+    std::string_view readCommandName() {
+        if (atEnd()) {
+            fail("A backslash ends the formula");
+        }
+        const std::size_t start = pos_;
+        if (!isLetter(peek())) {
+            if (static_cast<unsigned char>(peek()) >= 0x80) {
+                fail("Unknown command");
+            }
+            ++pos_;
+            return text_.substr(start, 1);
+        }
+        while (!atEnd() && isLetter(peek())) {
+            ++pos_;
+        }
+        const std::string_view name = text_.substr(start, pos_ - start);
+        skipSpaces();
+        return name;
+    }
+
+    bool atCommand(std::string_view name) const {
+        const std::size_t end = pos_ + 1 + name.size();
+        return end <= text_.size() && text_[pos_] == '\\' &&
+               text_.substr(pos_ + 1, name.size()) == name &&
+               (end == text_.size() || !isLetter(text_[end]));
+    }
+
+    Stop parseList(MathList& list, bool stopAtBracket) {
+        for (;;) {
+            skipSpaces();
+            if (atEnd()) {
+                return Stop::end;
+            }
+            const char c = peek();
+            switch (c) {
+            case '}':
+                return Stop::closeBrace;
+            case '&':
+                ++pos_;
+                return Stop::nextCell;
+            case '{': {
+                ++pos_;
+                list.push_back(atom(AtomType::ord, Group{parseGroupBody()}));
+                continue;
+            }
+            case '^':
+            case '_':
+                ++pos_;
+                attachScript(list, c == '^', parseArgument());
+                continue;
+            case '\'':
+                ++pos_;
+                attachScript(list, true, MathList{atom(AtomType::ord, Symbol{0x2032})});
+                continue;
+            case '~':
+                ++pos_;
+                list.push_back(atom(AtomType::ord, Space{1.0 / 3}));
+                continue;
+            case '\\': {
+                ++pos_;
+                const std::string_view name = readCommandName();
+                if (name == "\\") {
+                    skipRowSpacing();
+                    return Stop::nextRow;
+                }
+                if (name == "right") {
+                    return Stop::right;
+                }
+                if (name == "end") {
+                    return Stop::environmentEnd;
+                }
+                if (name == "limits" || name == "nolimits" || name == "displaylimits") {
+                    setLimits(list, name);
+                    continue;
+                }
+                parseCommand(name, list);
+                continue;
+            }
+            default:
+                if (c == ']' && stopAtBracket) {
+                    return Stop::closeBracket;
+                }
+                list.push_back(parseCharacter());
+            }
+        }
+    }
+
+    // The inside of a brace group whose opening brace was read; reads the closing one.
+    MathList parseGroupBody() {
+        Nesting nesting(*this);
+        MathList inner;
+        expectClosingBrace(parseList(inner, false));
+        return inner;
+    }
+
+    void expectClosingBrace(Stop stop) {
+        switch (stop) {
+        case Stop::closeBrace:
+            ++pos_;
+            return;
+        case Stop::nextCell:
+            fail("Misplaced &");
+        case Stop::nextRow:
+            fail("Misplaced \\\\");
+        case Stop::right:
+            fail("\\right without \\left");
+        case Stop::environmentEnd:
+            fail("\\end without \\begin");
+        default:
+            fail("Missing }");
+        }
+    }
+
+    // One argument of a command or script: a group, a command, or one character.
+    MathList parseArgument() {
+        skipSpaces();
+        if (atEnd()) {
+            fail("Missing argument");
+        }
+        const char c = peek();
+        if (c == '{') {
+            ++pos_;
+            return parseGroupBody();
+        }
+        Nesting nesting(*this);
+        MathList list;
+        if (c == '\\') {
+            ++pos_;
+            const std::string_view name = readCommandName();
+            if (name == "\\" || name == "right" || name == "end" || name == "limits" ||
+                name == "nolimits" || name == "displaylimits") {
+                fail("Missing argument");
+            }
+            parseCommand(name, list);
+            return list;
+        }
+        if (c == '}' || c == '&' || c == '^' || c == '_' || c == ']') {
+            fail("Missing argument");
+        }
+        list.push_back(parseCharacter());
+        return list;
+    }
+
+    MathAtom parseCharacter() {
+        const char32_t c = readCharacter();
+        if (c < 0x80 && isLetter(static_cast<char>(c))) {
+            return atom(AtomType::ord, Symbol{alphanumeric(c, alphabet_)});
+        }
+        if (c < 0x80 && isDigit(static_cast<char>(c))) {
+            const Alphabet digits = alphabet_ == Alphabet::bold           ? Alphabet::bold
+                                    : alphabet_ == Alphabet::doubleStruck ? Alphabet::doubleStruck
+                                                                          : Alphabet::upright;
+            return atom(AtomType::ord, Symbol{alphanumeric(c, digits)});
+        }
+        const auto entry = typedCharacter(c);
+        if (!entry) {
+            --pos_;
+            fail("Unexpected character");
+        }
+        return atom(entry->type, Symbol{entry->codepoint});
+    }
+
+    // A script goes on the atom before it; with none (or a space before it) on an empty one.
+    void attachScript(MathList& list, bool superscript, MathList script) {
+        if (list.empty() || std::holds_alternative<Space>(list.back().nucleus) ||
+            std::holds_alternative<StyleChange>(list.back().nucleus)) {
+            list.push_back(atom(AtomType::ord, Group{}));
+        }
+        auto& slot = superscript ? list.back().superscript : list.back().subscript;
+        if (!slot) {
+            slot = std::move(script);
+            return;
+        }
+        // Primes and a superscript after them share one superscript: f'^2, f''.
+        const bool onlyPrimes = superscript && std::all_of(slot->begin(), slot->end(), isPrime);
+        if (!onlyPrimes) {
+            fail(superscript ? "Double superscript" : "Double subscript");
+        }
+        for (auto& scriptAtom : script) {
+            slot->push_back(std::move(scriptAtom));
+        }
+    }
+
+    void setLimits(MathList& list, std::string_view name) {
+        if (list.empty() || list.back().type != AtomType::op) {
+            fail("\\" + std::string(name) + " is allowed only after an operator");
+        }
+        list.back().limits = name == "limits"     ? Limits::limits
+                             : name == "nolimits" ? Limits::noLimits
+                                                  : Limits::automatic;
+    }
+
+    // An optional "[length]" after \\ (extra row spacing) is read and not used.
+    void skipRowSpacing() {
+        const std::size_t start = pos_;
+        skipSpaces();
+        if (atEnd() || peek() != '[') {
+            pos_ = start;
+            return;
+        }
+        const std::size_t close = text_.find(']', pos_);
+        if (close == std::string_view::npos) {
+            fail("Missing ]");
+        }
+        pos_ = close + 1;
+    }
+
+    void parseCommand(std::string_view name, MathList& list) {
+        if (const auto symbol = symbolCommand(name)) {
+            MathAtom made = atom(symbol->type, Symbol{symbol->codepoint, symbol->largeOperator});
+            made.limits = symbol->limits;
+            list.push_back(std::move(made));
+        } else if (const auto limits = operatorName(name)) {
+            MathAtom made = atom(AtomType::op, Word{std::string(name)});
+            made.limits = *limits;
+            list.push_back(std::move(made));
+        } else if (name == "frac" || name == "dfrac" || name == "tfrac") {
+            Fraction fraction;
+            fraction.numerator = parseArgument();
+            fraction.denominator = parseArgument();
+            if (name != "frac") {
+                fraction.style = name == "dfrac" ? MathStyle::display : MathStyle::text;
+            }
+            list.push_back(atom(AtomType::inner, std::move(fraction)));
+        } else if (name == "sqrt") {
+            list.push_back(atom(AtomType::ord, parseRadical()));
+        } else if (name == "left") {
+            list.push_back(atom(AtomType::inner, parseDelimited()));
+        } else if (name == "begin") {
+            list.push_back(parseEnvironment());
+        } else if (name == "text" || name == "textrm" || name == "mbox" || name == "textnormal") {
+            list.push_back(atom(AtomType::ord, Word{readTextGroup()}));
+        } else if (name == "operatorname") {
+            skipSpaces();
+            const bool star = !atEnd() && peek() == '*';
+            pos_ += star ? 1 : 0;
+            MathAtom made = atom(AtomType::op, Word{readTextGroup()});
+            made.limits = star ? Limits::automatic : Limits::noLimits;
+            list.push_back(std::move(made));
+        } else if (const auto alphabet = alphabetCommand(name)) {
+            const Alphabet outer = alphabet_;
+            alphabet_ = *alphabet;
+            MathList inner = parseArgument();
+            alphabet_ = outer;
+            for (auto& innerAtom : inner) {
+                list.push_back(std::move(innerAtom));
+            }
+        } else if (const auto accent = accentCommand(name)) {
+            list.push_back(atom(AtomType::ord, Accent{*accent, parseArgument()}));
+        } else if (name == "overline" || name == "underline") {
+            list.push_back(atom(AtomType::ord, Bar{name == "overline", parseArgument()}));
+        } else if (const auto space = spaceCommand(name)) {
+            list.push_back(atom(AtomType::ord, Space{*space}));
+        } else if (const auto style = styleCommand(name)) {
+            list.push_back(atom(AtomType::ord, StyleChange{*style}));
+        } else if (name == "hline") {
+            fail("\\hline is allowed only at the start of a row");
+        } else {
+            fail("Unknown command \\" + std::string(name));
+        }
+    }
+
+    static std::optional<MathStyle> styleCommand(std::string_view name) {
+        if (name == "displaystyle")
+            return MathStyle::display;
+        if (name == "textstyle")
+            return MathStyle::text;
+        if (name == "scriptstyle")
+            return MathStyle::script;
+        if (name == "scriptscriptstyle")
+            return MathStyle::scriptScript;
+        return std::nullopt;
+    }
+
+    Radical parseRadical() {
+        Radical radical;
+        skipSpaces();
+        if (!atEnd() && peek() == '[') {
+            ++pos_;
+            Nesting nesting(*this);
+            MathList degree;
+            if (parseList(degree, true) != Stop::closeBracket) {
+                fail("Missing ] after the degree of a root");
+            }
+            ++pos_;
+            radical.degree = std::move(degree);
+        }
+        radical.radicand = parseArgument();
+        return radical;
+    }
+
+    char32_t readDelimiter(std::string_view after) {
+        skipSpaces();
+        if (atEnd()) {
+            fail("Missing delimiter after \\" + std::string(after));
+        }
+        if (peek() == '\\') {
+            ++pos_;
+            const std::string_view name = readCommandName();
+            if (const auto delimiter = delimiterCommand(name)) {
+                return *delimiter;
+            }
+            fail("\\" + std::string(name) + " is not a delimiter");
+        }
+        if (const auto delimiter = delimiterCharacter(readCharacter())) {
+            return *delimiter;
+        }
+        fail("Missing delimiter after \\" + std::string(after));
+    }
+
+    Delimited parseDelimited() {
+        Nesting nesting(*this);
+        Delimited delimited;
+        delimited.left = readDelimiter("left");
+        if (parseList(delimited.body, false) != Stop::right) {
+            fail("Missing \\right");
+        }
+        delimited.right = readDelimiter("right");
+        return delimited;
+    }
+
+    std::string readEnvironmentName() {
+        skipSpaces();
+        if (atEnd() || peek() != '{') {
+            fail("Missing environment name");
+        }
+        const std::size_t close = text_.find('}', pos_);
+        if (close == std::string_view::npos) {
+            fail("Missing }");
+        }
+        std::string name(text_.substr(pos_ + 1, close - pos_ - 1));
+        pos_ = close + 1;
+        return name;
+    }
+
+    MathAtom parseEnvironment() {
+        Nesting nesting(*this);
+        const std::string name = readEnvironmentName();
+        Table table;
+        if (name == "matrix" || name == "pmatrix" || name == "bmatrix" || name == "Bmatrix" ||
+            name == "vmatrix" || name == "Vmatrix") {
+            const char kind = name == "matrix" ? 0 : name[0];
+            table.left = kind == 'p'   ? '('
+                         : kind == 'b' ? '['
+                         : kind == 'B' ? '{'
+                         : kind == 'v' ? '|'
+                         : kind == 'V' ? 0x2016
+                                       : 0;
+            table.right = kind == 'p'   ? ')'
+                          : kind == 'b' ? ']'
+                          : kind == 'B' ? '}'
+                          : kind == 'v' ? '|'
+                          : kind == 'V' ? 0x2016
+                                        : 0;
+            table.columns = {ColumnAlignment::center};
+        } else if (name == "cases") {
+            table.left = '{';
+            table.columns = {ColumnAlignment::left};
+        } else if (name == "aligned" || name == "align" || name == "align*" || name == "split") {
+            table.alignedPairs = true;
+            table.displayCells = true;
+            table.columnGap = 2;
+        } else if (name == "gathered" || name == "gather" || name == "gather*") {
+            table.displayCells = true;
+            table.columns = {ColumnAlignment::center};
+            table.columnGap = 0;
+        } else if (name == "array") {
+            readColumnSpecification(table);
+        } else {
+            fail("Unknown environment " + name);
+        }
+        parseRows(table, true);
+        const std::string end = readEnvironmentName();
+        if (end != name) {
+            fail("\\begin{" + name + "} ended by \\end{" + end + "}");
+        }
+        const bool fenced = table.left != 0 || table.right != 0;
+        return atom(fenced ? AtomType::inner : AtomType::ord, std::move(table));
+    }
+
+    void readColumnSpecification(Table& table) {
+        skipSpaces();
+        if (atEnd() || peek() != '{') {
+            fail("Missing column specification");
+        }
+        ++pos_;
+        for (;;) {
+            skipSpaces();
+            if (atEnd()) {
+                fail("Missing }");
+            }
+            const char c = text_[pos_++];
+            if (c == '}') {
+                break;
+            }
+            if (c == 'l' || c == 'c' || c == 'r') {
+                table.columns.push_back(c == 'l'   ? ColumnAlignment::left
+                                        : c == 'c' ? ColumnAlignment::center
+                                                   : ColumnAlignment::right);
+            } else if (c == '|') {
+                table.verticalRules.push_back(table.columns.size());
+            } else {
+                --pos_;
+                fail("Unknown column type");
+            }
+        }
+        if (table.columns.empty()) {
+            fail("An array needs at least one column");
+        }
+    }
+
+    // Cells separated by & and rows by \\, up to \end (in an environment) or the end of the
+    // text; \hline before a row draws a rule above it.
+    void parseRows(Table& table, bool inEnvironment) {
+        std::vector<MathList> row;
+        readHorizontalRules(table);
+        for (;;) {
+            MathList cell;
+            const Stop stop = parseList(cell, false);
+            row.push_back(std::move(cell));
+            switch (stop) {
+            case Stop::nextCell:
+                continue;
+            case Stop::nextRow:
+                table.rows.push_back(std::move(row));
+                row.clear();
+                readHorizontalRules(table);
+                continue;
+            case Stop::end:
+                if (inEnvironment) {
+                    fail("Missing \\end");
+                }
+                break;
+            case Stop::environmentEnd:
+                if (!inEnvironment) {
+                    fail("\\end without \\begin");
+                }
+                break;
+            case Stop::closeBrace:
+                fail("Unbalanced }");
+            case Stop::right:
+                fail("\\right without \\left");
+            case Stop::closeBracket:
+                fail("Unbalanced ]");
+            }
+            break;
+        }
+        // A row break at the very end opens no row.
+        const bool emptyLastRow = row.size() == 1 && row[0].empty() && !table.rows.empty();
+        if (!emptyLastRow) {
+            table.rows.push_back(std::move(row));
+        }
+    }
+
+    void readHorizontalRules(Table& table) {
+        for (;;) {
+            skipSpaces();
+            if (!atCommand("hline")) {
+                return;
+            }
+            pos_ += 6;
+            table.horizontalRules.push_back(table.rows.size());
+        }
+    }
+
+    // The upright text of \text{…} or \operatorname{…}: characters as they stand, with \{ \}
+    // \$ \% \& \# \_ and "\ " for those characters; braces inside nest.
+    std::string readTextGroup() {
+        skipSpaces();
+        if (atEnd() || peek() != '{') {
+            fail("Missing { after a text command");
+        }
+        ++pos_;
+        std::string text;
+        int depth = 0;
+        for (;;) {
+            if (atEnd()) {
+                fail("Missing }");
+            }
+            const char c = peek();
+            if (c == '}' && depth == 0) {
+                ++pos_;
+                return text;
+            }
+            if (c == '{' || c == '}') {
+                depth += c == '{' ? 1 : -1;
+                if (depth_ + depth > maximumNesting) {
+                    fail("The formula is nested more than 100 levels deep");
+                }
+                ++pos_;
+                continue;
+            }
+            if (c == '\\') {
+                ++pos_;
+                if (atEnd() ||
+                    std::string_view(" {}$%&#_").find(peek()) == std::string_view::npos) {
+                    fail("Unknown command in text");
+                }
+                text += text_[pos_++];
+                continue;
+            }
+            const std::size_t start = pos_;
+            readCharacter();
+            text += text_.substr(start, pos_ - start);
+        }
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    int depth_ = 0;
+    Alphabet alphabet_ = Alphabet::italic;
+};
+
+} // namespace
+
+MathList parseLatex(std::string_view latex) {
+    return Parser(latex).parseFormula();
+}
+
+} // namespace sys::ui::math

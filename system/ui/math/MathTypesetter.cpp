@@ -1,0 +1,358 @@
+#include "system/ui/math/MathTypesetter.hpp"
+
+#include "system/ui/math/MathBoxes.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace sys::ui::math {
+
+namespace {
+
+// TeX's spacing between atom classes (The TeXbook, chapter 18), in mu (an 18th of an em):
+// 3 thin, 4 medium, 5 thick; a negative entry is left out in the script styles.
+constexpr std::array<std::array<int, 8>, 8> spacingTable = {{
+    //  ord  op bin rel open close punct inner
+    {{0, 3, -4, -5, 0, 0, 0, -3}},     // ord
+    {{3, 3, 0, -5, 0, 0, 0, -3}},      // op
+    {{-4, -4, 0, 0, -4, 0, 0, -4}},    // bin
+    {{-5, -5, 0, 0, -5, 0, 0, -5}},    // rel
+    {{0, 0, 0, 0, 0, 0, 0, 0}},        // open
+    {{0, 3, -4, -5, 0, 0, 0, -3}},     // close
+    {{-3, -3, 0, -3, -3, -3, -3, -3}}, // punct
+    {{-3, 3, -4, -5, -3, 0, -3, -3}},  // inner
+}};
+
+double spaceBetween(AtomType left, AtomType right, StyleState style) {
+    const int entry = spacingTable[static_cast<int>(left)][static_cast<int>(right)];
+    if (entry < 0 && style.isScript()) {
+        return 0;
+    }
+    return std::abs(entry) / 18.0;
+}
+
+bool startsOperand(AtomType previous) {
+    return previous == AtomType::bin || previous == AtomType::op || previous == AtomType::rel ||
+           previous == AtomType::open || previous == AtomType::punct;
+}
+
+// The classes after TeX's rules 5 and 6: a binary operator with no operand on one side is an
+// ordinary symbol (the minus of -1, the plus of "= +").
+std::vector<AtomType> effectiveTypes(const MathList& list) {
+    std::vector<AtomType> types(list.size());
+    std::ptrdiff_t previous = -1;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        types[i] = list[i].type;
+        if (std::holds_alternative<Space>(list[i].nucleus) ||
+            std::holds_alternative<StyleChange>(list[i].nucleus)) {
+            continue;
+        }
+        if (types[i] == AtomType::bin && (previous < 0 || startsOperand(types[previous]))) {
+            types[i] = AtomType::ord;
+        }
+        if ((types[i] == AtomType::rel || types[i] == AtomType::close ||
+             types[i] == AtomType::punct) &&
+            previous >= 0 && types[previous] == AtomType::bin) {
+            types[previous] = AtomType::ord;
+        }
+        previous = static_cast<std::ptrdiff_t>(i);
+    }
+    if (previous >= 0 && types[previous] == AtomType::bin) {
+        types[previous] = AtomType::ord;
+    }
+    return types;
+}
+
+MathStyle smaller(MathStyle style) {
+    switch (style) {
+    case MathStyle::display:
+    case MathStyle::text:
+        return MathStyle::script;
+    default:
+        return MathStyle::scriptScript;
+    }
+}
+
+} // namespace
+
+StyleState StyleState::superscript() const {
+    return {smaller(level), cramped};
+}
+StyleState StyleState::subscript() const {
+    return {smaller(level), true};
+}
+
+StyleState StyleState::numerator() const {
+    const MathStyle next = level == MathStyle::display ? MathStyle::text
+                           : level == MathStyle::text  ? MathStyle::script
+                                                       : MathStyle::scriptScript;
+    return {next, cramped};
+}
+
+StyleState StyleState::denominator() const {
+    return {numerator().level, true};
+}
+
+MathTypesetter::MathTypesetter(const MathFont& font, double fontSize)
+    : font_(font)
+    , constants_(font.constants())
+    , fontSize_(fontSize) {}
+
+MathBox MathTypesetter::typeset(const MathList& list, MathStyle style) const {
+    return layoutList(list, StyleState{style, false});
+}
+
+double MathTypesetter::sizeOf(StyleState style) const {
+    switch (style.level) {
+    case MathStyle::script:
+        return fontSize_ * constants_.scriptScale;
+    case MathStyle::scriptScript:
+        return fontSize_ * constants_.scriptScriptScale;
+    default:
+        return fontSize_;
+    }
+}
+
+GlyphId MathTypesetter::glyphFor(char32_t codepoint) const {
+    if (const auto glyph = font_.glyph(codepoint)) {
+        return *glyph;
+    }
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(codepoint));
+    throw MathTypesetError(std::string("The math font has no character ") + name);
+}
+
+MathBox MathTypesetter::layoutList(const MathList& list, StyleState style) const {
+    const std::vector<AtomType> types = effectiveTypes(list);
+    std::vector<MathBox> children;
+    children.reserve(list.size());
+    double x = 0;
+    std::ptrdiff_t previous = -1;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const MathAtom& atom = list[i];
+        if (const auto* change = std::get_if<StyleChange>(&atom.nucleus)) {
+            style.level = change->style;
+            continue;
+        }
+        if (const auto* space = std::get_if<Space>(&atom.nucleus)) {
+            x += space->ems * sizeOf(style);
+            continue;
+        }
+        if (previous >= 0) {
+            x += spaceBetween(types[previous], types[i], style) * sizeOf(style);
+        }
+        MathBox box = layoutAtom(atom, style);
+        box.x = x;
+        x += box.width;
+        children.push_back(std::move(box));
+        previous = static_cast<std::ptrdiff_t>(i);
+    }
+    MathBox box = enclose(std::move(children));
+    box.width = x;
+    return box;
+}
+
+MathBox MathTypesetter::layoutAtom(const MathAtom& atom, StyleState style) const {
+    MathBox nucleus = layoutNucleus(atom, style);
+    if (!atom.superscript && !atom.subscript) {
+        return nucleus;
+    }
+    const bool stacked = atom.type == AtomType::op &&
+                         (atom.limits == Limits::limits ||
+                          (atom.limits == Limits::automatic && style.level == MathStyle::display));
+    return stacked ? attachLimits(std::move(nucleus), atom, style)
+                   : attachScripts(std::move(nucleus), atom, style);
+}
+
+MathBox MathTypesetter::layoutNucleus(const MathAtom& atom, StyleState style) const {
+    return std::visit(
+        [&](const auto& nucleus) -> MathBox {
+            using Kind = std::decay_t<decltype(nucleus)>;
+            if constexpr (std::is_same_v<Kind, Symbol>) {
+                return layoutSymbol(nucleus, style);
+            } else if constexpr (std::is_same_v<Kind, Word>) {
+                return layoutWord(nucleus, style);
+            } else if constexpr (std::is_same_v<Kind, Group>) {
+                return layoutList(nucleus.list, style);
+            } else if constexpr (std::is_same_v<Kind, Fraction>) {
+                return layoutFraction(nucleus, style);
+            } else if constexpr (std::is_same_v<Kind, Radical>) {
+                return layoutRadical(nucleus, style);
+            } else if constexpr (std::is_same_v<Kind, Delimited>) {
+                return layoutDelimited(nucleus, style);
+            } else if constexpr (std::is_same_v<Kind, Accent>) {
+                return layoutAccent(nucleus, style);
+            } else if constexpr (std::is_same_v<Kind, Bar>) {
+                return layoutBar(nucleus, style);
+            } else if constexpr (std::is_same_v<Kind, Table>) {
+                return layoutTable(nucleus, style);
+            } else {
+                return MathBox{};
+            }
+        },
+        atom.nucleus);
+}
+
+MathBox MathTypesetter::layoutSymbol(const Symbol& symbol, StyleState style) const {
+    const double size = sizeOf(style);
+    const GlyphId glyph = glyphFor(symbol.codepoint);
+    if (!symbol.largeOperator) {
+        return glyphBox(font_, glyph, size);
+    }
+    // A big operator takes its display variant in the display style and is centred on the axis.
+    MathBox box = glyphBox(font_, glyph, size);
+    if (style.level == MathStyle::display) {
+        for (const auto& variant : font_.variants(glyph, true)) {
+            if (variant.advance >= constants_.displayOperatorMinHeight) {
+                box = glyphBox(font_, variant.glyph, size);
+                break;
+            }
+        }
+    }
+    return centredOnAxis(std::move(box), size);
+}
+
+MathBox MathTypesetter::layoutWord(const Word& word, StyleState style) const {
+    const double size = sizeOf(style);
+    std::vector<MathBox> children;
+    double pen = 0;
+    for (const auto& shaped : font_.shape(word.text)) {
+        if (shaped.glyph == 0) {
+            throw MathTypesetError("The math font cannot show the text \"" + word.text + "\"");
+        }
+        MathBox box = glyphBox(font_, shaped.glyph, size);
+        box.x = pen + shaped.xOffset * size;
+        box.y = shaped.yOffset * size;
+        pen += shaped.xAdvance * size;
+        children.push_back(std::move(box));
+    }
+    MathBox box = enclose(std::move(children));
+    box.width = pen;
+    return box;
+}
+
+// TeX's rule 18 with the MATH table's shifts and gaps.
+MathBox MathTypesetter::attachScripts(MathBox nucleus, const MathAtom& atom,
+                                      StyleState style) const {
+    const MathConstants& c = constants_;
+    const double size = sizeOf(style);
+    const bool isCharacter = nucleus.kind == MathBox::Kind::glyph;
+    const auto* symbol = std::get_if<Symbol>(&atom.nucleus);
+    const bool largeOperator = symbol && symbol->largeOperator;
+    const double italic = nucleus.italicCorrection;
+
+    std::optional<MathBox> superscript;
+    std::optional<MathBox> subscript;
+    if (atom.superscript) {
+        superscript = layoutList(*atom.superscript, style.superscript());
+        superscript->role = BoxRole::superscript;
+    }
+    if (atom.subscript) {
+        subscript = layoutList(*atom.subscript, style.subscript());
+        subscript->role = BoxRole::subscript;
+    }
+
+    // A box (not a lone character) carries its scripts from its own top and bottom.
+    double shiftUp = isCharacter ? 0 : nucleus.ascent - c.superscriptBaselineDropMax * size;
+    double shiftDown = isCharacter ? 0 : nucleus.descent + c.subscriptBaselineDropMin * size;
+    if (superscript) {
+        const double minimum = (style.cramped ? c.superscriptShiftUpCramped : c.superscriptShiftUp);
+        shiftUp = std::max(
+            {shiftUp, minimum * size, superscript->descent + c.superscriptBottomMin * size});
+    }
+    if (subscript) {
+        shiftDown = std::max(shiftDown, c.subscriptShiftDown * size);
+        if (!superscript) {
+            shiftDown = std::max(shiftDown, subscript->ascent - c.subscriptTopMax * size);
+        }
+    }
+    if (superscript && subscript) {
+        const double gap = (shiftUp - superscript->descent) - (subscript->ascent - shiftDown);
+        const double gapMin = c.subSuperscriptGapMin * size;
+        if (gap < gapMin) {
+            shiftDown += gapMin - gap;
+            const double lift =
+                c.superscriptBottomMaxWithSubscript * size - (shiftUp - superscript->descent);
+            if (lift > 0) {
+                shiftUp += lift;
+                shiftDown -= lift;
+            }
+        }
+    }
+
+    const double base = nucleus.width;
+    std::vector<MathBox> children;
+    children.push_back(std::move(nucleus));
+    double width = base;
+    if (superscript) {
+        // A big operator's advance already covers its slant, which only tucks the subscript
+        // in; a letter's superscript clears its slant.
+        double x = base + (isCharacter ? italic : 0);
+        if (isCharacter) {
+            x += font_.kerning(children[0].glyph, KernCorner::topRight,
+                               (shiftUp - superscript->descent) / size) *
+                 size;
+        }
+        superscript->x = x;
+        superscript->y = shiftUp;
+        width = std::max(width, x + superscript->width);
+        children.push_back(std::move(*superscript));
+    }
+    if (subscript) {
+        double x = base - (largeOperator ? italic : 0);
+        if (isCharacter) {
+            x += font_.kerning(children[0].glyph, KernCorner::bottomRight,
+                               (subscript->ascent - shiftDown) / size) *
+                 size;
+        }
+        subscript->x = x;
+        subscript->y = -shiftDown;
+        width = std::max(width, x + subscript->width);
+        children.push_back(std::move(*subscript));
+    }
+    MathBox box = enclose(std::move(children));
+    box.width = width + c.spaceAfterScript * size;
+    return box;
+}
+
+// TeX's rule 13a: limits centred above and below the operator, shifted by half its slant.
+MathBox MathTypesetter::attachLimits(MathBox nucleus, const MathAtom& atom,
+                                     StyleState style) const {
+    const MathConstants& c = constants_;
+    const double size = sizeOf(style);
+    const double italic = nucleus.italicCorrection;
+    std::optional<MathBox> upper;
+    std::optional<MathBox> lower;
+    double width = nucleus.width;
+    if (atom.superscript) {
+        upper = layoutList(*atom.superscript, style.superscript());
+        upper->role = BoxRole::upperLimit;
+        width = std::max(width, upper->width);
+    }
+    if (atom.subscript) {
+        lower = layoutList(*atom.subscript, style.subscript());
+        lower->role = BoxRole::lowerLimit;
+        width = std::max(width, lower->width);
+    }
+    std::vector<MathBox> children;
+    if (upper) {
+        upper->x = (width - upper->width + italic) / 2;
+        upper->y = nucleus.ascent + std::max(c.upperLimitBaselineRiseMin * size,
+                                             c.upperLimitGapMin * size + upper->descent);
+        children.push_back(std::move(*upper));
+    }
+    if (lower) {
+        lower->x = (width - lower->width - italic) / 2;
+        lower->y = -(nucleus.descent + std::max(c.lowerLimitBaselineDropMin * size,
+                                                c.lowerLimitGapMin * size + lower->ascent));
+        children.push_back(std::move(*lower));
+    }
+    nucleus.x = (width - nucleus.width) / 2;
+    children.push_back(std::move(nucleus));
+    MathBox box = enclose(std::move(children));
+    box.width = width;
+    return box;
+}
+
+} // namespace sys::ui::math

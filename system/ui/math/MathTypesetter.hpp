@@ -1,0 +1,69 @@
+// Turns a math list into boxes by TeX's rules for math (The TeXbook, appendix G) with the
+// measures of the font's MATH table: the spacing table between atom classes, scripts and
+// limits, fractions, radicals, stretchy delimiters, accents, bars and tables, in the display,
+// text, script and script-script styles.
+#pragma once
+
+#include "system/ui/math/MathAtom.hpp"
+#include "system/ui/math/MathBox.hpp"
+
+#include <stdexcept>
+
+namespace sys::ui::math {
+
+// A formula that reads but cannot be drawn: the font lacks one of its characters.
+class MathTypesetError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A style with TeX's cramped flag (superscripts sit lower in cramped styles).
+struct StyleState {
+    MathStyle level = MathStyle::display;
+    bool cramped = false;
+
+    StyleState superscript() const;
+    StyleState subscript() const;
+    StyleState numerator() const;
+    StyleState denominator() const;
+    StyleState crampedStyle() const { return {level, true}; }
+    bool isScript() const { return level == MathStyle::script || level == MathStyle::scriptScript; }
+};
+
+class MathTypesetter {
+public:
+    // Typesets at `fontSize` points for the text and display styles.
+    MathTypesetter(const MathFont& font, double fontSize);
+
+    // Throws MathTypesetError.
+    MathBox typeset(const MathList& list, MathStyle style) const;
+
+private:
+    double sizeOf(StyleState style) const;
+    GlyphId glyphFor(char32_t codepoint) const;
+
+    MathBox layoutList(const MathList& list, StyleState style) const;
+    MathBox layoutAtom(const MathAtom& atom, StyleState style) const;
+    MathBox layoutNucleus(const MathAtom& atom, StyleState style) const;
+    MathBox layoutSymbol(const Symbol& symbol, StyleState style) const;
+    MathBox layoutWord(const Word& word, StyleState style) const;
+    MathBox attachScripts(MathBox nucleus, const MathAtom& atom, StyleState style) const;
+    MathBox attachLimits(MathBox nucleus, const MathAtom& atom, StyleState style) const;
+
+    MathBox layoutFraction(const Fraction& fraction, StyleState style) const;
+    MathBox layoutRadical(const Radical& radical, StyleState style) const;
+    MathBox layoutDelimited(const Delimited& delimited, StyleState style) const;
+    MathBox fence(MathBox body, char32_t left, char32_t right, StyleState style) const;
+    MathBox delimiterBox(char32_t delimiter, double height, StyleState style) const;
+    // The glyph shifted so that its middle is on the math axis, in a box that keeps its slant.
+    MathBox centredOnAxis(MathBox glyph, double size) const;
+    MathBox layoutAccent(const Accent& accent, StyleState style) const;
+    MathBox layoutBar(const Bar& bar, StyleState style) const;
+    MathBox layoutTable(const Table& table, StyleState style) const;
+
+    const MathFont& font_;
+    const MathConstants& constants_;
+    double fontSize_;
+};
+
+} // namespace sys::ui::math
