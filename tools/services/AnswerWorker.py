@@ -371,10 +371,7 @@ def answer(request):
         return no_result()
     try:
         pods, steps = answer_pods(text)
-    except NoResult:
-        return no_result()
-    except (TypeError, ValueError, ZeroDivisionError, NotImplementedError,
-            AttributeError, sympy.SympifyError, sympy.PolynomialError, RecursionError):
+    except Exception:  # SymPy raises many kinds for input it cannot handle: all mean no result
         return no_result()
     pod_id, state = request.get("podId"), request.get("podState")
     if pod_id is None:
