@@ -4,6 +4,7 @@
 #include "tools/services/DevelopmentKeys.hpp"
 #include "tools/services/SupportMailKey.hpp"
 
+#include <ctime>
 #include <fstream>
 
 namespace tools {
@@ -12,12 +13,29 @@ namespace {
 constexpr const char* diagnosticsSetupReply =
     R"({"send_next_batch_interval": 5, "rules": [{"name": "standard", "value": true}]})";
 
-/// The CA and server certificate of the data folder, made there when any is missing.
+/// Whether the PEM certificate in `file` is still valid an hour from now.
+bool validForAnHour(const std::filesystem::path& file) {
+    FILE* in = std::fopen(file.c_str(), "r");
+    if (!in) {
+        return false;
+    }
+    X509* certificate = PEM_read_X509(in, nullptr, nullptr, nullptr);
+    std::fclose(in);
+    if (!certificate) {
+        return false;
+    }
+    std::time_t inAnHour = std::time(nullptr) + 3600;
+    const bool valid = X509_cmp_time(X509_get0_notAfter(certificate), &inAnHour) > 0;
+    X509_free(certificate);
+    return valid;
+}
+
+/// The CA and server certificate of the data folder, made there when any is missing or is
+/// about to expire (they are valid for a day).
 void ensureCertificates(const std::filesystem::path& folder) {
-    const bool present = std::filesystem::exists(folder / "ca.pem") &&
-                         std::filesystem::exists(folder / "server.pem") &&
-                         std::filesystem::exists(folder / "server-key.pem");
-    if (!present) {
+    const bool usable = std::filesystem::exists(folder / "server-key.pem") &&
+                        validForAnHour(folder / "ca.pem") && validForAnHour(folder / "server.pem");
+    if (!usable) {
         sys::net::testing::TestCertificateAuthority authority(folder);
     }
 }

@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -98,6 +99,31 @@ TEST(ProgramTest, PrintsEveryServiceWritesTheConfigurationAndStopsCleanlyOnASign
         program.signal(stop);
         EXPECT_EQ(program.wait(), 0);
     }
+}
+
+std::string fileText(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(ProgramTest, KeepsTheDataFoldersCertificatesAndRemakesUnusableOnes) {
+    sys::testing::TemporaryFolder folder;
+    const auto data = folder.path() / "data";
+    const auto start = [&] {
+        Program program({"--data", data.string(), "--port", "0"});
+        EXPECT_FALSE(program.line().empty());
+        program.signal(SIGTERM);
+        EXPECT_EQ(program.wait(), 0);
+    };
+    start();
+    const auto authority = fileText(data / "ca.pem");
+    start();
+    EXPECT_EQ(fileText(data / "ca.pem"), authority);
+
+    std::ofstream(data / "server.pem", std::ios::trunc) << "not a certificate";
+    start();
+    EXPECT_NE(fileText(data / "ca.pem"), authority);
+    EXPECT_NE(fileText(data / "server.pem").find("BEGIN CERTIFICATE"), std::string::npos);
 }
 
 TEST(ProgramTest, RefusesAMissingDataFolderOrAnUnknownOption) {
