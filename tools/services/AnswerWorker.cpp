@@ -32,6 +32,13 @@ AnswerWorker::~AnswerWorker() {
     stop();
 }
 
+void AnswerWorker::warmUp() {
+    const std::scoped_lock lock(mutex_);
+    if (pid_ == 0) {
+        start();
+    }
+}
+
 pid_t AnswerWorker::processId() const {
     const std::scoped_lock lock(mutex_);
     return pid_;

@@ -31,6 +31,10 @@ public:
     /// Either way the next request starts a fresh worker. Requests run one at a time.
     Outcome ask(const nlohmann::json& request);
 
+    /// Starts the worker now, so that its start-up (Python importing SymPy) overlaps other
+    /// work instead of delaying the first request.
+    void warmUp();
+
     /// The worker's process id, or 0 when none runs (for tests that end it).
     pid_t processId() const;
 

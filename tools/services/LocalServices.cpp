@@ -64,6 +64,7 @@ LocalServices::LocalServices(const Options& options) {
 
     answerWorker_ = std::make_unique<AnswerWorker>(
         answerWorkerInterpreter, options.answerWorkerScript.string(), options.answerTimeLimit);
+    answerWorker_->warmUp();
     answers_ = std::make_unique<AnswerService>(configuration_.key("answerAppId"), *answerWorker_);
     backendState_ = std::make_unique<BackendState>(seedFile(options, "backend.json"),
                                                    supportMailPublicKey(options.dataFolder));
