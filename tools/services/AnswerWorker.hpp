@@ -1,7 +1,7 @@
 // The answer service's computer algebra process: AnswerWorker.py run by Debian's Python, which
 // reads one JSON request per line on its standard input and writes one JSON reply per line. The
-// worker is started on first use, given a time limit per request, and started again after it
-// died or ran over its limit.
+// worker is started by `warmUp` or the first request, given a time limit per request, and
+// started again with the next request after it died or ran over its limit.
 #pragma once
 
 #include <chrono>
