@@ -16,7 +16,9 @@ protected:
 };
 
 TEST_F(AppServerServiceTest, TheStatisticsSenderIsRecorded) {
-    sys::TestMainLoop loop;
+    // the sender drops the reply on this loop after the server has recorded the request, maybe
+    // after this test: the loop must outlive the shared session's transfer
+    static sys::TestMainLoop loop;
     const std::string problem = "x^2 = \"4\"\n";
     velmora::EquationsToOurServerSender::send(
         problem, *sys::URL::fromString(configuration().baseURL("appServer") + "/api/stat"), loop);
