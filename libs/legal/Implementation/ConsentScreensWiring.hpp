@@ -9,6 +9,7 @@
 #include "libs/legal/Interface/TrackingConsentClient.hpp"
 #include "system/foundation/URL.hpp"
 #include "system/runtime/Task.hpp"
+#include "system/runtime/ThreadPool.hpp"
 
 #include <functional>
 #include <memory>
@@ -28,6 +29,8 @@ struct ConsentScreensInputs {
     vesko::VeskoWitness vesko;
     lurkwell::Lurkwell lurkwell;
     std::shared_ptr<TrackingConsentStateManager> stateManager;
+    // Runs the settings screens' effect jobs.
+    std::reference_wrapper<sys::Executor> effectExecutor = sys::globalQueue();
 };
 
 // A new banner screen for `uiBuilder`; its customize button opens a settings screen built with

@@ -23,7 +23,7 @@ constexpr const char* fatalPlace = "TorvLegalImplementation/TrackingConsentClien
 struct LiveConsent : std::enable_shared_from_this<LiveConsent> {
     explicit LiveConsent(LiveTrackingConsentInputs inputs)
         : inputs(std::move(inputs))
-        , wrapper(this->inputs.stateExecutor.get()) {}
+        , wrapper(this->inputs.executor.get()) {}
 
     LiveTrackingConsentInputs inputs;
     TrackingConsentStateMulticastWrapper wrapper;

@@ -5,7 +5,7 @@
 namespace torvlegal::testing {
 
 TrackingConsentStyle testStyle() {
-    return TrackingConsentStyle{"test"};
+    return TrackingConsentStyle::libraryDefault();
 }
 
 ConsentFixture::ConsentFixture(sys::TestMainLoop& loop)
