@@ -23,6 +23,7 @@
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/Typing.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
+#include "tools/screens/ConsentScreens.hpp"
 
 #include <filesystem>
 #include <iostream>
@@ -233,6 +234,8 @@ int main(int argc, char** argv) {
     formScreen(folder);
     declarativeScreen(folder);
     secretMenuScreen(folder);
+    consentBannerScreen(folder);
+    privacySettingsScreen(folder);
     Application::shared().removeAllWindows();
     return 0;
 }
