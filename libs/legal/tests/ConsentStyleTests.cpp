@@ -1,5 +1,4 @@
 #include "libs/legal/Interface/TrackingConsentStyle.hpp"
-
 #include "system/foundation/URL.hpp"
 #include "system/ui/Control.hpp"
 #include "system/ui/ViewController.hpp"
@@ -45,37 +44,42 @@ TEST(ConsentStyle, Defaults) {
 
     const Style style = defaultStyle();
     const std::vector<std::string> ids{
-        style.cellTitle.id,         style.cellSubtitle.id,      style.cellToggle.id,
-        style.cellExpandButton.id,  style.subcellTitle.id,      style.subcellInfoButton.id,
-        style.cellDescription.id,   style.bannerView.id,        style.bannerTitle.id,
-        style.bannerClose.id,       style.bannerHeader.id,      style.bannerContent.id,
-        style.bannerAcceptAll.id,   style.bannerCustomize.id,   style.settingsView.id,
-        style.settingsTopBar.id,    style.settingsDivider.id,   style.settingsCancel.id,
-        style.settingsTitle.id,     style.settingsConfirm.id,   style.settingsAcceptAll.id,
-        style.settingsDenyNonEssential.id};
+        style.cellTitle.id,         style.cellSubtitle.id,
+        style.cellToggle.id,        style.cellExpandButton.id,
+        style.subcellTitle.id,      style.subcellInfoButton.id,
+        style.cellDescription.id,   style.bannerView.id,
+        style.bannerTitle.id,       style.bannerClose.id,
+        style.bannerHeader.id,      style.bannerContent.id,
+        style.bannerAcceptAll.id,   style.bannerCustomize.id,
+        style.settingsView.id,      style.settingsTopBar.id,
+        style.settingsDivider.id,   style.settingsCancel.id,
+        style.settingsTitle.id,     style.settingsConfirm.id,
+        style.settingsAcceptAll.id, style.settingsDenyNonEssential.id};
     const std::vector<std::string> expected{
-        "cellTitle_default",         "cellSubtitle_default",      "cellToggle_default",
-        "cellExpandButton_default",  "subcellTitle_default",      "subcellInfoButton_default",
-        "cellDescription_default",   "bannerView_default",        "bannerTitle_default",
-        "bannerClose_default",       "bannerHeader_default",      "bannerContent_default",
-        "bannerAcceptAll_default",   "bannerCustomize_default",   "settingsView_default",
-        "settingsTopBar_default",    "settingsDivider_default",   "settingsCancel_default",
-        "settingsTitle_default",     "settingsConfirm_default",   "settingsAcceptAll_default",
-        "settingsDenyNonEssential_default"};
+        "cellTitle_default",         "cellSubtitle_default",
+        "cellToggle_default",        "cellExpandButton_default",
+        "subcellTitle_default",      "subcellInfoButton_default",
+        "cellDescription_default",   "bannerView_default",
+        "bannerTitle_default",       "bannerClose_default",
+        "bannerHeader_default",      "bannerContent_default",
+        "bannerAcceptAll_default",   "bannerCustomize_default",
+        "settingsView_default",      "settingsTopBar_default",
+        "settingsDivider_default",   "settingsCancel_default",
+        "settingsTitle_default",     "settingsConfirm_default",
+        "settingsAcceptAll_default", "settingsDenyNonEssential_default"};
     EXPECT_EQ(ids, expected);
 }
 
 TEST(ConsentStyle, EqualityByIdsAndOrientation) {
-    const Style other(Style::Palette(Color::white(), Color::white(), Color::white(),
-                                     Color::white(), Color::white(), Color::white()),
+    const Style other(Style::Palette(Color::white(), Color::white(), Color::white(), Color::white(),
+                                     Color::white(), Color::white()),
                       Style::Fonts(Font::systemFont(20)), Style::Images());
     EXPECT_EQ(defaultStyle(), other);
     Style::NamedStyles mine;
     mine.cellTitle = UILabelStyle{"mine", {}};
     const Style renamed(basePalette(), Style::Fonts(), Style::Images(), mine);
     EXPECT_NE(defaultStyle(), renamed);
-    const Style turned(basePalette(), Style::Fonts(), Style::Images(), {},
-                       sys::ui::portraitMask);
+    const Style turned(basePalette(), Style::Fonts(), Style::Images(), {}, sys::ui::portraitMask);
     EXPECT_NE(defaultStyle(), turned);
     EXPECT_EQ((UILabelStyle{"a", [](sys::ui::Label&, const std::string&) {}}),
               (UILabelStyle{"a", {}}));
@@ -152,7 +156,8 @@ TEST(ConsentStyle, TextViewsLinkPolicyOnlyOverHttpsAndItaliciseTheBanner) {
         std::optional<std::string> link;
     };
     const std::vector<Case> cases{
-        {"https", {{"pp", sys::URL::fromString("https://example.com/pp")}},
+        {"https",
+         {{"pp", sys::URL::fromString("https://example.com/pp")}},
          "https://example.com/pp"},
         {"http", {{"pp", sys::URL::fromString("http://example.com/pp")}}, std::nullopt},
         {"absent", {{"pp", std::optional<sys::URL>()}}, std::nullopt},

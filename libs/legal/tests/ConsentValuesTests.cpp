@@ -30,8 +30,8 @@ TEST(TrackerCatalogue, EntriesAsOneTable) {
          Texts::Profiling::Adjust::description(), Localizable::Calendar::nYears(3)},
         {TrackerInfo::appLovinProfiling(), "profiling.app_lovin", "AppLovin", profiling, false,
          generic("Applovin"), thirdParty},
-        {TrackerInfo::chartboostProfiling(), "profiling.chartboost", "Chartboost", profiling,
-         false, generic("Chartboost"), thirdParty},
+        {TrackerInfo::chartboostProfiling(), "profiling.chartboost", "Chartboost", profiling, false,
+         generic("Chartboost"), thirdParty},
         {TrackerInfo::firebaseProfiling(), "profiling.firebase", "Firebase", profiling, true,
          Texts::Profiling::Firebase::description(), Localizable::Calendar::nYears(3)},
         {TrackerInfo::firebaseAnalytics(), "analytics.firebase", "Firebase", analytics, true,
@@ -40,8 +40,8 @@ TEST(TrackerCatalogue, EntriesAsOneTable) {
          "Flurry can help us to improve app’s traffic and performance.",
          "Defined by the Third Party"},
         {TrackerInfo::googleAnalytics(), "analytics.google_analytics", "Google Analytics",
-         analytics, false,
-         "Google Analytics can help us to improve app’s traffic and performance.", "3 years"},
+         analytics, false, "Google Analytics can help us to improve app’s traffic and performance.",
+         "3 years"},
         {TrackerInfo::googleMobileAdsProfiling(), "profiling.google_mobile_ads",
          "Google Mobile Ads", profiling, false, generic("Google Mobile Ads"), thirdParty},
         {TrackerInfo::inMobiProfiling(), "profiling.in_mobi", "InMobi", profiling, false,
@@ -62,12 +62,12 @@ TEST(TrackerCatalogue, EntriesAsOneTable) {
          generic("Moloco"), thirdParty},
         {TrackerInfo::smaatoProfiling(), "profiling.smaato", "Smaato", profiling, false,
          generic("Smaato"), thirdParty},
-        {TrackerInfo::mobileFuseProfiling(), "profiling.mobileFuse", "MobileFuse", profiling,
-         false, generic("MobileFuse"), thirdParty},
+        {TrackerInfo::mobileFuseProfiling(), "profiling.mobileFuse", "MobileFuse", profiling, false,
+         generic("MobileFuse"), thirdParty},
         {TrackerInfo::hyBidProfiling(), "profiling.hybid", "HyBid", profiling, false,
          generic("HyBid"), thirdParty},
-        {TrackerInfo::metaCoreProfiling(), "profiling.metaCore", "Meta Core SDK", profiling,
-         false, generic("Meta Core SDK"), thirdParty},
+        {TrackerInfo::metaCoreProfiling(), "profiling.metaCore", "Meta Core SDK", profiling, false,
+         generic("Meta Core SDK"), thirdParty},
         {TrackerInfo::appleAnalytics(), "analytics.apple", "Apple", analytics, true,
          Texts::Analytics::Apple::description(), thirdParty},
         {TrackerInfo::amplitudeAnalytics(), "analytics.amplitude", "Amplitude", analytics, false,
@@ -81,7 +81,8 @@ TEST(TrackerCatalogue, EntriesAsOneTable) {
         EXPECT_EQ(entry.info.description, entry.description) << entry.id;
         EXPECT_EQ(entry.info.retention, entry.retention) << entry.id;
     }
-    EXPECT_EQ(TrackerInfo::firebaseAnalytics().policyURL, TrackerInfo::firebaseProfiling().policyURL);
+    EXPECT_EQ(TrackerInfo::firebaseAnalytics().policyURL,
+              TrackerInfo::firebaseProfiling().policyURL);
     EXPECT_NE(TrackerInfo::firebaseAnalytics(), TrackerInfo::firebaseProfiling());
     EXPECT_EQ(TrackerInfoHash{}(TrackerInfo::adjustProfiling()),
               TrackerInfoHash{}(TrackerInfo::adjustProfiling()));
@@ -179,8 +180,8 @@ TEST(ConsentValues, ListOperations) {
     }
     EXPECT_FALSE(hasUndefinedConsent({}));
     EXPECT_TRUE(hasUndefinedConsent(list));
-    EXPECT_FALSE(hasUndefinedConsent(settingConsent(profiling, false,
-                                                    settingConsent(analytics, true, list))));
+    EXPECT_FALSE(hasUndefinedConsent(
+        settingConsent(profiling, false, settingConsent(analytics, true, list))));
     EXPECT_TRUE(acceptanceById({}).empty());
     EXPECT_EQ(acceptanceById(list),
               (std::map<std::string, bool>{{"a.1", false}, {"a.2", true}, {"p.1", false}}));
