@@ -107,6 +107,20 @@ TEST_F(ConsentBannerTest, ButtonsReportTheirEventBeforeActingAndDecideOnce) {
     EXPECT_TRUE(controller->presentedViewController());
 }
 
+TEST_F(ConsentBannerTest, ThePolicyWordsOpenThePolicy) {
+    const auto shown = window(390);
+    const auto controller = banner(BannerUIViewController::Standard{Style::libraryDefault()});
+    shown->setRootViewController(controller);
+    shown->layoutIfNeeded();
+    const auto view = std::dynamic_pointer_cast<StandardBannerUIView>(controller->view());
+    sys::ui::Application::shared().clearURLCalls();
+    EXPECT_FALSE(sys::ui::testing::tapLink(*view->content, "We and our partners"));
+    ASSERT_TRUE(sys::ui::testing::tapLink(*view->content, "Privacy Notice"));
+    const auto calls = sys::ui::Application::shared().urlCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().url, "https://example.com/pp");
+}
+
 TEST_F(ConsentBannerTest, ACustomViewIsMadeFromTheHandlersAndNotStyled) {
     std::function<void()> acceptAll;
     std::optional<sys::URL> url;

@@ -357,7 +357,7 @@ TEST_F(PrivacySettingsTest, ScreenLayout) {
         EXPECT_EQ(view->confirm->frame(), (Rect{{375 - 25 - 36, item.safeTop + 14}, {36, 36}}));
         EXPECT_LE(view->denyNonEssential->frame().width(), 225);
         EXPECT_LE(view->acceptAll->frame().width(), 112.5);
-        EXPECT_EQ(view->buttonsContainer->frame().maxY(), 812 - 25);
+        EXPECT_EQ(view->buttonsContainer->frame().maxY(), 812 - 34 - 25);
         EXPECT_DOUBLE_EQ(view->buttonsContainer->frame().midX(), 375.0 / 2);
         EXPECT_EQ(view->settingsTable->frame().minY(), view->divider->frame().maxY());
         EXPECT_EQ(sys::ui::testing::shownText(*view->title), "PRIVACY SETTINGS");

@@ -144,8 +144,10 @@ void SettingsView::layoutSubviews() {
         frame.origin.y -= enclosed.origin.y;
         button->setFrame(frame);
     }
+    // 25 above the bottom safe-area inset, clear of the home indicator.
     buttonsContainer->setFrame(
-        Rect{{(width - enclosed.size.width) / 2, bounds().size.height - 25 - enclosed.size.height},
+        Rect{{(width - enclosed.size.width) / 2,
+              bounds().size.height - safeAreaInsets().bottom - 25 - enclosed.size.height},
              enclosed.size});
     const double tableTop = divider->frame().maxY();
     settingsTable->setFrame(
