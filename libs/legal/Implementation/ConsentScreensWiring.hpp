@@ -45,10 +45,4 @@ TrackingConsentClient::ViewControllerPointer
 makeSettingsScreen(const TrackingConsentClient::UIBuilder& uiBuilder,
                    const ConsentScreensInputs& inputs, DismissScreen didTapDismiss);
 
-// The screen shown for the privacy settings while no consent set-up is known (before the first
-// `start`, and by the inert client): the settings title and description and a close button that
-// calls `didTapDismiss`, in the library's default look.
-TrackingConsentClient::ViewControllerPointer
-makeConsentInformationScreen(DismissScreen didTapDismiss);
-
 } // namespace torvlegal

@@ -1,5 +1,6 @@
 #include "libs/legal/Implementation/TrackingConsentClientLive.hpp"
 
+#include "libs/legal/Implementation/ConsentInformationScreen.hpp"
 #include "libs/legal/Implementation/LegalAnalytics.hpp"
 #include "libs/legal/Implementation/TrackingConsentStateMulticastWrapper.hpp"
 #include "system/runtime/Fatal.hpp"

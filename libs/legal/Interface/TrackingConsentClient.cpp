@@ -1,6 +1,6 @@
 #include "libs/legal/Interface/TrackingConsentClient.hpp"
 
-#include "libs/legal/Implementation/ConsentScreensWiring.hpp"
+#include "libs/legal/Implementation/ConsentInformationScreen.hpp"
 
 namespace torvlegal {
 namespace {
