@@ -25,6 +25,14 @@ struct LiveConsent : std::enable_shared_from_this<LiveConsent> {
     explicit LiveConsent(LiveTrackingConsentInputs inputs)
         : inputs(std::move(inputs))
         , wrapper(this->inputs.executor.get()) {}
+    // Cancelling the observer ends its wait for the next state, so its task can finish.
+    ~LiveConsent() {
+        if (observer) {
+            observer.cancel();
+        }
+    }
+    LiveConsent(const LiveConsent&) = delete;
+    LiveConsent& operator=(const LiveConsent&) = delete;
 
     LiveTrackingConsentInputs inputs;
     TrackingConsentStateMulticastWrapper wrapper;

@@ -61,7 +61,11 @@ protected:
         window->makeKeyAndVisible();
         pump();
     }
-    void TearDown() override { sys::ui::Application::shared().removeAllWindows(); }
+    void TearDown() override {
+        sys::ui::Application::shared().removeAllWindows();
+        // The observers of the launches' clients finish.
+        loop.runUntilIdle();
+    }
 
     InAppTrackingConfiguration tracking() {
         std::vector<TrackingConsentClient::TrackerToRegister> trackers;
@@ -111,12 +115,17 @@ TEST_F(ConsentFlowTest, FirstLaunchDecidesInTheSettingsAndARelaunchRemembers) {
             std::dynamic_pointer_cast<LegalAcceptanceVC>(root->presentedViewController());
         ASSERT_TRUE(legalScreen);
         ASSERT_TRUE(tap(*legalScreen->legalView()->acceptButton));
-        loop.runUntil([&] { return !backend.calls().empty(); });
+        // The banner follows once the backend confirmed and the legal screen went away.
+        loop.runUntil([&] {
+            const auto shown = root->presentedViewController();
+            return shown && shown != legalScreen;
+        });
         pump();
 
         const auto banner = root->presentedViewController();
-        ASSERT_TRUE(banner);
-        ASSERT_TRUE(tap(*sys::ui::testing::findViewWithText(banner->view(), "Customize")));
+        const auto customize = sys::ui::testing::findViewWithText(banner->view(), "Customize");
+        ASSERT_TRUE(customize);
+        ASSERT_TRUE(tap(*customize));
         pump();
         const auto settings =
             std::dynamic_pointer_cast<SettingsViewController>(banner->presentedViewController());

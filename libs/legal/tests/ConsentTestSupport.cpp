@@ -22,6 +22,13 @@ ConsentFixture::ConsentFixture(sys::TestMainLoop& loop)
     }())
     , client(live.client) {}
 
+ConsentFixture::~ConsentFixture() {
+    client = TrackingConsentClient::noop();
+    live = LiveTrackingConsent{TrackingConsentClient::noop(), {}};
+    manager.reset();
+    loop.runUntilIdle();
+}
+
 TrackingConsentClient::TrackerToRegister
 ConsentFixture::registration(const TrackerInfo& info) const {
     return {info, [log = callbacks, id = info.id](bool on) { log->emplace_back(id, on); }};

@@ -43,7 +43,11 @@ double labelHeight(const UILabelStyle& labelStyle, const std::string& text, doub
 
 class PrivacySettingsTest : public ::testing::Test {
 protected:
-    void TearDown() override { sys::ui::Application::shared().removeAllWindows(); }
+    void TearDown() override {
+        sys::ui::Application::shared().removeAllWindows();
+        // What the screens kept of a client finishes on the loop.
+        loop.runUntilIdle();
+    }
     sys::TestMainLoop loop;
 };
 
