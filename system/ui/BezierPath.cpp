@@ -39,6 +39,22 @@ BezierPath BezierPath::roundedRect(const Rect& rect, double cornerRadius) {
     return path;
 }
 
+BezierPath BezierPath::ovalIn(const Rect& rect) {
+    const Rect r = rect.standardized();
+    const double rx = r.size.width / 2, ry = r.size.height / 2;
+    const double cx = r.origin.x + rx, cy = r.origin.y + ry;
+    // The same quarter-circle control distance as the rounded corners, per axis.
+    const double kx = rx * 0.5522847498, ky = ry * 0.5522847498;
+    BezierPath path;
+    path.moveTo({cx + rx, cy});
+    path.curveTo({cx, cy + ry}, {cx + rx, cy + ky}, {cx + kx, cy + ry});
+    path.curveTo({cx - rx, cy}, {cx - kx, cy + ry}, {cx - rx, cy + ky});
+    path.curveTo({cx, cy - ry}, {cx - rx, cy - ky}, {cx - kx, cy - ry});
+    path.curveTo({cx + rx, cy}, {cx + kx, cy - ry}, {cx + rx, cy - ky});
+    path.close();
+    return path;
+}
+
 void BezierPath::moveTo(Point point) {
     elements_.push_back({Element::Kind::move, point, {}, {}});
 }

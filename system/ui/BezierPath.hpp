@@ -28,6 +28,8 @@ public:
     // A rectangle whose corners are quarter circles of `cornerRadius` (clamped to half the
     // shorter side), drawn with cubic curves.
     static BezierPath roundedRect(const Rect& rect, double cornerRadius);
+    // The ellipse inscribed in `rect`, as four cubic curves starting at the right-hand middle.
+    static BezierPath ovalIn(const Rect& rect);
 
     void moveTo(Point point);
     void lineTo(Point point);
@@ -43,6 +45,10 @@ public:
     double miterLimit() const { return miterLimit_; }
     void setMiterLimit(double limit) { miterLimit_ = limit; }
 
+    // Whether a fill paints where the path winds an odd number of times (else nonzero).
+    bool usesEvenOddFillRule() const { return evenOdd_; }
+    void setUsesEvenOddFillRule(bool evenOdd) { evenOdd_ = evenOdd; }
+
     const std::vector<Element>& elements() const { return elements_; }
     bool isEmpty() const { return elements_.empty(); }
     // The smallest rectangle holding every point and control point.
@@ -55,6 +61,7 @@ private:
     LineCap lineCap_ = LineCap::butt;
     LineJoin lineJoin_ = LineJoin::miter;
     double miterLimit_ = 10;
+    bool evenOdd_ = false;
 };
 
 } // namespace sys::ui

@@ -171,6 +171,7 @@ void Button::refreshContent() {
     if (!titleLabel_) {
         return;
     }
+    const Size before = intrinsicContentSize();
     const unsigned current = state();
     if (auto attributed = attributedTitle(current)) {
         titleLabel_->setAttributedText(std::move(attributed));
@@ -179,7 +180,10 @@ void Button::refreshContent() {
         titleLabel_->setTextColor(currentTitleColor());
     }
     imageView_->setImage(image(current));
-    invalidateIntrinsicContentSize();
+    // Like the image view: the superview lays out again only when the size it fits changed.
+    if (intrinsicContentSize() != before) {
+        invalidateIntrinsicContentSize();
+    }
     setNeedsLayout();
 }
 

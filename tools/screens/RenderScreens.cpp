@@ -24,6 +24,7 @@
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/Typing.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
+#include "tools/screens/ConsentScreens.hpp"
 #include "tools/screens/LegalAcceptanceScreen.hpp"
 
 #include <filesystem>
@@ -236,6 +237,8 @@ int main(int argc, char** argv) {
     declarativeScreen(folder);
     secretMenuScreen(folder);
     legalAcceptanceScreen(folder);
+    consentBannerScreen(folder);
+    privacySettingsScreen(folder);
     Application::shared().removeAllWindows();
     return 0;
 }

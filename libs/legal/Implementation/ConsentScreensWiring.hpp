@@ -9,6 +9,7 @@
 #include "libs/legal/Interface/TrackingConsentClient.hpp"
 #include "system/foundation/URL.hpp"
 #include "system/runtime/Task.hpp"
+#include "system/runtime/ThreadPool.hpp"
 
 #include <functional>
 #include <memory>
@@ -28,6 +29,8 @@ struct ConsentScreensInputs {
     vesko::VeskoWitness vesko;
     lurkwell::Lurkwell lurkwell;
     std::shared_ptr<TrackingConsentStateManager> stateManager;
+    // Runs the settings screens' effect jobs.
+    std::reference_wrapper<sys::Executor> effectExecutor = sys::globalQueue();
 };
 
 // A new banner screen for `uiBuilder`; its customize button opens a settings screen built with
@@ -41,11 +44,5 @@ makeBannerScreen(const TrackingConsentClient::UIBuilder& uiBuilder,
 TrackingConsentClient::ViewControllerPointer
 makeSettingsScreen(const TrackingConsentClient::UIBuilder& uiBuilder,
                    const ConsentScreensInputs& inputs, DismissScreen didTapDismiss);
-
-// The screen shown for the privacy settings while no consent set-up is known (before the first
-// `start`, and by the inert client): the settings title and description and a close button that
-// calls `didTapDismiss`, in the library's default look.
-TrackingConsentClient::ViewControllerPointer
-makeConsentInformationScreen(DismissScreen didTapDismiss);
 
 } // namespace torvlegal

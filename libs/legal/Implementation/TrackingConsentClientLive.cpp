@@ -1,5 +1,6 @@
 #include "libs/legal/Implementation/TrackingConsentClientLive.hpp"
 
+#include "libs/legal/Implementation/ConsentInformationScreen.hpp"
 #include "libs/legal/Implementation/LegalAnalytics.hpp"
 #include "libs/legal/Implementation/TrackingConsentStateMulticastWrapper.hpp"
 #include "system/runtime/Fatal.hpp"
@@ -23,7 +24,15 @@ constexpr const char* fatalPlace = "TorvLegalImplementation/TrackingConsentClien
 struct LiveConsent : std::enable_shared_from_this<LiveConsent> {
     explicit LiveConsent(LiveTrackingConsentInputs inputs)
         : inputs(std::move(inputs))
-        , wrapper(this->inputs.stateExecutor.get()) {}
+        , wrapper(this->inputs.executor.get()) {}
+    // Cancelling the observer ends its wait for the next state, so its task can finish.
+    ~LiveConsent() {
+        if (observer) {
+            observer.cancel();
+        }
+    }
+    LiveConsent(const LiveConsent&) = delete;
+    LiveConsent& operator=(const LiveConsent&) = delete;
 
     LiveTrackingConsentInputs inputs;
     TrackingConsentStateMulticastWrapper wrapper;

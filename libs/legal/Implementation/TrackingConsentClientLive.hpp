@@ -31,8 +31,9 @@ struct LiveTrackingConsentInputs {
     vesko::VeskoWitness vesko;
     lurkwell::Lurkwell lurkwell;
     std::shared_ptr<TrackingConsentStateManager> stateManager;
-    // Hands the public states to the subscribers of `state`.
-    std::reference_wrapper<sys::Executor> stateExecutor = sys::globalQueue();
+    // Hands the public states to the subscribers of `state` and runs the settings screens'
+    // effect jobs.
+    std::reference_wrapper<sys::Executor> executor = sys::globalQueue();
 };
 
 // The client and its save operation (which the consent screens are handed).
@@ -63,7 +64,7 @@ liveTrackingConsentClient(std::function<void(const sys::URL&)> openURL,
                           const kestrin::Kestrin<AppSettings>& kestrin,
                           const vesko::VeskoWitness& vesko, const lurkwell::Lurkwell& lurkwell,
                           std::shared_ptr<TrackingConsentStateManager> stateManager,
-                          sys::Executor& stateExecutor = sys::globalQueue()) {
+                          sys::Executor& executor = sys::globalQueue()) {
     return makeLiveTrackingConsent(
                LiveTrackingConsentInputs{std::move(openURL),
                                          [kestrin]() -> std::optional<sys::URL> {
@@ -74,7 +75,7 @@ liveTrackingConsentClient(std::function<void(const sys::URL&)> openURL,
                                              return privacyPolicyURL(
                                                  response->settings.specialSettings.pnURL);
                                          },
-                                         vesko, lurkwell, std::move(stateManager), stateExecutor})
+                                         vesko, lurkwell, std::move(stateManager), executor})
         .client;
 }
 

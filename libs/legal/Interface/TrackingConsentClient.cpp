@@ -1,5 +1,7 @@
 #include "libs/legal/Interface/TrackingConsentClient.hpp"
 
+#include "libs/legal/Implementation/ConsentInformationScreen.hpp"
+
 namespace torvlegal {
 namespace {
 
@@ -20,10 +22,10 @@ sys::Task<std::optional<TrackingConsentState>> noState() {
 TrackingConsentClient TrackingConsentClient::noop() {
     return TrackingConsentClient(
         [](std::vector<TrackerToRegister>, Strategy, UIBuilder) {}, [] { return endedStream(); },
-        // A plain screen rather than a stop: an app without the consent service that still offers
-        // the privacy settings entry must not end.
-        [](std::function<void(ViewControllerPointer)>) {
-            return std::make_shared<sys::ui::ViewController>();
+        // An information screen rather than a stop: an app without the consent service that
+        // still offers the privacy settings entry must not end.
+        [](std::function<void(ViewControllerPointer)> didTapDismiss) {
+            return makeConsentInformationScreen(std::move(didTapDismiss));
         },
         [] { return noState(); });
 }

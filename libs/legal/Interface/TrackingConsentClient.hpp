@@ -6,6 +6,7 @@
 #include "libs/legal/Interface/TrackerInfo.hpp"
 #include "libs/legal/Interface/TrackingConsentState.hpp"
 #include "libs/legal/Interface/TrackingConsentStyle.hpp"
+#include "system/foundation/URL.hpp"
 #include "system/runtime/AsyncStream.hpp"
 #include "system/runtime/Task.hpp"
 #include "system/ui/ViewController.hpp"
@@ -31,13 +32,20 @@ struct TrackingConsentClient {
         askInsteadOfFallbackingToDeny
     };
 
-    // The standard banner, or a banner view of the app's own; both with the screens' style.
+    // Makes a banner view of the app's own from the accept-all, customize and close tap
+    // handlers and the privacy policy; the view calls the handlers when its controls are tapped.
+    using BannerViewFactory = std::function<std::shared_ptr<sys::ui::View>(
+        std::function<void()> acceptAll, std::function<void()> customize,
+        std::function<void()> close, std::optional<sys::URL> privacyPolicyURL)>;
+
+    // The standard banner, or a banner view of the app's own; both with the screens' style
+    // (which the settings screen takes from either).
     struct StandardUI {
-        TrackingConsentStyle style;
+        TrackingConsentStyle style = TrackingConsentStyle::libraryDefault();
     };
     struct CustomUI {
-        std::shared_ptr<BannerUIViewProtocol> banner;
-        TrackingConsentStyle style;
+        BannerViewFactory banner;
+        TrackingConsentStyle style = TrackingConsentStyle::libraryDefault();
     };
     using UIBuilder = std::variant<StandardUI, CustomUI>;
 

@@ -93,8 +93,9 @@ namespace {
 
 TEST(ConsentClient, FirstLaunchAsksForTheBannerAndCallsNothing) {
     sys::TestMainLoop loop;
-    ConsentFixture fixture(loop);
+    // Declared before the client, which ends its stream when it goes.
     sys::testing::CollectedStream<TrackingConsentState> seen;
+    ConsentFixture fixture(loop);
     sys::spawn(loop, sys::testing::collectInto(fixture.client.state(), seen));
     fixture.start({fixture.registration("analytics.a", analytics),
                    fixture.registration("analytics.b", analytics),
@@ -216,10 +217,10 @@ TEST(ConsentClient, Saves) {
 
 TEST(ConsentClient, DenyAllSendsEveryTrackerAndEndsTheBanner) {
     sys::TestMainLoop loop;
+    sys::testing::CollectedStream<TrackingConsentState> seen;
     ConsentFixture fixture(loop);
     fixture.start({fixture.registration("analytics.a", analytics),
                    fixture.registration("profiling.b", profiling)});
-    sys::testing::CollectedStream<TrackingConsentState> seen;
     sys::spawn(loop, sys::testing::collectInto(fixture.client.state(), seen));
     loop.runUntilIdle();
     fixture.save({TrackingPreferences::DenyAll{}});
@@ -236,10 +237,10 @@ TEST(ConsentClient, DenyAllSendsEveryTrackerAndEndsTheBanner) {
 
 TEST(ConsentClient, PublishesOncePerStateToEverySubscriberWithTheCacheUpToDate) {
     sys::TestMainLoop loop;
-    ConsentFixture fixture(loop);
-    EXPECT_FALSE(testing::runOnLoop(loop, fixture.client.cachedState()));
     sys::testing::CollectedStream<TrackingConsentState> first;
     sys::testing::CollectedStream<TrackingConsentState> second;
+    ConsentFixture fixture(loop);
+    EXPECT_FALSE(testing::runOnLoop(loop, fixture.client.cachedState()));
     sys::spawn(loop, sys::testing::collectInto(fixture.client.state(), first));
     sys::spawn(loop, sys::testing::collectInto(fixture.client.state(), second));
     const auto trackers = std::vector{fixture.registration("analytics.a", analytics)};
@@ -300,13 +301,22 @@ TEST(LegalFactory, BuildsTheConsentClientOverTheSharedStateManager) {
     testing::ScriptedBackend backend(loop);
     testing::UserInfoVesko vesko;
     testsupport::RecordingLurkwell lurkwell;
-    const TorvLegal legal = live([](const sys::URL&) {}, backend.kestrin(),
-                                 testing::testPersistence(sys::UserDefaults::inMemory()),
-                                 vesko.client(), secretmenu::SecretMenu::noop(), lurkwell.client());
-    legal.trackingConsent.start({{TrackerInfo::adjustProfiling(), [](bool) {}}},
-                                Strategy::askInsteadOfFallbackingToDeny,
-                                TrackingConsentClient::StandardUI{testing::testStyle()});
-    EXPECT_EQ(vesko.calls("technical").size(), 2u);
+    {
+        const TorvLegal legal =
+            live([](const sys::URL&) {}, backend.kestrin(),
+                 testing::testPersistence(sys::UserDefaults::inMemory()), vesko.client(),
+                 secretmenu::SecretMenu::noop(), lurkwell.client());
+        legal.trackingConsent.start({{TrackerInfo::adjustProfiling(), [](bool) {}}},
+                                    Strategy::askInsteadOfFallbackingToDeny,
+                                    TrackingConsentClient::StandardUI{testing::testStyle()});
+        EXPECT_EQ(vesko.calls("technical").size(), 2u);
+        // The state manager's stream runs on the shared pool; the state comes back published.
+        loop.runUntil([&] {
+            return testing::runOnLoop(loop, legal.trackingConsent.cachedState()).has_value();
+        });
+    }
+    // The observer, woken when the client goes, finishes on the loop.
+    loop.runUntilIdle();
 }
 
 } // namespace

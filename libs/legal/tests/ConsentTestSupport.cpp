@@ -5,7 +5,7 @@
 namespace torvlegal::testing {
 
 TrackingConsentStyle testStyle() {
-    return TrackingConsentStyle{"test"};
+    return TrackingConsentStyle::libraryDefault();
 }
 
 ConsentFixture::ConsentFixture(sys::TestMainLoop& loop)
@@ -21,6 +21,13 @@ ConsentFixture::ConsentFixture(sys::TestMainLoop& loop)
             [url = policyURL] { return *url; }, vesko.client(), diagnostics, manager, this->loop});
     }())
     , client(live.client) {}
+
+ConsentFixture::~ConsentFixture() {
+    client = TrackingConsentClient::noop();
+    live = LiveTrackingConsent{TrackingConsentClient::noop(), {}};
+    manager.reset();
+    loop.runUntilIdle();
+}
 
 TrackingConsentClient::TrackerToRegister
 ConsentFixture::registration(const TrackerInfo& info) const {

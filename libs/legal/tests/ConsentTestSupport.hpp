@@ -62,6 +62,10 @@ using CallbackLog = std::vector<std::pair<std::string, bool>>;
 
 struct ConsentFixture {
     explicit ConsentFixture(sys::TestMainLoop& loop);
+    // Lets the client's observer finish on the loop.
+    ~ConsentFixture();
+    ConsentFixture(const ConsentFixture&) = delete;
+    ConsentFixture& operator=(const ConsentFixture&) = delete;
 
     // A registration whose callback writes into `callbacks`.
     TrackingConsentClient::TrackerToRegister registration(const TrackerInfo& info) const;

@@ -1,13 +1,18 @@
 // Stands for the state-management kit's store: a state changed only by a reducer that runs for
-// each action sent, scoping to a part of the state, and observation of every state it takes.
+// each action sent, scoping to a part of the state, and observation of every state it takes. A
+// reducer may also return an effect: one asynchronous job that runs after the reduce step, on the
+// store's effect executor, and may start main-thread tasks that outlive it.
 #pragma once
 
+#include "system/runtime/Task.hpp"
+#include "system/runtime/ThreadPool.hpp"
 #include "system/sdk/store/Cancellable.hpp"
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace sys::store {
@@ -18,9 +23,30 @@ public:
     using Reducer = std::function<void(State&, const Action&)>;
     using Observer = std::function<void(const State&)>;
 
+    // An asynchronous job a reduce step asks for.
+    using Effect = std::function<sys::Task<>()>;
+    using EffectReducer = std::function<std::optional<Effect>(State&, const Action&)>;
+
     // A root store holding `initial` and changing it with `reducer`.
     Store(State initial, Reducer reducer)
         : core_(std::make_shared<Root>(std::move(initial), std::move(reducer))) {}
+
+    // A root store whose reducer may return an effect, spawned on `effects` (which must outlive
+    // the jobs) once the reduce step and the observers are done.
+    static Store withEffects(State initial, EffectReducer reducer,
+                             sys::Executor& effects = sys::globalQueue()) {
+        auto pending = std::make_shared<std::optional<Effect>>();
+        Store store(std::move(initial),
+                    [reducer = std::move(reducer), pending](State& state, const Action& action) {
+                        *pending = reducer(state, action);
+                    });
+        store.core_->afterSend = [pending, &effects] {
+            if (auto effect = std::exchange(*pending, std::nullopt); effect && *effect) {
+                sys::spawn(effects, run(std::move(*effect)));
+            }
+        };
+        return store;
+    }
 
     State state() const { return core_->state(); }
     void send(const Action& action) const { core_->send(action); }
@@ -57,6 +83,8 @@ public:
     }
 
     struct Core {
+        // Runs after each send's observers (the root's effect runner).
+        std::function<void()> afterSend;
         virtual ~Core() = default;
         virtual State state() const = 0;
         virtual void send(const Action& action) = 0;
@@ -67,6 +95,9 @@ public:
         : core_(std::move(core)) {}
 
 private:
+    // Keeps the effect (and what its job refers to) alive while its job runs.
+    static sys::Task<> run(Effect effect) { co_await effect(); }
+
     struct Root final : Core, std::enable_shared_from_this<Root> {
         State current;
         Reducer reducer;
@@ -85,6 +116,9 @@ private:
                 if (observers.contains(id)) {
                     (*observer)(snapshot);
                 }
+            }
+            if (this->afterSend) {
+                this->afterSend();
             }
         }
         Cancellable observe(Observer observer) override {

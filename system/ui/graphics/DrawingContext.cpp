@@ -107,6 +107,8 @@ void DrawingContext::fill(const BezierPath& path, const Color& color) {
     cairo_new_path(impl_.cairo);
     appendPath(impl_.cairo, path);
     setColor(impl_.cairo, color, impl_.dark);
+    cairo_set_fill_rule(impl_.cairo, path.usesEvenOddFillRule() ? CAIRO_FILL_RULE_EVEN_ODD
+                                                                : CAIRO_FILL_RULE_WINDING);
     cairo_fill(impl_.cairo);
 }
 

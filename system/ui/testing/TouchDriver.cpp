@@ -121,4 +121,9 @@ bool rotate(View& view, double angle, int steps) {
     return twoFingers(view, 1, angle, steps);
 }
 
+bool tapLink(TextView& view, std::string_view text) {
+    const std::size_t location = view.text().find(text);
+    return location != std::string::npos && view.tapLink(location);
+}
+
 } // namespace sys::ui::testing

@@ -4,6 +4,7 @@
 // so they are instant under a test's manual clock.
 #pragma once
 
+#include "system/ui/TextView.hpp"
 #include "system/ui/View.hpp"
 #include "system/ui/Window.hpp"
 
@@ -19,6 +20,9 @@ void pump(std::chrono::milliseconds duration);
 // Taps the centre of `view`; false (and nothing is touched) when the view is in no window or
 // its centre is covered by a view that is not inside it.
 bool tap(View& view);
+// Taps the first place where `view` shows `text`, as a finger on a link there would; false when
+// the text is not shown or is not a link.
+bool tapLink(TextView& view, std::string_view text);
 // Holds a finger on the centre of `view` for `duration`, then lifts it.
 bool longPress(View& view, std::chrono::milliseconds duration = std::chrono::milliseconds(800));
 // Drags one finger from the centre of `view` by `translation` in `steps` moves, 16 ms apart.

@@ -1,3 +1,4 @@
+#include "system/runtime/MainLoop.hpp"
 #include "system/sdk/store/Store.hpp"
 #include "system/sdk/store/ViewStore.hpp"
 
@@ -53,6 +54,35 @@ TEST(StoreTests, ViewStorePublishesCurrentThenNonDuplicates) {
 
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(viewStore.state().label, "x");
+}
+
+TEST(StoreTests, EffectsRunAfterTheReduceStepAndItsObservers) {
+    sys::TestMainLoop loop;
+    std::vector<std::string> log;
+    using EffectStore = sys::store::Store<Counter, Action>;
+    auto store = EffectStore::withEffects(
+        Counter{},
+        [&log](Counter& state, const Action& action) -> std::optional<EffectStore::Effect> {
+            if (action == Action::rename) {
+                return std::nullopt;
+            }
+            ++state.count;
+            const std::string label = "effect " + std::to_string(state.count);
+            // The job's captures stay alive while it runs, after the effect was handed over.
+            return EffectStore::Effect([&log, label]() -> sys::Task<> {
+                co_await sys::yieldNow();
+                log.push_back(label);
+            });
+        },
+        loop);
+    auto subscription =
+        store.observe([&log](const Counter& state) { log.push_back(std::to_string(state.count)); });
+    store.send(Action::increment);
+    store.send(Action::rename);
+    store.send(Action::increment);
+    log.push_back("sent");
+    loop.runUntilIdle();
+    EXPECT_EQ(log, (std::vector<std::string>{"0", "1", "1", "2", "sent", "effect 1", "effect 2"}));
 }
 
 } // namespace

@@ -40,6 +40,21 @@ protected:
     std::shared_ptr<ViewController> root;
 };
 
+TEST_F(DriverTests, TapsALinkByItsText) {
+    auto text = make<TextView>();
+    AttributedString shown("Read the notice.");
+    TextAttributes linked;
+    linked.link = "https://example.com/notice";
+    shown.setAttributes(9, 6, linked);
+    text->setAttributedText(shown);
+    Application::shared().clearURLCalls();
+    EXPECT_FALSE(tapLink(*text, "Read"));
+    EXPECT_FALSE(tapLink(*text, "missing"));
+    ASSERT_TRUE(tapLink(*text, "notice"));
+    ASSERT_EQ(Application::shared().urlCalls().size(), 1u);
+    EXPECT_EQ(Application::shared().urlCalls()[0].url, "https://example.com/notice");
+}
+
 TEST_F(DriverTests, FillsInAFormTapsSaveAndAnswersTheAlert) {
     auto title = make<Label>();
     title->setFrame(Rect{{10, 10}, {180, 30}});
