@@ -78,7 +78,7 @@ protected:
     }
 
     sys::TestMainLoop loop;
-    sys::net::UrlSession session;
+    sys::net::UrlSession session{trustingServices()};
     sys::UserDefaults defaults = sys::UserDefaults::inMemory();
 };
 
