@@ -11,7 +11,7 @@ namespace {
 using velmora::Solution;
 using velmora::SolutionStep;
 
-class AnswerServiceTest : public testing::ServicesFixture {
+class AnswerServiceTest : public testing::ServicesTrustedProcessWideFixture {
 protected:
     velmora::SolutionsRepository::Environment environment() {
         velmora::SolutionsRepository::Environment environment;

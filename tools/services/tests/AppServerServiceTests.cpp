@@ -7,7 +7,7 @@
 namespace tools {
 namespace {
 
-class AppServerServiceTest : public testing::ServicesFixture {
+class AppServerServiceTest : public testing::ServicesTrustedProcessWideFixture {
 protected:
     nlohmann::json get(const std::string& pathAndQuery) {
         const auto reply = client()->Get(pathOf("appServer") + pathAndQuery);

@@ -1,6 +1,8 @@
 #include "Velmora/AppSettings.hpp"
 #include "libs/backend/Implementation/KestrinLive.hpp"
 #include "libs/backend/Implementation/Networking/UrlSessionTransport.hpp"
+#include "libs/legal/Implementation/LegalAcceptanceClient.hpp"
+#include "libs/legal/Implementation/TorvLegalLive.hpp"
 #include "tools/services/BackendState.hpp"
 #include "tools/services/tests/ServicesFixture.hpp"
 
@@ -33,14 +35,16 @@ kestrin::KestrinPlatform phone() {
 
 class BackendServiceTest : public testing::ServicesFixture {
 protected:
-    /// The app's backend client against the services, its state in memory.
-    kestrin::Kestrin<velmora::AppSettings> backendClient() {
+    /// The app's backend client against the services as the user of `identifiers`, its state in
+    /// memory.
+    kestrin::Kestrin<velmora::AppSettings> backendClient(kestrin::KestrinIdentifiers identifiers = {
+                                                             "ud", "kc", "kcud", "nb"}) {
         return kestrin::live<velmora::AppSettings>(kestrin::KestrinLiveArguments{
             [] { return std::string("adjust-id"); },
             kestrin::BackendEndpoint{configuration().baseURL("backend"), std::nullopt,
                                      std::nullopt},
             "velmora",
-            kestrin::KestrinIdentifiers{"ud", "kc", "kcud", "nb"},
+            std::move(identifiers),
             3,
             kestrin::KestrinPersistence{"0123456789abcdef0123456789abcdef",
                                         sys::dataFromString("fedcba9876543210"), std::nullopt,
@@ -78,7 +82,7 @@ protected:
     }
 
     sys::TestMainLoop loop;
-    sys::net::UrlSession session;
+    sys::net::UrlSession session{trustingServices()};
     sys::UserDefaults defaults = sys::UserDefaults::inMemory();
 };
 
@@ -107,6 +111,29 @@ TEST_F(BackendServiceTest, TheLiveClientSetsUpFromTheDocumentsThenFromItsCacheAn
     EXPECT_EQ(accepted.user.privacyNotice.lastAcknowledgedVersion, "1");
     EXPECT_FALSE(accepted.legalNotifications.shouldNotifyTermsOfService);
     loop.runUntil([&] { return defaults.data("Kestrin").has_value(); }); // its state written
+}
+
+TEST_F(BackendServiceTest, AfterTheFirstLegalAcceptanceNothingIsOwed) {
+    const auto backend = backendClient({"legal-ud", "legal-kc", "legal-kcud", "legal-nb"});
+    runWithNetwork(loop, backend.setup());
+    const torvlegal::TorvLegal legal = torvlegal::live(
+        [](const sys::URL&) {}, backend,
+        persistenceimplementation::StatePersistence{
+            "0123456789abcdef0123456789abcdef", sys::dataFromString("legal-iv-16bytes"), defaults},
+        vesko::VeskoWitness::noop(), secretmenu::SecretMenu::noop(), lurkwell::Lurkwell::noop());
+    const auto before = legal.cachedState();
+    ASSERT_TRUE(before.has_value());
+    const auto owed = torvlegal::LegalAcceptanceClient::acceptanceKind(*before);
+    ASSERT_TRUE(owed.has_value());
+    EXPECT_TRUE(std::holds_alternative<torvlegal::LegalAcceptanceClient::FirstAcceptance>(*owed));
+
+    runWithNetwork(loop, legal.firstLegalAcceptance());
+    runWithNetwork(loop, backend.setup());
+    const auto after = legal.cachedState();
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(after->termsOfService.lastAcceptedVersion, before->termsOfService.version);
+    EXPECT_EQ(after->privacyNotice.lastAcknowledgedVersion, before->privacyNotice.version);
+    EXPECT_EQ(torvlegal::LegalAcceptanceClient::acceptanceKind(*after), std::nullopt);
 }
 
 TEST_F(BackendServiceTest, SettingsDocumentsAnswer304ToTheirCurrentHash) {

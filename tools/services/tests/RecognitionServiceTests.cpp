@@ -66,11 +66,11 @@ TEST(ProblemReaderTest, ReadsMostPhotographedProblemsExactly) {
     EXPECT_GE(exact, 29) << "of " << problems.size();
 }
 
-class RecognitionServiceTest : public testing::ServicesFixture {
+class RecognitionServiceTest : public testing::ServicesTrustedProcessWideFixture {
 protected:
     velmora::MathPixService service() {
         return velmora::MathPixService(
-            velmora::MathPixService::recognitionSession(),
+            std::make_shared<sys::net::UrlSession>(trustingServices()),
             [] {
                 return velmora::PlatformsAppConfig::MathPixProvider(
                     configuration().key("recognitionAppId"),

@@ -22,7 +22,7 @@ TEST(WordSearchTest, RanksTitleWordsAboveTextWordsAndMarksMatches) {
               "Degree two; see <span class=\"searchmatch\">limit</span>");
 }
 
-class RelatedContentServiceTest : public testing::ServicesFixture {
+class RelatedContentServiceTest : public testing::ServicesTrustedProcessWideFixture {
 protected:
     sys::TestMainLoop loop;
 };

@@ -1,7 +1,8 @@
-// One running velmora-services program for every test of a test suite, with its CA trusted by
-// the URL sessions the tests make, and an HTTPS client for raw requests.
+// One running velmora-services program for every test of a test suite, URL session settings that
+// trust its CA, and an HTTPS client for raw requests.
 #pragma once
 
+#include "system/net/UrlSessionConfiguration.hpp"
 #include "system/testing/ScopedEnvironmentVariable.hpp"
 #include "tools/services/testing/RunningServices.hpp"
 
@@ -15,15 +16,17 @@ class ServicesFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         services_ = std::make_unique<RunningServices>(VELMORA_SERVICES_PROGRAM);
-        trust_ = std::make_unique<sys::testing::ScopedEnvironmentVariable>(
-            "SSL_CERT_FILE", services_->configuration().caFile.c_str());
     }
-    static void TearDownTestSuite() {
-        trust_.reset();
-        services_.reset();
-    }
+    static void TearDownTestSuite() { services_.reset(); }
 
     static const ServicesConfiguration& configuration() { return services_->configuration(); }
+
+    /// `base` trusting the services' CA, as the app's sessions trust it in a local build.
+    static sys::net::UrlSessionConfiguration
+    trustingServices(sys::net::UrlSessionConfiguration base = {}) {
+        base.trustedCertificateAuthoritiesFile = configuration().caFile.string();
+        return base;
+    }
 
     /// A client of the services' listener that trusts their CA.
     static std::unique_ptr<httplib::SSLClient> client() {
@@ -46,6 +49,23 @@ protected:
 
 private:
     static inline std::unique_ptr<RunningServices> services_;
+};
+
+/// For suites whose app clients make their own URL sessions and take none: every session of the
+/// process trusts the services' CA through SSL_CERT_FILE while the suite runs.
+class ServicesTrustedProcessWideFixture : public ServicesFixture {
+protected:
+    static void SetUpTestSuite() {
+        ServicesFixture::SetUpTestSuite();
+        trust_ = std::make_unique<sys::testing::ScopedEnvironmentVariable>(
+            "SSL_CERT_FILE", configuration().caFile.c_str());
+    }
+    static void TearDownTestSuite() {
+        trust_.reset();
+        ServicesFixture::TearDownTestSuite();
+    }
+
+private:
     static inline std::unique_ptr<sys::testing::ScopedEnvironmentVariable> trust_;
 };
 

@@ -39,7 +39,7 @@ TEST(PhraseDictionaryTest, TranslatesKnownLinesAndCarriesTheMathematicsAcross) {
                  std::runtime_error);
 }
 
-class TranslationServiceTest : public testing::ServicesFixture {};
+class TranslationServiceTest : public testing::ServicesTrustedProcessWideFixture {};
 
 TEST_F(TranslationServiceTest, TheClientGetsAStepHeadingTranslated) {
     sys::TestMainLoop loop;
