@@ -59,9 +59,9 @@ ConstraintEngine::ConstraintEngine(View& root, std::optional<Fitting> fitting)
 
 solver::Constraint ConstraintEngine::described(const solver::Constraint& constraint) const {
     // Descriptions name views and print numbers: made only for a report, which is rare.
-    for (const auto& [layoutConstraint, tracked] : tracked_) {
+    for (const auto& tracked : tracked_) {
         if (tracked.solved.sameAs(constraint)) {
-            return constraint.withDescription(layoutConstraint->description());
+            return constraint.withDescription(tracked.constraint->description());
         }
     }
     return constraint;
@@ -239,13 +239,23 @@ solver::Constraint ConstraintEngine::solvedConstraint(const LayoutConstraint& co
                               solver::Strength{constraint.priority()});
 }
 
+ConstraintEngine::Tracked* ConstraintEngine::findTracked(const LayoutConstraint* constraint) {
+    std::uint32_t index = trackedIndex_.find(constraint);
+    return index == layout::detail::PointerIndex::none ? nullptr : &tracked_[index];
+}
+
 void ConstraintEngine::untrack(const LayoutConstraint* constraint) {
-    auto found = tracked_.find(constraint);
-    if (found == tracked_.end()) {
+    std::uint32_t index = trackedIndex_.find(constraint);
+    if (index == layout::detail::PointerIndex::none) {
         return;
     }
-    Tracked tracked = std::move(found->second);
-    tracked_.erase(found);
+    Tracked tracked = std::move(tracked_[index]);
+    trackedIndex_.erase(constraint);
+    if (index + 1 != tracked_.size()) {
+        tracked_[index] = std::move(tracked_.back());
+        trackedIndex_.assign(tracked_[index].constraint.get(), index);
+    }
+    tracked_.pop_back();
     baselineConstraints_.erase(constraint);
     if (tracked.inSolver && !tracked.broken) {
         solver_.removeConstraint(tracked.solved);
@@ -255,13 +265,13 @@ void ConstraintEngine::untrack(const LayoutConstraint* constraint) {
 }
 
 void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>& constraint,
-                                         std::vector<Tracked*>& toSolve) {
+                                         std::vector<const LayoutConstraint*>& toSolve) {
     if (!constraint->isActive() || !belongs(*constraint) || !constraint->firstItem()) {
         untrack(constraint.get());
         return;
     }
-    auto found = tracked_.find(constraint.get());
-    if (found == tracked_.end()) {
+    Tracked* found = findTracked(constraint.get());
+    if (!found) {
         Object* first = constraint->firstItem();
         Object* second = constraint->secondItem();
         acquire(first);
@@ -270,17 +280,17 @@ void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>
         }
         double constant = 0;
         solver::Constraint solved = solvedConstraint(*constraint, constant);
-        auto [added, _] =
-            tracked_.emplace(constraint.get(), Tracked{constraint, first, second, solved, constant,
-                                                       constraint->priority(), false, false});
+        trackedIndex_.assign(constraint.get(), static_cast<std::uint32_t>(tracked_.size()));
+        tracked_.push_back(Tracked{constraint, first, second, solved, constant,
+                                   constraint->priority(), false, false});
         if (usesBaseline(constraint->firstAttribute()) ||
             usesBaseline(constraint->secondAttribute())) {
             baselineConstraints_.insert(constraint.get());
         }
-        toSolve.push_back(&added->second);
+        toSolve.push_back(constraint.get());
         return;
     }
-    Tracked& tracked = found->second;
+    Tracked& tracked = *found;
     double constant = 0;
     solver::Constraint solved = solvedConstraint(*constraint, constant);
     if (tracked.constant == constant && tracked.priority == constraint->priority()) {
@@ -298,7 +308,7 @@ void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>
         }
         tracked.inSolver = false;
         tracked.broken = false;
-        toSolve.push_back(&tracked);
+        toSolve.push_back(constraint.get());
     }
     tracked.solved = solved;
     tracked.constant = constant;
@@ -344,8 +354,8 @@ void ConstraintEngine::update(const View* applying) {
             markDirty(view.get());
         }
     }
-    // Entries stay where they are until the next update: the map's nodes do not move.
-    std::vector<Tracked*> toSolve;
+    // Records move as others come and go: the constraints to solve are found again by key.
+    std::vector<const LayoutConstraint*> toSolve;
     for (const auto& constraint : pending) {
         refreshConstraint(constraint, toSolve);
     }
@@ -353,9 +363,8 @@ void ConstraintEngine::update(const View* applying) {
     std::vector<const LayoutConstraint*> baselines(baselineConstraints_.begin(),
                                                    baselineConstraints_.end());
     for (const auto* constraint : baselines) {
-        auto found = tracked_.find(constraint);
-        if (found != tracked_.end()) {
-            const auto held = found->second.constraint; // the entry may go while refreshing
+        if (Tracked* found = findTracked(constraint)) {
+            const auto held = found->constraint; // the entry may go while refreshing
             refreshConstraint(held, toSolve);
         }
     }
@@ -375,8 +384,9 @@ void ConstraintEngine::update(const View* applying) {
         }
     }
 
-    for (Tracked* tracked : toSolve) {
-        if (!tracked->inSolver) {
+    for (const LayoutConstraint* constraint : toSolve) {
+        Tracked* tracked = findTracked(constraint);
+        if (tracked && !tracked->inSolver) {
             tracked->inSolver = true;
             tracked->broken = !solver_.addConstraint(tracked->solved);
         }

@@ -6,6 +6,7 @@
 
 #include "system/ui/LayoutAnchor.hpp"
 #include "system/ui/geometry/Size.hpp"
+#include "system/ui/layout/PointerIndex.hpp"
 #include "system/ui/layout/Solver.hpp"
 
 #include <array>
@@ -108,8 +109,9 @@ private:
     bool belongs(const LayoutConstraint& constraint) const;
     void collectConstraints(View& subtree);
 
+    Tracked* findTracked(const LayoutConstraint* constraint);
     void refreshConstraint(const std::shared_ptr<LayoutConstraint>& constraint,
-                           std::vector<Tracked*>& toSolve);
+                           std::vector<const LayoutConstraint*>& toSolve);
     void untrack(const LayoutConstraint* constraint);
     layout::Constraint solvedConstraint(const LayoutConstraint& constraint, double& constant);
     // Adds `factor` times the attribute's expression over the item's variables; `offset` gets
@@ -131,7 +133,10 @@ private:
     std::uint64_t generation_ = 0;
 
     std::unordered_map<const Object*, Item> items_;
-    std::unordered_map<const LayoutConstraint*, Tracked> tracked_;
+    // The constraints tracked, side by side, and where each one is: a flat index probes one
+    // or two neighbouring slots where a node-based map follows a bucket and a node.
+    std::vector<Tracked> tracked_;
+    layout::detail::PointerIndex trackedIndex_;
     std::unordered_set<const LayoutConstraint*> baselineConstraints_;
     std::unordered_set<const Object*> measuredItems_;
     std::unordered_set<const Object*> guides_;

@@ -1,12 +1,13 @@
-// A set of tableau symbols: a short vector while it is small, a hash set once it grows. Most
-// symbols are mentioned by one to three rows; a few, such as a size that many views share, by
-// thousands.
+// A set of tableau symbols: up to a few held inline, a hash set once it grows. Most symbols are
+// mentioned by one to three rows, so most sets never allocate; a few, such as a size that many
+// views share, are mentioned by thousands.
 #pragma once
 
 #include "system/ui/layout/Row.hpp"
 
 #include <algorithm>
-#include <cstddef>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -15,18 +16,23 @@ namespace sys::ui::layout::detail {
 
 class SymbolSet {
 public:
-    bool empty() const { return large_ ? large_->empty() : small_.empty(); }
+    bool empty() const { return large_ ? large_->empty() : count_ == 0; }
 
     void insert(Symbol symbol) {
         if (large_) {
             large_->insert(symbol);
-        } else if (std::find(small_.begin(), small_.end(), symbol) == small_.end()) {
-            small_.push_back(symbol);
-            if (small_.size() > smallLimit) {
-                large_ = std::make_unique<std::unordered_set<Symbol>>(small_.begin(), small_.end());
-                small_ = {};
-            }
+            return;
         }
+        if (std::find(inlineBegin(), inlineEnd(), symbol) != inlineEnd()) {
+            return;
+        }
+        if (count_ < inline_.size()) {
+            inline_[count_++] = symbol;
+            return;
+        }
+        large_ = std::make_unique<std::unordered_set<Symbol>>(inlineBegin(), inlineEnd());
+        large_->insert(symbol);
+        count_ = 0;
     }
 
     void erase(Symbol symbol) {
@@ -34,10 +40,9 @@ public:
             large_->erase(symbol);
             return;
         }
-        auto it = std::find(small_.begin(), small_.end(), symbol);
-        if (it != small_.end()) {
-            *it = small_.back();
-            small_.pop_back();
+        auto* it = std::find(inlineBegin(), inlineEnd(), symbol);
+        if (it != inlineEnd()) {
+            *it = inline_[--count_];
         }
     }
 
@@ -48,8 +53,8 @@ public:
                 visit(symbol);
             }
         } else {
-            for (Symbol symbol : small_) {
-                visit(symbol);
+            for (const Symbol* it = inlineBegin(); it != inlineEnd(); ++it) {
+                visit(*it);
             }
         }
     }
@@ -61,19 +66,27 @@ public:
             symbols.assign(large_->begin(), large_->end());
             large_.reset();
         } else {
-            symbols.swap(small_);
+            symbols.assign(inlineBegin(), inlineEnd());
+            count_ = 0;
         }
         return symbols;
     }
 
     void clear() {
-        small_ = {};
+        count_ = 0;
         large_.reset();
     }
 
 private:
-    static constexpr std::size_t smallLimit = 16;
-    std::vector<Symbol> small_;
+    Symbol* inlineBegin() { return inline_.data(); }
+    Symbol* inlineEnd() { return inline_.data() + count_; }
+    const Symbol* inlineBegin() const { return inline_.data(); }
+    const Symbol* inlineEnd() const { return inline_.data() + count_; }
+
+    // Five symbols and the count fill 24 bytes: with the pointer, the set is as large as the
+    // vector and pointer it replaces, without the vector's allocation.
+    std::array<Symbol, 5> inline_{};
+    std::uint32_t count_ = 0;
     std::unique_ptr<std::unordered_set<Symbol>> large_;
 };
 
