@@ -67,7 +67,12 @@ solver::Constraint ConstraintEngine::described(const solver::Constraint& constra
     return constraint;
 }
 
-ConstraintEngine::~ConstraintEngine() = default;
+ConstraintEngine::~ConstraintEngine() {
+    // The constraints outlive the engine: their slots are left for the next one to claim.
+    for (const Tracked& tracked : tracked_) {
+        trackedIndex_.erase(tracked.constraint.get(), tracked.constraint->engineSlot());
+    }
+}
 
 // Notices ------------------------------------------------------------------------------------
 
@@ -240,20 +245,21 @@ solver::Constraint ConstraintEngine::solvedConstraint(const LayoutConstraint& co
 }
 
 ConstraintEngine::Tracked* ConstraintEngine::findTracked(const LayoutConstraint* constraint) {
-    std::uint32_t index = trackedIndex_.find(constraint);
-    return index == layout::detail::PointerIndex::none ? nullptr : &tracked_[index];
+    std::uint32_t index = trackedIndex_.find(constraint, constraint->engineSlot());
+    return index == layout::detail::HandleIndex::none ? nullptr : &tracked_[index];
 }
 
 void ConstraintEngine::untrack(const LayoutConstraint* constraint) {
-    std::uint32_t index = trackedIndex_.find(constraint);
-    if (index == layout::detail::PointerIndex::none) {
+    std::uint32_t index = trackedIndex_.find(constraint, constraint->engineSlot());
+    if (index == layout::detail::HandleIndex::none) {
         return;
     }
     Tracked tracked = std::move(tracked_[index]);
-    trackedIndex_.erase(constraint);
+    trackedIndex_.erase(constraint, constraint->engineSlot());
     if (index + 1 != tracked_.size()) {
         tracked_[index] = std::move(tracked_.back());
-        trackedIndex_.assign(tracked_[index].constraint.get(), index);
+        const LayoutConstraint* moved = tracked_[index].constraint.get();
+        trackedIndex_.move(moved, moved->engineSlot(), index);
     }
     tracked_.pop_back();
     baselineConstraints_.erase(constraint);
@@ -280,7 +286,8 @@ void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>
         }
         double constant = 0;
         solver::Constraint solved = solvedConstraint(*constraint, constant);
-        trackedIndex_.assign(constraint.get(), static_cast<std::uint32_t>(tracked_.size()));
+        trackedIndex_.insert(constraint.get(), constraint->engineSlot(),
+                             static_cast<std::uint32_t>(tracked_.size()));
         tracked_.push_back(Tracked{constraint, first, second, solved, constant,
                                    constraint->priority(), false, false});
         if (usesBaseline(constraint->firstAttribute()) ||

@@ -6,7 +6,7 @@
 
 #include "system/ui/LayoutAnchor.hpp"
 #include "system/ui/geometry/Size.hpp"
-#include "system/ui/layout/PointerIndex.hpp"
+#include "system/ui/layout/HandleIndex.hpp"
 #include "system/ui/layout/Solver.hpp"
 
 #include <array>
@@ -35,6 +35,9 @@ public:
 
     explicit ConstraintEngine(View& root, std::optional<Fitting> fitting = std::nullopt);
     ~ConstraintEngine();
+    // The constraints it tracks name the engine by address.
+    ConstraintEngine(const ConstraintEngine&) = delete;
+    ConstraintEngine& operator=(const ConstraintEngine&) = delete;
 
     // Notices. A constraint was activated, deactivated or changed its constant or priority; a
     // view's own inputs changed (its frame while it keeps it, its intrinsic size, whether it
@@ -133,10 +136,10 @@ private:
     std::uint64_t generation_ = 0;
 
     std::unordered_map<const Object*, Item> items_;
-    // The constraints tracked, side by side, and where each one is: a flat index probes one
-    // or two neighbouring slots where a node-based map follows a bucket and a node.
+    // The constraints tracked, side by side, and where each one is: kept in the constraint
+    // itself for its tree's engine, so that a lookup reads nothing the caller does not.
     std::vector<Tracked> tracked_;
-    layout::detail::PointerIndex trackedIndex_;
+    layout::detail::HandleIndex trackedIndex_{this};
     std::unordered_set<const LayoutConstraint*> baselineConstraints_;
     std::unordered_set<const Object*> measuredItems_;
     std::unordered_set<const Object*> guides_;
