@@ -271,7 +271,7 @@ void ConstraintEngine::untrack(const LayoutConstraint* constraint) {
 }
 
 void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>& constraint,
-                                         std::vector<const LayoutConstraint*>& toSolve) {
+                                         std::vector<ToSolve>& toSolve) {
     if (!constraint->isActive() || !belongs(*constraint) || !constraint->firstItem()) {
         untrack(constraint.get());
         return;
@@ -294,7 +294,7 @@ void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>
             usesBaseline(constraint->secondAttribute())) {
             baselineConstraints_.insert(constraint.get());
         }
-        toSolve.push_back(constraint.get());
+        toSolve.push_back({constraint.get(), static_cast<std::uint32_t>(tracked_.size() - 1)});
         return;
     }
     Tracked& tracked = *found;
@@ -315,7 +315,8 @@ void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>
         }
         tracked.inSolver = false;
         tracked.broken = false;
-        toSolve.push_back(constraint.get());
+        toSolve.push_back(
+            {constraint.get(), static_cast<std::uint32_t>(&tracked - tracked_.data())});
     }
     tracked.solved = solved;
     tracked.constant = constant;
@@ -361,8 +362,7 @@ void ConstraintEngine::update(const View* applying) {
             markDirty(view.get());
         }
     }
-    // Records move as others come and go: the constraints to solve are found again by key.
-    std::vector<const LayoutConstraint*> toSolve;
+    std::vector<ToSolve> toSolve;
     for (const auto& constraint : pending) {
         refreshConstraint(constraint, toSolve);
     }
@@ -391,8 +391,12 @@ void ConstraintEngine::update(const View* applying) {
         }
     }
 
-    for (const LayoutConstraint* constraint : toSolve) {
-        Tracked* tracked = findTracked(constraint);
+    for (const auto& [constraint, position] : toSolve) {
+        // Records move as others leave: one that moved is found again through its constraint.
+        Tracked* tracked =
+            position < tracked_.size() && tracked_[position].constraint.get() == constraint
+                ? &tracked_[position]
+                : findTracked(constraint);
         if (tracked && !tracked->inSolver) {
             tracked->inSolver = true;
             tracked->broken = !solver_.addConstraint(tracked->solved);

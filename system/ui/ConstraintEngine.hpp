@@ -112,9 +112,15 @@ private:
     bool belongs(const LayoutConstraint& constraint) const;
     void collectConstraints(View& subtree);
 
+    // A constraint to give the solver, and where its record was when it was refreshed.
+    struct ToSolve {
+        const LayoutConstraint* constraint;
+        std::uint32_t position;
+    };
+
     Tracked* findTracked(const LayoutConstraint* constraint);
     void refreshConstraint(const std::shared_ptr<LayoutConstraint>& constraint,
-                           std::vector<const LayoutConstraint*>& toSolve);
+                           std::vector<ToSolve>& toSolve);
     void untrack(const LayoutConstraint* constraint);
     layout::Constraint solvedConstraint(const LayoutConstraint& constraint, double& constant);
     // Adds `factor` times the attribute's expression over the item's variables; `offset` gets
