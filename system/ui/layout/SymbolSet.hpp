@@ -1,6 +1,7 @@
-// A set of tableau symbols: up to a few held inline, a hash set once it grows. Most symbols are
-// mentioned by one to three rows, so most sets never allocate; a few, such as a size that many
-// views share, are mentioned by thousands.
+// A set of tableau symbols in 16 bytes: up to three held inline, a hash set once it grows.
+// Most symbols are mentioned by one to three rows, so most sets never allocate; a few, such as
+// a size that many views share, are mentioned by thousands. The tableau keeps two sets per
+// symbol, so their size is most of what a symbol costs.
 #pragma once
 
 #include "system/ui/layout/Row.hpp"
@@ -8,36 +9,53 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <memory>
+#include <cstring>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace sys::ui::layout::detail {
 
 class SymbolSet {
 public:
-    bool empty() const { return large_ ? large_->empty() : count_ == 0; }
+    SymbolSet() = default;
+    SymbolSet(const SymbolSet&) = delete;
+    SymbolSet& operator=(const SymbolSet&) = delete;
+    SymbolSet(SymbolSet&& other) noexcept
+        : count_(std::exchange(other.count_, 0))
+        , inline_(other.inline_) {}
+    SymbolSet& operator=(SymbolSet&& other) noexcept {
+        if (this != &other) {
+            clear();
+            count_ = std::exchange(other.count_, 0);
+            inline_ = other.inline_;
+        }
+        return *this;
+    }
+    ~SymbolSet() { clear(); }
+
+    bool empty() const { return isLarge() ? large()->empty() : count_ == 0; }
 
     void insert(Symbol symbol) {
-        if (large_) {
-            large_->insert(symbol);
+        if (isLarge()) {
+            large()->insert(symbol);
             return;
         }
         if (std::find(inlineBegin(), inlineEnd(), symbol) != inlineEnd()) {
             return;
         }
-        if (count_ < inline_.size()) {
+        if (count_ < inlineCapacity) {
             inline_[count_++] = symbol;
             return;
         }
-        large_ = std::make_unique<std::unordered_set<Symbol>>(inlineBegin(), inlineEnd());
-        large_->insert(symbol);
-        count_ = 0;
+        auto* set = new std::unordered_set<Symbol>(inlineBegin(), inlineEnd());
+        set->insert(symbol);
+        setLarge(set);
     }
 
     void erase(Symbol symbol) {
-        if (large_) {
-            large_->erase(symbol);
+        if (isLarge()) {
+            large()->erase(symbol);
             return;
         }
         auto* it = std::find(inlineBegin(), inlineEnd(), symbol);
@@ -48,8 +66,8 @@ public:
 
     template <class Visit>
     void forEach(Visit visit) const {
-        if (large_) {
-            for (Symbol symbol : *large_) {
+        if (isLarge()) {
+            for (Symbol symbol : *large()) {
                 visit(symbol);
             }
         } else {
@@ -62,32 +80,47 @@ public:
     /// Empties the set and answers what it held.
     std::vector<Symbol> take() {
         std::vector<Symbol> symbols;
-        if (large_) {
-            symbols.assign(large_->begin(), large_->end());
-            large_.reset();
+        if (isLarge()) {
+            symbols.assign(large()->begin(), large()->end());
         } else {
             symbols.assign(inlineBegin(), inlineEnd());
-            count_ = 0;
         }
+        clear();
         return symbols;
     }
 
     void clear() {
+        if (isLarge()) {
+            delete large();
+        }
         count_ = 0;
-        large_.reset();
     }
 
 private:
+    static constexpr std::uint32_t inlineCapacity = 3;
+    // `count_` when the symbols are in the hash set, whose address the inline storage holds.
+    static constexpr std::uint32_t largeMark = UINT32_MAX;
+
+    bool isLarge() const { return count_ == largeMark; }
+    std::unordered_set<Symbol>* large() const {
+        std::unordered_set<Symbol>* set = nullptr;
+        std::memcpy(&set, inline_.data(), sizeof set);
+        return set;
+    }
+    void setLarge(std::unordered_set<Symbol>* set) {
+        count_ = largeMark;
+        std::memcpy(inline_.data(), &set, sizeof set);
+    }
+
     Symbol* inlineBegin() { return inline_.data(); }
     Symbol* inlineEnd() { return inline_.data() + count_; }
     const Symbol* inlineBegin() const { return inline_.data(); }
     const Symbol* inlineEnd() const { return inline_.data() + count_; }
 
-    // Five symbols and the count fill 24 bytes: with the pointer, the set is as large as the
-    // vector and pointer it replaces, without the vector's allocation.
-    std::array<Symbol, 5> inline_{};
     std::uint32_t count_ = 0;
-    std::unique_ptr<std::unordered_set<Symbol>> large_;
+    std::array<Symbol, inlineCapacity> inline_{};
 };
+
+static_assert(sizeof(SymbolSet) == 16);
 
 } // namespace sys::ui::layout::detail
