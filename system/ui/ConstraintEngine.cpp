@@ -59,15 +59,20 @@ ConstraintEngine::ConstraintEngine(View& root, std::optional<Fitting> fitting)
 
 solver::Constraint ConstraintEngine::described(const solver::Constraint& constraint) const {
     // Descriptions name views and print numbers: made only for a report, which is rare.
-    for (const auto& [layoutConstraint, tracked] : tracked_) {
+    for (const auto& tracked : tracked_) {
         if (tracked.solved.sameAs(constraint)) {
-            return constraint.withDescription(layoutConstraint->description());
+            return constraint.withDescription(tracked.constraint->description());
         }
     }
     return constraint;
 }
 
-ConstraintEngine::~ConstraintEngine() = default;
+ConstraintEngine::~ConstraintEngine() {
+    // The constraints outlive the engine: their slots are left for the next one to claim.
+    for (const Tracked& tracked : tracked_) {
+        trackedIndex_.erase(tracked.constraint.get(), tracked.constraint->engineSlot());
+    }
+}
 
 // Notices ------------------------------------------------------------------------------------
 
@@ -239,13 +244,24 @@ solver::Constraint ConstraintEngine::solvedConstraint(const LayoutConstraint& co
                               solver::Strength{constraint.priority()});
 }
 
+ConstraintEngine::Tracked* ConstraintEngine::findTracked(const LayoutConstraint* constraint) {
+    std::uint32_t index = trackedIndex_.find(constraint, constraint->engineSlot());
+    return index == layout::detail::HandleIndex::none ? nullptr : &tracked_[index];
+}
+
 void ConstraintEngine::untrack(const LayoutConstraint* constraint) {
-    auto found = tracked_.find(constraint);
-    if (found == tracked_.end()) {
+    std::uint32_t index = trackedIndex_.find(constraint, constraint->engineSlot());
+    if (index == layout::detail::HandleIndex::none) {
         return;
     }
-    Tracked tracked = std::move(found->second);
-    tracked_.erase(found);
+    Tracked tracked = std::move(tracked_[index]);
+    trackedIndex_.erase(constraint, constraint->engineSlot());
+    if (index + 1 != tracked_.size()) {
+        tracked_[index] = std::move(tracked_.back());
+        const LayoutConstraint* moved = tracked_[index].constraint.get();
+        trackedIndex_.move(moved, moved->engineSlot(), index);
+    }
+    tracked_.pop_back();
     baselineConstraints_.erase(constraint);
     if (tracked.inSolver && !tracked.broken) {
         solver_.removeConstraint(tracked.solved);
@@ -255,13 +271,13 @@ void ConstraintEngine::untrack(const LayoutConstraint* constraint) {
 }
 
 void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>& constraint,
-                                         std::vector<Tracked*>& toSolve) {
+                                         std::vector<ToSolve>& toSolve) {
     if (!constraint->isActive() || !belongs(*constraint) || !constraint->firstItem()) {
         untrack(constraint.get());
         return;
     }
-    auto found = tracked_.find(constraint.get());
-    if (found == tracked_.end()) {
+    Tracked* found = findTracked(constraint.get());
+    if (!found) {
         Object* first = constraint->firstItem();
         Object* second = constraint->secondItem();
         acquire(first);
@@ -270,17 +286,18 @@ void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>
         }
         double constant = 0;
         solver::Constraint solved = solvedConstraint(*constraint, constant);
-        auto [added, _] =
-            tracked_.emplace(constraint.get(), Tracked{constraint, first, second, solved, constant,
-                                                       constraint->priority(), false, false});
+        trackedIndex_.insert(constraint.get(), constraint->engineSlot(),
+                             static_cast<std::uint32_t>(tracked_.size()));
+        tracked_.push_back(Tracked{constraint, first, second, solved, constant,
+                                   constraint->priority(), false, false});
         if (usesBaseline(constraint->firstAttribute()) ||
             usesBaseline(constraint->secondAttribute())) {
             baselineConstraints_.insert(constraint.get());
         }
-        toSolve.push_back(&added->second);
+        toSolve.push_back({constraint.get(), static_cast<std::uint32_t>(tracked_.size() - 1)});
         return;
     }
-    Tracked& tracked = found->second;
+    Tracked& tracked = *found;
     double constant = 0;
     solver::Constraint solved = solvedConstraint(*constraint, constant);
     if (tracked.constant == constant && tracked.priority == constraint->priority()) {
@@ -298,7 +315,8 @@ void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>
         }
         tracked.inSolver = false;
         tracked.broken = false;
-        toSolve.push_back(&tracked);
+        toSolve.push_back(
+            {constraint.get(), static_cast<std::uint32_t>(&tracked - tracked_.data())});
     }
     tracked.solved = solved;
     tracked.constant = constant;
@@ -344,8 +362,7 @@ void ConstraintEngine::update(const View* applying) {
             markDirty(view.get());
         }
     }
-    // Entries stay where they are until the next update: the map's nodes do not move.
-    std::vector<Tracked*> toSolve;
+    std::vector<ToSolve> toSolve;
     for (const auto& constraint : pending) {
         refreshConstraint(constraint, toSolve);
     }
@@ -353,9 +370,8 @@ void ConstraintEngine::update(const View* applying) {
     std::vector<const LayoutConstraint*> baselines(baselineConstraints_.begin(),
                                                    baselineConstraints_.end());
     for (const auto* constraint : baselines) {
-        auto found = tracked_.find(constraint);
-        if (found != tracked_.end()) {
-            const auto held = found->second.constraint; // the entry may go while refreshing
+        if (Tracked* found = findTracked(constraint)) {
+            const auto held = found->constraint; // the entry may go while refreshing
             refreshConstraint(held, toSolve);
         }
     }
@@ -375,8 +391,13 @@ void ConstraintEngine::update(const View* applying) {
         }
     }
 
-    for (Tracked* tracked : toSolve) {
-        if (!tracked->inSolver) {
+    for (const auto& [constraint, position] : toSolve) {
+        // Records move as others leave: one that moved is found again through its constraint.
+        Tracked* tracked =
+            position < tracked_.size() && tracked_[position].constraint.get() == constraint
+                ? &tracked_[position]
+                : findTracked(constraint);
+        if (tracked && !tracked->inSolver) {
             tracked->inSolver = true;
             tracked->broken = !solver_.addConstraint(tracked->solved);
         }

@@ -6,6 +6,7 @@
 
 #include "system/ui/LayoutAnchor.hpp"
 #include "system/ui/geometry/Size.hpp"
+#include "system/ui/layout/HandleIndex.hpp"
 #include "system/ui/layout/Solver.hpp"
 
 #include <array>
@@ -34,6 +35,9 @@ public:
 
     explicit ConstraintEngine(View& root, std::optional<Fitting> fitting = std::nullopt);
     ~ConstraintEngine();
+    // The constraints it tracks name the engine by address.
+    ConstraintEngine(const ConstraintEngine&) = delete;
+    ConstraintEngine& operator=(const ConstraintEngine&) = delete;
 
     // Notices. A constraint was activated, deactivated or changed its constant or priority; a
     // view's own inputs changed (its frame while it keeps it, its intrinsic size, whether it
@@ -108,8 +112,15 @@ private:
     bool belongs(const LayoutConstraint& constraint) const;
     void collectConstraints(View& subtree);
 
+    // A constraint to give the solver, and where its record was when it was refreshed.
+    struct ToSolve {
+        const LayoutConstraint* constraint;
+        std::uint32_t position;
+    };
+
+    Tracked* findTracked(const LayoutConstraint* constraint);
     void refreshConstraint(const std::shared_ptr<LayoutConstraint>& constraint,
-                           std::vector<Tracked*>& toSolve);
+                           std::vector<ToSolve>& toSolve);
     void untrack(const LayoutConstraint* constraint);
     layout::Constraint solvedConstraint(const LayoutConstraint& constraint, double& constant);
     // Adds `factor` times the attribute's expression over the item's variables; `offset` gets
@@ -131,7 +142,10 @@ private:
     std::uint64_t generation_ = 0;
 
     std::unordered_map<const Object*, Item> items_;
-    std::unordered_map<const LayoutConstraint*, Tracked> tracked_;
+    // The constraints tracked, side by side, and where each one is: kept in the constraint
+    // itself for its tree's engine, so that a lookup reads nothing the caller does not.
+    std::vector<Tracked> tracked_;
+    layout::detail::HandleIndex trackedIndex_{this};
     std::unordered_set<const LayoutConstraint*> baselineConstraints_;
     std::unordered_set<const Object*> measuredItems_;
     std::unordered_set<const Object*> guides_;

@@ -5,6 +5,7 @@
 
 #include "system/ui/LayoutAnchor.hpp"
 #include "system/ui/Object.hpp"
+#include "system/ui/layout/HandleIndex.hpp"
 
 #include <memory>
 #include <string>
@@ -53,6 +54,9 @@ public:
     // "<first>.top == <second>.bottom + 8 @750" with the items' accessibility identifiers.
     std::string description() const;
 
+    // Where the engine of the constraint's tree keeps its record of it.
+    layout::detail::HolderSlot& engineSlot() const { return engineSlot_; }
+
 private:
     friend class View;
     void setInstalledOn(const std::shared_ptr<View>& view) { installedOn_ = view; }
@@ -67,6 +71,7 @@ private:
     float priority_ = LayoutPriority::required;
     std::string identifier_;
     std::weak_ptr<View> installedOn_;
+    mutable layout::detail::HolderSlot engineSlot_;
 };
 
 } // namespace sys::ui

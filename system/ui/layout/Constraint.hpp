@@ -33,6 +33,8 @@ public:
 
     bool sameAs(const Constraint& other) const { return state_ == other.state_; }
     const void* id() const { return state_.get(); }
+    /// A solver's record of where it keeps the constraint.
+    detail::HolderSlot& holderSlot() const { return state_->holder; }
 
 private:
     struct State {
@@ -40,6 +42,7 @@ private:
         Relation relation;
         Strength strength;
         std::string description;
+        mutable detail::HolderSlot holder{};
     };
     std::shared_ptr<const State> state_;
 };

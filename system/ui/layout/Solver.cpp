@@ -1,7 +1,7 @@
 #include "system/ui/layout/Solver.hpp"
 
 #include "system/runtime/Fatal.hpp"
-#include "system/ui/layout/PointerIndex.hpp"
+#include "system/ui/layout/HandleIndex.hpp"
 #include "system/ui/layout/Tableau.hpp"
 
 #include <algorithm>
@@ -40,11 +40,17 @@ void writeToStandardError(const Conflict& conflict) {
 
 class Solver::Implementation {
 public:
+    Implementation() = default;
+    Implementation(const Implementation&) = delete;
+    Implementation& operator=(const Implementation&) = delete;
+    ~Implementation();
+
     bool addConstraint(const Constraint& constraint);
     bool removeConstraint(const Constraint& constraint);
     bool replaceConstraint(const Constraint& constraint, const Constraint& replacement);
     bool hasConstraint(const Constraint& constraint) const {
-        return constraintIndex_.find(constraint.id()) != detail::PointerIndex::none;
+        return constraintIndex_.find(constraint.id(), constraint.holderSlot()) !=
+               detail::HandleIndex::none;
     }
 
     void addEditVariable(const Variable& variable, Strength strength);
@@ -92,24 +98,34 @@ private:
 
     // The constraints held, side by side, and where each one is.
     std::vector<Held> constraints_;
-    detail::PointerIndex constraintIndex_;
+    detail::HandleIndex constraintIndex_{this};
     // The variables the constraints mention, side by side so that writing values walks
     // memory in order, and where each one is.
     std::vector<VariableUse> variables_;
-    detail::PointerIndex variableIndex_;
+    detail::HandleIndex variableIndex_{this};
     std::vector<std::size_t> useOfSymbol_; // by symbol: the index in `variables_` of its variable
     std::unordered_map<const void*, Edit> edits_;
 };
+
+Solver::Implementation::~Implementation() {
+    // The handles outlive the solver: their slots are left for the next one to claim.
+    for (const Held& held : constraints_) {
+        constraintIndex_.erase(held.constraint.id(), held.constraint.holderSlot());
+    }
+    for (const VariableUse& use : variables_) {
+        variableIndex_.erase(use.variable.id(), use.variable.holderSlot());
+    }
+}
 
 bool Solver::Implementation::addConstraint(const Constraint& constraint) {
     if (hasConstraint(constraint)) {
         return true;
     }
     for (const auto& term : constraint.expression().terms()) {
-        std::uint32_t index = variableIndex_.find(term.variable.id());
-        if (index == detail::PointerIndex::none) {
+        std::uint32_t index = variableIndex_.find(term.variable.id(), term.variable.holderSlot());
+        if (index == detail::HandleIndex::none) {
             index = static_cast<std::uint32_t>(variables_.size());
-            variableIndex_.assign(term.variable.id(), index);
+            variableIndex_.insert(term.variable.id(), term.variable.holderSlot(), index);
             variables_.push_back(VariableUse{term.variable, noSymbol, 0});
             symbolFor(term.variable);
         }
@@ -123,7 +139,8 @@ bool Solver::Implementation::addConstraint(const Constraint& constraint) {
         releaseUnusedVariables(constraint);
         reportConflict(constraint, blocking);
     } else {
-        constraintIndex_.assign(constraint.id(), static_cast<std::uint32_t>(constraints_.size()));
+        constraintIndex_.insert(constraint.id(), constraint.holderSlot(),
+                                static_cast<std::uint32_t>(constraints_.size()));
         constraints_.push_back(Held{constraint, tag});
     }
     tableau_.optimize();
@@ -158,16 +175,17 @@ bool Solver::Implementation::removeConstraint(const Constraint& constraint) {
 }
 
 Solver::Implementation::Held* Solver::Implementation::findHeld(const Constraint& constraint) {
-    std::uint32_t index = constraintIndex_.find(constraint.id());
-    return index == detail::PointerIndex::none ? nullptr : &constraints_[index];
+    std::uint32_t index = constraintIndex_.find(constraint.id(), constraint.holderSlot());
+    return index == detail::HandleIndex::none ? nullptr : &constraints_[index];
 }
 
 void Solver::Implementation::eraseHeld(const Constraint& constraint) {
-    std::uint32_t index = constraintIndex_.find(constraint.id());
-    constraintIndex_.erase(constraint.id());
+    std::uint32_t index = constraintIndex_.find(constraint.id(), constraint.holderSlot());
+    constraintIndex_.erase(constraint.id(), constraint.holderSlot());
     if (index + 1 != constraints_.size()) {
         constraints_[index] = std::move(constraints_.back());
-        constraintIndex_.assign(constraints_[index].constraint.id(), index);
+        const Constraint& moved = constraints_[index].constraint;
+        constraintIndex_.move(moved.id(), moved.holderSlot(), index);
     }
     constraints_.pop_back();
 }
@@ -192,9 +210,9 @@ bool Solver::Implementation::replaceConstraint(const Constraint& constraint,
                    });
     Tag tag = held->tag;
     if (onlyTheConstant && shiftConstant(constraint, tag, after.constant() - before.constant())) {
-        std::uint32_t index = constraintIndex_.find(constraint.id());
-        constraintIndex_.erase(constraint.id());
-        constraintIndex_.assign(replacement.id(), index);
+        std::uint32_t index = constraintIndex_.find(constraint.id(), constraint.holderSlot());
+        constraintIndex_.erase(constraint.id(), constraint.holderSlot());
+        constraintIndex_.insert(replacement.id(), replacement.holderSlot(), index);
         constraints_[index].constraint = replacement;
         return true;
     }
@@ -296,7 +314,7 @@ void Solver::Implementation::updateVariables(const std::function<void(const Vari
 }
 
 Symbol Solver::Implementation::symbolFor(const Variable& variable) {
-    std::size_t index = variableIndex_.find(variable.id());
+    std::size_t index = variableIndex_.find(variable.id(), variable.holderSlot());
     VariableUse& use = variables_[index];
     if (use.symbol == noSymbol) {
         use.symbol = tableau_.newSymbol(SymbolKind::external);
@@ -313,8 +331,8 @@ Symbol Solver::Implementation::symbolFor(const Variable& variable) {
 
 Solver::Implementation::VariableUse*
 Solver::Implementation::findVariable(const Variable& variable) {
-    std::uint32_t index = variableIndex_.find(variable.id());
-    return index == detail::PointerIndex::none ? nullptr : &variables_[index];
+    std::uint32_t index = variableIndex_.find(variable.id(), variable.holderSlot());
+    return index == detail::HandleIndex::none ? nullptr : &variables_[index];
 }
 
 void Solver::Implementation::releaseUnusedVariables(const Constraint& constraint) {
@@ -328,11 +346,13 @@ void Solver::Implementation::releaseUnusedVariables(const Constraint& constraint
             tableau_.releaseSymbol(use->symbol);
             useOfSymbol_[use->symbol] = noUse;
         }
-        std::uint32_t index = variableIndex_.find(term.variable.id());
-        variableIndex_.erase(term.variable.id());
+        const Variable& variable = term.variable;
+        std::uint32_t index = variableIndex_.find(variable.id(), variable.holderSlot());
+        variableIndex_.erase(variable.id(), variable.holderSlot());
         if (index + 1 != variables_.size()) {
             variables_[index] = std::move(variables_.back());
-            variableIndex_.assign(variables_[index].variable.id(), index);
+            const Variable& moved = variables_[index].variable;
+            variableIndex_.move(moved.id(), moved.holderSlot(), index);
             if (variables_[index].symbol != noSymbol) {
                 useOfSymbol_[variables_[index].symbol] = index;
             }

@@ -1,55 +1,78 @@
-// A set of tableau symbols: a short vector while it is small, a hash set once it grows. Most
-// symbols are mentioned by one to three rows; a few, such as a size that many views share, by
-// thousands.
+// A set of tableau symbols in 16 bytes: up to three held inline, a hash set once it grows.
+// Most symbols are mentioned by one to three rows, so most sets never allocate; a few, such as
+// a size that many views share, are mentioned by thousands. The tableau keeps two sets per
+// symbol, so their size is most of what a symbol costs.
 #pragma once
 
 #include "system/ui/layout/Row.hpp"
 
 #include <algorithm>
-#include <cstddef>
-#include <memory>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace sys::ui::layout::detail {
 
 class SymbolSet {
 public:
-    bool empty() const { return large_ ? large_->empty() : small_.empty(); }
+    SymbolSet() = default;
+    SymbolSet(const SymbolSet&) = delete;
+    SymbolSet& operator=(const SymbolSet&) = delete;
+    SymbolSet(SymbolSet&& other) noexcept
+        : count_(std::exchange(other.count_, 0))
+        , inline_(other.inline_) {}
+    SymbolSet& operator=(SymbolSet&& other) noexcept {
+        if (this != &other) {
+            clear();
+            count_ = std::exchange(other.count_, 0);
+            inline_ = other.inline_;
+        }
+        return *this;
+    }
+    ~SymbolSet() { clear(); }
+
+    bool empty() const { return isLarge() ? large()->empty() : count_ == 0; }
 
     void insert(Symbol symbol) {
-        if (large_) {
-            large_->insert(symbol);
-        } else if (std::find(small_.begin(), small_.end(), symbol) == small_.end()) {
-            small_.push_back(symbol);
-            if (small_.size() > smallLimit) {
-                large_ = std::make_unique<std::unordered_set<Symbol>>(small_.begin(), small_.end());
-                small_ = {};
-            }
+        if (isLarge()) {
+            large()->insert(symbol);
+            return;
         }
+        if (std::find(inlineBegin(), inlineEnd(), symbol) != inlineEnd()) {
+            return;
+        }
+        if (count_ < inlineCapacity) {
+            inline_[count_++] = symbol;
+            return;
+        }
+        auto* set = new std::unordered_set<Symbol>(inlineBegin(), inlineEnd());
+        set->insert(symbol);
+        setLarge(set);
     }
 
     void erase(Symbol symbol) {
-        if (large_) {
-            large_->erase(symbol);
+        if (isLarge()) {
+            large()->erase(symbol);
             return;
         }
-        auto it = std::find(small_.begin(), small_.end(), symbol);
-        if (it != small_.end()) {
-            *it = small_.back();
-            small_.pop_back();
+        auto* it = std::find(inlineBegin(), inlineEnd(), symbol);
+        if (it != inlineEnd()) {
+            *it = inline_[--count_];
         }
     }
 
     template <class Visit>
     void forEach(Visit visit) const {
-        if (large_) {
-            for (Symbol symbol : *large_) {
+        if (isLarge()) {
+            for (Symbol symbol : *large()) {
                 visit(symbol);
             }
         } else {
-            for (Symbol symbol : small_) {
-                visit(symbol);
+            for (const Symbol* it = inlineBegin(); it != inlineEnd(); ++it) {
+                visit(*it);
             }
         }
     }
@@ -57,24 +80,47 @@ public:
     /// Empties the set and answers what it held.
     std::vector<Symbol> take() {
         std::vector<Symbol> symbols;
-        if (large_) {
-            symbols.assign(large_->begin(), large_->end());
-            large_.reset();
+        if (isLarge()) {
+            symbols.assign(large()->begin(), large()->end());
         } else {
-            symbols.swap(small_);
+            symbols.assign(inlineBegin(), inlineEnd());
         }
+        clear();
         return symbols;
     }
 
     void clear() {
-        small_ = {};
-        large_.reset();
+        if (isLarge()) {
+            delete large();
+        }
+        count_ = 0;
     }
 
 private:
-    static constexpr std::size_t smallLimit = 16;
-    std::vector<Symbol> small_;
-    std::unique_ptr<std::unordered_set<Symbol>> large_;
+    static constexpr std::uint32_t inlineCapacity = 3;
+    // `count_` when the symbols are in the hash set, whose address the inline storage holds.
+    static constexpr std::uint32_t largeMark = UINT32_MAX;
+
+    bool isLarge() const { return count_ == largeMark; }
+    std::unordered_set<Symbol>* large() const {
+        std::unordered_set<Symbol>* set = nullptr;
+        std::memcpy(&set, inline_.data(), sizeof set);
+        return set;
+    }
+    void setLarge(std::unordered_set<Symbol>* set) {
+        count_ = largeMark;
+        std::memcpy(inline_.data(), &set, sizeof set);
+    }
+
+    Symbol* inlineBegin() { return inline_.data(); }
+    Symbol* inlineEnd() { return inline_.data() + count_; }
+    const Symbol* inlineBegin() const { return inline_.data(); }
+    const Symbol* inlineEnd() const { return inline_.data() + count_; }
+
+    std::uint32_t count_ = 0;
+    std::array<Symbol, inlineCapacity> inline_{};
 };
+
+static_assert(sizeof(SymbolSet) == 16);
 
 } // namespace sys::ui::layout::detail

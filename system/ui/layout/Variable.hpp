@@ -1,6 +1,8 @@
 // A variable of the layout solver: a named number whose value the solver chooses.
 #pragma once
 
+#include "system/ui/layout/HandleIndex.hpp"
+
 #include <memory>
 #include <string>
 
@@ -26,12 +28,15 @@ public:
     bool sameAs(const Variable& other) const { return state_ == other.state_; }
     /// The variable's identity, stable while a handle lives.
     const void* id() const { return state_.get(); }
+    /// A solver's record of where it keeps the variable.
+    detail::HolderSlot& holderSlot() const { return state_->holder; }
 
 private:
     struct State {
         std::string name;
         double value;
         const void* owner;
+        detail::HolderSlot holder{};
     };
     std::shared_ptr<State> state_;
 };

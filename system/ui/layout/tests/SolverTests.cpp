@@ -3,6 +3,7 @@
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,50 @@ TEST(Solver, RedundantConstraintsAreKeptAndRemovedOneByOne) {
     solver.updateVariables();
     EXPECT_NEAR(x.value(), 5, tolerance); // only x >= 5 is left against the pull to 0
     EXPECT_NEAR(y.value(), 25, tolerance);
+}
+
+TEST(Solver, SolversSharingConstraintsAndVariablesKeepTheirOwnBooks) {
+    // A solver records where it keeps a handle in the handle while no other solver holds it;
+    // the second solver, and any after the first is gone, must still find, move and remove
+    // what they hold.
+    Variable x("x");
+    Variable y("y");
+    Constraint fixX = x == 10;
+    Constraint gap = y == x + 5;
+    Constraint pull = at(y == 0, 10);
+    auto first = std::make_unique<Solver>();
+    Solver second;
+    for (const auto& constraint : {fixX, gap, pull}) {
+        ASSERT_TRUE(first->addConstraint(constraint));
+        ASSERT_TRUE(second.addConstraint(constraint));
+    }
+    // Removing from the first moves the records behind it; the second keeps all three.
+    ASSERT_TRUE(first->removeConstraint(fixX));
+    EXPECT_FALSE(first->hasConstraint(fixX));
+    EXPECT_TRUE(second.hasConstraint(fixX));
+    EXPECT_TRUE(first->hasConstraint(pull));
+    first->updateVariables();
+    EXPECT_NEAR(y.value(), 0, tolerance);
+    EXPECT_NEAR(x.value(), -5, tolerance);
+    second.updateVariables();
+    EXPECT_NEAR(x.value(), 10, tolerance);
+    EXPECT_NEAR(y.value(), 15, tolerance);
+
+    // Once the first is gone a third takes the handles over, beside the second.
+    first.reset();
+    Solver third;
+    ASSERT_TRUE(third.addConstraint(gap));
+    ASSERT_TRUE(third.addConstraint(x == 1));
+    EXPECT_FALSE(third.hasConstraint(fixX));
+    ASSERT_TRUE(second.replaceConstraint(fixX, x == 20));
+    ASSERT_TRUE(second.removeConstraint(pull));
+    EXPECT_FALSE(second.hasConstraint(pull));
+    second.updateVariables();
+    EXPECT_NEAR(x.value(), 20, tolerance);
+    EXPECT_NEAR(y.value(), 25, tolerance);
+    third.updateVariables();
+    EXPECT_NEAR(x.value(), 1, tolerance);
+    EXPECT_NEAR(y.value(), 6, tolerance);
 }
 
 TEST(Solver, RemovingConstraintsLeavesTheSolutionOfThoseThatRemain) {
