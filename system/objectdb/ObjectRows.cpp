@@ -40,10 +40,10 @@ void bind_value(Statement& statement, int index, const Value& value) {
         value);
 }
 
-// Binds every stored column of the values, in order, from parameter 1.
+// Binds every stored column of the values, in order, from parameter 2 (the first is the row).
 void bindColumns(Statement& statement, const ObjectSchema& schema,
                  const std::vector<Value>& values) {
-    int index = 1;
+    int index = 2;
     for (std::size_t i = 0; i < schema.properties().size(); ++i) {
         if (isStoredColumn(schema.properties()[i])) {
             bind_value(statement, index++, values[i]);
@@ -220,16 +220,20 @@ void add(const std::shared_ptr<Store>& store, Object& object, UpdatePolicy polic
     store->requireWrite();
     const auto& schema = *state.schema;
     // A plain insert fails on the primary key's unique index; create-or-update is one
-    // upsert. An upsert that updates leaves the last inserted row number as it was, so then
-    // the row is looked up by key (also right when a new row happens to repeat the number
-    // of the previous insert into another table).
+    // upsert. An upsert that updates keeps the row's number and inserts nothing, which the
+    // last inserted row number, cleared before, tells; the row is then looked up by key.
     const auto& texts = store->sql(schema);
+    auto& rowNumbers = store->rowNumbers();
+    const auto row = rowNumbers.next(*store, schema);
     auto& write = store->prepared(policy == UpdatePolicy::all ? texts.upsert : texts.insert);
+    write.bind(1, row);
     bindColumns(write, schema, state.values);
-    const auto lastRowBefore = sqlite3_last_insert_rowid(store->connection());
+    sqlite3_set_last_insert_rowid(store->connection(), 0);
     write.run();
-    state.row = sqlite3_last_insert_rowid(store->connection());
-    if (policy == UpdatePolicy::all && state.row == lastRowBefore) {
+    if (sqlite3_last_insert_rowid(store->connection()) == row) {
+        state.row = row;
+    } else {
+        rowNumbers.giveBack(schema);
         const auto& key = std::get<std::string>(state.values[schema.primaryKeyIndex()]);
         state.row = find(store, schema, key)->state()->row;
     }
@@ -261,6 +265,7 @@ void remove(Store& store, const Object& object) {
                             "a " + state.schema->name() + " object was already deleted");
     }
     const auto& schema = *state.schema;
+    store.rowNumbers().keepHighest(store, schema);
     const auto& texts = store.sql(schema);
     auto& remove = store.prepared(texts.removeRow);
     remove.bind(1, state.row);
@@ -285,6 +290,7 @@ void remove(Store& store, const Object& object) {
 
 void removeAll(Store& store, const ObjectSchema& schema) {
     store.requireWrite();
+    store.rowNumbers().keepHighest(store, schema);
     const auto& texts = store.sql(schema);
     store.prepared(texts.removeAll).run();
     for (std::size_t i = 0; i < schema.properties().size(); ++i) {

@@ -103,7 +103,9 @@ void Store::beginWrite() {
 
 void Store::commitWrite() {
     checkSequence();
+    rowNumbers_.save(*this);
     execute(connection(), "COMMIT");
+    rowNumbers_.clear();
     writerLock_.unlock();
     inWrite_ = false;
     ++version_;
@@ -114,6 +116,7 @@ void Store::cancelWrite() {
     checkSequence();
     const bool wasInWrite = std::exchange(inWrite_, false);
     changedInWrite_.clear();
+    rowNumbers_.clear();
     ++version_;
     try {
         if (sqlite3_get_autocommit(connection()) == 0) {

@@ -6,6 +6,7 @@
 
 #include "system/objectdb/ClassSql.hpp"
 #include "system/objectdb/ObjectSchema.hpp"
+#include "system/objectdb/RowNumbers.hpp"
 #include "system/objectdb/RowTable.hpp"
 #include "system/objectdb/Statement.hpp"
 #include "system/objectdb/WriterLock.hpp"
@@ -48,6 +49,8 @@ public:
     Statement& prepared(const std::string& classSqlText);
 
     const std::vector<const ObjectSchema*>& schemas() const { return schemas_; }
+    // The row numbers of new objects, valid for the current write transaction.
+    RowNumbers& rowNumbers() { return rowNumbers_; }
 
     // An empty table for reading rows of the class: the one of the last read when no result or
     // object holds it any more (its memory is used again), else a new one.
@@ -65,6 +68,7 @@ public:
     void requireWrite() const;
     // Waits for the writers' turn, then begins the transaction.
     void beginWrite();
+    // Saves the row numbers' marks, then commits.
     void commitWrite();
     void cancelWrite();
 
@@ -98,6 +102,7 @@ private:
     std::unordered_map<const std::string*, Statement*> preparedByText_;
     std::unordered_map<const ObjectSchema*, ClassSql> classSql_;
     std::unordered_map<const ObjectSchema*, std::shared_ptr<RowTable>> lastTables_;
+    RowNumbers rowNumbers_;
     std::uint64_t version_ = 1;
     bool inWrite_ = false;
     std::set<std::string> changedInWrite_;
