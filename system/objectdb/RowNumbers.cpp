@@ -36,8 +36,8 @@ void RowNumbers::save(Store& store) {
         if (!counter.keep) {
             continue;
         }
-        auto& write = store.statement(
-            "INSERT OR REPLACE INTO objectdb_metadata (key, value) VALUES (?, ?)");
+        auto& write =
+            store.statement("INSERT OR REPLACE INTO objectdb_metadata (key, value) VALUES (?, ?)");
         write.bind(1, highestRowKey(*schema));
         write.bind(2, counter.highest);
         write.run();

@@ -61,8 +61,8 @@ std::string oldListTable(const ObjectSchema& schema, const PropertyInfo& list) {
 }
 
 std::vector<std::string> create(const ObjectSchema& schema) {
-    std::string definition = std::string("CREATE TABLE ") + table(schema) + " (" + rowColumn +
-                             " INTEGER PRIMARY KEY";
+    std::string definition =
+        std::string("CREATE TABLE ") + table(schema) + " (" + rowColumn + " INTEGER PRIMARY KEY";
     for (const auto& property : schema.properties()) {
         if (property.type != PropertyType::list) {
             definition += ", " + columnDefinition(property);

@@ -11,7 +11,8 @@ namespace sys::objectdb::sql {
 
 // Each class is one table: the row number column, then one column per property that is not
 // a list, in declaration order. The layer gives the row numbers (RowNumbers); files made
-// before that have tables that count them with AUTOINCREMENT, which keep working. A list is a table of (owner, position, target) rows.
+// before that have tables that count them with AUTOINCREMENT, which keep working. A list is a
+// table of (owner, position, target) rows.
 inline constexpr const char* rowColumn = "objectdb_row";
 
 std::string table(const ObjectSchema& schema);
