@@ -55,10 +55,12 @@ int changes(Store& store) {
     return sqlite3_changes(store.connection());
 }
 
-void load(ObjectState& state) {
+} // namespace
+
+const RowTable& loaded(ObjectState& state) {
     auto& store = *state.store;
     if (state.cachedRows && state.cachedVersion == store.version()) {
-        return;
+        return *state.cachedRows;
     }
     auto& statement = store.prepared(store.sql(*state.schema).selectRow);
     statement.bind(1, state.row);
@@ -71,7 +73,10 @@ void load(ObjectState& state) {
     state.cachedRows = std::move(table);
     statement.reset(); // an unfinished statement would keep the table locked
     state.cachedVersion = store.version();
+    return *state.cachedRows;
 }
+
+namespace {
 
 std::vector<Object> loadList(ObjectState& state, std::size_t list) {
     auto& store = *state.store;
@@ -153,11 +158,10 @@ Object storedObject(const std::shared_ptr<Store>& store, const ObjectSchema& sch
 Value value(ObjectState& state, std::size_t property) {
     const auto& info = state.schema->properties()[property];
     if (info.type == PropertyType::list) {
-        load(state); // a deleted owner reads as invalidated, not as an empty list
+        loaded(state); // a deleted owner reads as invalidated, not as an empty list
         return loadList(state, property);
     }
-    load(state);
-    auto cached = state.cachedRows->value(state.cachedRow, property);
+    auto cached = loaded(state).value(state.cachedRow, property);
     if (info.type == PropertyType::link && std::holds_alternative<std::int64_t>(cached)) {
         return storedObject(state.store, state.store->schema(info.target),
                             std::get<std::int64_t>(cached));
@@ -168,7 +172,7 @@ Value value(ObjectState& state, std::size_t property) {
 void setValue(ObjectState& state, std::size_t property, Value newValue) {
     const auto store = state.store;
     store->requireWrite();
-    load(state);
+    loaded(state);
     const auto& info = state.schema->properties()[property];
     if (info.type == PropertyType::list) {
         writeList(store, state, property, std::get<std::vector<Object>>(std::move(newValue)),
@@ -186,7 +190,7 @@ void setValue(ObjectState& state, std::size_t property, Value newValue) {
 
 bool exists(ObjectState& state) {
     try {
-        load(state);
+        loaded(state);
         return true;
     } catch (const DatabaseError& error) {
         if (error.code() == DatabaseError::Code::objectInvalidated) {

@@ -21,6 +21,9 @@ Object storedObject(const std::shared_ptr<Store>& store, const ObjectSchema& sch
 Object storedObject(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
                     std::int64_t row, std::shared_ptr<const RowTable> table, std::size_t index);
 
+// The stored object's row as last read, read again from the database when the cache is old:
+// row state.cachedRow of the table answered.
+const RowTable& loaded(ObjectState& state);
 // The value of a stored object's property, read from the database when the cache is old.
 Value value(ObjectState& state, std::size_t property);
 void setValue(ObjectState& state, std::size_t property, Value newValue);

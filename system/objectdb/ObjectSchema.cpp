@@ -44,6 +44,13 @@ ObjectSchema::ObjectSchema(std::string_view className, std::string_view primaryK
 }
 
 std::optional<std::size_t> ObjectSchema::find(std::string_view propertyName) const {
+    // The same text in the same place is the same name.
+    for (std::size_t i = 0; i < keyNames_.size(); ++i) {
+        if (keyNames_[i] == propertyName.data() &&
+            properties_[i].name.size() == propertyName.size()) {
+            return i;
+        }
+    }
     const auto it = std::find_if(properties_.begin(), properties_.end(),
                                  [&](const PropertyInfo& p) { return p.name == propertyName; });
     if (it == properties_.end()) {

@@ -5,9 +5,12 @@
 
 #include "system/objectdb/Object.hpp"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sys::objectdb {
@@ -27,6 +30,26 @@ public:
 
     // A property's value in a row: links as the linked row number, lists empty.
     Value value(std::size_t row, std::size_t property) const;
+    // A property's value in a row in place, nothing when it is null: a text (valid as long as
+    // the table is not changed), an integer (integers, booleans and links as the linked row)
+    // or a real (reals and dates).
+    std::optional<std::string_view> text(std::size_t row, std::size_t property) const {
+        const Cell& c = cell(row, property);
+        return c.kind == Kind::text ? std::optional<std::string_view>(
+                                          std::string_view(texts_).substr(c.bits, c.length))
+                                    : std::nullopt;
+    }
+    std::optional<std::int64_t> integer(std::size_t row, std::size_t property) const {
+        const Cell& c = cell(row, property);
+        return c.kind == Kind::integer
+                   ? std::optional<std::int64_t>(static_cast<std::int64_t>(c.bits))
+                   : std::nullopt;
+    }
+    std::optional<double> real(std::size_t row, std::size_t property) const {
+        const Cell& c = cell(row, property);
+        return c.kind == Kind::real ? std::optional<double>(std::bit_cast<double>(c.bits))
+                                    : std::nullopt;
+    }
     // Whether two rows hold the same value of a property.
     bool sameValue(std::size_t left, std::size_t right, std::size_t property) const;
 
