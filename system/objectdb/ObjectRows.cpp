@@ -57,11 +57,8 @@ int changes(Store& store) {
 
 } // namespace
 
-const RowTable& loaded(ObjectState& state) {
+const RowTable& reload(ObjectState& state) {
     auto& store = *state.store;
-    if (state.cachedRows && state.cachedVersion == store.version()) {
-        return *state.cachedRows;
-    }
     auto& statement = store.prepared(store.sql(*state.schema).selectRow);
     statement.bind(1, state.row);
     if (!statement.step()) {
@@ -69,7 +66,7 @@ const RowTable& loaded(ObjectState& state) {
                             "a " + state.schema->name() + " object was deleted");
     }
     auto table = std::make_shared<RowTable>(*state.schema);
-    state.cachedRow = table->append(statement, 0);
+    state.cachedRow = table->append(state.row, statement, 0);
     state.cachedRows = std::move(table);
     statement.reset(); // an unfinished statement would keep the table locked
     state.cachedVersion = store.version();
@@ -185,7 +182,7 @@ void setValue(ObjectState& state, std::size_t property, Value newValue) {
         statement.bind(2, state.row);
         statement.run();
     }
-    store->changed(state.schema->name());
+    store->changed(*state.schema);
 }
 
 bool exists(ObjectState& state) {
@@ -245,7 +242,7 @@ void add(const std::shared_ptr<Store>& store, Object& object, UpdatePolicy polic
     auto values = std::move(state.values);
     state.values.clear();
     state.store = store;
-    store->changed(schema.name());
+    store->changed(schema);
 
     for (std::size_t i = 0; i < schema.properties().size(); ++i) {
         const auto& property = schema.properties()[i];
@@ -286,10 +283,10 @@ void remove(Store& store, const Object& object) {
         unlink.bind(1, state.row);
         unlink.run();
         if (changes(store) > 0) {
-            store.changed(owner.name());
+            store.changed(owner);
         }
     });
-    store.changed(schema.name());
+    store.changed(schema);
 }
 
 void removeAll(Store& store, const ObjectSchema& schema) {
@@ -305,10 +302,10 @@ void removeAll(Store& store, const ObjectSchema& schema) {
     forEachReferenceTo(store, schema, [&](const ObjectSchema& owner, std::size_t property) {
         store.prepared(store.sql(owner).unlinkAll[property]).run();
         if (changes(store) > 0) {
-            store.changed(owner.name());
+            store.changed(owner);
         }
     });
-    store.changed(schema.name());
+    store.changed(schema);
 }
 
 } // namespace sys::objectdb::rows

@@ -44,13 +44,6 @@ ObjectSchema::ObjectSchema(std::string_view className, std::string_view primaryK
 }
 
 std::optional<std::size_t> ObjectSchema::find(std::string_view propertyName) const {
-    // The same text in the same place is the same name.
-    for (std::size_t i = 0; i < keyNames_.size(); ++i) {
-        if (keyNames_[i] == propertyName.data() &&
-            properties_[i].name.size() == propertyName.size()) {
-            return i;
-        }
-    }
     const auto it = std::find_if(properties_.begin(), properties_.end(),
                                  [&](const PropertyInfo& p) { return p.name == propertyName; });
     if (it == properties_.end()) {
@@ -59,7 +52,7 @@ std::optional<std::size_t> ObjectSchema::find(std::string_view propertyName) con
     return static_cast<std::size_t>(it - properties_.begin());
 }
 
-std::size_t ObjectSchema::indexOf(std::string_view propertyName) const {
+std::size_t ObjectSchema::indexOfText(std::string_view propertyName) const {
     if (const auto index = find(propertyName)) {
         return *index;
     }

@@ -24,9 +24,16 @@ public:
 
     // Empties the table, keeping its memory for the next read.
     void clear();
-    // Appends the statement's current row, whose stored columns start at `firstColumn` in the
-    // order of the properties (lists have none); answers the row's index in the table.
-    std::size_t append(const Statement& statement, int firstColumn);
+    // Appends the statement's current row, the row numbered `rowNumber` in the class's table,
+    // whose stored columns start at `firstColumn` in the order of the properties (lists have
+    // none); answers the row's index in the table.
+    std::size_t append(std::int64_t rowNumber, const Statement& statement, int firstColumn);
+    // Puts each run of rows with the same value of the property in the order of their row
+    // numbers.
+    void orderEqualRunsByRowNumber(std::size_t property);
+
+    std::size_t size() const { return rowNumbers_.size(); }
+    std::int64_t rowNumber(std::size_t row) const { return rowNumbers_[row]; }
 
     // A property's value in a row: links as the linked row number, lists empty.
     Value value(std::size_t row, std::size_t property) const;
@@ -50,9 +57,6 @@ public:
         return c.kind == Kind::real ? std::optional<double>(std::bit_cast<double>(c.bits))
                                     : std::nullopt;
     }
-    // Whether two rows hold the same value of a property.
-    bool sameValue(std::size_t left, std::size_t right, std::size_t property) const;
-
     // One column of the statement's current row, read as the property's type.
     static Value read(const Statement& statement, int column, const PropertyInfo& property);
 
@@ -72,9 +76,12 @@ private:
     const Cell& cell(std::size_t row, std::size_t property) const {
         return cells_[row * schema_->properties().size() + property];
     }
+    // Whether two rows hold the same value of a property.
+    bool sameValue(std::size_t left, std::size_t right, std::size_t property) const;
 
     const ObjectSchema* schema_;
-    std::vector<Cell> cells_;
+    std::vector<std::int64_t> rowNumbers_;
+    std::vector<Cell> cells_; // by row, then property
     std::string texts_;
 };
 

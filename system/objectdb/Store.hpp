@@ -17,7 +17,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -62,7 +61,7 @@ public:
         checkSequence();
         return version_;
     }
-    void changed(const std::string& className);
+    void changed(const ObjectSchema& schema);
 
     bool inWrite() const { return inWrite_; }
     void requireWrite() const;
@@ -88,7 +87,7 @@ private:
         std::shared_ptr<std::function<void()>> callback; // reset when the observer is removed
     };
 
-    void notify(const std::set<std::string>& changedClasses);
+    void notify(const std::vector<const ObjectSchema*>& changedClasses);
 
     struct CloseConnection {
         void operator()(sqlite3* connection) const;
@@ -105,7 +104,7 @@ private:
     RowNumbers rowNumbers_;
     std::uint64_t version_ = 1;
     bool inWrite_ = false;
-    std::set<std::string> changedInWrite_;
+    std::vector<const ObjectSchema*> changedInWrite_; // each class once
     std::map<std::uint64_t, Observer> observers_;
     std::uint64_t nextObserverId_ = 1;
     sys::SequenceChecker sequence_;
