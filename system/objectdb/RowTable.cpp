@@ -18,17 +18,20 @@ std::size_t RowTable::append(std::int64_t rowNumber, const Statement& statement,
     const auto& properties = schema_->properties();
     const std::size_t row = rowNumbers_.size();
     rowNumbers_.push_back(rowNumber);
+    cells_.resize(cells_.size() + width_);
+    Cell* cell = &cells_[row * width_];
     int column = firstColumn;
     for (const auto& property : properties) {
-        cells_.push_back(property.type == PropertyType::list
-                             ? Cell{}
-                             : readCell(statement, column++, property, texts_));
+        if (property.type != PropertyType::list) {
+            *cell = readCell(statement, column++, property, texts_);
+        }
+        ++cell;
     }
     return row;
 }
 
 void RowTable::orderEqualRunsByRowNumber(std::size_t property) {
-    const auto width = schema_->properties().size();
+    const auto width = width_;
     std::vector<std::size_t> order;
     std::vector<std::int64_t> numbers;
     std::vector<Cell> cells;

@@ -20,7 +20,8 @@ class Statement;
 class RowTable {
 public:
     explicit RowTable(const ObjectSchema& schema)
-        : schema_(&schema) {}
+        : schema_(&schema)
+        , width_(schema.properties().size()) {}
 
     // Empties the table, keeping its memory for the next read.
     void clear();
@@ -74,12 +75,13 @@ private:
                          std::string& texts);
     static Value valueOf(const Cell& cell, const PropertyInfo& property, const std::string& texts);
     const Cell& cell(std::size_t row, std::size_t property) const {
-        return cells_[row * schema_->properties().size() + property];
+        return cells_[row * width_ + property];
     }
     // Whether two rows hold the same value of a property.
     bool sameValue(std::size_t left, std::size_t right, std::size_t property) const;
 
     const ObjectSchema* schema_;
+    std::size_t width_; // cells per row: one per property
     std::vector<std::int64_t> rowNumbers_;
     std::vector<Cell> cells_; // by row, then property
     std::string texts_;
