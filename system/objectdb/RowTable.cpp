@@ -31,7 +31,6 @@ std::size_t RowTable::append(std::int64_t rowNumber, const Statement& statement,
 }
 
 void RowTable::orderEqualRunsByRowNumber(std::size_t property) {
-    const auto width = width_;
     std::vector<std::size_t> order;
     std::vector<std::int64_t> numbers;
     std::vector<Cell> cells;
@@ -50,11 +49,11 @@ void RowTable::orderEqualRunsByRowNumber(std::size_t property) {
             cells.clear();
             for (const auto row : order) {
                 numbers.push_back(rowNumbers_[row]);
-                cells.insert(cells.end(), cells_.begin() + row * width,
-                             cells_.begin() + (row + 1) * width);
+                cells.insert(cells.end(), cells_.begin() + row * width_,
+                             cells_.begin() + (row + 1) * width_);
             }
             std::copy(numbers.begin(), numbers.end(), rowNumbers_.begin() + first);
-            std::copy(cells.begin(), cells.end(), cells_.begin() + first * width);
+            std::copy(cells.begin(), cells.end(), cells_.begin() + first * width_);
         }
         first = last;
     }
