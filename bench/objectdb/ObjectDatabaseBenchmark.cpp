@@ -38,11 +38,13 @@ odb::Database openMapped(const std::filesystem::path& file) {
 void insertMapped(odb::Database& database) {
     database.write([&] {
         for (int i = 0; i < bench::historySize; ++i) {
+            // The same texts made the same way as the plain side's.
+            auto text = bench::problem(i);
             HistoryEntry entry;
             entry.set(HistoryEntry::date, sys::Date{double(i)});
-            entry.set(HistoryEntry::text, bench::problem(i));
             entry.set(HistoryEntry::solutionQuery, "x=" + std::to_string(i));
-            entry.set(HistoryEntry::wolfram, "solve " + bench::problem(i));
+            entry.set(HistoryEntry::wolfram, "solve " + text);
+            entry.set(HistoryEntry::text, std::move(text));
             database.add(entry, odb::UpdatePolicy::all);
         }
     });
@@ -52,7 +54,9 @@ void readMapped(odb::Database& database) {
     const auto history = database.objects<HistoryEntry>().sorted(HistoryEntry::date, false);
     std::size_t bytes = 0;
     for (const auto entry : history) {
+        // Every field, as the plain side reads every column.
         bytes += entry.get(HistoryEntry::text).size() + entry.get(HistoryEntry::wolfram).size();
+        benchmark::DoNotOptimize(entry.get(HistoryEntry::solutionQuery));
         benchmark::DoNotOptimize(entry.get(HistoryEntry::date));
     }
     benchmark::DoNotOptimize(bytes);

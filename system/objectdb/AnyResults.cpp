@@ -3,7 +3,6 @@
 #include "system/objectdb/ObjectRows.hpp"
 #include "system/objectdb/TableSql.hpp"
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace sys::objectdb {
@@ -14,17 +13,16 @@ AnyResults::AnyResults(std::shared_ptr<Store> store, const ObjectSchema& schema)
 
 std::size_t AnyResults::size() const {
     refresh();
-    return rows_.size();
+    return table_->size();
 }
 
 Object AnyResults::objectAt(std::size_t index) const {
     refresh();
-    if (index >= rows_.size()) {
+    if (index >= table_->size()) {
         throw std::out_of_range("result index " + std::to_string(index) + " of " +
-                                std::to_string(rows_.size()));
+                                std::to_string(table_->size()));
     }
-    const auto& row = rows_[index];
-    return rows::storedObject(store_, *schema_, row.row, table_, row.index);
+    return rows::storedObject(store_, *schema_, table_->rowNumber(index), table_, index);
 }
 
 AnyResults AnyResults::sorted(std::string_view propertyName, bool ascending) const {
@@ -65,27 +63,16 @@ void AnyResults::refresh() const {
                                        (ascending_ ? " ASC" : " DESC")
                                  : std::string(sql::rowColumn));
     auto& statement = store_->statement(query);
-    rows_.clear();
     table_.reset(); // its memory may serve this read
     auto table = store_->emptyTable(*schema_);
     while (statement.step()) {
-        rows_.push_back(Row{statement.columnInt(0), table->append(statement, 1)});
+        table->append(statement.columnInt(0), statement, 1);
+    }
+    if (sortProperty_) {
+        table->orderEqualRunsByRowNumber(*sortProperty_);
     }
     table_ = std::move(table);
-    if (sortProperty_) {
-        keepStorageOrderAmongEquals();
-    }
     readVersion_ = store_->version();
-}
-
-void AnyResults::keepStorageOrderAmongEquals() const {
-    for (auto first = rows_.begin(); first != rows_.end();) {
-        const auto last = std::find_if(first + 1, rows_.end(), [&](const Row& row) {
-            return !table_->sameValue(row.index, first->index, *sortProperty_);
-        });
-        std::sort(first, last, [](const Row& a, const Row& b) { return a.row < b.row; });
-        first = last;
-    }
 }
 
 } // namespace sys::objectdb

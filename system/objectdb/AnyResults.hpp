@@ -33,22 +33,14 @@ public:
     const ObjectSchema& schema() const { return *schema_; }
 
 private:
-    // A result row: its row number and its index in the table read.
-    struct Row {
-        std::int64_t row;
-        std::size_t index;
-    };
-
     void refresh() const;
-    void keepStorageOrderAmongEquals() const;
 
     std::shared_ptr<Store> store_;
     const ObjectSchema* schema_;
     std::optional<std::size_t> sortProperty_;
     bool ascending_ = true;
-    mutable std::vector<Row> rows_;
-    // The values of every row, one table per read rather than allocations per row or value;
-    // the objects handed out point into it and keep it alive.
+    // The values of every row in the results' order, one table per read rather than
+    // allocations per row or value; the objects handed out point into it and keep it alive.
     mutable std::shared_ptr<const RowTable> table_;
     mutable std::uint64_t readVersion_ = 0;
 };

@@ -7,6 +7,8 @@ namespace sys::objectdb {
 
 ClassSql::ClassSql(const ObjectSchema& schema)
     : selectRow(sql::selectRow(schema))
+    , highestRow(sql::highestRow(schema, false))
+    , highestRowCounted(sql::highestRow(schema, true))
     , findByKey(sql::findByPrimaryKey(schema))
     , insert(sql::insert(schema))
     , upsert(sql::upsert(schema))

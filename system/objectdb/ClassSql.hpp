@@ -13,9 +13,15 @@ struct ClassSql {
     explicit ClassSql(const ObjectSchema& schema);
 
     std::string selectRow; // stored columns of one row
+    // The highest row number the class used: its highest row or the mark kept in the metadata
+    // under key ?1; "counted" also asks SQLite's AUTOINCREMENT counter of table ?2.
+    std::string highestRow;
+    std::string highestRowCounted;
     std::string findByKey; // the row with a primary key
-    std::string insert;    // a new row
-    std::string upsert;    // a new row, or every column of the row with the same key
+    // A new row: its row number, then the stored columns.
+    std::string insert;
+    // A new row, or every column of the row with the same key (which keeps its row number).
+    std::string upsert;
     std::string removeRow;
     std::string removeAll;
     // By property index; empty where they do not apply.

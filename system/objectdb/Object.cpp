@@ -88,24 +88,79 @@ bool Object::isInvalidated() const {
 }
 
 Value Object::value(std::string_view propertyName) const {
-    const auto index = state_->schema->indexOf(propertyName);
+    return value(state_->schema->indexOf(propertyName));
+}
+
+void Object::setValue(std::string_view propertyName, Value newValue) {
+    setValue(state_->schema->indexOf(propertyName), std::move(newValue));
+}
+
+Value Object::value(std::size_t index) const {
     if (!isManaged()) {
         return state_->values[index];
     }
     return rows::value(*state_, index);
 }
 
-void Object::setValue(std::string_view propertyName, Value newValue) {
-    const auto index = state_->schema->indexOf(propertyName);
+void Object::setValue(std::size_t index, Value&& newValue) {
     if (!fits(state_->schema->properties()[index], newValue)) {
         throw std::logic_error("value of the wrong type for " + state_->schema->name() + "." +
-                               std::string(propertyName));
+                               state_->schema->properties()[index].name);
     }
     if (!isManaged()) {
         state_->values[index] = std::move(newValue);
         return;
     }
     rows::setValue(*state_, index, std::move(newValue));
+}
+
+std::optional<std::string_view> Object::text(std::size_t index) const {
+    if (state_->schema->properties()[index].type != PropertyType::text) {
+        wrongType(index);
+    }
+    if (!isManaged()) {
+        const auto* text = std::get_if<std::string>(&state_->values[index]);
+        return text ? std::optional<std::string_view>(*text) : std::nullopt;
+    }
+    const auto& table = rows::loaded(*state_); // before the row, which a reload moves
+    return table.text(state_->cachedRow, index);
+}
+
+std::optional<std::int64_t> Object::integer(std::size_t index, PropertyType type) const {
+    if (state_->schema->properties()[index].type != type) {
+        wrongType(index);
+    }
+    if (!isManaged()) {
+        const auto& value = state_->values[index];
+        if (const auto* flag = std::get_if<bool>(&value)) {
+            return *flag ? 1 : 0;
+        }
+        const auto* number = std::get_if<std::int64_t>(&value);
+        return number ? std::optional<std::int64_t>(*number) : std::nullopt;
+    }
+    const auto& table = rows::loaded(*state_); // before the row, which a reload moves
+    return table.integer(state_->cachedRow, index);
+}
+
+std::optional<double> Object::real(std::size_t index, PropertyType type) const {
+    if (state_->schema->properties()[index].type != type) {
+        wrongType(index);
+    }
+    if (!isManaged()) {
+        const auto& value = state_->values[index];
+        if (const auto* date = std::get_if<sys::Date>(&value)) {
+            return date->timeIntervalSinceReferenceDate;
+        }
+        const auto* number = std::get_if<double>(&value);
+        return number ? std::optional<double>(*number) : std::nullopt;
+    }
+    const auto& table = rows::loaded(*state_); // before the row, which a reload moves
+    return table.real(state_->cachedRow, index);
+}
+
+void Object::wrongType(std::size_t index) const {
+    throw std::logic_error(state_->schema->name() + "." + state_->schema->properties()[index].name +
+                           " is read as another type than its own");
 }
 
 bool operator==(const Object& lhs, const Object& rhs) {

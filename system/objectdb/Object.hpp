@@ -42,15 +42,24 @@ public:
     // throws DatabaseError.
     template <class T>
     typename ValueTraits<T>::Type get(const Property<T>& property) const {
-        return ValueTraits<T>::fromValue(value(property.name));
+        return ValueTraits<T>::read(*this, schema().indexOf(property.name));
     }
     template <class T>
     void set(const Property<T>& property, typename ValueTraits<T>::Type newValue) {
-        setValue(property.name, ValueTraits<T>::toValue(std::move(newValue)));
+        setValue(schema().indexOf(property.name), ValueTraits<T>::toValue(std::move(newValue)));
     }
 
     Value value(std::string_view propertyName) const;
     void setValue(std::string_view propertyName, Value newValue);
+
+    // The value of property `index` (in the schema's order) as a Value, and as a text or number
+    // in place, without making a Value: nothing when it is absent. The latter throw
+    // std::logic_error when the property is not of the type asked for (a text, an integer or
+    // boolean, a real or date).
+    Value value(std::size_t index) const;
+    std::optional<std::string_view> text(std::size_t index) const;
+    std::optional<std::int64_t> integer(std::size_t index, PropertyType type) const;
+    std::optional<double> real(std::size_t index, PropertyType type) const;
 
     const std::shared_ptr<ObjectState>& state() const { return state_; }
 
@@ -58,24 +67,65 @@ public:
     friend bool operator==(const Object& lhs, const Object& rhs);
 
 private:
+    void setValue(std::size_t index, Value&& newValue);
+    [[noreturn]] void wrongType(std::size_t index) const;
+
     std::shared_ptr<ObjectState> state_;
+};
+
+// Reads a text or number property in place, as its C++ type.
+template <class T>
+struct ScalarRead;
+template <>
+struct ScalarRead<std::string> {
+    static std::optional<std::string> read(const Object& object, std::size_t index) {
+        const auto text = object.text(index);
+        return text ? std::optional<std::string>(std::in_place, *text) : std::nullopt;
+    }
+};
+template <>
+struct ScalarRead<std::int64_t> {
+    static std::optional<std::int64_t> read(const Object& object, std::size_t index) {
+        return object.integer(index, PropertyType::integer);
+    }
+};
+template <>
+struct ScalarRead<bool> {
+    static std::optional<bool> read(const Object& object, std::size_t index) {
+        const auto value = object.integer(index, PropertyType::boolean);
+        return value ? std::optional<bool>(*value != 0) : std::nullopt;
+    }
+};
+template <>
+struct ScalarRead<double> {
+    static std::optional<double> read(const Object& object, std::size_t index) {
+        return object.real(index, PropertyType::real);
+    }
+};
+template <>
+struct ScalarRead<sys::Date> {
+    static std::optional<sys::Date> read(const Object& object, std::size_t index) {
+        const auto value = object.real(index, PropertyType::date);
+        return value ? std::optional<sys::Date>(sys::Date{*value}) : std::nullopt;
+    }
 };
 
 template <class T>
 struct ValueTraits {
     using Type = T;
-    static T fromValue(Value value) { return std::get<T>(std::move(value)); }
+    static T read(const Object& object, std::size_t index) {
+        // Values that are not optional are always there: in new objects from the start, and
+        // in NOT NULL columns.
+        return ScalarRead<T>::read(object, index).value();
+    }
     static Value toValue(T value) { return Value(std::move(value)); }
 };
 
 template <class T>
 struct ValueTraits<std::optional<T>> {
     using Type = std::optional<T>;
-    static Type fromValue(Value value) {
-        if (std::holds_alternative<std::monostate>(value)) {
-            return std::nullopt;
-        }
-        return std::get<T>(std::move(value));
+    static Type read(const Object& object, std::size_t index) {
+        return ScalarRead<T>::read(object, index);
     }
     static Value toValue(Type value) { return value ? Value(std::move(*value)) : Value(); }
 };
@@ -84,7 +134,8 @@ struct ValueTraits<std::optional<T>> {
 template <class R>
 struct ValueTraits<Link<R>> {
     using Type = std::optional<R>;
-    static Type fromValue(Value value) {
+    static Type read(const Object& object, std::size_t index) {
+        auto value = object.value(index);
         if (std::holds_alternative<std::monostate>(value)) {
             return std::nullopt;
         }
@@ -96,8 +147,8 @@ struct ValueTraits<Link<R>> {
 template <class R>
 struct ValueTraits<List<R>> {
     using Type = std::vector<R>;
-    static Type fromValue(Value value) {
-        auto objects = std::get<std::vector<Object>>(std::move(value));
+    static Type read(const Object& object, std::size_t index) {
+        auto objects = std::get<std::vector<Object>>(object.value(index));
         return Type(objects.begin(), objects.end());
     }
     static Value toValue(Type value) {

@@ -40,10 +40,10 @@ void bind_value(Statement& statement, int index, const Value& value) {
         value);
 }
 
-// Binds every stored column of the values, in order, from parameter 1.
+// Binds every stored column of the values, in order, from parameter 2 (the first is the row).
 void bindColumns(Statement& statement, const ObjectSchema& schema,
                  const std::vector<Value>& values) {
-    int index = 1;
+    int index = 2;
     for (std::size_t i = 0; i < schema.properties().size(); ++i) {
         if (isStoredColumn(schema.properties()[i])) {
             bind_value(statement, index++, values[i]);
@@ -55,11 +55,10 @@ int changes(Store& store) {
     return sqlite3_changes(store.connection());
 }
 
-void load(ObjectState& state) {
+} // namespace
+
+const RowTable& reload(ObjectState& state) {
     auto& store = *state.store;
-    if (state.cachedRows && state.cachedVersion == store.version()) {
-        return;
-    }
     auto& statement = store.prepared(store.sql(*state.schema).selectRow);
     statement.bind(1, state.row);
     if (!statement.step()) {
@@ -67,11 +66,14 @@ void load(ObjectState& state) {
                             "a " + state.schema->name() + " object was deleted");
     }
     auto table = std::make_shared<RowTable>(*state.schema);
-    state.cachedRow = table->append(statement, 0);
+    state.cachedRow = table->append(state.row, statement, 0);
     state.cachedRows = std::move(table);
     statement.reset(); // an unfinished statement would keep the table locked
     state.cachedVersion = store.version();
+    return *state.cachedRows;
 }
+
+namespace {
 
 std::vector<Object> loadList(ObjectState& state, std::size_t list) {
     auto& store = *state.store;
@@ -153,11 +155,10 @@ Object storedObject(const std::shared_ptr<Store>& store, const ObjectSchema& sch
 Value value(ObjectState& state, std::size_t property) {
     const auto& info = state.schema->properties()[property];
     if (info.type == PropertyType::list) {
-        load(state); // a deleted owner reads as invalidated, not as an empty list
+        loaded(state); // a deleted owner reads as invalidated, not as an empty list
         return loadList(state, property);
     }
-    load(state);
-    auto cached = state.cachedRows->value(state.cachedRow, property);
+    auto cached = loaded(state).value(state.cachedRow, property);
     if (info.type == PropertyType::link && std::holds_alternative<std::int64_t>(cached)) {
         return storedObject(state.store, state.store->schema(info.target),
                             std::get<std::int64_t>(cached));
@@ -168,7 +169,7 @@ Value value(ObjectState& state, std::size_t property) {
 void setValue(ObjectState& state, std::size_t property, Value newValue) {
     const auto store = state.store;
     store->requireWrite();
-    load(state);
+    loaded(state);
     const auto& info = state.schema->properties()[property];
     if (info.type == PropertyType::list) {
         writeList(store, state, property, std::get<std::vector<Object>>(std::move(newValue)),
@@ -181,12 +182,12 @@ void setValue(ObjectState& state, std::size_t property, Value newValue) {
         statement.bind(2, state.row);
         statement.run();
     }
-    store->changed(state.schema->name());
+    store->changed(*state.schema);
 }
 
 bool exists(ObjectState& state) {
     try {
-        load(state);
+        loaded(state);
         return true;
     } catch (const DatabaseError& error) {
         if (error.code() == DatabaseError::Code::objectInvalidated) {
@@ -220,16 +221,20 @@ void add(const std::shared_ptr<Store>& store, Object& object, UpdatePolicy polic
     store->requireWrite();
     const auto& schema = *state.schema;
     // A plain insert fails on the primary key's unique index; create-or-update is one
-    // upsert. An upsert that updates leaves the last inserted row number as it was, so then
-    // the row is looked up by key (also right when a new row happens to repeat the number
-    // of the previous insert into another table).
+    // upsert. An upsert that updates keeps the row's number and inserts nothing, which the
+    // last inserted row number, cleared before, tells; the row is then looked up by key.
     const auto& texts = store->sql(schema);
+    auto& rowNumbers = store->rowNumbers();
+    const auto row = rowNumbers.next(*store, schema);
     auto& write = store->prepared(policy == UpdatePolicy::all ? texts.upsert : texts.insert);
+    write.bind(1, row);
     bindColumns(write, schema, state.values);
-    const auto lastRowBefore = sqlite3_last_insert_rowid(store->connection());
+    sqlite3_set_last_insert_rowid(store->connection(), 0);
     write.run();
-    state.row = sqlite3_last_insert_rowid(store->connection());
-    if (policy == UpdatePolicy::all && state.row == lastRowBefore) {
+    if (sqlite3_last_insert_rowid(store->connection()) == row) {
+        state.row = row;
+    } else {
+        rowNumbers.giveBack(schema);
         const auto& key = std::get<std::string>(state.values[schema.primaryKeyIndex()]);
         state.row = find(store, schema, key)->state()->row;
     }
@@ -237,7 +242,7 @@ void add(const std::shared_ptr<Store>& store, Object& object, UpdatePolicy polic
     auto values = std::move(state.values);
     state.values.clear();
     state.store = store;
-    store->changed(schema.name());
+    store->changed(schema);
 
     for (std::size_t i = 0; i < schema.properties().size(); ++i) {
         const auto& property = schema.properties()[i];
@@ -261,6 +266,7 @@ void remove(Store& store, const Object& object) {
                             "a " + state.schema->name() + " object was already deleted");
     }
     const auto& schema = *state.schema;
+    store.rowNumbers().keepHighest(store, schema);
     const auto& texts = store.sql(schema);
     auto& remove = store.prepared(texts.removeRow);
     remove.bind(1, state.row);
@@ -277,14 +283,15 @@ void remove(Store& store, const Object& object) {
         unlink.bind(1, state.row);
         unlink.run();
         if (changes(store) > 0) {
-            store.changed(owner.name());
+            store.changed(owner);
         }
     });
-    store.changed(schema.name());
+    store.changed(schema);
 }
 
 void removeAll(Store& store, const ObjectSchema& schema) {
     store.requireWrite();
+    store.rowNumbers().keepHighest(store, schema);
     const auto& texts = store.sql(schema);
     store.prepared(texts.removeAll).run();
     for (std::size_t i = 0; i < schema.properties().size(); ++i) {
@@ -295,10 +302,10 @@ void removeAll(Store& store, const ObjectSchema& schema) {
     forEachReferenceTo(store, schema, [&](const ObjectSchema& owner, std::size_t property) {
         store.prepared(store.sql(owner).unlinkAll[property]).run();
         if (changes(store) > 0) {
-            store.changed(owner.name());
+            store.changed(owner);
         }
     });
-    store.changed(schema.name());
+    store.changed(schema);
 }
 
 } // namespace sys::objectdb::rows

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "system/objectdb/Object.hpp"
+#include "system/objectdb/ObjectState.hpp"
+#include "system/objectdb/Store.hpp"
 #include "system/objectdb/UpdatePolicy.hpp"
 
 #include <memory>
@@ -9,9 +11,6 @@
 #include <string_view>
 
 namespace sys::objectdb {
-
-class RowTable;
-class Store;
 
 namespace rows {
 
@@ -21,6 +20,16 @@ Object storedObject(const std::shared_ptr<Store>& store, const ObjectSchema& sch
 Object storedObject(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
                     std::int64_t row, std::shared_ptr<const RowTable> table, std::size_t index);
 
+// Reads the stored object's row again; answers its table (the row is state.cachedRow).
+const RowTable& reload(ObjectState& state);
+// The stored object's row as last read, read again from the database when the cache is old:
+// row state.cachedRow of the table answered.
+inline const RowTable& loaded(ObjectState& state) {
+    if (state.cachedRows && state.cachedVersion == state.store->version()) {
+        return *state.cachedRows;
+    }
+    return reload(state);
+}
 // The value of a stored object's property, read from the database when the cache is old.
 Value value(ObjectState& state, std::size_t property);
 void setValue(ObjectState& state, std::size_t property, Value newValue);

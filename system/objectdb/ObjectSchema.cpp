@@ -52,7 +52,7 @@ std::optional<std::size_t> ObjectSchema::find(std::string_view propertyName) con
     return static_cast<std::size_t>(it - properties_.begin());
 }
 
-std::size_t ObjectSchema::indexOf(std::string_view propertyName) const {
+std::size_t ObjectSchema::indexOfText(std::string_view propertyName) const {
     if (const auto index = find(propertyName)) {
         return *index;
     }

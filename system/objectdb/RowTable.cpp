@@ -2,25 +2,61 @@
 
 #include "system/objectdb/Statement.hpp"
 
+#include <algorithm>
 #include <bit>
+#include <numeric>
 
 namespace sys::objectdb {
 
 void RowTable::clear() {
+    rowNumbers_.clear();
     cells_.clear();
     texts_.clear();
 }
 
-std::size_t RowTable::append(const Statement& statement, int firstColumn) {
+std::size_t RowTable::append(std::int64_t rowNumber, const Statement& statement, int firstColumn) {
     const auto& properties = schema_->properties();
-    const std::size_t row = cells_.size() / properties.size();
+    const std::size_t row = rowNumbers_.size();
+    rowNumbers_.push_back(rowNumber);
+    cells_.resize(cells_.size() + width_);
+    Cell* cell = &cells_[row * width_];
     int column = firstColumn;
     for (const auto& property : properties) {
-        cells_.push_back(property.type == PropertyType::list
-                             ? Cell{}
-                             : readCell(statement, column++, property, texts_));
+        if (property.type != PropertyType::list) {
+            *cell = readCell(statement, column++, property, texts_);
+        }
+        ++cell;
     }
     return row;
+}
+
+void RowTable::orderEqualRunsByRowNumber(std::size_t property) {
+    std::vector<std::size_t> order;
+    std::vector<std::int64_t> numbers;
+    std::vector<Cell> cells;
+    for (std::size_t first = 0; first < size();) {
+        std::size_t last = first + 1;
+        while (last < size() && sameValue(first, last, property)) {
+            ++last;
+        }
+        if (last - first > 1) {
+            order.resize(last - first);
+            std::iota(order.begin(), order.end(), first);
+            std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+                return rowNumbers_[a] < rowNumbers_[b];
+            });
+            numbers.clear();
+            cells.clear();
+            for (const auto row : order) {
+                numbers.push_back(rowNumbers_[row]);
+                cells.insert(cells.end(), cells_.begin() + row * width_,
+                             cells_.begin() + (row + 1) * width_);
+            }
+            std::copy(numbers.begin(), numbers.end(), rowNumbers_.begin() + first);
+            std::copy(cells.begin(), cells.end(), cells_.begin() + first * width_);
+        }
+        first = last;
+    }
 }
 
 Value RowTable::value(std::size_t row, std::size_t property) const {
@@ -55,20 +91,26 @@ Value RowTable::read(const Statement& statement, int column, const PropertyInfo&
 RowTable::Cell RowTable::readCell(const Statement& statement, int column,
                                   const PropertyInfo& property, std::string& texts) {
     Cell cell;
+    if (property.type == PropertyType::text) {
+        // A NULL text comes without a pointer.
+        const auto text = statement.columnOptionalText(column);
+        if (text) {
+            cell.kind = Kind::text;
+            cell.bits = texts.size();
+            // SQLite's texts stay below 2 GB.
+            cell.length = static_cast<std::uint32_t>(text->size());
+            texts.append(*text);
+        }
+        return cell;
+    }
     // Columns of values that are not optional are NOT NULL: only the others are asked.
     if ((property.optional || property.type == PropertyType::link) &&
         statement.columnIsNull(column)) {
         return cell;
     }
     switch (property.type) {
-    case PropertyType::text: {
-        const auto text = statement.columnTextView(column);
-        cell.kind = Kind::text;
-        cell.bits = texts.size();
-        cell.length = static_cast<std::uint32_t>(text.size()); // SQLite's texts stay below 2 GB
-        texts.append(text);
+    case PropertyType::text:
         break;
-    }
     case PropertyType::integer:
     case PropertyType::link:
     case PropertyType::boolean:

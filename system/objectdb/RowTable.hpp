@@ -5,9 +5,12 @@
 
 #include "system/objectdb/Object.hpp"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sys::objectdb {
@@ -17,19 +20,44 @@ class Statement;
 class RowTable {
 public:
     explicit RowTable(const ObjectSchema& schema)
-        : schema_(&schema) {}
+        : schema_(&schema)
+        , width_(schema.properties().size()) {}
 
     // Empties the table, keeping its memory for the next read.
     void clear();
-    // Appends the statement's current row, whose stored columns start at `firstColumn` in the
-    // order of the properties (lists have none); answers the row's index in the table.
-    std::size_t append(const Statement& statement, int firstColumn);
+    // Appends the statement's current row, the row numbered `rowNumber` in the class's table,
+    // whose stored columns start at `firstColumn` in the order of the properties (lists have
+    // none); answers the row's index in the table.
+    std::size_t append(std::int64_t rowNumber, const Statement& statement, int firstColumn);
+    // Puts each run of rows with the same value of the property in the order of their row
+    // numbers.
+    void orderEqualRunsByRowNumber(std::size_t property);
+
+    std::size_t size() const { return rowNumbers_.size(); }
+    std::int64_t rowNumber(std::size_t row) const { return rowNumbers_[row]; }
 
     // A property's value in a row: links as the linked row number, lists empty.
     Value value(std::size_t row, std::size_t property) const;
-    // Whether two rows hold the same value of a property.
-    bool sameValue(std::size_t left, std::size_t right, std::size_t property) const;
-
+    // A property's value in a row in place, nothing when it is null: a text (valid as long as
+    // the table is not changed), an integer (integers, booleans and links as the linked row)
+    // or a real (reals and dates).
+    std::optional<std::string_view> text(std::size_t row, std::size_t property) const {
+        const Cell& c = cell(row, property);
+        return c.kind == Kind::text ? std::optional<std::string_view>(
+                                          std::string_view(texts_).substr(c.bits, c.length))
+                                    : std::nullopt;
+    }
+    std::optional<std::int64_t> integer(std::size_t row, std::size_t property) const {
+        const Cell& c = cell(row, property);
+        return c.kind == Kind::integer
+                   ? std::optional<std::int64_t>(static_cast<std::int64_t>(c.bits))
+                   : std::nullopt;
+    }
+    std::optional<double> real(std::size_t row, std::size_t property) const {
+        const Cell& c = cell(row, property);
+        return c.kind == Kind::real ? std::optional<double>(std::bit_cast<double>(c.bits))
+                                    : std::nullopt;
+    }
     // One column of the statement's current row, read as the property's type.
     static Value read(const Statement& statement, int column, const PropertyInfo& property);
 
@@ -47,11 +75,15 @@ private:
                          std::string& texts);
     static Value valueOf(const Cell& cell, const PropertyInfo& property, const std::string& texts);
     const Cell& cell(std::size_t row, std::size_t property) const {
-        return cells_[row * schema_->properties().size() + property];
+        return cells_[row * width_ + property];
     }
+    // Whether two rows hold the same value of a property.
+    bool sameValue(std::size_t left, std::size_t right, std::size_t property) const;
 
     const ObjectSchema* schema_;
-    std::vector<Cell> cells_;
+    std::size_t width_; // cells per row: one per property
+    std::vector<std::int64_t> rowNumbers_;
+    std::vector<Cell> cells_; // by row, then property
     std::string texts_;
 };
 

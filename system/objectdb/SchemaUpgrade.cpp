@@ -62,6 +62,9 @@ void SchemaUpgrade::upgrade(const StoredSchema& old) {
         for (const auto* schema : configuration_.objectClasses) {
             const auto before = old.classes.find(schema->name());
             if (before != old.classes.end()) {
+                // The rebuilt table's rows keep their numbers; numbers of deleted rows stay
+                // used, also those that only the old table's own counter remembers.
+                store_->rowNumbers().keepHighest(*store_, *schema);
                 moveAside(*schema, before->second);
             }
             createTables(connection, *schema);

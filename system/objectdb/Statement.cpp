@@ -117,11 +117,17 @@ std::string Statement::columnText(int column) const {
 }
 
 std::string_view Statement::columnTextView(int column) const {
+    return columnOptionalText(column).value_or(std::string_view());
+}
+
+std::optional<std::string_view> Statement::columnOptionalText(int column) const {
+    // NULL reads as no pointer; an empty text as an empty one.
     const auto* text = sqlite3_column_text(statement_, column);
+    if (!text) {
+        return std::nullopt;
+    }
     const int size = sqlite3_column_bytes(statement_, column);
-    return text ? std::string_view(reinterpret_cast<const char*>(text),
-                                   static_cast<std::size_t>(size))
-                : std::string_view();
+    return std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size));
 }
 
 void execute(sqlite3* connection, std::string_view sql) {

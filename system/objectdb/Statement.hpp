@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,8 @@ public:
     std::string columnText(int column) const;
     // The text in place: valid until the statement steps or resets.
     std::string_view columnTextView(int column) const;
+    // The same, or nothing when the column is NULL.
+    std::optional<std::string_view> columnOptionalText(int column) const;
 
 private:
     sqlite3* connection_;

@@ -2,6 +2,7 @@
 
 #include "system/objectdb/DatabaseError.hpp"
 
+#include <algorithm>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <utility>
@@ -69,11 +70,12 @@ const ObjectSchema& Store::schema(std::string_view className) const {
                            std::string(className));
 }
 
-void Store::changed(const std::string& className) {
+void Store::changed(const ObjectSchema& schema) {
     checkSequence();
     ++version_;
-    if (inWrite_) {
-        changedInWrite_.insert(className);
+    if (inWrite_ && std::find(changedInWrite_.begin(), changedInWrite_.end(), &schema) ==
+                        changedInWrite_.end()) {
+        changedInWrite_.push_back(&schema);
     }
 }
 
@@ -103,7 +105,9 @@ void Store::beginWrite() {
 
 void Store::commitWrite() {
     checkSequence();
+    rowNumbers_.save(*this);
     execute(connection(), "COMMIT");
+    rowNumbers_.clear();
     writerLock_.unlock();
     inWrite_ = false;
     ++version_;
@@ -114,6 +118,7 @@ void Store::cancelWrite() {
     checkSequence();
     const bool wasInWrite = std::exchange(inWrite_, false);
     changedInWrite_.clear();
+    rowNumbers_.clear();
     ++version_;
     try {
         if (sqlite3_get_autocommit(connection()) == 0) {
@@ -160,11 +165,13 @@ void Store::callObserver(std::uint64_t id) {
     }
 }
 
-void Store::notify(const std::set<std::string>& changedClasses) {
+void Store::notify(const std::vector<const ObjectSchema*>& changedClasses) {
     // Collected first: an executor that runs the job at once may add or remove observers.
     std::vector<Observer> due;
     for (const auto& [id, observer] : observers_) {
-        if (changedClasses.contains(observer.className)) {
+        if (std::any_of(
+                changedClasses.begin(), changedClasses.end(),
+                [&](const ObjectSchema* schema) { return schema->name() == observer.className; })) {
             due.push_back(observer);
         }
     }

@@ -6,6 +6,7 @@
 
 #include "system/objectdb/ClassSql.hpp"
 #include "system/objectdb/ObjectSchema.hpp"
+#include "system/objectdb/RowNumbers.hpp"
 #include "system/objectdb/RowTable.hpp"
 #include "system/objectdb/Statement.hpp"
 #include "system/objectdb/WriterLock.hpp"
@@ -16,7 +17,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -48,6 +48,8 @@ public:
     Statement& prepared(const std::string& classSqlText);
 
     const std::vector<const ObjectSchema*>& schemas() const { return schemas_; }
+    // The row numbers of new objects, valid for the current write transaction.
+    RowNumbers& rowNumbers() { return rowNumbers_; }
 
     // An empty table for reading rows of the class: the one of the last read when no result or
     // object holds it any more (its memory is used again), else a new one.
@@ -59,12 +61,13 @@ public:
         checkSequence();
         return version_;
     }
-    void changed(const std::string& className);
+    void changed(const ObjectSchema& schema);
 
     bool inWrite() const { return inWrite_; }
     void requireWrite() const;
     // Waits for the writers' turn, then begins the transaction.
     void beginWrite();
+    // Saves the row numbers' marks, then commits.
     void commitWrite();
     void cancelWrite();
 
@@ -84,7 +87,7 @@ private:
         std::shared_ptr<std::function<void()>> callback; // reset when the observer is removed
     };
 
-    void notify(const std::set<std::string>& changedClasses);
+    void notify(const std::vector<const ObjectSchema*>& changedClasses);
 
     struct CloseConnection {
         void operator()(sqlite3* connection) const;
@@ -98,9 +101,10 @@ private:
     std::unordered_map<const std::string*, Statement*> preparedByText_;
     std::unordered_map<const ObjectSchema*, ClassSql> classSql_;
     std::unordered_map<const ObjectSchema*, std::shared_ptr<RowTable>> lastTables_;
+    RowNumbers rowNumbers_;
     std::uint64_t version_ = 1;
     bool inWrite_ = false;
-    std::set<std::string> changedInWrite_;
+    std::vector<const ObjectSchema*> changedInWrite_; // each class once
     std::map<std::uint64_t, Observer> observers_;
     std::uint64_t nextObserverId_ = 1;
     sys::SequenceChecker sequence_;

@@ -61,8 +61,8 @@ std::string oldListTable(const ObjectSchema& schema, const PropertyInfo& list) {
 }
 
 std::vector<std::string> create(const ObjectSchema& schema) {
-    std::string definition = std::string("CREATE TABLE ") + table(schema) + " (" + rowColumn +
-                             " INTEGER PRIMARY KEY AUTOINCREMENT";
+    std::string definition =
+        std::string("CREATE TABLE ") + table(schema) + " (" + rowColumn + " INTEGER PRIMARY KEY";
     for (const auto& property : schema.properties()) {
         if (property.type != PropertyType::list) {
             definition += ", " + columnDefinition(property);
@@ -128,8 +128,19 @@ std::string findByPrimaryKey(const ObjectSchema& schema) {
            quotedIdentifier(key.name) + " = ?";
 }
 
+std::string highestRow(const ObjectSchema& schema, bool counted) {
+    std::string text = "SELECT max(coalesce((SELECT value FROM objectdb_metadata WHERE key = ?1), "
+                       "0), coalesce((SELECT max(" +
+                       std::string(rowColumn) + ") FROM " + table(schema) + "), 0)";
+    if (counted) {
+        text += ", coalesce((SELECT seq FROM sqlite_sequence WHERE name = ?2), 0)";
+    }
+    return text + ")";
+}
+
 std::string insert(const ObjectSchema& schema) {
-    return "INSERT INTO " + table(schema) + " (" + columns(schema) + ") VALUES (" +
+    return "INSERT INTO " + table(schema) + " (" + rowColumn + ", " + columns(schema) +
+           ") VALUES (?, " +
            joinedStored(schema, [](const PropertyInfo&) { return std::string("?"); }) + ")";
 }
 

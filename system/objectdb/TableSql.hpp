@@ -10,7 +10,9 @@
 namespace sys::objectdb::sql {
 
 // Each class is one table: the row number column, then one column per property that is not
-// a list, in declaration order. A list is a table of (owner, position, target) rows.
+// a list, in declaration order. The layer gives the row numbers (RowNumbers); files made
+// before that have tables that count them with AUTOINCREMENT, which keep working. A list is a
+// table of (owner, position, target) rows.
 inline constexpr const char* rowColumn = "objectdb_row";
 
 std::string table(const ObjectSchema& schema);
@@ -36,6 +38,10 @@ std::string columns(const ObjectSchema& schema);
 std::string selectAll(const ObjectSchema& schema); // row column, then the stored columns
 std::string selectRow(const ObjectSchema& schema);
 std::string findByPrimaryKey(const ObjectSchema& schema);
+// The highest row number in use; with `counted` also SQLite's AUTOINCREMENT counter of the
+// table, and the mark under the metadata key bound first.
+std::string highestRow(const ObjectSchema& schema, bool counted);
+// A row with the row number bound first and then the stored columns.
 std::string insert(const ObjectSchema& schema);
 // Inserts, or updates every column of the row with the same primary key.
 std::string upsert(const ObjectSchema& schema);
