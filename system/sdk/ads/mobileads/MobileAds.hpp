@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace sys::sdk::ads::mobileads {
 
@@ -20,6 +21,18 @@ public:
 
 private:
     bool started_ = false;
+};
+
+} // namespace sys::sdk::ads::mobileads
+
+namespace sys::sdk::ads::mobileads {
+
+// A paid event's value, as the SDK hands it to an ad's paid-event handler.
+struct AdValue {
+    enum class Precision { unknown, estimated, publisherProvided, precise };
+    Precision precision = Precision::unknown;
+    std::string currencyCode;
+    double value = 0;
 };
 
 } // namespace sys::sdk::ads::mobileads
