@@ -110,8 +110,8 @@ bool Interstitial::show(const std::shared_ptr<sys::ui::ViewController>& presente
 
 void RewardedVideo::show(const std::shared_ptr<sys::ui::ViewController>& presenter,
                          const MarketingContext& context, RewardCompletion completion) {
-    const auto [mediator, ready] = isReady() ? firstReady()
-                                             : std::pair<Mediator, std::shared_ptr<Object>>{};
+    const auto [mediator, ready] =
+        isReady() ? firstReady() : std::pair<Mediator, std::shared_ptr<Object>>{};
     if (!ready) {
         if (completion) {
             completion(false, std::nullopt, 0);

@@ -65,8 +65,7 @@ TEST_F(AdEventTrackingTests, ImpressionRecordsAndLogLinesPerAdType) {
         EXPECT_EQ(posted[0].networkName, c.network);
         EXPECT_EQ(posted[0].eventKind, Info::EventKind::impression);
         EXPECT_FALSE(posted[0].adUnitId || posted[0].revenue);
-        EXPECT_NE(TilvLog::fullLog().find(std::string(c.line) + "\n"), std::string::npos)
-            << c.line;
+        EXPECT_NE(TilvLog::fullLog().find(std::string(c.line) + "\n"), std::string::npos) << c.line;
     }
 }
 

@@ -22,7 +22,8 @@ public:
             return;
         }
         ready_ = ready;
-        outputs_.tell([&](ReadinessObserver& output) { output.readinessChanged(ready, mediator_); });
+        outputs_.tell(
+            [&](ReadinessObserver& output) { output.readinessChanged(ready, mediator_); });
     }
     void attach(const std::shared_ptr<ReadinessObserver>& output) override { outputs_.add(output); }
     void update() override {
