@@ -1,5 +1,6 @@
 #include "platform/ads/AdsManager.hpp"
 
+#include "platform/ads/AppLovinInterstitial.hpp"
 #include "platform/device/Device.hpp"
 #include "system/foundation/NotificationCenter.hpp"
 #include "system/foundation/URL.hpp"
@@ -57,7 +58,11 @@ void attachFront(const std::shared_ptr<Front>& front, const std::shared_ptr<Obje
 AdsManager::Environment AdsManager::deviceEnvironment() {
     return {[] { return Device::shared().appTrackingAuthorizationStatus(); },
             [] { return Device::shared().idfa(); },
-            [](AdsManager&, Mediator) { return MediatorObjects{}; }};
+            [](AdsManager& manager, Mediator mediator) {
+                return mediator == Mediator::applovin
+                           ? MediatorObjects{AppLovinInterstitial::make(manager), nullptr}
+                           : MediatorObjects{};
+            }};
 }
 
 std::shared_ptr<AdsManager> AdsManager::shared() {

@@ -29,7 +29,7 @@ public:
         std::function<std::string()> advertisingIdentifier;
         std::function<MediatorObjects(AdsManager&, Mediator)> makeMediatorObjects;
     };
-    // The device kit's answers; no preloading objects.
+    // The device kit's answers; AppLovin's preloading interstitial.
     static Environment deviceEnvironment();
 
     // The module's one instance, made on first use.
