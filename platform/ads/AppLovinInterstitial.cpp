@@ -1,6 +1,7 @@
 #include "platform/ads/AppLovinInterstitial.hpp"
 
 #include "platform/ads/AdsManager.hpp"
+#include "platform/ads/BidAttachment.hpp"
 #include "system/runtime/MainLoop.hpp"
 
 #include <algorithm>
@@ -37,6 +38,9 @@ void AppLovinInterstitial::update() {
         std::make_shared<sys::sdk::ads::mediation::InterstitialAd>(*part->adUnits.interstitial);
     inter_->setDelegate(weak_from_this());
     inter_->setRevenueDelegate(weak_from_this());
+    attachBids(manager_, part->headerBidding,
+               &AdsManagerConfig::HeaderBiddingConfig::interstitialSlot, BidType::interstitial,
+               *inter_);
     if (part->adExtraParameters) {
         for (const auto& [key, value] : part->adExtraParameters(*inter_)) {
             inter_->setExtraParameter(key, value);
@@ -50,6 +54,10 @@ void AppLovinInterstitial::update() {
 }
 
 void AppLovinInterstitial::didLoad(sys::sdk::ads::mediation::Ad&) {
+    if (const auto& part = manager_.config().mediation.appLovin) {
+        renewBids(part->headerBidding, &AdsManagerConfig::HeaderBiddingConfig::interstitialSlot,
+                  BidType::interstitial);
+    }
     setIsReady(true);
 }
 

@@ -70,3 +70,35 @@ void AudienceNetwork::reset() {
 }
 
 } // namespace sys::sdk::ads::bidding
+
+namespace sys::sdk::ads::bidding {
+
+void loadAmazonBid(const std::string& slotUUID, int adFormat,
+                   std::function<void(std::optional<AmazonBidAd>, std::optional<AdError>)> done) {
+    AdServerClient::shared().requestBid(
+        slotUUID, adFormat, [done](std::optional<Bid> bid, std::optional<AdError> error) {
+            std::optional<AmazonBidAd> ad;
+            if (bid) {
+                ad = AmazonBidAd{std::make_shared<const std::any>(bid->keyword)};
+            }
+            done(ad, error);
+        });
+}
+
+void loadSmaatoPrebid(const std::string& adSpaceId, SmaatoPrebidKind kind, int sizeCode,
+                      std::function<void(std::optional<SmaatoBid>, std::optional<AdError>)> done) {
+    // The server tells bid kinds apart by the same codes the Amazon requests use.
+    const int type = kind == SmaatoPrebidKind::banner         ? sizeCode
+                     : kind == SmaatoPrebidKind::interstitial ? 3
+                                                              : 4;
+    AdServerClient::shared().requestBid(
+        adSpaceId, type, [done](std::optional<Bid> bid, std::optional<AdError> error) {
+            std::optional<SmaatoBid> prebid;
+            if (bid) {
+                prebid = SmaatoBid{bid->keyword, {{"price", bid->price}}};
+            }
+            done(prebid, error);
+        });
+}
+
+} // namespace sys::sdk::ads::bidding

@@ -53,3 +53,36 @@ public:
 };
 
 } // namespace sys::sdk::ads::bidding
+
+#include "system/sdk/ads/client/AdServerClient.hpp"
+
+#include <any>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace sys::sdk::ads::bidding {
+
+// An Amazon bid: its response object, which mediators pass on as it is.
+struct AmazonBidAd {
+    std::shared_ptr<const std::any> responseObject;
+};
+
+// One Amazon bid request for a slot and an ad-format code; the completion runs on the main loop
+// with the bid ad (nothing when no bid) and the error when the request failed.
+void loadAmazonBid(const std::string& slotUUID, int adFormat,
+                   std::function<void(std::optional<AmazonBidAd>, std::optional<AdError>)> done);
+
+// A Smaato pre-bid: its keyword text and metadata.
+struct SmaatoBid {
+    std::string keyword;
+    std::map<std::string, std::any> metadata;
+};
+
+enum class SmaatoPrebidKind { banner, interstitial, rewardedInterstitial };
+
+// One Smaato pre-bid for an ad space of a kind (banners with a size code).
+void loadSmaatoPrebid(const std::string& adSpaceId, SmaatoPrebidKind kind, int sizeCode,
+                      std::function<void(std::optional<SmaatoBid>, std::optional<AdError>)> done);
+
+} // namespace sys::sdk::ads::bidding

@@ -188,20 +188,26 @@ void AdServerClient::reportClick(const ServedAd& ad) {
     post("/v1/click", ad);
 }
 
-void AdServerClient::requestBid(const std::string& slot, int type,
-                                std::function<void(std::optional<Bid>)> completion) {
+void AdServerClient::requestBid(
+    const std::string& slot, int type,
+    std::function<void(std::optional<Bid>, std::optional<AdError>)> completion) {
     const auto url = serverURL("/v1/bid", {{"slot", slot}, {"type", std::to_string(type)}});
     if (!url) {
-        deliver([completion] { completion(std::nullopt); });
+        deliver([completion] { completion(std::nullopt, std::nullopt); });
         return;
     }
     net::UrlSession::shared().dataTask(
         net::UrlRequest(*url), globalQueue(), [completion](net::DataTaskResult result) {
+            const auto json = jsonBody(result);
+            if (!json) {
+                deliver([completion, error = errorOf(result)] { completion(std::nullopt, error); });
+                return;
+            }
             std::optional<Bid> bid;
-            if (const auto json = jsonBody(result); json && json->value("bid", false)) {
+            if (json->value("bid", false)) {
                 bid = Bid{text(*json, "keyword"), json->value("price", 0.0)};
             }
-            deliver([completion, bid] { completion(bid); });
+            deliver([completion, bid] { completion(bid, std::nullopt); });
         });
 }
 

@@ -70,9 +70,10 @@ public:
     // Impressions and clicks, fire and forget.
     void reportImpression(const ServedAd& ad);
     void reportClick(const ServedAd& ad);
-    // A bid for a slot and the bidder's ad-format code; nothing when there is none.
+    // A bid for a slot and the bidder's ad-format code: the bid, or nothing and, when the
+    // request failed, the error (an unknown slot is an error).
     void requestBid(const std::string& slot, int type,
-                    std::function<void(std::optional<Bid>)> completion);
+                    std::function<void(std::optional<Bid>, std::optional<AdError>)> completion);
 };
 
 } // namespace sys::sdk::ads

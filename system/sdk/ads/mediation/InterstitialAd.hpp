@@ -38,12 +38,6 @@ public:
     void setRevenueDelegate(std::weak_ptr<RevenueDelegate> delegate) {
         revenueDelegate_ = std::move(delegate);
     }
-    void setLocalExtraParameter(const std::string& key, std::any value) {
-        localExtraParameters_[key] = std::move(value);
-    }
-    const std::map<std::string, std::any>& localExtraParameters() const {
-        return localExtraParameters_;
-    }
 
     // One request to the ad server; `didLoad` or `didFailToLoad` follows on the main loop.
     void load();
@@ -56,7 +50,6 @@ private:
 
     std::weak_ptr<AdDelegate> delegate_;
     std::weak_ptr<RevenueDelegate> revenueDelegate_;
-    std::map<std::string, std::any> localExtraParameters_;
     std::optional<ServedAd> served_;
     bool shown_ = false;
 };

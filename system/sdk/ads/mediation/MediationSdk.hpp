@@ -2,6 +2,7 @@
 // initialisation, and the ad object every format of it derives from.
 #pragma once
 
+#include <any>
 #include <functional>
 #include <map>
 #include <memory>
@@ -68,6 +69,13 @@ public:
         extraParameters_[key] = std::move(value);
     }
     const std::map<std::string, std::string>& extraParameters() const { return extraParameters_; }
+    // Kept with the ad for the mediated networks (bids); not sent to the server.
+    void setLocalExtraParameter(const std::string& key, std::any value) {
+        localExtraParameters_[key] = std::move(value);
+    }
+    const std::map<std::string, std::any>& localExtraParameters() const {
+        return localExtraParameters_;
+    }
 
 protected:
     void setServed(std::string networkName, double revenue,
@@ -85,6 +93,7 @@ private:
     std::optional<std::string> creativeIdentifier_;
     std::optional<std::string> placement_;
     std::map<std::string, std::string> extraParameters_;
+    std::map<std::string, std::any> localExtraParameters_;
 };
 
 } // namespace sys::sdk::ads::mediation

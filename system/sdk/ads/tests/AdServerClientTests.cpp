@@ -122,9 +122,15 @@ TEST_F(AdServerClientTests, FailuresArriveAsTheSdksErrors) {
 TEST_F(AdServerClientTests, BidsForKnownSlotsOnly) {
     startServer();
     std::vector<std::optional<Bid>> bids;
+    std::vector<int> errors;
     for (const char* slot : {"slot", "other"}) {
-        AdServerClient::shared().requestBid(slot, 3,
-                                            [&](std::optional<Bid> bid) { bids.push_back(bid); });
+        AdServerClient::shared().requestBid(
+            slot, 3, [&](std::optional<Bid> bid, std::optional<AdError> error) {
+                bids.push_back(bid);
+                if (error) {
+                    errors.push_back(error->code);
+                }
+            });
     }
     loop.runUntil([&] { return bids.size() == 2; });
     const auto known = std::find_if(bids.begin(), bids.end(), [](const auto& b) { return b; });
@@ -132,6 +138,7 @@ TEST_F(AdServerClientTests, BidsForKnownSlotsOnly) {
     EXPECT_EQ((*known)->keyword, "k");
     EXPECT_EQ((*known)->price, 1.5);
     EXPECT_EQ(std::count(bids.begin(), bids.end(), std::nullopt), 1);
+    EXPECT_EQ(errors, std::vector<int>{404});
 }
 
 } // namespace
