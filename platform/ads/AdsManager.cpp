@@ -155,6 +155,37 @@ void AdsManager::setUpPubMatic() {
     }
 }
 
+bool AdsManager::showAppOpen(const PresenterBlock&, const MarketingContext& context,
+                             std::function<bool()> shouldContinueAfterLoad,
+                             std::function<void(bool)> completion) {
+    return route(OnDemandFormat::appOpen, context, std::move(shouldContinueAfterLoad),
+                 std::move(completion));
+}
+
+bool AdsManager::showInstantInter(const PresenterBlock&, const MarketingContext& context,
+                                  std::function<bool()> shouldContinueAfterLoad,
+                                  std::function<void(bool)> completion) {
+    return route(OnDemandFormat::instantInterstitial, context, std::move(shouldContinueAfterLoad),
+                 std::move(completion));
+}
+
+bool AdsManager::route(OnDemandFormat format, const MarketingContext& context,
+                       std::function<bool()> shouldContinueAfterLoad,
+                       std::function<void(bool)> completion) {
+    const auto& priority = config_.settings.interstitialMediationPriority;
+    // Only the first entry counts; the presenter would serve AdMob only.
+    if (priority.empty() || priority.front() != Mediator::applovin || !appLovin_) {
+        return false;
+    }
+    if (format == OnDemandFormat::appOpen) {
+        appLovin_->showAppOpen(context, std::move(shouldContinueAfterLoad), std::move(completion));
+    } else {
+        appLovin_->showInstantInter(context, std::move(shouldContinueAfterLoad),
+                                    std::move(completion));
+    }
+    return true;
+}
+
 void AdsManager::pauseBanners() {
     sys::NotificationCenter::defaultCenter().post(std::string(pauseBannerNotification));
 }

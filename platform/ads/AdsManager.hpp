@@ -54,6 +54,19 @@ public:
     // The manager of `mediator` (applovin or admob) when it exists.
     MediatorManager* mediatorManager(Mediator mediator) const;
 
+    // Routes an app-open or instant-interstitial request to the first mediator of the
+    // interstitial priority list only: true when it was handed to that mediator's manager; false
+    // for an empty list, a first entry that is no mediator, a mediator whose manager does not
+    // exist yet, and AdMob, whose on-demand formats this module does not serve. The completion
+    // is called once, later, only when the answer is true.
+    using PresenterBlock = std::function<std::shared_ptr<sys::ui::ViewController>()>;
+    bool showAppOpen(const PresenterBlock& presenter, const MarketingContext& context,
+                     std::function<bool()> shouldContinueAfterLoad,
+                     std::function<void(bool)> completion);
+    bool showInstantInter(const PresenterBlock& presenter, const MarketingContext& context,
+                          std::function<bool()> shouldContinueAfterLoad,
+                          std::function<void(bool)> completion);
+
     Interstitial& interstitial() { return *interstitial_; }
     RewardedVideo& rewardedVideo() { return *rewardedVideo_; }
 
@@ -76,6 +89,8 @@ public:
 
 private:
     explicit AdsManager(Environment environment);
+    bool route(OnDemandFormat format, const MarketingContext& context,
+               std::function<bool()> shouldContinueAfterLoad, std::function<void(bool)> completion);
     void appLovinStarted(const std::function<void()>& leave);
     void adMobStarted(const std::function<void()>& leave);
     void startAmazon();

@@ -44,6 +44,39 @@ void AppLovinManager::run(std::function<void()> completion) {
     });
 }
 
+void AppLovinManager::showAppOpen(const MarketingContext&,
+                                  std::function<bool()> shouldContinueAfterLoad,
+                                  std::function<void(bool)> completion) {
+    request(&AppLovinManager::appOpen_, OnDemandFormat::appOpen, std::move(shouldContinueAfterLoad),
+            std::move(completion));
+}
+
+void AppLovinManager::showInstantInter(const MarketingContext&,
+                                       std::function<bool()> shouldContinueAfterLoad,
+                                       std::function<void(bool)> completion) {
+    request(&AppLovinManager::instantInterstitial_, OnDemandFormat::instantInterstitial,
+            std::move(shouldContinueAfterLoad), std::move(completion));
+}
+
+void AppLovinManager::request(std::shared_ptr<AppLovinOnDemandAd> AppLovinManager::* field,
+                              OnDemandFormat format, std::function<bool()> shouldContinueAfterLoad,
+                              std::function<void(bool)> completion) {
+    auto object = std::make_shared<AppLovinOnDemandAd>(manager_, format);
+    this->*field = object;
+    const std::weak_ptr<AppLovinManager> weak = weak_from_this();
+    const std::weak_ptr<AppLovinOnDemandAd> weakObject = object;
+    object->show(std::move(shouldContinueAfterLoad),
+                 [weak, weakObject, field, completion = std::move(completion)](bool shown) {
+                     if (completion) {
+                         completion(shown);
+                     }
+                     const auto self = weak.lock();
+                     if (self && (self.get()->*field) == weakObject.lock()) {
+                         (self.get()->*field).reset();
+                     }
+                 });
+}
+
 void AdMobManager::run(std::function<void()> completion) {
     const auto finish = [completion = std::move(completion)] {
         if (completion) {

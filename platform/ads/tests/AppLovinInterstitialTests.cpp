@@ -35,6 +35,8 @@ protected:
              }});
         AdsManagerConfig::AppLovinConfig part;
         part.adUnits.interstitial = "interstitial";
+        part.adUnits.instantInterstitial = "interstitial";
+        part.adUnits.appOpen = "app_open";
         part.adExtraParameters = [](const sys::sdk::ads::mediation::Ad& ad) {
             return std::map<std::string, std::string>{{"placement_of", ad.adUnitIdentifier()}};
         };
@@ -148,6 +150,74 @@ TEST_F(AppLovinInterstitialTests, NotInThePriorityListNeverLoads) {
     loop.runUntil([&] { return completed; });
     EXPECT_FALSE(object().inter());
     EXPECT_TRUE(received("interstitial").at("requests").empty());
+}
+
+TEST_F(AppLovinInterstitialTests, RoutingGoesToTheFirstMediatorOnly) {
+    using List = std::vector<Mediator>;
+    int completions = 0;
+    const auto route = [&](const List& priority) {
+        manager->config().settings.interstitialMediationPriority = priority;
+        return manager->showInstantInter({}, {}, {}, [&](bool) { ++completions; });
+    };
+    EXPECT_FALSE(route({Mediator::applovin})) << "no manager before the run";
+    runModule();
+    const std::vector<std::pair<List, bool>> table{
+        {{}, false},
+        {{Mediator::smaato, Mediator::applovin}, false},
+        {{Mediator::none}, false},
+        {{Mediator::admob, Mediator::applovin}, false},
+    };
+    for (const auto& [priority, expected] : table) {
+        EXPECT_EQ(route(priority), expected);
+    }
+    EXPECT_EQ(completions, 0) << "a false answer never calls back";
+}
+
+TEST_F(AppLovinInterstitialTests, InstantInterstitialShownAndClosed) {
+    runModule();
+    events.clear();
+    std::vector<bool> results;
+    int asked = 0;
+    ASSERT_TRUE(manager->showInstantInter(
+        {}, {},
+        [&] {
+            ++asked;
+            return true;
+        },
+        [&](bool shown) { results.push_back(shown); }));
+    ASSERT_TRUE(manager->appLovin()->instantInterstitial());
+    loop.runUntil([&] { return root->presentedViewController() != nullptr; });
+    loop.runUntilIdle();
+    const auto close =
+        sys::ui::testing::findView(root->presentedViewController()->view(), "ad.close");
+    ASSERT_TRUE(close);
+    ASSERT_TRUE(sys::ui::testing::tap(*close));
+    loop.runUntil([&] { return !results.empty(); });
+    EXPECT_EQ(results, std::vector<bool>{true});
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(events, (Strings{"TilvAdsPauseBannerNotification", "impression", "revenue",
+                               "TilvAdsResumeBannerNotification"}));
+    EXPECT_FALSE(manager->appLovin()->instantInterstitial()) << "released after its completion";
+}
+
+TEST_F(AppLovinInterstitialTests, AppOpenWithdrawnAfterTheLoadShowsNothing) {
+    runModule();
+    events.clear();
+    std::vector<bool> results;
+    manager->config().settings.interstitialMediationPriority = {Mediator::applovin};
+    ASSERT_TRUE(manager->showAppOpen(
+        {}, {}, [] { return false; }, [&](bool shown) { results.push_back(shown); }));
+    loop.runUntil([&] { return !results.empty(); });
+    EXPECT_EQ(results, std::vector<bool>{false});
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(received("app_open").at("requests").size(), 1u);
+
+    // A missing ad unit answers false at once.
+    manager->config().mediation.appLovin->adUnits.appOpen.reset();
+    bool answered = false;
+    EXPECT_TRUE(manager->showAppOpen({}, {}, {}, [&](bool shown) { answered = !shown; }));
+    EXPECT_TRUE(answered);
 }
 
 } // namespace

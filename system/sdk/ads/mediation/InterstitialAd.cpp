@@ -21,7 +21,7 @@ void deliver(const std::weak_ptr<InterstitialAd>& weak,
 void InterstitialAd::load() {
     served_.reset();
     shown_ = false;
-    AdRequest request{adUnitIdentifier(), "interstitial", std::nullopt, {}, extraParameters()};
+    AdRequest request{adUnitIdentifier(), serverFormat_, std::nullopt, {}, extraParameters()};
     const std::weak_ptr<InterstitialAd> weak = weak_from_this();
     AdServerClient::shared().loadAd(request, [weak](std::variant<ServedAd, AdError> result) {
         if (const auto ad = weak.lock()) {

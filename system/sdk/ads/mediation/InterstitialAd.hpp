@@ -29,10 +29,13 @@ public:
     virtual void didPayRevenue(Ad& ad) = 0;
 };
 
+// Also the SDK's app-open ad, made with the label "APPOPEN" and the server format "app_open".
 class InterstitialAd : public Ad, public std::enable_shared_from_this<InterstitialAd> {
 public:
-    explicit InterstitialAd(std::string adUnitIdentifier)
-        : Ad(std::move(adUnitIdentifier), "INTER") {}
+    explicit InterstitialAd(std::string adUnitIdentifier, std::string formatLabel = "INTER",
+                            std::string serverFormat = "interstitial")
+        : Ad(std::move(adUnitIdentifier), std::move(formatLabel))
+        , serverFormat_(std::move(serverFormat)) {}
 
     void setDelegate(std::weak_ptr<AdDelegate> delegate) { delegate_ = std::move(delegate); }
     void setRevenueDelegate(std::weak_ptr<RevenueDelegate> delegate) {
@@ -48,6 +51,7 @@ public:
 private:
     void loaded(std::variant<ServedAd, AdError> result);
 
+    std::string serverFormat_;
     std::weak_ptr<AdDelegate> delegate_;
     std::weak_ptr<RevenueDelegate> revenueDelegate_;
     std::optional<ServedAd> served_;
