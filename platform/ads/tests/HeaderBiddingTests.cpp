@@ -17,19 +17,25 @@
 namespace tilvane {
 namespace {
 
-// The ad server with bidder slots: "amazon-slot" and "smaato-slot" always bid.
+// The services live for the process: every test bids on slots of its own.
+std::string uniqueSlot(const std::string& bidder) {
+    static int made = 0;
+    return bidder + "-slot-" + std::to_string(++made);
+}
+
+// The ad server with two bidder slots that always bid.
 class HeaderBiddingTests : public ::testing::Test {
 protected:
     void SetUp() override { ::setenv("VELMORA_AD_SERVER", server->baseURL().c_str(), 1); }
     void TearDown() override { ::unsetenv("VELMORA_AD_SERVER"); }
 
-    static std::unique_ptr<sys::net::testing::ServiceProcess> start(const std::string& dir) {
+    std::unique_ptr<sys::net::testing::ServiceProcess> start(const std::string& dir) {
         const nlohmann::json config = {
             {"units",
              {{"inter", {{"format", "interstitial"}, {"creatives", {"fullscreen-320x480.jpg"}}}}}},
             {"bidders",
-             {{"amazon-slot", {{"keyword", "amzn=1"}, {"price", 0.4}}},
-              {"smaato-slot", {{"keyword", "smt=2"}, {"price", 0.7}}}}}};
+             {{amazonSlot, {{"keyword", "amzn=1"}, {"price", 0.4}}},
+              {smaatoSlot, {{"keyword", "smt=2"}, {"price", 0.7}}}}}};
         std::ofstream(dir + "/ads.json") << config.dump();
         return std::make_unique<sys::net::testing::ServiceProcess>(
             AD_SERVICE_PROGRAM, std::vector<std::string>{"--config", dir + "/ads.json"});
@@ -44,30 +50,33 @@ protected:
     }
 
     sys::TestMainLoop loop;
+    const std::string amazonSlot = uniqueSlot("amazon");
+    const std::string smaatoSlot = uniqueSlot("smaato");
     sys::testing::TemporaryFolder folder{"ads-bids"};
     std::unique_ptr<sys::net::testing::ServiceProcess> server = start(folder.path().string());
 };
 
 TEST_F(HeaderBiddingTests, FirstAskHasNoBidOneRequestWhileLoadingThenRenew) {
     auto& amazon = AmazonHeaderBiddingService::shared();
-    const auto loader = amazon.loader("amazon-slot", BidType::interstitial);
+    const auto loader = amazon.loader(amazonSlot, BidType::interstitial);
     EXPECT_FALSE(loader->bid.ad) << "the first ask returns before any bid";
     EXPECT_TRUE(loader->isLoading);
-    amazon.updateFor("amazon-slot", BidType::interstitial);
-    EXPECT_EQ(amazon.loader("amazon-slot", BidType::interstitial), loader);
-    EXPECT_NE(amazon.loader("amazon-slot", BidType::banner), loader) << "one loader per type";
-    loop.runUntil([&] { return !loader->isLoading; });
+    amazon.updateFor(amazonSlot, BidType::interstitial);
+    EXPECT_EQ(amazon.loader(amazonSlot, BidType::interstitial), loader);
+    const auto banner = amazon.loader(amazonSlot, BidType::banner);
+    EXPECT_NE(banner, loader) << "one loader per type";
+    loop.runUntil([&] { return !loader->isLoading && !banner->isLoading; });
     ASSERT_TRUE(loader->bid.ad);
-    EXPECT_EQ(bidRequests("amazon-slot"), 2u) << "interstitial and banner, not the renewal";
+    EXPECT_EQ(bidRequests(amazonSlot), 2u) << "interstitial and banner, not the renewal";
 
-    amazon.updateFor("amazon-slot", BidType::interstitial);
+    amazon.updateFor(amazonSlot, BidType::interstitial);
     loop.runUntil([&] { return !loader->isLoading; });
-    EXPECT_EQ(bidRequests("amazon-slot"), 3u);
+    EXPECT_EQ(bidRequests(amazonSlot), 3u);
 
     // A request that fails: Amazon drops its bid and logs the error.
     ::setenv("VELMORA_AD_SERVER", "http://127.0.0.1:1", 1);
     TilvLogSettings::setIsEnabled(true);
-    amazon.updateFor("amazon-slot", BidType::interstitial);
+    amazon.updateFor(amazonSlot, BidType::interstitial);
     loop.runUntil([&] { return !loader->isLoading; });
     TilvLogSettings::setIsEnabled(false);
     EXPECT_FALSE(loader->bid.ad);
@@ -113,20 +122,20 @@ private:
 
 TEST_F(HeaderBiddingTests, AnUnansweredRequestFreesItsLoaderAfterTenSeconds) {
     auto& smaato = SmaatoHeaderBiddingService::shared();
-    const auto loader = smaato.loader("smaato-slot", BidType::banner);
+    const auto loader = smaato.loader(smaatoSlot, BidType::banner);
     loop.runUntil([&] { return !loader->isLoading; });
     ASSERT_EQ(loader->bid.keywords, "smt=2");
 
     HeldBidServer held;
     ::setenv("VELMORA_AD_SERVER", held.baseURL().c_str(), 1);
-    smaato.updateFor("smaato-slot", BidType::banner);
+    smaato.updateFor(smaatoSlot, BidType::banner);
     ASSERT_TRUE(loader->isLoading);
     loop.advance(std::chrono::milliseconds(9900));
     EXPECT_TRUE(loader->isLoading);
     loop.advance(std::chrono::milliseconds(100));
     EXPECT_FALSE(loader->isLoading);
     EXPECT_EQ(loader->bid.keywords, "smt=2") << "the last bid is kept";
-    smaato.updateFor("smaato-slot", BidType::banner);
+    smaato.updateFor(smaatoSlot, BidType::banner);
     EXPECT_TRUE(loader->isLoading) << "the freed loader asks again";
 }
 
@@ -136,9 +145,9 @@ TEST_F(HeaderBiddingTests, AppLovinRequestsCarryTheKeptBidsAndReportThem) {
     AdsManagerConfig::AppLovinConfig part;
     part.adUnits.interstitial = "inter";
     AdsManagerConfig::HeaderBiddingConfig amazonSlots;
-    amazonSlots.interstitialSlot = "amazon-slot";
+    amazonSlots.interstitialSlot = amazonSlot;
     AdsManagerConfig::HeaderBiddingConfig smaatoSlots;
-    smaatoSlots.interstitialSlot = "smaato-slot";
+    smaatoSlots.interstitialSlot = smaatoSlot;
     part.headerBidding = AdsManagerConfig::HeaderBidding{amazonSlots, smaatoSlots};
     manager->config().mediation.appLovin = part;
     manager->config().settings.interstitialMediationPriority = {Mediator::applovin};
@@ -153,7 +162,7 @@ TEST_F(HeaderBiddingTests, AppLovinRequestsCarryTheKeptBidsAndReportThem) {
     const auto& amazon = AmazonHeaderBiddingService::shared().loaders();
     const auto renewed = [&] {
         for (const auto& l : amazon) {
-            if (l->slot == "amazon-slot" && l->type == BidType::interstitial) {
+            if (l->slot == amazonSlot && l->type == BidType::interstitial) {
                 return !l->isLoading && l->bid.ad.has_value();
             }
         }
