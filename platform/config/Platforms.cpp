@@ -328,7 +328,7 @@ void Platforms::runAdsWith(const ADSConfig& section) {
     if (const auto& s = section.settings) {
         AdsManagerConfig::Settings& settings = target.settings;
         settings.shouldShowConsentDialog = s->shouldShowConsentDialog;
-        settings.bannerRefreshInterval = s->bannerRefreshInterval;
+        settings.setBannerRefreshInterval(s->bannerRefreshInterval);
         settings.bannerPrecacheInterval = s->bannerPrecacheInterval;
         settings.shouldUseSmallBannersForIPad = s->shouldUseSmallBannersForIPad;
         settings.shouldUpdateIntertstitials = s->shouldUpdateIntertstitials;

@@ -26,10 +26,15 @@ public:
     // Joins the items' descriptions with the separator and logs the result.
     template <class... Items>
     static void log(std::string_view separator, const Items&... items) {
-        std::ostringstream joined;
+        log(joined(separator, items...));
+    }
+    // The items' textual descriptions joined with the separator.
+    template <class... Items>
+    static std::string joined(std::string_view separator, const Items&... items) {
+        std::ostringstream text;
         bool first = true;
-        ((joined << (first ? "" : separator) << items, first = false), ...);
-        log(joined.str());
+        ((text << (first ? "" : separator) << items, first = false), ...);
+        return text.str();
     }
     // Appends the text and a line feed to the file, whatever the switch says. File errors are
     // ignored; appends are serialised.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <typeinfo>
+#include <utility>
 
 namespace sys::ui {
 namespace {
@@ -110,6 +111,41 @@ void ViewController::viewDidAppear(bool) {}
 void ViewController::viewWillDisappear(bool) {}
 void ViewController::viewDidDisappear(bool) {}
 
+namespace {
+
+ViewController::AppearanceImplementation& willAppearImplementation() {
+    static ViewController::AppearanceImplementation implementation =
+        [](ViewController& controller, bool animated) { controller.viewWillAppear(animated); };
+    return implementation;
+}
+
+ViewController::AppearanceImplementation& didDisappearImplementation() {
+    static ViewController::AppearanceImplementation implementation =
+        [](ViewController& controller, bool animated) { controller.viewDidDisappear(animated); };
+    return implementation;
+}
+
+ViewController::AppearanceImplementation
+replaceImplementation(ViewController::AppearanceImplementation& slot,
+                      ViewController::AppearanceImplementation implementation) {
+    if (!implementation) {
+        return {};
+    }
+    return std::exchange(slot, std::move(implementation));
+}
+
+} // namespace
+
+ViewController::AppearanceImplementation
+ViewController::replaceViewWillAppearImplementation(AppearanceImplementation implementation) {
+    return replaceImplementation(willAppearImplementation(), std::move(implementation));
+}
+
+ViewController::AppearanceImplementation
+ViewController::replaceViewDidDisappearImplementation(AppearanceImplementation implementation) {
+    return replaceImplementation(didDisappearImplementation(), std::move(implementation));
+}
+
 void ViewController::beginAppearanceTransition(bool isAppearing, bool animated) {
     const std::shared_ptr<ViewController> keep = sharedAs<ViewController>();
     if (isAppearing) {
@@ -119,7 +155,9 @@ void ViewController::beginAppearanceTransition(bool isAppearing, bool animated) 
         loadViewIfNeeded();
         appearance_ = AppearanceState::appearing;
         appearanceAnimated_ = animated;
-        viewWillAppear(animated);
+        // A copy, so an implementation replaced meanwhile finishes this call.
+        const AppearanceImplementation implementation = willAppearImplementation();
+        implementation(*this, animated);
     } else {
         if (appearance_ == AppearanceState::disappearing ||
             appearance_ == AppearanceState::disappeared) {
@@ -140,7 +178,8 @@ void ViewController::endAppearanceTransition() {
         forwardAppearance(false, true, appearanceAnimated_);
     } else if (appearance_ == AppearanceState::disappearing) {
         appearance_ = AppearanceState::disappeared;
-        viewDidDisappear(appearanceAnimated_);
+        const AppearanceImplementation implementation = didDisappearImplementation();
+        implementation(*this, appearanceAnimated_);
         forwardAppearance(false, false, appearanceAnimated_);
     }
 }

@@ -74,6 +74,14 @@ public:
     virtual void viewDidAppear(bool animated);
     virtual void viewWillDisappear(bool animated);
     virtual void viewDidDisappear(bool animated);
+    // The implementations the appearance cycle calls for will-appear and did-disappear. They
+    // start as the virtual methods above; replacing one hands back the implementation in effect
+    // before, which the new one calls first to keep the old behaviour. Main thread only.
+    using AppearanceImplementation = std::function<void(ViewController&, bool animated)>;
+    static AppearanceImplementation
+    replaceViewWillAppearImplementation(AppearanceImplementation implementation);
+    static AppearanceImplementation
+    replaceViewDidDisappearImplementation(AppearanceImplementation implementation);
     virtual void viewWillLayoutSubviews() {}
     virtual void viewDidLayoutSubviews() {}
     virtual void traitCollectionDidChange(const std::optional<TraitCollection>&) {}

@@ -116,6 +116,48 @@ TEST_F(ViewControllerTests, PresentAndDismissFullScreenCoverTheiPresenter) {
     EXPECT_EQ(root->view()->window(), window);
 }
 
+TEST_F(ViewControllerTests, ReplacedAppearanceImplementationsRunAfterThePreviousOnes) {
+    auto root = controller("root");
+    auto window = show(root);
+    auto modal = controller("modal");
+    modal->setModalPresentationStyle(ModalPresentationStyle::fullScreen);
+    // Two replacements chain: each calls the one it replaced first.
+    std::vector<ViewController::AppearanceImplementation> originals;
+    for (const char* tag : {"first", "second"}) {
+        auto previousWillAppear = std::make_shared<ViewController::AppearanceImplementation>();
+        *previousWillAppear = ViewController::replaceViewWillAppearImplementation(
+            [previousWillAppear, tag, this](ViewController& controller, bool animated) {
+                (*previousWillAppear)(controller, animated);
+                log->push_back(std::string(tag) + ".hookWillAppear");
+            });
+        auto previousDidDisappear = std::make_shared<ViewController::AppearanceImplementation>();
+        *previousDidDisappear = ViewController::replaceViewDidDisappearImplementation(
+            [previousDidDisappear, tag, this](ViewController& controller, bool animated) {
+                (*previousDidDisappear)(controller, animated);
+                log->push_back(std::string(tag) + ".hookDidDisappear");
+            });
+        originals.push_back(*previousWillAppear);
+        originals.push_back(*previousDidDisappear);
+    }
+    EXPECT_FALSE(ViewController::replaceViewWillAppearImplementation({}))
+        << "an empty implementation changes nothing";
+
+    root->present(modal, true);
+    loop.runUntilIdle();
+    // Put the platform's own implementations back before checking, so a failure leaks nothing.
+    ViewController::replaceViewWillAppearImplementation(originals[0]);
+    ViewController::replaceViewDidDisappearImplementation(originals[1]);
+    EXPECT_EQ(*log,
+              (Strings{"root.willDisappear", "modal.didLoad", "modal.willAppear",
+                       "first.hookWillAppear", "second.hookWillAppear", "root.didDisappear",
+                       "first.hookDidDisappear", "second.hookDidDisappear", "modal.didAppear"}));
+    log->clear();
+    modal->dismiss(false);
+    loop.runUntilIdle();
+    EXPECT_EQ(*log, (Strings{"modal.willDisappear", "root.willAppear", "modal.didDisappear",
+                             "root.didAppear"}));
+}
+
 TEST_F(ViewControllerTests, SheetLeavesItsPresenterOnScreen) {
     auto root = controller("root");
     auto window = show(root);

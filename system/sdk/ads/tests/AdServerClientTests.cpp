@@ -1,0 +1,145 @@
+#include "system/nettesting/ServiceProcess.hpp"
+#include "system/runtime/MainLoop.hpp"
+#include "system/sdk/ads/client/AdServerClient.hpp"
+#include "system/sdk/ads/mediation/MediationSdk.hpp"
+#include "system/sdk/ads/mobileads/MobileAds.hpp"
+#include "system/testing/TemporaryFolder.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+namespace sys::sdk::ads {
+namespace {
+
+using Result = std::variant<ServedAd, AdError>;
+
+class AdServerClientTests : public ::testing::Test {
+protected:
+    void TearDown() override { ::unsetenv("VELMORA_AD_SERVER"); }
+
+    // Starts the ad server with units over creatives in a folder of the test's own: a committed
+    // banner, a file that is no image and one over the size limit.
+    void startServer() {
+        const auto& dir = folder.path();
+        std::filesystem::copy_file(
+            std::filesystem::path(AD_SERVICE_CREATIVES) / "banner-320x50.png", dir / "banner.png");
+        std::ofstream(dir / "text.png") << "not an image";
+        std::ofstream(dir / "huge.png")
+            << std::string(AdServerClient::maximumCreativeSize + 1, 'x');
+        const nlohmann::json config = {
+            {"units",
+             {{"fills", {{"creatives", {"banner.png"}}, {"network", "Net"}, {"revenue", 0.5}}},
+              {"empty", {{"fill_rate", 0}, {"creatives", {"banner.png"}}}},
+              {"text", {{"creatives", {"text.png"}}}},
+              {"huge", {{"creatives", {"huge.png"}}}}}},
+            {"bidders", {{"slot", {{"keyword", "k"}, {"price", 1.5}}}}}};
+        std::ofstream(dir / "ads.json") << config.dump();
+        server = std::make_unique<net::testing::ServiceProcess>(
+            AD_SERVICE_PROGRAM, std::vector<std::string>{"--config", (dir / "ads.json").string(),
+                                                         "--creatives", dir.string()});
+        ::setenv("VELMORA_AD_SERVER", server->baseURL().c_str(), 1);
+    }
+
+    Result load(const AdRequest& request) {
+        std::optional<Result> result;
+        bool onMainThread = false;
+        AdServerClient::shared().loadAd(request, [&](Result answer) {
+            onMainThread = isMainThread();
+            result = std::move(answer);
+        });
+        EXPECT_FALSE(result) << "the completion never runs inside the call";
+        loop.runUntil([&] { return result.has_value(); });
+        EXPECT_TRUE(onMainThread);
+        return *result;
+    }
+
+    TestMainLoop loop;
+    testing::TemporaryFolder folder{"ad-client"};
+    std::unique_ptr<net::testing::ServiceProcess> server;
+};
+
+TEST_F(AdServerClientTests, WithoutTheSettingEveryLoadIsNoFillAndStartsComplete) {
+    ::unsetenv("VELMORA_AD_SERVER");
+    const Result result = load({"any", "banner", std::nullopt, {}, {}});
+    ASSERT_TRUE(std::holds_alternative<AdError>(result));
+    EXPECT_EQ(std::get<AdError>(result).code, AdError::noFillCode);
+
+    bool initialized = false;
+    bool started = false;
+    mediation::Sdk::shared()->initialize(
+        [&](const mediation::SdkConfiguration&) { initialized = true; });
+    mobileads::MobileAds::shared().start(
+        [&](const mobileads::InitializationStatus&) { started = true; });
+    EXPECT_FALSE(initialized || started);
+    loop.runUntilIdle();
+    EXPECT_TRUE(initialized && started);
+}
+
+TEST_F(AdServerClientTests, FillDecodesTheCreativeAndSendsTheRequestItems) {
+    startServer();
+    const Result result =
+        load({"fills", "banner", ui::Size{320, 50}, {"a", "b"}, {{"tag", "x y"}}});
+    ASSERT_TRUE(std::holds_alternative<ServedAd>(result));
+    const ServedAd& ad = std::get<ServedAd>(result);
+    EXPECT_EQ(ad.network, "Net");
+    EXPECT_EQ(ad.revenue, 0.5);
+    ASSERT_TRUE(ad.creative);
+    EXPECT_EQ(ad.creative->size(), (ui::Size{320, 50}));
+
+    AdServerClient::shared().reportImpression(ad);
+    AdServerClient::shared().reportClick(ad);
+    httplib::Client control(server->baseURL());
+    nlohmann::json received;
+    loop.runUntil([&] {
+        received = nlohmann::json::parse(control.Get("/control/units/fills")->body);
+        return received.at("clicks") == 1 && received.at("impressions") == 1;
+    });
+    const nlohmann::json& items = received.at("requests").at(0);
+    EXPECT_EQ(items.at("width"), "320");
+    EXPECT_EQ(items.at("keywords"), "a,b");
+    EXPECT_EQ(items.at("extra.tag"), "x y");
+}
+
+TEST_F(AdServerClientTests, FailuresArriveAsTheSdksErrors) {
+    startServer();
+    const std::vector<std::pair<std::string, int>> cases{
+        {"empty", AdError::noFillCode},
+        {"unknown", 404},
+        {"text", AdError::invalidCreativeCode},
+        {"huge", AdError::invalidCreativeCode},
+    };
+    for (const auto& [unit, code] : cases) {
+        const Result result = load({unit, "banner", std::nullopt, {}, {}});
+        ASSERT_TRUE(std::holds_alternative<AdError>(result)) << unit;
+        EXPECT_EQ(std::get<AdError>(result).code, code) << unit;
+    }
+}
+
+TEST_F(AdServerClientTests, BidsForKnownSlotsOnly) {
+    startServer();
+    std::vector<std::optional<Bid>> bids;
+    std::vector<int> errors;
+    for (const char* slot : {"slot", "other"}) {
+        AdServerClient::shared().requestBid(
+            slot, 3, [&](std::optional<Bid> bid, std::optional<AdError> error) {
+                bids.push_back(bid);
+                if (error) {
+                    errors.push_back(error->code);
+                }
+            });
+    }
+    loop.runUntil([&] { return bids.size() == 2; });
+    const auto known = std::find_if(bids.begin(), bids.end(), [](const auto& b) { return b; });
+    ASSERT_NE(known, bids.end());
+    EXPECT_EQ((*known)->keyword, "k");
+    EXPECT_EQ((*known)->price, 1.5);
+    EXPECT_EQ(std::count(bids.begin(), bids.end(), std::nullopt), 1);
+    EXPECT_EQ(errors, std::vector<int>{404});
+}
+
+} // namespace
+} // namespace sys::sdk::ads
