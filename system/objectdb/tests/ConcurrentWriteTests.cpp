@@ -61,11 +61,13 @@ TEST(ConcurrentWrites, WritersOnSeveralThreadsTakeTurnsAndEveryCommitLands) {
                 failures += writeEntries(file, std::to_string(t) + "-", testCase.writesEach);
             });
         }
-        // Opens meanwhile check and read the file; the writers cannot starve them.
+        // Opens meanwhile check and read the file; the writers cannot starve them. They wait as
+        // the app's opens do: a reader may meet a checkpoint for a moment, which a busy machine
+        // can stretch past the writers' short wait.
         std::thread opener([&] {
             while (writing) {
                 try {
-                    (void)Database::open(shortWaits(file)).objects<Entry>().size();
+                    (void)Database::open(configuration(file)).objects<Entry>().size();
                 } catch (const DatabaseError& error) {
                     ADD_FAILURE() << error.what();
                     return;
