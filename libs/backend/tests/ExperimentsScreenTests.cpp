@@ -51,7 +51,15 @@ struct ScreenFixture : StaffToolsFixture {
         stateManager->toggleSecretMenuFavourite("search");
         sys::ui::Application::shared().removeAllWindows();
     }
-    ~ScreenFixture() { sys::ui::Application::shared().removeAllWindows(); }
+    // A pick hands its dictionary to the client on the client's executor and then resumes on
+    // this fixture's loop; the client runs its jobs in order, so once a later one is back here,
+    // no hand-over is left to come back to a loop that is gone.
+    ~ScreenFixture() {
+        sys::ui::Application::shared().removeAllWindows();
+        if (model) {
+            run(model->client()->hasChanges());
+        }
+    }
 
     void show() {
         auto kestrin = scriptedKestrin(script, {{"checkout", 1}, {"onboarding", 0}});
