@@ -18,6 +18,9 @@ namespace {
 
 /// The longest reply line read; a worker that writes more is treated as broken.
 constexpr std::size_t maximumReplyBytes = 16 * 1024 * 1024;
+/// How long a fresh worker may take to write its ready line (Python importing SymPy on a busy
+/// machine); the request's own time limit starts once it is ready.
+constexpr std::chrono::seconds startUpLimit{60};
 
 } // namespace
 
@@ -67,6 +70,7 @@ void AnswerWorker::start() {
     }
     toWorker_ = fromWorker_ = ends[0];
     pending_.clear();
+    ready_ = false;
 }
 
 void AnswerWorker::stop() {
@@ -118,6 +122,15 @@ AnswerWorker::Outcome AnswerWorker::ask(const nlohmann::json& request) {
     const std::scoped_lock lock(mutex_);
     if (pid_ == 0) {
         start();
+    }
+    if (!ready_) {
+        std::string readyLine;
+        if (const Read read = readLine(readyLine, std::chrono::steady_clock::now() + startUpLimit);
+            read != Read::line) {
+            stop();
+            return read == Read::late ? Outcome(TimedOut{}) : Outcome(Died{});
+        }
+        ready_ = true;
     }
     const auto deadline = std::chrono::steady_clock::now() + timeLimit_;
     // text that is not UTF-8 reaches the worker with replacement characters

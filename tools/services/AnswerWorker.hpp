@@ -1,7 +1,9 @@
 // The answer service's computer algebra process: AnswerWorker.py run by Debian's Python, which
-// reads one JSON request per line on its standard input and writes one JSON reply per line. The
-// worker is started by `warmUp` or the first request, given a time limit per request, and
-// started again with the next request after it died or ran over its limit.
+// writes a ready line once it has started (its imports done), then reads one JSON request per line
+// on its standard input and writes one JSON reply per line. The worker is started by `warmUp` or
+// the first request, given a time limit per request that starts once it is ready (its start-up
+// has a longer limit of its own), and started again with the next request after it died or ran
+// over a limit.
 #pragma once
 
 #include <chrono>
@@ -52,6 +54,7 @@ private:
     int toWorker_ = -1;
     int fromWorker_ = -1;
     std::string pending_; ///< bytes read past the last full line
+    bool ready_ = false;  ///< the worker's ready line has been read
 };
 
 } // namespace tools

@@ -1,4 +1,6 @@
-"""The answer service's computer algebra: reads one JSON request per line on standard input
+"""The answer service's computer algebra: writes a ready line once its imports are done (the
+program that starts it counts a query's time limit from then), then reads one JSON request per
+line on standard input
 ({"input": text, "podId": text or null, "podState": text or null}) and writes one JSON line per
 request: the "queryresult" object of the answer service's reply, with result pods (and their
 step-by-step states) or, for input it cannot read, the service's "no result" reply.
@@ -389,6 +391,8 @@ def answer(request):
 
 def main():
     sys.setrecursionlimit(5000)
+    sys.stdout.write("ready\n")
+    sys.stdout.flush()
     for line in sys.stdin:
         try:
             request = json.loads(line)

@@ -42,6 +42,9 @@ struct ScreenFixture : StaffToolsFixture {
     std::shared_ptr<Script> script = std::make_shared<Script>();
     std::shared_ptr<std::shared_future<void>> exclusionGate;
     std::shared_ptr<ExperimentsViewModel> model;
+    // Every client the screens made (shared with the menu's tools, which may outlive this).
+    std::shared_ptr<std::vector<std::shared_ptr<ExperimentsClient>>> clients =
+        std::make_shared<std::vector<std::shared_ptr<ExperimentsClient>>>();
     std::shared_ptr<sys::ui::Window> window;
     std::shared_ptr<sys::ui::NavigationController> navigation;
     std::shared_ptr<ui::HostingController> screen;
@@ -51,7 +54,15 @@ struct ScreenFixture : StaffToolsFixture {
         stateManager->toggleSecretMenuFavourite("search");
         sys::ui::Application::shared().removeAllWindows();
     }
-    ~ScreenFixture() { sys::ui::Application::shared().removeAllWindows(); }
+    // A pick hands its dictionary to the client on the client's executor and then resumes on
+    // this fixture's loop; a client runs its jobs in order, so once a later one is back here,
+    // no hand-over is left to come back to a loop that is gone.
+    ~ScreenFixture() {
+        sys::ui::Application::shared().removeAllWindows();
+        for (const auto& client : *clients) {
+            run(client->hasChanges());
+        }
+    }
 
     void show() {
         auto kestrin = scriptedKestrin(script, {{"checkout", 1}, {"onboarding", 0}});
@@ -61,8 +72,9 @@ struct ScreenFixture : StaffToolsFixture {
             }
             return request(std::move(call));
         };
-        model = ExperimentsViewModel::make(
-            ExperimentsClient::make(kestrin, stateManager, "/v2/secret/experiments"), lurkwell());
+        clients->push_back(
+            ExperimentsClient::make(kestrin, stateManager, "/v2/secret/experiments"));
+        model = ExperimentsViewModel::make(clients->back(), lurkwell());
         window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {390, 844}});
         navigation =
             sys::ui::make<sys::ui::NavigationController>(sys::ui::make<sys::ui::ViewController>());
@@ -77,13 +89,19 @@ struct ScreenFixture : StaffToolsFixture {
 
     // The staff menu with the experiments items; answers its root screen.
     std::shared_ptr<sys::ui::ViewController> showMenu() {
-        const auto tools =
-            ExperimentsTools::make(scriptedKestrin(script, {{"checkout", 1}, {"onboarding", 0}}),
-                                   stateManager, lurkwell());
+        ExperimentsTools tools =
+            *ExperimentsTools::make(scriptedKestrin(script, {{"checkout", 1}, {"onboarding", 0}}),
+                                    stateManager, lurkwell());
+        tools.makeClient = [make = tools.makeClient, clients = clients](const std::string& path) {
+            return clients->emplace_back(make(path));
+        };
         const secretmenu::SecretMenuView menu{
-            [] {},   std::nullopt,
-            {},      {experimentsMenuItem(tools)},
-            "Staff", std::make_shared<secretmenu::ForceViewUpdater>(),
+            [] {},
+            std::nullopt,
+            {},
+            {experimentsMenuItem(std::make_shared<const ExperimentsTools>(std::move(tools)))},
+            "Staff",
+            std::make_shared<secretmenu::ForceViewUpdater>(),
             [] {}};
         window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {390, 844}});
         navigation = menu.makeNavigation({});

@@ -4,6 +4,7 @@
 #include "system/ui/Application.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace torvlegal {
@@ -56,14 +57,13 @@ protected:
     std::shared_ptr<LegalAcceptanceVC> legalScreenOver(const sys::ui::ViewController& presenter) {
         return std::dynamic_pointer_cast<LegalAcceptanceVC>(presenter.presentedViewController());
     }
-    void accept(const LegalAcceptanceVC& screen) {
+    // Taps the screen's accept and runs the loop until `reached` holds: the request runs on the
+    // pool, and the flow goes on only once its answer is back and the screen went away.
+    void accept(const LegalAcceptanceVC& screen, const std::function<bool()>& reached) {
         ASSERT_TRUE(sys::ui::testing::tap(*screen.legalView()->acceptButton));
-        // The request runs on the pool; the screen is done once its answer is back.
-        loop.runUntil([&] {
-            return screen.requestStatus() == LegalRequestStatus{LegalRequestStatus::Success{}};
-        });
-        pump();
+        loop.runUntil(reached);
     }
+    bool bannerShown() const { return !fixture.banners->empty(); }
 
     testing::DrainedLoop drained;
     sys::TestMainLoop& loop = drained.loop;
@@ -107,8 +107,7 @@ TEST_F(LegalFlowTest, CustomFirstAcceptanceIsTheAppsButUpdatesAreShown) {
     const auto screen = std::dynamic_pointer_cast<LegalAcceptanceVC>(shown[0]);
     ASSERT_TRUE(screen);
     EXPECT_FALSE(flow.isDone());
-    accept(*screen);
-    loop.runUntil([&] { return flow.isDone(); });
+    accept(*screen, [&] { return flow.isDone(); });
     EXPECT_EQ(fixture.backend.callNames(),
               std::vector<std::string>{"post /v2/users/terms_of_service"});
 }
@@ -128,11 +127,11 @@ TEST_F(LegalFlowTest, ModalFlowShowsTheBannerAfterTheScreenAndDismissesSettingsF
     const auto screen = legalScreenOver(*window->rootViewController());
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->modalTransitionStyle(), sys::ui::ModalTransitionStyle::crossDissolve);
-    accept(*screen);
+    accept(*screen, [&] { return bannerShown(); });
     EXPECT_EQ(fixture.backend.callNames(),
               std::vector<std::string>{"post /v2/users/privacy_notice"});
-    ASSERT_EQ(fixture.banners.size(), 1u);
-    const auto banner = fixture.banners[0].lock();
+    ASSERT_EQ(fixture.banners->size(), 1u);
+    const auto banner = (*fixture.banners)[0].lock();
     ASSERT_EQ(window->rootViewController()->presentedViewController(), banner);
     EXPECT_EQ(banner->modalPresentationStyle(), sys::ui::ModalPresentationStyle::fullScreen);
     banner->present(sys::ui::make<sys::ui::ViewController>(), true);
@@ -153,12 +152,12 @@ TEST_F(LegalFlowTest, RootFlowLeavesTheLastScreenAsRoot) {
     EXPECT_EQ(sys::ui::Animation::recorded().back().duration, 0.3);
     EXPECT_EQ(sys::ui::Animation::recorded().back().options,
               unsigned(sys::ui::AnimationOptions::transitionCrossDissolve));
-    accept(*screen);
-    ASSERT_EQ(fixture.banners.size(), 1u);
-    EXPECT_EQ(window->rootViewController(), fixture.banners[0].lock());
+    accept(*screen, [&] { return bannerShown(); });
+    ASSERT_EQ(fixture.banners->size(), 1u);
+    EXPECT_EQ(window->rootViewController(), (*fixture.banners)[0].lock());
     fixture.consent.decide(false);
     loop.runUntil([&] { return flow.isDone(); });
-    EXPECT_EQ(window->rootViewController(), fixture.banners[0].lock());
+    EXPECT_EQ(window->rootViewController(), (*fixture.banners)[0].lock());
 }
 
 TEST_F(LegalFlowTest, RootFlowWithoutBannerCompletesOnceTheScreenIsDone) {
@@ -168,8 +167,7 @@ TEST_F(LegalFlowTest, RootFlowWithoutBannerCompletesOnceTheScreenIsDone) {
     const auto screen = std::dynamic_pointer_cast<LegalAcceptanceVC>(window->rootViewController());
     ASSERT_TRUE(screen);
     const int readsBefore = *fixture.consent.cachedReads;
-    accept(*screen);
-    loop.runUntil([&] { return flow.isDone(); });
+    accept(*screen, [&] { return flow.isDone(); });
     EXPECT_EQ(*fixture.consent.cachedReads, readsBefore + 1);
     EXPECT_EQ(window->rootViewController(), screen);
 }
@@ -187,9 +185,9 @@ TEST_F(LegalFlowTest, CustomFlowShowsTheScreenThenTheBannerAndDismissesIt) {
                                           [&] { ++dismissals; }}};
     flow = start(custom, tracking());
     ASSERT_EQ(shown.size(), 1u);
-    accept(*std::dynamic_pointer_cast<LegalAcceptanceVC>(shown[0]));
+    accept(*std::dynamic_pointer_cast<LegalAcceptanceVC>(shown[0]), [&] { return bannerShown(); });
     ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[1], fixture.banners[0].lock());
+    EXPECT_EQ(shown[1], (*fixture.banners)[0].lock());
     fixture.consent.decide(true);
     loop.runUntil([&] { return flow->isDone(); });
     EXPECT_EQ(dismissals, 1);

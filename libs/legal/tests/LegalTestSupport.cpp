@@ -169,9 +169,9 @@ LegalClientFixture::LegalClientFixture(sys::TestMainLoop& loop, sys::UserDefault
     , consentState(
           std::make_shared<TrackingConsentStateManager>(TrackingConsentInternalState{}, loop))
     , consent(consentState,
-              [this] {
+              [banners = banners] {
                   auto banner = sys::ui::make<sys::ui::ViewController>();
-                  banners.push_back(banner);
+                  banners->push_back(banner);
                   return banner;
               })
     , defaults(defaults)

@@ -156,7 +156,8 @@ struct ScriptedConsent {
 };
 
 // A legal client over the scripted backend, a fresh store in `defaults`, recording clients, and
-// the scripted consent client (its banners are plain screens, kept in `banners`).
+// the scripted consent client (its banners are plain screens, kept in `banners`, which the
+// consent client shares: a flow's task may still make a banner after the fixture is gone).
 struct LegalClientFixture {
     explicit LegalClientFixture(sys::TestMainLoop& loop,
                                 sys::UserDefaults defaults = sys::UserDefaults::inMemory());
@@ -166,7 +167,8 @@ struct LegalClientFixture {
     testsupport::RecordingVesko vesko;
     testsupport::RecordingLurkwell lurkwell;
     std::shared_ptr<TrackingConsentStateManager> consentState;
-    std::vector<std::weak_ptr<sys::ui::ViewController>> banners;
+    std::shared_ptr<std::vector<std::weak_ptr<sys::ui::ViewController>>> banners =
+        std::make_shared<std::vector<std::weak_ptr<sys::ui::ViewController>>>();
     ScriptedConsent consent;
     sys::UserDefaults defaults;
     TorvLegal client;

@@ -15,6 +15,7 @@ using namespace std::chrono_literals;
 // A worker that echoes its request, sleeps on "slow", ends on "die" and writes no JSON on
 // "garbage": the failures the service must survive.
 constexpr const char* scriptedWorker = R"(import json, sys, time
+print("ready", flush=True)
 for line in sys.stdin:
     request = json.loads(line)
     if request["input"] == "slow":
@@ -72,6 +73,18 @@ TEST_F(AnswerWorkerTest, TheServiceAnswersATimeOutAndADeadWorkerWithItsOwnReplie
         service.answer({{"appid", "ABCDEF-1234567890"}, {"input", "die"}});
     EXPECT_EQ(deadStatus, 500);
     EXPECT_TRUE(dead["queryresult"]["error"].is_object());
+}
+
+TEST_F(AnswerWorkerTest, AWorkerSlowToStartStillGetsItsRequestsTimeLimit) {
+    // the start-up (for the real worker, importing SymPy) runs over the request's limit
+    std::ofstream(folder.path() / "slow-start.py") << "import time\ntime.sleep(1)\n"
+                                                   << scriptedWorker;
+    AnswerWorker slowStart{answerWorkerInterpreter, (folder.path() / "slow-start.py").string(),
+                           300ms};
+    slowStart.warmUp();
+    const auto first = slowStart.ask({{"input", "first"}});
+    ASSERT_EQ(first.index(), 0u);
+    EXPECT_EQ(std::get<0>(first)["echo"], "first");
 }
 
 } // namespace
