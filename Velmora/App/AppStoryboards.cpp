@@ -2,12 +2,14 @@
 
 #include "Velmora/App/LaunchScreenViewController.hpp"
 #include "Velmora/Main/TabBarViewController.hpp"
+#include "Velmora/SideMenu/MenuController.hpp"
 
 namespace velmora {
 
 void registerAppStoryboards() {
     LaunchScreenViewController::registerStoryboard();
     TabBarViewController::registerStoryboards();
+    MenuController::registerStoryboard();
 }
 
 } // namespace velmora
