@@ -159,3 +159,34 @@ TEST(LaunchSequence, AdsPresentFromTheTopMostScreenAndGetAnInertPlaceholder) {
 
 } // namespace
 } // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(NotificationDelegate, ShowsLocalNotificationsAndKeepsOneOpenedBeforeTheMainScreen) {
+    LaunchHarness harness;
+    auto delegate = harness.makeDelegate();
+    sys::ui::Application::shared().launch({});
+    sys::notifications::DeliveredNotification local{{"reminder", {}, std::nullopt}, {}, {}};
+    unsigned shown = 0;
+    delegate->willPresent(harness.notificationCenter, local,
+                          [&](unsigned options) { shown = options; });
+    using namespace sys::notifications::presentationOption;
+    EXPECT_EQ(shown, badge | sound | alert);
+    bool completed = false;
+    delegate->didReceive(harness.notificationCenter, local, "open", [&] { completed = true; });
+    EXPECT_TRUE(completed);
+    ASSERT_TRUE(delegate->localNotificationToHandle);
+    EXPECT_EQ(delegate->localNotificationToHandle->request.identifier, "reminder");
+    EXPECT_EQ(harness.appServices.receivedMessages(), 1);
+
+    harness.publishSetupReady();
+    harness.loop.advance(2s);
+    harness.loop.runUntil([&] { return harness.log->count("coordinator.app_started") > 0; });
+    EXPECT_FALSE(delegate->localNotificationToHandle) << "dropped when the onboarding finished";
+    delegate->didReceive(harness.notificationCenter, local, "open", [] {});
+    EXPECT_FALSE(delegate->localNotificationToHandle);
+}
+
+} // namespace
+} // namespace velmora
