@@ -4,6 +4,7 @@
 #include "Velmora/App/AppWindow.hpp"
 #include "Velmora/App/LaunchScreenViewController.hpp"
 #include "Velmora/App/VLWindow.hpp"
+#include "Velmora/Debug/DebugMenuButton.hpp"
 #include "Velmora/Onboarding/OnboardingCoordinator.hpp"
 #include "Velmora/Shared/TopViewController.hpp"
 #include "system/ui/Screen.hpp"
@@ -88,6 +89,9 @@ bool AppDelegate::didFinishLaunching(const sys::ui::LaunchOptions& options) {
         appWindow->setRootViewController(launch);
     }
     appWindow->makeKeyAndVisible();
+#ifndef NDEBUG
+    installDebugMenuButton(*appWindow);
+#endif
     scheduleNoConnectionCheck();
 
     // 6. The post-launch closure, 2 s later on the main queue.
