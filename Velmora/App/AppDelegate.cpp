@@ -78,8 +78,9 @@ bool AppDelegate::didFinishLaunching(const sys::ui::LaunchOptions& options) {
     environment_.notificationCenter->setDelegate(weakSelf);
 
     // 4. The bootstrap and the start-up task; neither is waited for.
-    startWrapton({environment_.wrapton, environment_.coordinator, environment_.wirelet},
-                 makeWraptonConfiguration(environment_.buildSettings, *environment_.appServices));
+    startupTask_ = startWrapton(
+        {environment_.wrapton, environment_.coordinator, environment_.wirelet},
+        makeWraptonConfiguration(environment_.buildSettings, *environment_.appServices));
 
     // 5. The launch window.
     auto appWindow = sys::ui::make<AppWindow>(sys::ui::Screen::main().bounds());

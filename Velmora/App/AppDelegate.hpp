@@ -98,6 +98,8 @@ public:
     std::shared_ptr<MainViewController> mainVC;
     std::optional<sys::notifications::DeliveredNotification> localNotificationToHandle;
     bool hasDidLaunchClosure() const { return static_cast<bool>(applicationDidLaunchClosure_); }
+    // The start-up task: it ends once the setup is ready and the bootstrap is marked started.
+    const sys::TaskHandle<void>& startupTask() const { return startupTask_; }
 
 private:
     void runPostLaunchSteps();
@@ -109,6 +111,7 @@ private:
     std::function<void()> applicationDidLaunchClosure_;
     DeepLinkManager deepLinkManager_;
     std::shared_ptr<tilvane::PlatformsAdsDelegate> adsDelegate_;
+    sys::TaskHandle<void> startupTask_;
 };
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #include "Velmora/Debug/DebugMenuCells.hpp"
 
+#include "Velmora/Shared/StoredFlag.hpp"
 #include "system/bundle/Bundle.hpp"
 
 namespace velmora {
@@ -61,8 +62,7 @@ std::string DebugMenuSwitchTableViewCell::key(Variables variable) {
 }
 
 bool DebugMenuSwitchTableViewCell::isOn(Variables variable, const sys::UserDefaults& defaults) {
-    const auto value = defaults.object(key(variable));
-    return value && value->as<bool>().value_or(false);
+    return storedFlag(defaults, key(variable));
 }
 
 void DebugMenuSwitchTableViewCell::didInit() {

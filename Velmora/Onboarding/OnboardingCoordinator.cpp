@@ -1,5 +1,6 @@
 #include "Velmora/Onboarding/OnboardingCoordinator.hpp"
 
+#include "Velmora/Shared/StoredFlag.hpp"
 #include "system/ui/Animation.hpp"
 
 #include <algorithm>
@@ -21,8 +22,7 @@ bool OnboardingCoordinator::isOnboardingFinished() const {
     if (storedStage() + 1 >= count) {
         return true;
     }
-    const auto finished = environment_.defaults.object(finishedKey());
-    return finished && finished->as<bool>().value_or(false);
+    return storedFlag(environment_.defaults, finishedKey());
 }
 
 bool OnboardingCoordinator::willAskNotificationPermission() const {

@@ -4,20 +4,12 @@
 #include "Velmora/Onboarding/OnboardingAnimationViewController.hpp"
 #include "Velmora/Onboarding/OnboardingCoordinator.hpp"
 #include "Velmora/Onboarding/OnboardingPermissionScreens.hpp"
+#include "Velmora/Shared/StoredFlag.hpp"
 #include "platform/device/QeltDevice.hpp"
 #include "system/bundle/Bundle.hpp"
 #include "system/privacy/CameraAuthorization.hpp"
 
 namespace velmora {
-
-namespace {
-
-bool trackingAsked(const sys::UserDefaults& defaults, const std::string& key) {
-    const auto value = defaults.object(key);
-    return value && value->as<bool>().value_or(false);
-}
-
-} // namespace
 
 OnboardingCoordinator& sharedOnboardingCoordinator() {
     static const std::shared_ptr<OnboardingCoordinator> shared = [] {
@@ -43,7 +35,7 @@ OnboardingCoordinator& sharedOnboardingCoordinator() {
             case OnboardingStep::idfa:
                 if (!qelt::QeltDevice::current().systemVersionGreaterThanOrEqualTo(
                         MarlowModel::idfaMinimumIOSVersion()) ||
-                    trackingAsked(defaults, trackingAskedKey)) {
+                    storedFlag(defaults, trackingAskedKey)) {
                     return nullptr;
                 }
                 return make<IDFAViewController>(

@@ -58,6 +58,15 @@ LaunchHarness::LaunchHarness(AppSettings settings)
 }
 
 LaunchHarness::~LaunchHarness() {
+    // A start-up task still waiting for the setup ends once it is ready, so none outlives the
+    // harness's fakes.
+    if (auto delegate =
+            std::dynamic_pointer_cast<AppDelegate>(sys::ui::Application::shared().delegate());
+        delegate && delegate->startupTask()) {
+        publishSetupReady();
+        loop.runUntil([&] { return delegate->startupTask().isDone(); });
+        loop.runUntilIdle();
+    }
     sys::ui::Application::shared().removeAllWindows();
     sys::ui::Application::shared().setDelegate(nullptr);
     notificationCenter.reset();

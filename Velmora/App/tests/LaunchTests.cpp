@@ -80,11 +80,14 @@ TEST(LaunchSequence, ReleasesTheAppFlowOnceWhicheverSideIsReadySecond) {
         sys::ui::Application::shared().launch({});
         if (setupFirst) {
             harness.publishSetupReady();
-            harness.loop.advance(1s);
+            harness.loop.runUntil([&] { return delegate->startupTask().isDone(); });
         }
-        harness.loop.advance(2s);
-        EXPECT_FALSE(delegate->mainVC);
+        harness.loop.advance(1999ms);
+        EXPECT_FALSE(delegate->mainVC) << "the post-launch closure has not run yet";
+        harness.loop.advance(1ms);
         if (!setupFirst) {
+            harness.loop.runUntilIdle();
+            EXPECT_FALSE(delegate->mainVC) << "the setup is not ready yet";
             harness.publishSetupReady();
         }
         harness.loop.runUntil([&] { return harness.log->count("coordinator.app_started") > 0; });

@@ -1,6 +1,7 @@
 #include "Velmora/Main/MainViewController.hpp"
 #include "Velmora/Main/TabBar.hpp"
 #include "Velmora/Main/TabBarViewController.hpp"
+#include "platform/device/ZuvelGeometry.hpp"
 #include "system/privacy/CameraAuthorization.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/Storyboard.hpp"
@@ -48,14 +49,15 @@ TEST_F(TabBarTest, SelectionMovesTheIndicatorReportsChangesAndSetsTheBarHeight) 
         double barHeight;
         bool reported;
     };
-    // The safe bottom is 0 here: the bar is 25 + the snap view's height.
+    // The bar is 25 + the safe bottom (read once per process) + the snap view's height.
+    const double e = 25 + zuvel::zuvelRootViewSafeAreaInsets().bottom;
     const std::vector<Step> steps{
-        {Tab::quiz, 16, 2, 105, true},
-        {Tab::quiz, 16, 2, 105, false},
-        {Tab::education, 16, 2, 105, true},
-        {Tab::snap, 4, 4, 176, true},
+        {Tab::quiz, 16, 2, e + 80, true},
+        {Tab::quiz, 16, 2, e + 80, false},
+        {Tab::education, 16, 2, e + 80, true},
+        {Tab::snap, 4, 4, e + 151, true},
     };
-    EXPECT_EQ(bar->barHeight(), 176);
+    EXPECT_EQ(bar->barHeight(), e + 151);
     for (const auto& step : steps) {
         const auto before = events.size();
         bar->select(step.tab);
@@ -71,7 +73,7 @@ TEST_F(TabBarTest, SelectionMovesTheIndicatorReportsChangesAndSetsTheBarHeight) 
         EXPECT_EQ(bar->snapButton->galleryButton->isEnabled(), step.tab == Tab::snap);
     }
     Camera::shared().setStatus(Camera::Status::denied);
-    EXPECT_EQ(bar->barHeight(), 140) << "selected snap tab without camera access";
+    EXPECT_EQ(bar->barHeight(), e + 115) << "selected snap tab without camera access";
 }
 
 TEST_F(TabBarTest, ShowsTheEducationBadgeOnlyUntilTheFirstEducationTap) {

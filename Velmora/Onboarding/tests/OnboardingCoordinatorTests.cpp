@@ -1,5 +1,6 @@
 #include "Velmora/Onboarding/Onboarding.hpp"
 #include "Velmora/Onboarding/OnboardingCoordinator.hpp"
+#include "Velmora/Shared/StoredFlag.hpp"
 #include "system/runtime/MainLoop.hpp"
 
 #include <gtest/gtest.h>
@@ -44,10 +45,7 @@ struct Harness {
             ->as<std::int64_t>()
             .value_or(-1);
     }
-    bool finishedFlag() const {
-        const auto value = defaults.object(coordinator->finishedKey());
-        return value && value->as<bool>().value_or(false);
-    }
+    bool finishedFlag() const { return storedFlag(defaults, coordinator->finishedKey()); }
 
     sys::TestMainLoop loop;
     std::vector<OnboardingStep> steps;
