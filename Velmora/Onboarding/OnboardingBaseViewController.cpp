@@ -2,6 +2,7 @@
 
 #include "Velmora/Shared/ProductName.hpp"
 #include "Velmora/Shared/SafeArea.hpp"
+#include "Velmora/Shared/TextStyle.hpp"
 #include "system/bundle/Bundle.hpp"
 #include "system/ui/Device.hpp"
 
@@ -45,9 +46,9 @@ void OnboardingBaseViewController::loadView() {
 }
 
 void OnboardingBaseViewController::viewDidLoad() {
-    labelAppName_->setText(std::string(productName));
-    labelAppName_->setFont(Font::systemFont(17, FontWeight::semibold));
-    labelAppName_->setTextColor(Color::white());
+    labelAppName_->setAttributedText(
+        styledText(productName, {"SFProText-Semibold", 17, Color::white(), std::nullopt,
+                                 std::nullopt, TextAlignment::left, std::nullopt, false}));
     view()->addSubview(labelAppName_);
     baseView().button->addAction([this](Control&) { buttonTapped(); }, touchUpInside);
 }
@@ -63,20 +64,16 @@ OnboardingBaseView& OnboardingBaseViewController::baseView() {
 }
 
 void OnboardingBaseViewController::setCommentText(const std::string& text) {
-    auto& label = *baseView().labelComment;
-    label.setText(text);
-    label.setFont(Font::systemFont(15));
-    label.setTextColor(Color::sRGB(1, 1, 1, 0.7));
-    label.setTextAlignment(TextAlignment::center);
+    baseView().labelComment->setAttributedText(
+        styledText(text, {"SFProText-Regular", 15, Color::sRGB(1, 1, 1, 0.7), -0.47, 20,
+                          TextAlignment::center, LineBreakMode::byWordWrapping, false}));
 }
 
 void OnboardingBaseViewController::setTitleText(const std::string& text) {
-    auto& label = *baseView().labelTitle;
-    label.setText(text);
     const bool pad = Device::current().userInterfaceIdiom() == UserInterfaceIdiom::pad;
-    label.setFont(pad ? Font::systemFont(21, FontWeight::medium) : Font::boldSystemFont(19));
-    label.setTextColor(Color::white());
-    label.setTextAlignment(TextAlignment::center);
+    baseView().labelTitle->setAttributedText(styledText(
+        text, {pad ? "SFProText-Medium" : "SFProText-Bold", pad ? 21.0 : 19.0, Color::white(),
+               -0.46, std::nullopt, TextAlignment::center, LineBreakMode::byWordWrapping, false}));
 }
 
 } // namespace velmora
