@@ -1,19 +1,22 @@
 #include "fuzz/FuzzInput.hpp"
 
+#include "system/testing/TemporaryFolder.hpp"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <string>
-#include <unistd.h>
+#include <system_error>
 
 namespace fuzzing {
 
 std::filesystem::path scratchFile(const char* name, const std::uint8_t* bytes, std::size_t size) {
-    static const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("velmora-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    const auto file = folder / name;
+    // removed when the process ends
+    static const sys::testing::TemporaryFolder folder("velmora-fuzz");
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        std::error_code ignored;
+        std::filesystem::remove_all(entry.path(), ignored);
+    }
+    const auto file = folder.path() / name;
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
     return file;

@@ -9,7 +9,9 @@
 # functions a CMakeLists.txt defines for itself. A file belongs to the program that lists it (or
 # its .cpp twin), else to the target of the nearest folder above it that declares one; a file in
 # a tests/ folder belongs to that target's test program. Project headers are included by their
-# path from the repository root.
+# path from the repository root. The libraries that the platform stand-ins wrap (ICU, libcurl,
+# libjpeg, libpng) are included with <...> only under system/ (and bench/, which times the bare
+# libraries beside the stand-ins); everything else uses the stand-ins.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -133,6 +135,8 @@ def rank(path):
 
 
 include_pattern = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
+system_include_pattern = re.compile(r"^\s*#\s*include\s*<([^>]+)>", re.MULTILINE)
+WRAPPED_BY_SYSTEM = ("unicode/", "curl/", "jpeglib.h", "png.h")
 errors = []
 included = {}  # target -> targets whose headers it includes
 for path in tracked:
@@ -140,7 +144,13 @@ for path in tracked:
         continue
     source_target = owner(path)
     source_rank = rank(path)
-    for header in include_pattern.findall(pathlib.Path(path).read_text(errors="replace")):
+    text = pathlib.Path(path).read_text(errors="replace")
+    if not path.startswith(("system/", "bench/")):
+        for header in system_include_pattern.findall(text):
+            if header.startswith(WRAPPED_BY_SYSTEM):
+                errors.append(f"{path}: includes <{header}>, which only the stand-ins under "
+                              f"system/ include")
+    for header in include_pattern.findall(text):
         if header not in tracked_set:
             errors.append(f'{path}: "{header}" is not a path from the repository root')
             continue

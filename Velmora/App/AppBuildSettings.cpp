@@ -12,7 +12,7 @@ namespace {
 sys::URL absoluteURL(std::string_view text, const std::string& origin) {
     auto url = sys::URL::fromString(text);
     if (!url || !url->scheme() || !url->host()) {
-        throw AppConfigurationError(origin + ": \"productionBackendURL\" is not an absolute URL");
+        throw AppConfigurationError(origin + ": the backend's base URL is not an absolute URL");
     }
     return *url;
 }
@@ -29,7 +29,8 @@ std::string textMember(const nlohmann::json& document, const char* name,
 } // namespace
 
 AppBuildSettings AppBuildSettings::fromBuild() {
-    return {VELMORA_APP_STORE_ID, absoluteURL(VELMORA_PRODUCTION_BACKEND_URL, "build settings")};
+    return {VELMORA_APP_STORE_ID, absoluteURL(VELMORA_PRODUCTION_BACKEND_URL, "build settings"),
+            std::nullopt};
 }
 
 AppBuildSettings AppBuildSettings::fromFile(const std::filesystem::path& file) {
@@ -46,9 +47,18 @@ AppBuildSettings AppBuildSettings::fromFile(const std::filesystem::path& file) {
     if (document.contains("appStoreID")) {
         settings.appStoreID = textMember(document, "appStoreID", origin);
     }
-    if (document.contains("productionBackendURL")) {
-        settings.productionBackendURL =
-            absoluteURL(textMember(document, "productionBackendURL", origin), origin);
+    if (document.contains("baseURLs")) {
+        const auto& baseURLs = document.at("baseURLs");
+        if (!baseURLs.is_object()) {
+            throw AppConfigurationError(origin + ": \"baseURLs\" is not an object");
+        }
+        if (baseURLs.contains("backend")) {
+            settings.productionBackendURL =
+                absoluteURL(textMember(baseURLs, "backend", origin), origin);
+        }
+    }
+    if (document.contains("caFile")) {
+        settings.caFile = std::filesystem::path(textMember(document, "caFile", origin));
     }
     return settings;
 }

@@ -9,6 +9,14 @@ const sys::objectdb::ObjectSchema& ArticlesViewed::schema() {
     return value;
 }
 
+namespace {
+
+// A class of the app's database.
+[[maybe_unused]] const bool registered =
+    RealmProvider::registerObjectClasses({&ArticlesViewed::schema()});
+
+} // namespace
+
 ArticlesViewed::ArticlesViewed()
     : Object(schema()) {
     set(date, sys::Date::now());

@@ -1,15 +1,11 @@
 #include "Velmora/Database/RealmProvider.hpp"
 
-#include "Velmora/Articles/ArticlesViewed.hpp"
 #include "Velmora/Database/MigrationTo10.hpp"
-#include "Velmora/Quiz/Quiz.hpp"
-#include "Velmora/Quiz/QuizServerCategory.hpp"
-#include "Velmora/Quiz/QuizStatistic.hpp"
-#include "Velmora/Solving/Equation.hpp"
 #include "system/foundation/FileManager.hpp"
 #include "system/runtime/Fatal.hpp"
 #include "system/runtime/SerialQueue.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <map>
@@ -57,6 +53,32 @@ std::filesystem::path moveAside(const std::filesystem::path& file) {
     return aside;
 }
 
+std::mutex& registryMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<const sys::objectdb::ObjectSchema*>& registeredClasses() {
+    static std::vector<const sys::objectdb::ObjectSchema*> classes;
+    return classes;
+}
+
+// Opens again while the file stays locked: a lock held past the lock timeout (another process
+// upgrading a large file) is waited out, never fatal.
+template <class Open>
+sys::objectdb::Database openWaitingOutLocks(Open&& open) {
+    while (true) {
+        try {
+            return open();
+        } catch (const sys::objectdb::DatabaseError& error) {
+            if (error.code() != sys::objectdb::DatabaseError::Code::locked) {
+                throw;
+            }
+            std::cerr << "Database: " << error.what() << "; opening again\n";
+        }
+    }
+}
+
 // Files that no open can use as they are. Everything else (locks, permissions, a read-only
 // file) is a problem of access, and the file keeps the user's records.
 bool isUnusable(sys::objectdb::DatabaseError::Code code) {
@@ -74,14 +96,32 @@ std::filesystem::path RealmProvider::defaultFile() {
            fileName;
 }
 
+bool RealmProvider::registerObjectClasses(
+    std::initializer_list<const sys::objectdb::ObjectSchema*> schemas) {
+    std::lock_guard lock(registryMutex());
+    auto& classes = registeredClasses();
+    for (const auto* schema : schemas) {
+        if (std::find(classes.begin(), classes.end(), schema) == classes.end()) {
+            classes.push_back(schema);
+        }
+    }
+    return true;
+}
+
+std::vector<const sys::objectdb::ObjectSchema*> RealmProvider::objectClasses() {
+    std::lock_guard lock(registryMutex());
+    auto classes = registeredClasses();
+    std::sort(classes.begin(), classes.end(),
+              [](const auto* left, const auto* right) { return left->name() < right->name(); });
+    return classes;
+}
+
 sys::objectdb::Configuration RealmProvider::configuration(std::filesystem::path file) {
     return sys::objectdb::Configuration{
         std::move(file),
         schemaVersion,
         &RealmProvider::migrate,
-        {&Equation::schema(), &Quiz::schema(), &QuizQuestion::schema(), &QuizAnswer::schema(),
-         &QuizHelp::schema(), &QuizServerCategory::schema(), &QuizStatistic::schema(),
-         &ArticlesViewed::schema()},
+        objectClasses(),
     };
 }
 
@@ -129,12 +169,15 @@ sys::objectdb::Database RealmProvider::realm() {
         // Only the process's first open may move a file aside: later ones open a file that
         // other connections already use.
         std::call_once(firstOpen, [&] {
-            handle = open(appConfiguration, [](const std::string& message) {
-                std::cerr << "Database: " << message << '\n';
+            handle = openWaitingOutLocks([] {
+                return open(appConfiguration, [](const std::string& message) {
+                    std::cerr << "Database: " << message << '\n';
+                });
             });
         });
         if (!handle) {
-            handle = sys::objectdb::Database::open(appConfiguration);
+            handle =
+                openWaitingOutLocks([] { return sys::objectdb::Database::open(appConfiguration); });
         }
         return handles.emplace(sequence, std::move(*handle)).first->second;
     } catch (const sys::objectdb::DatabaseError& error) {

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora {
 
@@ -18,18 +20,28 @@ public:
 
     using Report = std::function<void(const std::string&)>;
 
+    /// Makes the record classes (and the classes their links and lists reach) classes of the
+    /// app's database. Each record class's own file registers it once, as the program starts,
+    /// so the provider names none of them: the database holds the record classes the program
+    /// is built with. Registering a class twice is harmless. Answers true, for the static
+    /// initialiser that calls it.
+    static bool registerObjectClasses(std::initializer_list<const sys::objectdb::ObjectSchema*>);
+    /// The registered classes, by name.
+    static std::vector<const sys::objectdb::ObjectSchema*> objectClasses();
+
     /// The calling thread's handle on the app's database: each thread opens its own (with its
     /// own connection to the file) on its first call and keeps it while the thread lives; a job
     /// of a serial queue gets the handle of that queue on the thread it runs on. The handle, and
     /// the objects and results it gives, stay on that thread (or queue). The first open of the
-    /// process may move an unusable file aside (see `open`); a database that cannot be opened
-    /// stops the app with the reason.
+    /// process may move an unusable file aside (see `open`). An open that finds the file locked
+    /// past the lock timeout (another process upgrading it) tries again until it opens; a
+    /// database that cannot be opened for any other reason stops the app with the reason.
     static sys::objectdb::Database realm();
 
     /// "default.realm" in the app's Documents folder.
     static std::filesystem::path defaultFile();
 
-    /// The app's classes, schema version 11 and the migration steps, for `file`.
+    /// The registered classes, schema version 11 and the migration steps, for `file`.
     static sys::objectdb::Configuration configuration(std::filesystem::path file);
 
     /// Runs every step whose version is at least 1 and above the file's old version.

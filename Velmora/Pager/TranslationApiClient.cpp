@@ -12,11 +12,12 @@
 
 namespace velmora {
 
-namespace {
+namespace {} // namespace
 
 // "data" → "translations" → first → "translatedText", where every member of every
 // translation is text.
-std::optional<std::string> translationOf(const sys::net::HttpResponse& response) {
+std::optional<std::string>
+TranslationApiClient::translationOf(const sys::net::HttpResponse& response) {
     if (response.statusCode < 200 || response.statusCode > 299) {
         return std::nullopt;
     }
@@ -46,8 +47,6 @@ std::optional<std::string> translationOf(const sys::net::HttpResponse& response)
     }
     return translations.front()["translatedText"].get<std::string>();
 }
-
-} // namespace
 
 const sys::URL& TranslationApiClient::defaultEndpoint() {
     static const sys::URL endpoint =
@@ -99,11 +98,11 @@ void TranslationApiClient::translate(const Request& request, Completion completi
     if (bundleIdentifier_) {
         urlRequest.headers.set("X-Ios-Bundle-Identifier", *bundleIdentifier_);
     }
-    session_->dataTask(std::move(urlRequest),
-                       [completion = std::move(completion)](sys::net::DataTaskResult result) {
-                           const auto* response = std::get_if<sys::net::HttpResponse>(&result);
-                           completion(response ? translationOf(*response) : std::nullopt);
-                       });
+    session_->dataTask(std::move(urlRequest), [completion = std::move(completion)](
+                                                  sys::net::DataTaskResult result) {
+        const auto* response = std::get_if<sys::net::HttpResponse>(&result);
+        completion(response ? TranslationApiClient::translationOf(*response) : std::nullopt);
+    });
 }
 
 } // namespace velmora

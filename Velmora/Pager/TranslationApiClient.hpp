@@ -23,6 +23,9 @@ public:
     };
     using Completion = std::function<void(std::optional<std::string>)>;
 
+    /// The first "translatedText" of a 2xx reply shaped as the service's, else nothing.
+    static std::optional<std::string> translationOf(const sys::net::HttpResponse& response);
+
     /// The translation endpoint of the service's API v2.
     static const sys::URL& defaultEndpoint();
 

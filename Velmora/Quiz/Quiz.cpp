@@ -1,5 +1,6 @@
 #include "Velmora/Quiz/Quiz.hpp"
 
+#include "Velmora/Database/RealmProvider.hpp"
 #include "system/foundation/UUID.hpp"
 
 namespace velmora {
@@ -9,6 +10,14 @@ const sys::objectdb::ObjectSchema& Quiz::schema() {
         className, id, id, date, finished, time, questions, currentQuestionPosition, categoryId};
     return value;
 }
+
+namespace {
+
+// A class of the app's database, with the classes its links and lists reach.
+[[maybe_unused]] const bool registered = RealmProvider::registerObjectClasses(
+    {&Quiz::schema(), &QuizQuestion::schema(), &QuizAnswer::schema(), &QuizHelp::schema()});
+
+} // namespace
 
 Quiz::Quiz()
     : Object(schema()) {

@@ -1,5 +1,6 @@
 #include "Velmora/Quiz/QuizAnswer.hpp"
 
+#include "Velmora/Database/RealmProvider.hpp"
 #include "system/foundation/UUID.hpp"
 
 namespace velmora {
@@ -8,6 +9,14 @@ const sys::objectdb::ObjectSchema& QuizAnswer::schema() {
     static const sys::objectdb::ObjectSchema value{className, id, id, answer, isCorrect};
     return value;
 }
+
+namespace {
+
+// A class of the app's database.
+[[maybe_unused]] const bool registered =
+    RealmProvider::registerObjectClasses({&QuizAnswer::schema()});
+
+} // namespace
 
 QuizAnswer::QuizAnswer()
     : Object(schema()) {

@@ -1,5 +1,6 @@
 #include "Velmora/Quiz/QuizHelp.hpp"
 
+#include "Velmora/Database/RealmProvider.hpp"
 #include "system/foundation/UUID.hpp"
 
 namespace velmora {
@@ -8,6 +9,14 @@ const sys::objectdb::ObjectSchema& QuizHelp::schema() {
     static const sys::objectdb::ObjectSchema value{className, id, id, type, message};
     return value;
 }
+
+namespace {
+
+// A class of the app's database.
+[[maybe_unused]] const bool registered =
+    RealmProvider::registerObjectClasses({&QuizHelp::schema()});
+
+} // namespace
 
 QuizHelp::QuizHelp()
     : Object(schema()) {

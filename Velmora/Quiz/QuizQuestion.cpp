@@ -1,5 +1,6 @@
 #include "Velmora/Quiz/QuizQuestion.hpp"
 
+#include "Velmora/Database/RealmProvider.hpp"
 #include "system/foundation/UUID.hpp"
 
 #include <random>
@@ -26,6 +27,14 @@ const sys::objectdb::ObjectSchema& QuizQuestion::schema() {
         questionImage, answersType, help, answers,  usersAnswer, stateId};
     return value;
 }
+
+namespace {
+
+// A class of the app's database, with the classes its links and lists reach.
+[[maybe_unused]] const bool registered = RealmProvider::registerObjectClasses(
+    {&QuizQuestion::schema(), &QuizAnswer::schema(), &QuizHelp::schema()});
+
+} // namespace
 
 QuizQuestion::QuizQuestion()
     : Object(schema()) {

@@ -1,5 +1,6 @@
 #include "Velmora/Quiz/QuizServerCategory.hpp"
 
+#include "Velmora/Database/RealmProvider.hpp"
 #include "system/foundation/UUID.hpp"
 
 #include <cstdint>
@@ -11,6 +12,14 @@ const sys::objectdb::ObjectSchema& QuizServerCategory::schema() {
                                                    premium,   icon, example, exampleType};
     return value;
 }
+
+namespace {
+
+// A class of the app's database.
+[[maybe_unused]] const bool registered =
+    RealmProvider::registerObjectClasses({&QuizServerCategory::schema()});
+
+} // namespace
 
 QuizServerCategory::QuizServerCategory()
     : Object(schema()) {

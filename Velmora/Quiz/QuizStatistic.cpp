@@ -1,5 +1,6 @@
 #include "Velmora/Quiz/QuizStatistic.hpp"
 
+#include "Velmora/Database/RealmProvider.hpp"
 #include "system/foundation/UUID.hpp"
 
 namespace velmora {
@@ -9,6 +10,14 @@ const sys::objectdb::ObjectSchema& QuizStatistic::schema() {
                                                    finishedQuizsCount, questions, correctAnswers};
     return value;
 }
+
+namespace {
+
+// A class of the app's database.
+[[maybe_unused]] const bool registered =
+    RealmProvider::registerObjectClasses({&QuizStatistic::schema()});
+
+} // namespace
 
 QuizStatistic::QuizStatistic()
     : Object(schema()) {

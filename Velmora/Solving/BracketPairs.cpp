@@ -15,9 +15,7 @@ std::size_t BracketPairs::closing(std::string_view segment, std::size_t from) co
     if (text_.size() >= unpaired) {
         return countToClosing(segment, from);
     }
-    if (closes_.empty()) {
-        pair();
-    }
+    std::call_once(paired_, [this] { pair(); });
     const auto base = static_cast<std::size_t>(segment.data() - text_.data());
     const std::uint32_t close = closes_[base + from - 1];
     if (close == unpaired || close - base >= segment.size()) {

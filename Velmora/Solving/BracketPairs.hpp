@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -13,7 +14,8 @@ namespace velmora {
 // of a tree can all ask one table instead of counting their insides again.
 class BracketPairs {
 public:
-    // `text` must outlive the table; the pairs are found on the first question.
+    // `text` must outlive the table; the pairs are found on the first question, which any
+    // thread may ask.
     explicit BracketPairs(std::string_view text)
         : text_(text) {}
 
@@ -29,6 +31,7 @@ private:
 
     std::string_view text_;
     mutable std::vector<std::uint32_t> closes_;
+    mutable std::once_flag paired_;
 };
 
 } // namespace velmora

@@ -1,7 +1,8 @@
 #include "Velmora/Solving/ConstructScanner.hpp"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
+#include "system/foundation/Unicode.hpp"
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -12,12 +13,9 @@ constexpr auto npos = std::string_view::npos;
 // The character that starts at `position` (a malformed byte reads as no character) and the
 // position after it.
 std::pair<char32_t, std::size_t> characterAt(std::string_view text, std::size_t position) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    auto offset = static_cast<int32_t>(position);
-    UChar32 character = 0;
-    U8_NEXT(bytes, offset, static_cast<int32_t>(text.size()), character);
-    return {character < 0 ? U'\uFFFD' : static_cast<char32_t>(character),
-            static_cast<std::size_t>(offset)};
+    const auto character = sys::unicode::codePointAt(text, position);
+    return {character.value < 0 ? U'\uFFFD' : static_cast<char32_t>(character.value),
+            character.end};
 }
 
 bool isBlankCharacter(std::string_view character) {
@@ -75,7 +73,7 @@ std::string slice(std::string_view text, std::size_t begin, std::size_t end) {
 } // namespace
 
 bool ConstructScanner::isPatternBlank(char32_t character) {
-    return u_hasBinaryProperty(static_cast<UChar32>(character), UCHAR_WHITE_SPACE);
+    return sys::unicode::isWhiteSpace(static_cast<std::int32_t>(character));
 }
 
 std::vector<std::string> ConstructScanner::sumGroups(std::string_view text) {
@@ -185,6 +183,45 @@ std::vector<std::string> ConstructScanner::rootIndexGroups(std::string_view text
                 slice(text, close + 1, text.size())};
     }
     return {};
+}
+
+namespace {
+
+// The end of the run of characters from `from` on that are none of `stops`. The stops are ASCII,
+// which no byte of a longer UTF-8 character (nor of a malformed one) equals.
+std::size_t endOfRunWithout(std::string_view text, std::size_t from, std::string_view stops) {
+    return std::min(text.find_first_of(stops, from), text.size());
+}
+
+// The end of an optional `character` at `from`.
+std::size_t afterOptional(std::string_view text, std::size_t from, char character) {
+    return from < text.size() && text[from] == character ? from + 1 : from;
+}
+
+} // namespace
+
+bool ConstructScanner::holdsOnePowerMatch(std::string_view text) {
+    const std::size_t start = text.find('^');
+    if (start == npos) {
+        return false;
+    }
+    std::size_t end = endOfRunWithout(text, start + 1, "{(");
+    end = afterOptional(text, afterOptional(text, end, '('), '{');
+    end = endOfRunWithout(text, end, "})");
+    end = afterOptional(text, afterOptional(text, end, '}'), ')');
+    return text.find('^', end) == npos;
+}
+
+bool ConstructScanner::holdsOneIntegralMatch(std::string_view text) {
+    constexpr std::string_view head = "integral";
+    const std::size_t start = text.find(head);
+    if (start == npos) {
+        return false;
+    }
+    std::size_t end = afterOptional(text, start + head.size(), '_');
+    end = afterOptional(text, endOfRunWithout(text, end, "^"), '^');
+    end = afterOptional(text, endOfRunWithout(text, end, ")"), ')');
+    return text.find(head, end) == npos;
 }
 
 void ConstructScanner::SumHeadCheck::append(std::string_view character, std::string_view text) {

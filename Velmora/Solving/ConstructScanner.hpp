@@ -30,6 +30,15 @@ public:
     // after it; the match runs to the end of the text.
     static std::vector<std::string> rootIndexGroups(std::string_view text);
 
+    // Whether (\^)([^\{\(]*)([\(]?[\{]?)([^\}\)]*)([\}]?[\)]?) matches the text exactly once, and
+    // whether (integral)([_]?)([^\^]*)([\^]?)([^\)]*[\)]?) does. The renderers take a construct's
+    // groups only from a text with one match, so a text with thousands of matches is told apart
+    // without collecting them. Each match starts at the first "^" (or "integral") after the one
+    // before and every group after the first can be empty, so the first match is the greedy
+    // reading from the first start, and another follows when a start lies after its end.
+    static bool holdsOnePowerMatch(std::string_view text);
+    static bool holdsOneIntegralMatch(std::string_view text);
+
     static bool isPatternBlank(char32_t character);
 
     // Tells, character by character, whether a growing text holds a complete sum head (index,

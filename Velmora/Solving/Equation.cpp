@@ -1,5 +1,7 @@
 #include "Velmora/Solving/Equation.hpp"
 
+#include "Velmora/Database/RealmProvider.hpp"
+
 namespace velmora {
 
 const sys::objectdb::ObjectSchema& Equation::schema() {
@@ -7,6 +9,14 @@ const sys::objectdb::ObjectSchema& Equation::schema() {
                                                    text,      solutionQuery, wolfram};
     return value;
 }
+
+namespace {
+
+// A class of the app's database.
+[[maybe_unused]] const bool registered =
+    RealmProvider::registerObjectClasses({&Equation::schema()});
+
+} // namespace
 
 Equation::Equation()
     : Object(schema()) {

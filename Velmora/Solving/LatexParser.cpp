@@ -119,8 +119,13 @@ std::string LatexParser::stripArrayWrappers(std::string_view text) const {
 
 std::string LatexParser::normaliseEquationRows(std::string_view text) const {
     constexpr std::array<std::string_view, 5> separators = {"{ = }", "{= }", "{ =}", "{=}", "="};
-    std::vector<std::string> rows;
-    for (const auto& row : text::split(text, rowBreak)) {
+    std::string output;
+    bool firstRow = true;
+    text::forEachPart(text, rowBreak, [&](std::string_view row) {
+        if (!firstRow) {
+            output += rowBreak;
+        }
+        firstRow = false;
         std::vector<std::string> parts;
         for (const auto separator : separators) {
             if (text::partCount(row, separator) == 2) {
@@ -129,22 +134,16 @@ std::string LatexParser::normaliseEquationRows(std::string_view text) const {
             }
         }
         if (parts.size() != 2) {
-            rows.push_back(row);
-            continue;
+            output += row;
+            return;
         }
-        std::string normalised = isBlankText(parts[0]) ? std::string() : parts[0];
+        if (!isBlankText(parts[0])) {
+            output += parts[0];
+        }
         if (!isBlankText(parts[1])) {
-            normalised += " = " + parts[1];
+            output += " = " + parts[1];
         }
-        rows.push_back(std::move(normalised));
-    }
-    std::string output;
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        if (index > 0) {
-            output += rowBreak;
-        }
-        output += rows[index];
-    }
+    });
     return output.empty() ? std::string(text) : output;
 }
 

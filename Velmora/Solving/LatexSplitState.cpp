@@ -40,8 +40,8 @@ char openingOf(LatexSplitState state) {
     }
 }
 
-void emit(Node& root, std::string value) {
-    Node::attach(std::make_unique<Node>(std::move(value)), root);
+void emit(Node::ChildSink& sink, std::string value) {
+    sink.add(std::make_unique<Node>(std::move(value)));
 }
 
 } // namespace
@@ -104,10 +104,10 @@ bool isGroup(LatexSplitState state) {
            state == LatexSplitState::paren;
 }
 
-// The tree of `text`, a piece of the source. The text read since the last piece was emitted
+// Hands the pieces of `text`, a piece of the source, to `sink`. The text read since the last piece
+// was emitted
 // (`acc`) is always the stretch from `accBegin` to the character being read.
-std::unique_ptr<Node> buildTree(const TreeSource& source, std::string_view text, int nesting) {
-    auto root = std::make_unique<Node>(source.text, text);
+void readTree(const TreeSource& source, std::string_view text, int nesting, Node::ChildSink& sink) {
     std::size_t accBegin = 0;
     LatexSplitState state = LatexSplitState::none;
     int depth = 0;
@@ -123,18 +123,18 @@ std::unique_ptr<Node> buildTree(const TreeSource& source, std::string_view text,
         case LatexSplitAction::append:
             break;
         case LatexSplitAction::closePiece:
-            emit(*root, std::string(acc));
-            emit(*root, std::string(character));
+            emit(sink, std::string(acc));
+            emit(sink, std::string(character));
             accBegin = position;
             break;
         case LatexSplitAction::startCommand:
-            emit(*root, std::string(acc));
+            emit(sink, std::string(acc));
             accBegin = start;
             break;
         case LatexSplitAction::endCommand:
             // The backslash that ends a command does not start the next one: "\\" becomes
             // the leaf "\\ ".
-            emit(*root, std::string(acc) + (character == "\\" ? "\\ " : " "));
+            emit(sink, std::string(acc) + (character == "\\" ? "\\ " : " "));
             accBegin = position;
             break;
         case LatexSplitAction::closeGroup:
@@ -155,25 +155,28 @@ std::unique_ptr<Node> buildTree(const TreeSource& source, std::string_view text,
         }
         const std::string_view inside = text.substr(position, close - position);
         if (nesting < maximumLatexNesting) {
-            Node::attach(buildTree(source, inside, nesting + 1), *root);
+            sink.addGroup(inside, [&source, inside, nesting](Node::ChildSink& insideSink) {
+                readTree(source, inside, nesting + 1, insideSink);
+            });
         } else {
-            emit(*root, std::string(inside));
+            emit(sink, std::string(inside));
         }
-        emit(*root, std::string(1, text[close]));
+        emit(sink, std::string(1, text[close]));
         position = close + 1;
         accBegin = position;
         state = LatexSplitState::none;
         depth = 0;
     }
-    emit(*root, std::string(text.substr(accBegin)));
-    return root;
+    emit(sink, std::string(text.substr(accBegin)));
 }
 
 } // namespace
 
 std::unique_ptr<Node> buildExpressionTree(std::string_view text) {
-    const TreeSource source(text);
-    return buildTree(source, *source.text, 0);
+    const auto source = std::make_shared<const TreeSource>(text);
+    return std::make_unique<Node>(source->text, *source->text, [source](Node::ChildSink& sink) {
+        readTree(*source, *source->text, 0, sink);
+    });
 }
 
 } // namespace velmora

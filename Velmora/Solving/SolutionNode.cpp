@@ -162,6 +162,91 @@ const std::vector<std::pair<std::string, std::string>>& SolutionNode::convertDic
     return dict;
 }
 
+// Adds what a reader gives to a node's children; a group becomes a node of its own, with the
+// children its reader gives.
+class SolutionNode::ChildAdder final : public ChildSink {
+public:
+    ChildAdder(const SolutionNode& parent, std::vector<std::unique_ptr<SolutionNode>>& children,
+               std::shared_ptr<const std::string> source)
+        : parent_(parent)
+        , children_(children)
+        , source_(std::move(source)) {}
+
+    void add(std::unique_ptr<SolutionNode> child) override {
+        if (!child || child->value_.empty()) {
+            return;
+        }
+        child->parent_ = &parent_;
+        children_.push_back(std::move(child));
+    }
+
+    void addGroup(std::string_view value, bool isExponent, const Reader& readChildren) override {
+        if (value.empty()) {
+            return;
+        }
+        auto group = std::make_unique<SolutionNode>(source_, value, isExponent);
+        group->addChildren(readChildren, source_);
+        add(std::move(group));
+    }
+
+private:
+    const SolutionNode& parent_;
+    std::vector<std::unique_ptr<SolutionNode>>& children_;
+    std::shared_ptr<const std::string> source_;
+};
+
+// Renders the children handed to it, one after the other, into one LaTeX buffer for the whole
+// tree; nothing of a child is kept once it is written.
+class SolutionNode::LatexWriter final : public ChildSink {
+public:
+    LatexWriter(const SolutionNode& renderer, std::string& latex)
+        : renderer_(renderer)
+        , latex_(latex) {}
+
+    void add(std::unique_ptr<SolutionNode> child) override {
+        if (child) {
+            write(*child);
+        }
+    }
+
+    void addGroup(std::string_view value, bool isExponent, const Reader& readChildren) override {
+        write(value, isExponent, [&](LatexWriter& inner) { readChildren(inner); });
+    }
+
+    void write(const SolutionNode& node) {
+        write(node.value_.view(), node.isExponent_,
+              [&](LatexWriter& inner) { node.readChildren(inner); });
+    }
+
+private:
+    // A child with `value` (a child with an empty value is no child): an exponent is its
+    // children's LaTeX raised, a child with children their LaTeX, and a leaf its own LaTeX.
+    void write(std::string_view value, bool isExponent,
+               const std::function<void(LatexWriter&)>& writeChildren) {
+        if (value.empty()) {
+            return;
+        }
+        ++written_;
+        const std::size_t start = latex_.size();
+        LatexWriter inner(renderer_, latex_);
+        if (isExponent) {
+            latex_ += " ^{";
+            writeChildren(inner);
+            latex_ += "}";
+        } else {
+            writeChildren(inner);
+            if (inner.written_ == 0) {
+                appendWithArrows(latex_, renderer_.leafLatex(value));
+            }
+        }
+        joinPieces(latex_, start);
+    }
+
+    const SolutionNode& renderer_;
+    std::string& latex_;
+    std::size_t written_ = 0;
+};
+
 SolutionNode::SolutionNode(std::string value, bool isExponent)
     : value_(std::move(value))
     , isExponent_(isExponent) {}
@@ -171,34 +256,53 @@ SolutionNode::SolutionNode(std::shared_ptr<const std::string> source, std::strin
     : value_(std::move(source), piece)
     , isExponent_(isExponent) {}
 
-void SolutionNode::addChild(std::unique_ptr<SolutionNode> child) {
-    if (!child || child->value_.empty()) {
+SolutionNode::SolutionNode(std::shared_ptr<const std::string> source, std::string_view piece,
+                           ChildSink::Reader readChildren)
+    : value_(source, piece)
+    , reader_(std::make_unique<const ChildReader<ChildSink>>(std::move(readChildren),
+                                                             std::move(source))) {}
+
+const std::vector<std::unique_ptr<SolutionNode>>& SolutionNode::children() const {
+    readChildrenOnce();
+    return children_;
+}
+
+void SolutionNode::readChildrenOnce() const {
+    if (reader_) {
+        ChildAdder adder(*this, children_, reader_->source());
+        reader_->readOnce(adder);
+    }
+}
+
+void SolutionNode::readChildren(LatexWriter& sink) const {
+    if (reader_) {
+        reader_->read(sink);
         return;
     }
-    child->parent_ = this;
-    children_.push_back(std::move(child));
+    for (const auto& child : children_) {
+        sink.write(*child);
+    }
+}
+
+void SolutionNode::addChild(std::unique_ptr<SolutionNode> child) {
+    readChildrenOnce();
+    reader_.reset();
+    ChildAdder(*this, children_, nullptr).add(std::move(child));
+}
+
+void SolutionNode::addChildren(const ChildSink::Reader& read,
+                               const std::shared_ptr<const std::string>& source) {
+    readChildrenOnce();
+    reader_.reset();
+    ChildAdder adder(*this, children_, source);
+    read(adder);
 }
 
 std::string SolutionNode::toLatex() const {
     std::string latex;
-    appendLatex(latex);
+    LatexWriter writer(*this, latex);
+    readChildren(writer);
     return latex;
-}
-
-void SolutionNode::appendLatex(std::string& latex) const {
-    for (const auto& child : children_) {
-        const std::size_t start = latex.size();
-        if (child->isExponent_) {
-            latex += " ^{";
-            child->appendLatex(latex);
-            latex += "}";
-        } else if (!child->children_.empty()) {
-            child->appendLatex(latex);
-        } else {
-            appendWithArrows(latex, leafLatex(child->value_.view()));
-        }
-        joinPieces(latex, start);
-    }
 }
 
 std::string SolutionNode::leafLatex(std::string_view raw) const {
@@ -246,11 +350,10 @@ std::string SolutionNode::integralLatex(std::string_view value) const {
     if (value == "integral ") {
         return "\\int ";
     }
-    const auto& utilities = ParserUtilities::shared();
-    if (!utilities.hasMatch(PATTERN_INTEGRAL, value)) {
+    if (!ConstructScanner::holdsOneIntegralMatch(value)) {
         return std::string(value);
     }
-    const auto groups = utilities.regexMatches(PATTERN_INTEGRAL, value);
+    const auto groups = ParserUtilities::shared().regexMatches(PATTERN_INTEGRAL, value);
     if (!groups || groups->size() != 5) {
         return std::string(value);
     }
@@ -292,11 +395,10 @@ std::string SolutionNode::logLatex(std::string_view value) const {
 }
 
 std::string SolutionNode::powerLatex(std::string_view value) const {
-    const auto& utilities = ParserUtilities::shared();
-    if (!utilities.hasMatch(PATTERN_POWER, value)) {
+    if (!ConstructScanner::holdsOnePowerMatch(value)) {
         return std::string(value);
     }
-    const auto groups = utilities.regexMatches(PATTERN_POWER, value);
+    const auto groups = ParserUtilities::shared().regexMatches(PATTERN_POWER, value);
     if (!groups || groups->size() != 5) {
         return std::string(value);
     }
@@ -353,7 +455,8 @@ std::string SolutionNode::textLatex(std::string_view value) const {
     const auto& utilities = ParserUtilities::shared();
     std::string latex;
     bool wasText = false;
-    for (const auto& word : text::splitAtBlanks(value)) {
+    text::forEachWordBetweenBlanks(value, [&](std::string_view piece) {
+        const std::string word(piece);
         if (word.empty()) {
             latex += ' ';
         }
@@ -374,7 +477,7 @@ std::string SolutionNode::textLatex(std::string_view value) const {
             }
             latex += ' ' + word;
         }
-    }
+    });
     return latex;
 }
 

@@ -1,8 +1,8 @@
 #include "Velmora/Solving/TextOperations.hpp"
 
+#include "system/foundation/Unicode.hpp"
+
 #include <algorithm>
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 namespace velmora::text {
 
@@ -12,14 +12,10 @@ namespace {
 // a negative character.
 template <typename Visit>
 void forEachCodePoint(std::string_view text, Visit visit) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    int32_t offset = 0;
-    while (offset < length) {
-        const int32_t start = offset;
-        UChar32 character = 0;
-        U8_NEXT(bytes, offset, length, character);
-        visit(character, static_cast<std::size_t>(start), static_cast<std::size_t>(offset));
+    for (std::size_t offset = 0; offset < text.size();) {
+        const auto character = sys::unicode::codePointAt(text, offset);
+        visit(character.value, character.start, character.end);
+        offset = character.end;
     }
 }
 
@@ -27,18 +23,23 @@ void forEachCodePoint(std::string_view text, Visit visit) {
 
 std::vector<std::string> split(std::string_view text, std::string_view separator) {
     std::vector<std::string> parts;
+    forEachPart(text, separator, [&](std::string_view part) { parts.emplace_back(part); });
+    return parts;
+}
+
+void forEachPart(std::string_view text, std::string_view separator,
+                 const std::function<void(std::string_view)>& visit) {
     if (separator.empty()) {
-        parts.emplace_back(text);
-        return parts;
+        visit(text);
+        return;
     }
     std::size_t start = 0;
     for (std::size_t found = text.find(separator); found != std::string_view::npos;
          found = text.find(separator, start)) {
-        parts.emplace_back(text.substr(start, found - start));
+        visit(text.substr(start, found - start));
         start = found + separator.size();
     }
-    parts.emplace_back(text.substr(start));
-    return parts;
+    visit(text.substr(start));
 }
 
 std::size_t partCount(std::string_view text, std::string_view separator) {
@@ -103,42 +104,31 @@ bool hasUnclosedBracket(std::string_view text) {
 }
 
 std::size_t characterLength(std::string_view text, std::size_t position) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    auto offset = static_cast<int32_t>(position);
-    U8_FWD_1(bytes, offset, static_cast<int32_t>(text.size()));
-    return static_cast<std::size_t>(offset) - position;
+    return sys::unicode::codePointAt(text, position).end - position;
 }
 
 std::size_t leadingBlankLength(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    int32_t end = 0;
-    while (end < length) {
-        int32_t next = end;
-        UChar32 character = 0;
-        U8_NEXT(bytes, next, length, character);
-        if (character < 0 || !u_isblank(character)) {
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const auto character = sys::unicode::codePointAt(text, end);
+        if (!sys::unicode::isBlank(character.value)) {
             break;
         }
-        end = next;
+        end = character.end;
     }
-    return static_cast<std::size_t>(end);
+    return end;
 }
 
 std::size_t trailingBlankLength(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    int32_t start = length;
+    std::size_t start = text.size();
     while (start > 0) {
-        int32_t previous = start;
-        UChar32 character = 0;
-        U8_PREV(bytes, 0, previous, character);
-        if (character < 0 || !u_isblank(character)) {
+        const auto character = sys::unicode::codePointBefore(text, start);
+        if (!sys::unicode::isBlank(character.value)) {
             break;
         }
-        start = previous;
+        start = character.start;
     }
-    return static_cast<std::size_t>(length - start);
+    return text.size() - start;
 }
 
 std::string trimmingBlanks(std::string_view text) {
@@ -147,25 +137,24 @@ std::string trimmingBlanks(std::string_view text) {
     return std::string(text);
 }
 
-std::vector<std::string> splitAtBlanks(std::string_view text) {
-    std::vector<std::string> words;
+void forEachWordBetweenBlanks(std::string_view text,
+                              const std::function<void(std::string_view)>& visit) {
     std::size_t wordStart = 0;
-    forEachCodePoint(text, [&](UChar32 character, std::size_t start, std::size_t end) {
-        if (character >= 0 && u_isblank(character)) {
-            words.emplace_back(text.substr(wordStart, start - wordStart));
+    forEachCodePoint(text, [&](std::int32_t character, std::size_t start, std::size_t end) {
+        if (sys::unicode::isBlank(character)) {
+            visit(text.substr(wordStart, start - wordStart));
             wordStart = end;
         }
     });
-    words.emplace_back(text.substr(wordStart));
-    return words;
+    visit(text.substr(wordStart));
 }
 
 bool isLetterWord(std::string_view text, std::size_t minimumLength) {
     std::size_t count = 0;
     bool allLetters = true;
-    forEachCodePoint(text, [&](UChar32 character, std::size_t, std::size_t) {
+    forEachCodePoint(text, [&](std::int32_t character, std::size_t, std::size_t) {
         ++count;
-        allLetters = allLetters && character >= 0 && u_isalpha(character);
+        allLetters = allLetters && sys::unicode::isLetter(character);
     });
     return allLetters && count >= minimumLength;
 }

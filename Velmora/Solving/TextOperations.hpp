@@ -1,6 +1,7 @@
 // Splitting, replacing and trimming of UTF-8 texts, shared by the solving engine's rewriters.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,9 @@ inline bool contains(std::string_view text, std::string_view part) {
 // Cuts the text at every occurrence of the separator: n occurrences give n + 1 parts, empty
 // parts included; a text without the separator is one part.
 std::vector<std::string> split(std::string_view text, std::string_view separator);
+// The parts `split` gives, handed to `visit` one at a time as pieces of the text.
+void forEachPart(std::string_view text, std::string_view separator,
+                 const std::function<void(std::string_view)>& visit);
 
 // The number of parts `split` would give, without making them.
 std::size_t partCount(std::string_view text, std::string_view separator);
@@ -43,8 +47,10 @@ std::string trimmingBlanks(std::string_view text);
 std::size_t leadingBlankLength(std::string_view text);
 std::size_t trailingBlankLength(std::string_view text);
 
-// Cuts the text at every blank character; neighbouring blanks give empty words.
-std::vector<std::string> splitAtBlanks(std::string_view text);
+// Cuts the text at every blank character, handing the words to `visit` one at a time as pieces
+// of the text; neighbouring blanks give empty words.
+void forEachWordBetweenBlanks(std::string_view text,
+                              const std::function<void(std::string_view)>& visit);
 
 // True when the text holds at least `minimumLength` characters and all of them are letters of
 // any script.

@@ -34,7 +34,7 @@ void TrigGroup::add(const Node& node) {
     if (levels_.empty()) {
         levels_.emplace_back();
     }
-    if (!node.children().empty()) {
+    if (!node.isLeaf()) {
         // A subtree is written in plain-input form into the group itself, also while an inner
         // group is open.
         levels_.front().out += node.wolframInputString();

@@ -108,20 +108,24 @@ std::unique_ptr<SolutionNode> WolframParser::parse(std::string_view text) const 
         (trimmed.front() == '{' || trimmed.front() == '(' || trimmed.front() == '[')) {
         trimmed.erase(0, 1);
     }
-    const Source source(std::move(trimmed));
-    const std::string_view whole = *source.text();
-    auto root = std::make_unique<SolutionNode>(source.text(), whole);
-    const std::string_view lineBreak = "\\n";
-    for (std::size_t start = 0;;) {
-        const std::size_t end = std::min(whole.find(lineBreak, start), whole.size());
-        root->addChild(parseSegment(source, whole.substr(start, end - start), 0));
-        if (end == whole.size()) {
-            break;
+    const auto source = std::make_shared<const Source>(std::move(trimmed));
+    auto readLines = [this, source](SolutionNode::ChildSink& sink) {
+        const std::string_view whole = *source->text();
+        const std::string_view lineBreak = "\\n";
+        for (std::size_t start = 0;;) {
+            const std::size_t end = std::min(whole.find(lineBreak, start), whole.size());
+            const std::string_view line = whole.substr(start, end - start);
+            sink.addGroup(line, false, [&](SolutionNode::ChildSink& lineSink) {
+                readSegment(*source, line, 0, lineSink);
+            });
+            if (end == whole.size()) {
+                break;
+            }
+            sink.add(leaf("\\\\"));
+            start = end + lineBreak.size();
         }
-        root->addChild(leaf("\\\\"));
-        start = end + lineBreak.size();
-    }
-    return root;
+    };
+    return std::make_unique<SolutionNode>(source->text(), *source->text(), std::move(readLines));
 }
 
 std::unique_ptr<SolutionNode> WolframParser::parseSegment(std::string_view text) const {
@@ -144,9 +148,17 @@ std::unique_ptr<SolutionNode> WolframParser::parseSegment(const Source& source,
                                                           std::string_view text, int nesting,
                                                           bool isExponent) const {
     auto node = std::make_unique<SolutionNode>(source.text(), text, isExponent);
+    node->addChildren(
+        [&](SolutionNode::ChildSink& sink) { readSegment(source, text, nesting, sink); },
+        source.text());
+    return node;
+}
+
+void WolframParser::readSegment(const Source& source, std::string_view text, int nesting,
+                                SolutionNode::ChildSink& sink) const {
     if (nesting > maximumNesting) {
-        node->addChild(std::make_unique<SolutionNode>(source.text(), text));
-        return node;
+        sink.add(std::make_unique<SolutionNode>(source.text(), text));
+        return;
     }
 
     Reading current;
@@ -160,16 +172,16 @@ std::unique_ptr<SolutionNode> WolframParser::parseSegment(const Source& source,
             // A keyword closed the text before it: that text becomes a node of its own, and
             // the keyword goes on as the command being read.
             current.assign(*step.text);
-            node->addChild(std::move(step.node));
+            sink.add(std::move(step.node));
             step.depth = depth;
             return;
         }
         if (step.text) {
-            node->addChild(leaf(*step.text));
+            sink.add(leaf(*step.text));
             current.clear();
         }
         if (step.node) {
-            node->addChild(std::move(step.node));
+            sink.add(std::move(step.node));
         } else {
             current.append(character);
         }
@@ -182,7 +194,7 @@ std::unique_ptr<SolutionNode> WolframParser::parseSegment(const Source& source,
             current.append(character);
             return false;
         }
-        node->addChild(leaf(*step.text));
+        sink.add(leaf(*step.text));
         current.clear();
         return true;
     };
@@ -208,7 +220,7 @@ std::unique_ptr<SolutionNode> WolframParser::parseSegment(const Source& source,
             break;
         case SplitState::power:
             if (endPieceOrAppend(step, character) && step.node) {
-                node->addChild(std::move(step.node));
+                sink.add(std::move(step.node));
             }
             break;
         case SplitState::command:
@@ -216,14 +228,14 @@ std::unique_ptr<SolutionNode> WolframParser::parseSegment(const Source& source,
             break;
         case SplitState::equals:
             if (step.node) {
-                node->addChild(std::move(step.node));
+                sink.add(std::move(step.node));
                 current.clear();
             }
             endPieceOrAppend(step, character);
             break;
         case SplitState::sum:
             if (step.text) {
-                node->addChild(leaf(*step.text));
+                sink.add(leaf(*step.text));
                 current.assign(character);
             } else {
                 current.append(character);
@@ -231,10 +243,10 @@ std::unique_ptr<SolutionNode> WolframParser::parseSegment(const Source& source,
             break;
         case SplitState::rightarrow:
             if (character == ">") {
-                node->addChild(leaf(step.text.value_or("")));
+                sink.add(leaf(step.text.value_or("")));
                 current.clear();
                 if (step.node) {
-                    node->addChild(std::move(step.node));
+                    sink.add(std::move(step.node));
                 }
             } else {
                 applyFromNone(step, character);
@@ -271,13 +283,17 @@ std::unique_ptr<SolutionNode> WolframParser::parseSegment(const Source& source,
         if (opensExponent) {
             // The power closes at its ")": "^(" and ")" around a whole exponent make it raised.
             if (current.text() == "^(") {
-                node->addChild(parseSegment(source, inside, nesting + 1, true));
+                sink.addGroup(inside, true, [&](SolutionNode::ChildSink& insideSink) {
+                    readSegment(source, inside, nesting + 1, insideSink);
+                });
             } else {
-                node->addChild(leaf(current.text() + std::string(inside) + ")"));
+                sink.add(leaf(current.text() + std::string(inside) + ")"));
             }
         } else {
-            node->addChild(parseSegment(source, inside, nesting + 1));
-            node->addChild(leaf(std::string(1, text[close])));
+            sink.addGroup(inside, false, [&](SolutionNode::ChildSink& insideSink) {
+                readSegment(source, inside, nesting + 1, insideSink);
+            });
+            sink.add(leaf(std::string(1, text[close])));
         }
         current.clear();
         state = SplitState::none;
@@ -285,9 +301,8 @@ std::unique_ptr<SolutionNode> WolframParser::parseSegment(const Source& source,
         position = close + 1;
     }
     if (!current.empty()) {
-        node->addChild(leaf(current.text()));
+        sink.add(leaf(current.text()));
     }
-    return node;
 }
 
 WolframParser::SplitTransition WolframParser::transitionFromNone(std::string_view character,

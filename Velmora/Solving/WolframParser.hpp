@@ -16,6 +16,8 @@ namespace velmora {
 // the plain text before them and become leaves of their own. A bracket group is read by its
 // own subtree only: the line's reading passes over it once to find where it closes. The nodes
 // of groups share the text of the line, so a parse costs time and memory linear in the text.
+// The root that `parse` returns reads its lines when first asked for its children; rendering it
+// with `toLatex()` reads them without keeping the tree.
 class WolframParser {
 public:
     // Groups nested deeper than this are kept as raw text, so that the recursion of reading and
@@ -74,6 +76,9 @@ private:
     // parenthesised exponent.
     std::unique_ptr<SolutionNode> parseSegment(const Source& source, std::string_view text,
                                                int nesting, bool isExponent = false) const;
+    // Hands the pieces of `text` (which lies inside `*source`) to `sink`, in order.
+    void readSegment(const Source& source, std::string_view text, int nesting,
+                     SolutionNode::ChildSink& sink) const;
     SplitTransition transitionFromNone(std::string_view character, const Reading& current,
                                        int nesting) const;
     SplitTransition transition(SplitState state, std::int64_t depth, std::string_view character,

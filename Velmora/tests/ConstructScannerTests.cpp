@@ -55,6 +55,37 @@ bool holdsSumHead(std::string_view text) {
     return check.complete();
 }
 
+TEST(ConstructScanner, TellsATextWithOneConstructMatch) {
+    const std::vector<std::string> pieces = {"integral", "integ", "^", "_", "(",    ")",
+                                             "{",        "}",     "x", " ", "\xff", "\u00E9"};
+    constexpr std::string_view powerPattern = R"((\^)([^\{\(]*)([\(]?[\{]?)([^\}\)]*)([\}]?[\)]?))";
+    constexpr std::string_view integralPattern = R"((integral)([_]?)([^\^]*)([\^]?)([^\)]*[\)]?))";
+    const auto holdsOneMatch = [](std::string_view pattern, const std::string& text) {
+        return patternGroups(pattern, text).size() == 5;
+    };
+    std::mt19937 random(24);
+    std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+    std::uniform_int_distribution<int> length(0, 10);
+    std::array<int, 2> single{};
+    for (int count = 0; count < 20000; ++count) {
+        std::string text;
+        for (int index = length(random); index > 0; --index) {
+            text += pieces[piece(random)];
+        }
+        const bool power = ConstructScanner::holdsOnePowerMatch(text);
+        const bool integral = ConstructScanner::holdsOneIntegralMatch(text);
+        ASSERT_EQ(power, holdsOneMatch(powerPattern, text)) << "text: " << text;
+        ASSERT_EQ(integral, holdsOneMatch(integralPattern, text)) << "text: " << text;
+        single[0] += power;
+        single[1] += integral;
+    }
+    // The texts reach both answers of both checks.
+    EXPECT_GT(single[0], 100);
+    EXPECT_LT(single[0], 19900);
+    EXPECT_GT(single[1], 100);
+    EXPECT_LT(single[1], 19900);
+}
+
 TEST(ConstructScanner, FindsWhatThePatternsMatch) {
     // How many texts each pattern matched: the texts must reach every pattern's matches.
     std::array<int, 4> matched{};

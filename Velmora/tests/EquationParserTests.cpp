@@ -1,6 +1,6 @@
 #include "Velmora/Solving/EquationParser.hpp"
+#include "system/testing/GrowthCheck.hpp"
 
-#include <chrono>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,16 +67,21 @@ TEST(EquationParser, EveryTypeHasLocalisedSearchPhrases) {
 
 TEST(EquationParser, LongTextsDoNotStallTheQuadraticRule) {
     // Without a bound the back-references of the quadratic rule backtrack for minutes here.
-    std::string text;
-    for (int index = 0; index < 2000; ++index) {
-        text += "ab^2 ";
-    }
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(EquationParser::parse(text), Type::polynomial);
+    const auto text = [](std::size_t count) {
+        std::string letters;
+        for (std::size_t index = 0; index < count; ++index) {
+            letters += "ab^2 ";
+        }
+        return letters;
+    };
+    EXPECT_EQ(EquationParser::parse(text(2000)), Type::polynomial);
     // Only the start of the text is examined for the quadratic rule.
-    EXPECT_EQ(EquationParser::parse("x^2=" + text), Type::quadraticEquation);
-    EXPECT_EQ(EquationParser::parse(text + "=" + text), Type::polynomial);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(EquationParser::parse("x^2=" + text(2000)), Type::quadraticEquation);
+    EXPECT_EQ(EquationParser::parse(text(2000) + "=" + text(2000)), Type::polynomial);
+    const auto growth = sys::testing::measureGrowthOn(
+        250, [&](std::size_t count) { return text(count) + "=" + text(count); },
+        [](const std::string& equation) { EquationParser::parse(equation); });
+    EXPECT_LT(growth.ratio(), sys::testing::linearGrowthBound);
 }
 
 } // namespace

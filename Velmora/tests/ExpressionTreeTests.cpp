@@ -91,6 +91,26 @@ TEST(ExpressionTree, NodeHelpers) {
     EXPECT_EQ(Node::trigGroupText({}, true), std::nullopt);
 }
 
+TEST(ExpressionTree, DisplaysTheSameWhetherItsChildrenWereReadOrNot) {
+    // The root reads its children on first use; displaying it before that reads them without
+    // keeping them, except the nodes of a trigonometric group. Both must give the same text, and
+    // a child attached later comes after the others.
+    for (const std::string text :
+         {"\\sin {\\cos (x^{2})} + \\sqrt[3]{x}", "{\\sin } x", "\\lim _{x \\to 0} {x}",
+          "\\tan \\frac{1}{2} = {1 \\\\ 2}", "{ {} ( ) }", "\\sin ( x"}) {
+        const std::string streamed = buildExpressionTree(text)->displayText();
+        const auto read = buildExpressionTree(text);
+        (void)read->children();
+        EXPECT_EQ(read->displayText(), streamed) << "text: " << text;
+        EXPECT_EQ(read->wolframInputString(), buildExpressionTree(text)->wolframInputString())
+            << "text: " << text;
+
+        const auto extended = buildExpressionTree(text);
+        Node::attach(std::make_unique<Node>(" y"), *extended);
+        EXPECT_EQ(extended->displayText(), streamed + " y") << "text: " << text;
+    }
+}
+
 TEST(ExpressionTree, ChildrenPointAtTheirParent) {
     const auto root = buildExpressionTree("( x )");
     ASSERT_EQ(root->children().size(), 3u);

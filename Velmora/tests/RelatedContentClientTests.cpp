@@ -1,4 +1,3 @@
-#include "Velmora/Pager/SolutionPagerRelatedContent/PlainText.hpp"
 #include "Velmora/Pager/SolutionPagerRelatedContent/Wikipedia/WikipediaManager.hpp"
 #include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubeManager.hpp"
 #include "system/nettesting/LoopbackServer.hpp"
@@ -240,20 +239,6 @@ TEST_F(YouTubeManagerTest, WithoutAKeyNothingIsSent) {
     const auto outcome = search(unconfigured, "x");
     EXPECT_FALSE(outcome.items);
     EXPECT_TRUE(service.server().requests().empty());
-}
-
-TEST(PlainTextTests, MarkupIsRemovedAndReferencesDecoded) {
-    const std::vector<std::pair<std::string, std::string>> cases{
-        {"<span class=\"searchmatch\">x</span> &lt; y", "x < y"},
-        {"Tom &amp; Jerry&#39;s &#x2013; &quot;hi&quot;", "Tom & Jerry's \u2013 \"hi\""},
-        {"a < b and c > d", "a < b and c > d"},
-        {"&unknown; &#xZZ; &#0; &", "&unknown; &#xZZ; &#0; &"},
-        {"<script>alert(1)</script>", "alert(1)"},
-        {"<b unclosed", "<b unclosed"},
-    };
-    for (const auto& [markup, text] : cases) {
-        EXPECT_EQ(plainText(markup), text) << markup;
-    }
 }
 
 } // namespace

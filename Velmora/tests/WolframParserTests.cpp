@@ -2,6 +2,7 @@
 #include "Velmora/Solving/WolframReply.hpp"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -87,6 +88,49 @@ TEST(WolframParser, DropsALeadingUnclosedBracketAndBlankInput) {
 
     EXPECT_TRUE(WolframParser::shared().parse("")->children().empty());
     EXPECT_TRUE(WolframParser::shared().parse("   ")->children().empty());
+}
+
+TEST(WolframParser, ARootRendersTheSameWhetherItsChildrenWereReadOrNot) {
+    // The root reads its lines on first use; rendering before that reads them without keeping
+    // them. Both must give the same LaTeX, and a child added later comes after the lines.
+    for (const std::string text :
+         {"lim_(x->0) sin(x)/x = 1\\nx^(2 y) + sqrt(x)", "integral_0^1 x^2 dx = 1/3", "e^(2 x)",
+          "{sum_(k=1)^n k, (x + 1)^2}", "a->b <= c != d\\n\\n", ""}) {
+        const auto rendered = WolframParser::shared().parse(text);
+        const std::string streamed = rendered->toLatex();
+        const auto read = WolframParser::shared().parse(text);
+        (void)read->children();
+        EXPECT_EQ(read->toLatex(), streamed) << "text: " << text;
+        for (const auto& child : read->children()) {
+            EXPECT_EQ(child->parent(), read.get());
+        }
+
+        auto extended = WolframParser::shared().parse(text);
+        extended->addChild(std::make_unique<SolutionNode>("theta"));
+        EXPECT_EQ(extended->toLatex(), streamed + " \\theta") << "text: " << text;
+    }
+}
+
+TEST(WolframParser, ARootIsReadFromSeveralThreadsAtOnce) {
+    // Reading the children and rendering share the root's text and its bracket table.
+    const std::string text = "(x + 1)^2 = sqrt(y) [a, (b)] \\n lim_(x->0) (sin(x))/x";
+    const std::string expected = WolframParser::shared().parse(text)->toLatex();
+    const auto root = WolframParser::shared().parse(text);
+    std::vector<std::string> rendered(4);
+    std::vector<std::thread> threads;
+    for (std::size_t index = 0; index < rendered.size(); ++index) {
+        threads.emplace_back([&, index] {
+            if (index % 2 == 0) {
+                (void)root->children();
+            }
+            rendered[index] = root->toLatex();
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(rendered, std::vector<std::string>(4, expected));
+    EXPECT_EQ(root->children().size(), 3u);
 }
 
 TEST(WolframParser, CountsUnclosedBrackets) {

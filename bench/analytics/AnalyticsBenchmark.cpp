@@ -12,6 +12,7 @@
 #include "libs/storage/TorvChronel/TestScheduler.hpp"
 #include "libs/storage/TorvPortello/LiveFileManager.hpp"
 #include "libs/storage/TorvPortello/Manager.hpp"
+#include "system/foundation/Hex.hpp"
 #include "system/foundation/JSONEncoder.hpp"
 #include "system/privacy/DeviceIdentifiers.hpp"
 #include "system/runtime/MainLoop.hpp"
@@ -181,17 +182,6 @@ nlohmann::json direct(const JSONValue& value) {
         value.payload());
 }
 
-std::string hex(const unsigned char* bytes, std::size_t count) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(count * 2);
-    for (std::size_t i = 0; i < count; ++i) {
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 0xF];
-    }
-    return text;
-}
-
 // The bare steps of a pass: the body's nlohmann tree is built once beforehand; each iteration
 // serialises it, gzips the text and signs it.
 void BM_UploadPass500BareSteps(benchmark::State& state) {
@@ -223,13 +213,14 @@ void BM_UploadPass500BareSteps(benchmark::State& state) {
         deflateEnd(&stream);
         const std::string message =
             "http://analytics.example/v4/events:" +
-            hex(reinterpret_cast<const unsigned char*>(compressed.data()), compressed.size()) +
+            sys::hexString(std::span(reinterpret_cast<const std::uint8_t*>(compressed.data()),
+                                     compressed.size())) +
             ":1700000000000:" + sys::UUID().uuidString();
         unsigned char code[EVP_MAX_MD_SIZE];
         unsigned int length = 0;
         HMAC(EVP_sha512(), key.data(), static_cast<int>(key.size()),
              reinterpret_cast<const unsigned char*>(message.data()), message.size(), code, &length);
-        benchmark::DoNotOptimize(hex(code, length));
+        benchmark::DoNotOptimize(sys::hexString(std::span(code, length)));
     }
     state.SetItemsProcessed(state.iterations() * 500);
 }

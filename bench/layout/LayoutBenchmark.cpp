@@ -1,5 +1,7 @@
 // The layout solver on n views in a chain and in a grid (n = 100, 1,000, 10,000): a whole
-// solve from an empty solver, and one constant moved through an edit variable afterwards.
+// solve from an empty solver (also at 100,000), and one constant moved through an edit variable
+// afterwards.
+#include "bench/support/LayoutSizes.hpp"
 #include "system/ui/layout/Solver.hpp"
 
 #include <benchmark/benchmark.h>
@@ -108,13 +110,12 @@ void BM_Edit(benchmark::State& state) {
     }
 }
 
-void sizes(benchmark::internal::Benchmark* benchmark) {
-    benchmark->Arg(100)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMicrosecond);
-}
+using bench::layout::sizes;
+using bench::layout::sizesAndBeyond;
 
-BENCHMARK(BM_Solve<Chain>)->Name("BM_ChainSolve")->Apply(sizes);
+BENCHMARK(BM_Solve<Chain>)->Name("BM_ChainSolve")->Apply(sizesAndBeyond);
 BENCHMARK(BM_Edit<Chain>)->Name("BM_ChainEdit")->Apply(sizes);
-BENCHMARK(BM_Solve<Grid>)->Name("BM_GridSolve")->Apply(sizes);
+BENCHMARK(BM_Solve<Grid>)->Name("BM_GridSolve")->Apply(sizesAndBeyond);
 BENCHMARK(BM_Edit<Grid>)->Name("BM_GridEdit")->Apply(sizes);
 
 } // namespace

@@ -32,6 +32,7 @@ public:
             sqlite3_close(db_);
             throw std::runtime_error("cannot open the benchmark file");
         }
+        exec("PRAGMA journal_mode = WAL");
         exec(
             "CREATE TABLE IF NOT EXISTS " + table +
             " (date REAL NOT NULL, text TEXT NOT NULL, solutionQuery TEXT, wolfram TEXT NOT NULL)");

@@ -111,16 +111,8 @@ ClientFactories<AppSettings> ClientFactories<AppSettings>::live() {
         return kestrin::live<AppSettings>(std::move(arguments));
     };
     factories.legal = [](const LegalInputs<AppSettings>& inputs) {
-        // The consent state is shared by the legal client and the consent client; until the
-        // live consent client exists the legal client runs with the inert one.
-        auto consentState = std::make_shared<torvlegal::TrackingConsentStateManager>(
-            torvlegal::TrackingConsentInternalState{});
-        return torvlegal::live(
-            inputs.kestrin,
-            torvlegal::legalStorage(inputs.persistence,
-                                    inputs.lurkwell.pullback(std::vector<std::string>{"legal"})),
-            inputs.vesko, inputs.secretMenu, inputs.lurkwell, std::move(consentState),
-            torvlegal::TrackingConsentClient::noop());
+        return torvlegal::live(inputs.openURL, inputs.kestrin, inputs.persistence, inputs.vesko,
+                               inputs.secretMenu, inputs.lurkwell);
     };
     factories.customerSupport = [](const CustomerSupportInputs<AppSettings>& support) {
         return customersupport::live(support.kestrin, support.inputs);

@@ -1,5 +1,7 @@
 #include "libs/foundation/DebugText.hpp"
 
+#include "system/foundation/Hex.hpp"
+
 namespace tamblin {
 namespace {
 
@@ -34,12 +36,11 @@ void appendEscaped(std::string& out, char c) {
         out += c;
         return;
     }
-    static constexpr char hexDigits[] = "0123456789ABCDEF";
     out += "\\u{";
     if (code >= 0x10) {
-        out += hexDigits[code >> 4];
+        out += sys::hexDigit(code >> 4, sys::HexLetters::upper);
     }
-    out += hexDigits[code & 0xF];
+    out += sys::hexDigit(code, sys::HexLetters::upper);
     out += '}';
 }
 

@@ -2,15 +2,13 @@
 
 #include "platform/device/DeviceModelTable.hpp"
 #include "system/bundle/Bundle.hpp"
+#include "system/foundation/TimeZone.hpp"
 #include "system/runtime/ThreadPool.hpp"
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <iostream>
-#include <unicode/locid.h>
-#include <unicode/timezone.h>
-#include <unicode/unistr.h>
 #include <vector>
 
 namespace tilvane {
@@ -55,13 +53,7 @@ LocaleParts splitLocale(const std::string& identifier) {
 }
 
 std::string timeZoneAbbreviation(const std::string& identifier) {
-    std::unique_ptr<icu::TimeZone> zone(
-        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(identifier)));
-    icu::UnicodeString name;
-    zone->getDisplayName(false, icu::TimeZone::SHORT, icu::Locale("en_US"), name);
-    std::string text;
-    name.toUTF8String(text);
-    return text;
+    return sys::TimeZone{identifier}.abbreviation();
 }
 
 bool isDeviceIdentifier(const std::string& identifier) {

@@ -1,15 +1,12 @@
 #include "platform/device/TilvLog.hpp"
 
+#include "system/foundation/DateFormatter.hpp"
 #include "system/foundation/FileManager.hpp"
 #include "system/foundation/Locale.hpp"
 
-#include <chrono>
 #include <fstream>
 #include <iostream>
-#include <memory>
 #include <mutex>
-#include <unicode/datefmt.h>
-#include <unicode/unistr.h>
 
 namespace tilvane {
 namespace {
@@ -18,20 +15,8 @@ std::mutex fileMutex;
 
 // The current date and time in the short date and short time styles of the user's locale.
 std::string timeStamp() {
-    const std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateTimeInstance(
-        icu::DateFormat::kShort, icu::DateFormat::kShort,
-        icu::Locale(sys::Locale::current().identifier.c_str())));
-    if (!format) {
-        return {};
-    }
-    icu::UnicodeString text;
-    format->format(static_cast<UDate>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          std::chrono::system_clock::now().time_since_epoch())
-                                          .count()),
-                   text);
-    std::string result;
-    text.toUTF8String(result);
-    return result;
+    return sys::DateFormatter::shortDateAndTime(sys::Date::now(),
+                                                sys::Locale::current().identifier);
 }
 
 } // namespace

@@ -1,9 +1,13 @@
 #include "system/bundle/Bundle.hpp"
 
+#include "system/foundation/CodingError.hpp"
+#include "system/foundation/JSONDecoder.hpp"
 #include "system/foundation/Locale.hpp"
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace sys {
 namespace {
@@ -16,10 +20,13 @@ std::optional<std::filesystem::path> pathSetting(const char* name) {
     return std::filesystem::path(value);
 }
 
+// The document of a JSON file, read by the project's JSON reader (which bounds nesting and
+// refuses text the platform's reader refuses).
 nlohmann::json readJsonFile(const std::filesystem::path& file, std::istream& input) {
+    const std::string text{std::istreambuf_iterator<char>(input), {}};
     try {
-        return nlohmann::json::parse(input);
-    } catch (const nlohmann::json::exception& error) {
+        return JSONDecoder::parse(text);
+    } catch (const DecodingError& error) {
         throw BundleError(file.string() + " is not valid JSON: " + error.what());
     }
 }

@@ -5,7 +5,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -145,26 +148,90 @@ PropertyListValue::Dictionary dictionaryFrom(const Json& members, int depth) {
 
 } // namespace
 
+namespace {
+
+// Texts are UTF-8; a byte sequence that is not is written as U+FFFD rather than lost whole.
+std::string dumped(const Json& json) {
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+} // namespace
+
+std::string member(const std::string& key, const PropertyListValue& value) {
+    return dumped(Json(key)) + ":" + dumped(toJson(value));
+}
+
+std::string memberOfText(const std::string& key, const std::string& valueText) {
+    return dumped(Json(key)) + ":" + valueText;
+}
+
 std::string write(const PropertyListValue::Dictionary& dictionary,
                   const std::map<std::string, std::string>& unreadable) {
-    Json members = toJson(dictionary);
-    for (const auto& [key, text] : unreadable) {
-        if (!dictionary.contains(key)) {
-            members[key] = Json::parse(text, nullptr, false);
-        }
+    std::map<std::string, std::shared_ptr<const std::string>> members;
+    for (const auto& [key, value] : dictionary) {
+        members.emplace(key, std::make_shared<const std::string>(member(key, value)));
     }
-    // Texts are UTF-8; a byte sequence that is not is written as U+FFFD rather than lost whole.
-    return members.dump(-1, ' ', false, Json::error_handler_t::replace);
+    for (const auto& [key, text] : unreadable) {
+        members.emplace(key, std::make_shared<const std::string>(memberOfText(key, text)));
+    }
+    return object(members);
 }
 
 namespace {
+
+bool isNumberCharacter(char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// The text with every number too large for a double (which the JSON parser refuses, failing
+// the whole text) replaced by null, which no entry accepts as its value: such a number costs
+// only the entry that holds it. Nothing when the text has no such number.
+std::optional<std::string> withOverflowingNumbersAsNull(std::string_view text) {
+    std::string mended;
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i) {
+                i += text[i] == '\\' ? 1 : 0;
+            }
+            ++i;
+            continue;
+        }
+        if (text[i] != '-' && !(text[i] >= '0' && text[i] <= '9')) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && isNumberCharacter(text[end])) {
+            ++end;
+        }
+        const std::string number(text.substr(i, end - i));
+        if (std::isinf(std::strtod(number.c_str(), nullptr))) {
+            mended.append(text.substr(copied, i - copied)).append("null");
+            copied = end;
+        }
+        i = end;
+    }
+    if (copied == 0) {
+        return std::nullopt;
+    }
+    return mended.append(text.substr(copied));
+}
 
 Json documentOf(std::string_view text) {
     Json document;
     try {
         document = JSONDecoder::parse(text);
     } catch (const DecodingError&) {
-        refuse("the text is not a JSON object");
+        const auto mended = withOverflowingNumbersAsNull(text);
+        if (!mended) {
+            refuse("the text is not a JSON object");
+        }
+        try {
+            document = JSONDecoder::parse(*mended);
+        } catch (const DecodingError&) {
+            refuse("the text is not a JSON object");
+        }
     }
     if (!document.is_object()) {
         refuse("the text is not a JSON object");

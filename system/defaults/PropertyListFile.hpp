@@ -32,6 +32,26 @@ struct Members {
 // `unreadable` entries are written as they are, after the values of other keys.
 std::string write(const PropertyListValue::Dictionary& dictionary,
                   const std::map<std::string, std::string>& unreadable = {});
+
+// The text of one entry of a file ("key":value), so that a file can be put together from
+// entries encoded once each; `object` joins them, in key order, into the file's text.
+std::string member(const std::string& key, const PropertyListValue& value);
+// An entry whose value is kept as the JSON text it was read as.
+std::string memberOfText(const std::string& key, const std::string& valueText);
+template <class Members>
+std::string object(const Members& members) {
+    std::size_t size = 2;
+    for (const auto& [key, text] : members) {
+        size += text->size() + 1;
+    }
+    std::string joined;
+    joined.reserve(size);
+    joined += '{';
+    for (const auto& [key, text] : members) {
+        joined.append(joined.size() > 1 ? "," : "").append(*text);
+    }
+    return joined += '}';
+}
 // Throws PropertyListFileError when the text is not a dictionary in this form.
 PropertyListValue::Dictionary read(std::string_view text);
 // Throws PropertyListFileError only when the text is not a JSON object; an entry that is not a

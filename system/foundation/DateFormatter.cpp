@@ -71,4 +71,18 @@ std::string DateFormatter::string(Date date) const {
     return output.toUTF8String(text);
 }
 
+std::string DateFormatter::shortDateAndTime(Date date, std::string_view locale) {
+    const std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kShort, icu::DateFormat::kShort,
+                                                icu::Locale(std::string(locale).c_str())));
+    if (!format) {
+        return {};
+    }
+    icu::UnicodeString text;
+    format->format(date.timeIntervalSince1970() * 1000.0, text);
+    std::string result;
+    text.toUTF8String(result);
+    return result;
+}
+
 } // namespace sys

@@ -23,6 +23,10 @@ public:
     std::optional<Date> date(std::string_view text) const;
     std::string string(Date date) const;
 
+    // `date` in the short date and short time styles of `locale` (a locale identifier such as
+    // "en_US"), in the process's time zone.
+    static std::string shortDateAndTime(Date date, std::string_view locale);
+
 private:
     struct Format;
     std::unique_ptr<Format> format_;

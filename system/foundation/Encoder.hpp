@@ -32,7 +32,7 @@ public:
     // Keyed container: writes a member (the value becomes an object).
     template <class T>
     void encode(std::string_view key, const T& value);
-    // Writes nothing when the value is absent.
+    // Writes nothing when the value is absent; the value is an object all the same.
     template <class T>
     void encodeIfPresent(std::string_view key, const std::optional<T>& value);
 
@@ -110,6 +110,8 @@ template <class T>
 void Encoder::encodeIfPresent(std::string_view key, const std::optional<T>& value) {
     if (value) {
         encode(key, *value);
+    } else if (!node_->is_object()) {
+        *node_ = JSONNode::object(); // still a keyed value: one with every member absent is {}
     }
 }
 

@@ -2,13 +2,11 @@
 
 namespace sys {
 
-std::string hexString(const Data& data) {
-    static constexpr char digits[] = "0123456789abcdef";
+std::string hexString(std::span<const std::uint8_t> bytes) {
     std::string text;
-    text.reserve(data.size() * 2);
-    for (const std::uint8_t byte : data) {
-        text.push_back(digits[byte >> 4]);
-        text.push_back(digits[byte & 0x0f]);
+    text.reserve(bytes.size() * 2);
+    for (const std::uint8_t byte : bytes) {
+        appendHexByte(text, byte);
     }
     return text;
 }

@@ -1,5 +1,6 @@
 #include "system/foundation/JSONEncoder.hpp"
 
+#include "system/foundation/Hex.hpp"
 #include "system/foundation/Unicode.hpp"
 
 #include <charconv>
@@ -14,7 +15,6 @@ void writeText(const std::string& text, std::string& out) {
         writeText(unicode::replacingInvalidUtf8(text), out);
         return;
     }
-    static constexpr char hex[] = "0123456789abcdef";
     out += '"';
     for (const char c : text) {
         switch (c) {
@@ -42,8 +42,7 @@ void writeText(const std::string& text, std::string& out) {
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
                 out += "\\u00";
-                out += hex[(c >> 4) & 0xF];
-                out += hex[c & 0xF];
+                appendHexByte(out, static_cast<std::uint8_t>(c));
             } else {
                 out += c;
             }

@@ -76,12 +76,15 @@ bool isInCharacterSet(char c, URLCharacterSet set) {
         return isOneOf(c, "!$'()*,;:@/?");
     case URLCharacterSet::urlPathComponentAllowed:
         return isOneOf(c, "!$&'()*+,=:@");
+    case URLCharacterSet::urlUnreservedAllowed:
+        return false;
+    case URLCharacterSet::urlUnreservedPathAllowed:
+        return c == '/';
     }
     return false;
 }
 
 std::string addingPercentEncoding(std::string_view text, URLCharacterSet set) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string encoded;
     encoded.reserve(text.size());
     for (char c : text) {
@@ -89,10 +92,8 @@ std::string addingPercentEncoding(std::string_view text, URLCharacterSet set) {
             encoded.push_back(c);
             continue;
         }
-        const auto byte = static_cast<std::uint8_t>(c);
         encoded.push_back('%');
-        encoded.push_back(kDigits[byte >> 4]);
-        encoded.push_back(kDigits[byte & 0x0F]);
+        appendHexByte(encoded, static_cast<std::uint8_t>(c), HexLetters::upper);
     }
     return encoded;
 }

@@ -23,6 +23,11 @@ enum class URLCharacterSet {
     urlQueryItemStrictAllowed,
     /// One path segment: urlPathAllowed without "/".
     urlPathComponentAllowed,
+    /// Letters, digits and -._~ only, so that "+", "&", "=", "/" and blanks reach a server as
+    /// they were given.
+    urlUnreservedAllowed,
+    /// urlUnreservedAllowed and "/", for paths whose segments are encoded that way.
+    urlUnreservedPathAllowed,
 };
 
 /// True when `c` stays unencoded under `set`.

@@ -50,12 +50,22 @@ private:
 } // namespace
 
 std::optional<std::string> StateFile::read() const {
-    Descriptor file(retrying([&] { return ::open(file_.c_str(), O_RDONLY | O_CLOEXEC); }));
+    // Without waiting: a named pipe or a device in the file's place would block an open that
+    // waits, and is refused below like any file that cannot be read.
+    Descriptor file(
+        retrying([&] { return ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); }));
     if (file.get() < 0) {
         if (errno == ENOENT) {
             return std::nullopt;
         }
         fail(errno, "Cannot open", file_);
+    }
+    struct stat status{};
+    if (::fstat(file.get(), &status) != 0) {
+        fail(errno, "Cannot look at", file_);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        fail(EINVAL, "Not a regular file:", file_);
     }
     std::string content;
     char buffer[65536];
@@ -69,6 +79,17 @@ std::optional<std::string> StateFile::read() const {
         }
         content.append(buffer, static_cast<std::size_t>(count));
     }
+}
+
+std::optional<StateFile::Stamp> StateFile::stamp() const {
+    struct stat info{};
+    if (::stat(file_.c_str(), &info) != 0) {
+        return errno == ENOENT ? std::optional(Stamp{}) : std::nullopt;
+    }
+    return Stamp{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                 static_cast<std::int64_t>(info.st_size),
+                 static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
+                     info.st_mtim.tv_nsec};
 }
 
 void StateFile::write(std::string_view content) const {
@@ -167,6 +188,25 @@ void StateFile::makeFolders(const fs::path& folder) {
     makeFolders(folder.parent_path() == folder ? fs::path() : folder.parent_path());
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         fail(errno, "Cannot make the folder", folder);
+    }
+}
+
+void StateFile::makePrivateFolder(const fs::path& folder) {
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        fail(errno, "Cannot make the folder", folder);
+    }
+    struct stat status{};
+    if (::lstat(folder.c_str(), &status) != 0) {
+        fail(errno, "Cannot look at the folder", folder);
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        fail(ENOTDIR, "Not a folder:", folder);
+    }
+    if (status.st_uid != ::geteuid()) {
+        fail(EPERM, "The folder belongs to another user:", folder);
+    }
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        fail(EPERM, "Others may write to the folder", folder);
     }
 }
 

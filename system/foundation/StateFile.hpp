@@ -4,6 +4,7 @@
 // copy when its content is damaged.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -33,14 +34,28 @@ public:
         int descriptor_;
     };
 
+    // What identifies one written version of the file: a write replaces it with a new one.
+    struct Stamp {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::int64_t size = 0;
+        std::int64_t modifiedNanoseconds = 0;
+        friend bool operator==(const Stamp&, const Stamp&) = default;
+    };
+
     explicit StateFile(std::filesystem::path file)
         : file_(std::move(file)) {}
 
     const std::filesystem::path& path() const { return file_; }
 
     // The content, or nothing when the file does not exist. Throws StateFileError when it
-    // exists but cannot be read (permission, too many open files, an I/O error).
+    // exists but cannot be read (permission, too many open files, an I/O error) or is not a
+    // regular file (a named pipe, a device, a folder), without waiting on it.
     std::optional<std::string> read() const;
+
+    // The stamp of the file as it is now: all zero when there is none; nothing when it cannot
+    // be looked at.
+    std::optional<Stamp> stamp() const;
 
     // Replaces the content: writes a new file of mode 0600 beside it, flushes it to disk and
     // renames it over the old one. Makes the missing folders (mode 0700). Throws StateFileError.
@@ -58,6 +73,12 @@ public:
     // Makes the folder and the missing folders above it, each of mode 0700. Folders that
     // already exist are left as they are: they may not be the app's own. Throws StateFileError.
     static void makeFolders(const std::filesystem::path& folder);
+
+    // Makes the folder (mode 0700) in an existing parent, or takes the one that is there only
+    // when it is the process's own: a folder, not a link, owned by the process's user, that
+    // no one else may write to. Meant for a folder of a fixed name in a shared place (the
+    // temporary folder), which another user may have made first. Throws StateFileError.
+    static void makePrivateFolder(const std::filesystem::path& folder);
 
 private:
     std::filesystem::path file_;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <unicode/locid.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
@@ -41,6 +42,16 @@ TimeZone TimeZone::current() {
         identifier = "GMT";
     }
     return TimeZone{identifier};
+}
+
+std::string TimeZone::abbreviation() const {
+    const std::unique_ptr<icu::TimeZone> zone(
+        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(identifier)));
+    icu::UnicodeString name;
+    zone->getDisplayName(false, icu::TimeZone::SHORT, icu::Locale("en_US"), name);
+    std::string text;
+    name.toUTF8String(text);
+    return text;
 }
 
 int TimeZone::secondsFromGMT(Date date) const {

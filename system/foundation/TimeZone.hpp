@@ -16,6 +16,9 @@ struct TimeZone {
     static TimeZone current();
 
     int secondsFromGMT(Date date) const;
+    // The zone's short name in US English ("PST", "GMT+2"); the identifier of an unknown zone
+    // gives "GMT".
+    std::string abbreviation() const;
     bool isDaylightSavingTime(Date date) const;
 };
 

@@ -1,5 +1,8 @@
 #include "system/foundation/URLParts.hpp"
 
+#include "system/foundation/PercentEncoding.hpp"
+
+#include <algorithm>
 #include <cctype>
 
 namespace sys::detail {
@@ -59,7 +62,15 @@ bool isValidHost(std::string_view host) {
         }
         return true;
     }
-    return isWellFormedURLPart(host, "");
+    if (!isWellFormedURLPart(host, "")) {
+        return false;
+    }
+    // a host that decodes to a control character, a blank or broken UTF-8 names no host
+    const auto decoded = removingPercentEncoding(host);
+    return decoded && std::none_of(decoded->begin(), decoded->end(), [](char c) {
+               const auto byte = static_cast<unsigned char>(c);
+               return byte <= 0x20 || byte == 0x7F;
+           });
 }
 
 /// Splits "user:password@host:port" into `parts`; false when one of them is malformed.

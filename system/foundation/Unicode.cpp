@@ -191,4 +191,32 @@ std::string lowercased(std::string_view text) {
     return out;
 }
 
+CodePoint codePointAt(std::string_view text, std::size_t offset) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    auto end = static_cast<std::int32_t>(offset);
+    UChar32 value = 0;
+    U8_NEXT(bytes, end, static_cast<std::int32_t>(text.size()), value);
+    return {value, offset, static_cast<std::size_t>(end)};
+}
+
+CodePoint codePointBefore(std::string_view text, std::size_t offset) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    auto start = static_cast<std::int32_t>(offset);
+    UChar32 value = 0;
+    U8_PREV(bytes, 0, start, value);
+    return {value, static_cast<std::size_t>(start), offset};
+}
+
+bool isLetter(std::int32_t codePoint) {
+    return codePoint >= 0 && u_isalpha(codePoint);
+}
+
+bool isWhiteSpace(std::int32_t codePoint) {
+    return codePoint >= 0 && u_hasBinaryProperty(codePoint, UCHAR_WHITE_SPACE);
+}
+
+bool isBlank(std::int32_t codePoint) {
+    return codePoint >= 0 && u_isblank(codePoint);
+}
+
 } // namespace sys::unicode

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,5 +39,25 @@ std::string replacingInvalidUtf8(std::string_view text);
 // True when the text holds a control character: U+0000 to U+001F, U+007F or U+0080 to U+009F.
 // Ill-formed bytes are not characters and do not count.
 bool containsControlCharacter(std::string_view text);
+
+// One code point of UTF-8 text and the byte positions around it. `value` is negative for a
+// malformed sequence, which spans the bytes a decoder skips over it.
+struct CodePoint {
+    std::int32_t value;
+    std::size_t start;
+    std::size_t end;
+};
+
+// The code point that starts at byte `offset` (before the end of the text).
+CodePoint codePointAt(std::string_view text, std::size_t offset);
+// The code point that ends at byte `offset` (after the start of the text).
+CodePoint codePointBefore(std::string_view text, std::size_t offset);
+
+// A letter: general category L.
+bool isLetter(std::int32_t codePoint);
+// The Unicode White_Space property.
+bool isWhiteSpace(std::int32_t codePoint);
+// A horizontal blank: a space separator or a tab, as the platform's blank character set.
+bool isBlank(std::int32_t codePoint);
 
 } // namespace sys::unicode

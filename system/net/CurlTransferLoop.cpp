@@ -1,5 +1,6 @@
 #include "system/net/CurlTransferLoop.hpp"
 
+#include "system/net/ReplyHeaderLine.hpp"
 #include "system/runtime/ScopedBlockingCall.hpp"
 
 #include <algorithm>
@@ -14,24 +15,31 @@ namespace {
 
 using Clock = Transfer::Clock;
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
-                             text.back() == '\n')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     const std::size_t bytes = size * count;
     transfer.lastActivity = Clock::now();
+    if (!transfer.codingKnown) {
+        transfer.codingKnown = true;
+        transfer.decoder = ContentDecoder::forCoding(
+            transfer.response.headers.value("Content-Encoding").value_or(""));
+    }
+    if (transfer.decoder) {
+        switch (transfer.decoder->feed(std::string_view(data, bytes), transfer.response.body,
+                                       transfer.maximumBytes)) {
+        case ContentDecoder::Outcome::ok:
+            return bytes;
+        case ContentDecoder::Outcome::tooLarge:
+            transfer.bodyTooLarge = true;
+            return 0; // makes libcurl abort the transfer with a write error
+        case ContentDecoder::Outcome::undecodable:
+            transfer.undecodable = true;
+            return 0;
+        }
+    }
     if (transfer.response.body.size() + bytes > transfer.maximumBytes) {
         transfer.bodyTooLarge = true;
-        return 0; // makes libcurl abort the transfer with a write error
+        return 0;
     }
     transfer.response.body.insert(transfer.response.body.end(), data, data + bytes);
     return bytes;
@@ -41,22 +49,6 @@ bool equalsIgnoringCase(std::string_view text, std::string_view lowerCase) {
     return std::equal(
         text.begin(), text.end(), lowerCase.begin(), lowerCase.end(),
         [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-}
-
-// The status code of a status line ("HTTP/1.1 200 OK"), or 0.
-int statusOf(std::string_view line) {
-    const auto space = line.find(' ');
-    if (space == std::string_view::npos || line.size() < space + 4) {
-        return 0;
-    }
-    int status = 0;
-    for (const char c : line.substr(space + 1, 3)) {
-        if (c < '0' || c > '9') {
-            return 0;
-        }
-        status = status * 10 + (c - '0');
-    }
-    return status;
 }
 
 // True when a reply announces a body longer than `limit`; a length too long to count is too
@@ -86,31 +78,44 @@ std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* 
     const std::string_view line(data, bytes);
     if (line.starts_with("HTTP/")) {
         transfer.response.headers = {}; // a new reply begins (after a redirect or a 100)
-        transfer.replyStatus = statusOf(line);
+        transfer.replyStatus = statusOfLine(line);
+        transfer.headerFields = 0;
+        transfer.headerBytes = bytes;
+        transfer.decoder.reset();
+        transfer.codingKnown = false;
         return bytes;
     }
-    const auto colon = line.find(':');
-    if (colon == std::string_view::npos || colon == 0 || line.front() == ' ' ||
-        line.front() == '\t') {
+    transfer.headerBytes += bytes;
+    if (transfer.headerBytes > kMaximumReplyHeaderBytes) {
+        transfer.headersTooLarge = true;
+        return 0;
+    }
+    const auto field = headerFieldOf(line);
+    if (!field) {
         return bytes; // the blank end line, or a malformed or folded line: skipped
     }
-    const std::string_view name = trimmed(line.substr(0, colon));
-    const std::string_view value = trimmed(line.substr(colon + 1));
+    const auto [name, value] = *field;
     if (equalsIgnoringCase(name, "content-length") && announcesTooMuch(transfer, value)) {
         transfer.bodyTooLarge = true;
         return 0; // fails at once rather than after reading up to the limit
+    }
+    if (++transfer.headerFields > kMaximumReplyHeaderFields) {
+        transfer.headersTooLarge = true;
+        return 0;
     }
     transfer.response.headers.add(name, value);
     return bytes;
 }
 
-// Adds the certificates of the file named by SSL_CERT_FILE to those libcurl trusts (the
+// Adds the certificates of the transfer's extra trust files to those libcurl trusts (the
 // system's), for a connection about to be set up.
 CURLcode addExtraTrust(CURL*, void* context, void* user) {
     const auto& transfer = *static_cast<const Transfer*>(user);
     X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(context));
-    if (!store || X509_STORE_load_file(store, transfer.extraTrustFile.c_str()) != 1) {
-        ERR_clear_error(); // an unreadable file adds nothing; the system's trust still holds
+    for (const std::string& file : transfer.extraTrustFiles) {
+        if (!store || X509_STORE_load_file(store, file.c_str()) != 1) {
+            ERR_clear_error(); // an unreadable file adds nothing; the system's trust still holds
+        }
     }
     return CURLE_OK;
 }
@@ -155,9 +160,11 @@ UrlError::Code codeOf(CURLcode result) {
     case CURLE_PARTIAL_FILE:
         return UrlError::Code::networkConnectionLost;
     case CURLE_WEIRD_SERVER_REPLY:
-    case CURLE_BAD_CONTENT_ENCODING:
-    case CURLE_TOO_MANY_REDIRECTS:
         return UrlError::Code::badServerResponse;
+    case CURLE_BAD_CONTENT_ENCODING:
+        return UrlError::Code::cannotDecodeContentData;
+    case CURLE_TOO_MANY_REDIRECTS:
+        return UrlError::Code::httpTooManyRedirects;
     default:
         return UrlError::Code::unknown;
     }
@@ -172,6 +179,10 @@ curl_slist* headerListOf(const Transfer& transfer) {
     }
     if (transfer.request.httpBody && !transfer.request.headers.contains("Content-Type")) {
         list = curl_slist_append(list, "Content-Type:"); // no form type of libcurl's own
+    }
+    if (!transfer.request.headers.contains("Accept-Encoding")) {
+        // the codings the loop decodes itself (see ContentDecoder)
+        list = curl_slist_append(list, "Accept-Encoding: gzip, deflate");
     }
     list = curl_slist_append(list, "Expect:");
     return list;
@@ -197,11 +208,13 @@ bool prepare(Transfer& transfer) {
     // out unprotected.
     ok = ok && curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR,
                                 startsSecure(transfer) ? "https" : "http,https") == CURLE_OK;
-    if (!transfer.extraTrustFile.empty()) {
+    if (!transfer.extraTrustFiles.empty()) {
         curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, addExtraTrust);
         curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &transfer);
     }
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    // Bodies are decoded here rather than by libcurl, which takes a coded body cut off before
+    // its end as complete.
+    curl_easy_setopt(easy, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
@@ -387,6 +400,14 @@ void CurlTransferLoop::collectFinished() {
         const CURLcode result = message->data.result;
         if (transfer.bodyTooLarge) {
             finish(transfer, UrlError(UrlError::Code::dataLengthExceedsMaximum,
+                                      transfer.request.url.redactedString()));
+        } else if (transfer.headersTooLarge) {
+            finish(transfer, UrlError(UrlError::Code::badServerResponse,
+                                      transfer.request.url.redactedString(),
+                                      "the reply's header is too large"));
+        } else if (transfer.undecodable ||
+                   (result == CURLE_OK && transfer.decoder && !transfer.decoder->isComplete())) {
+            finish(transfer, UrlError(UrlError::Code::cannotDecodeContentData,
                                       transfer.request.url.redactedString()));
         } else if (result != CURLE_OK) {
             finish(transfer, UrlError(codeOf(result), transfer.request.url.redactedString(),

@@ -2,6 +2,7 @@
 // handle.
 #pragma once
 
+#include "system/net/ContentDecoder.hpp"
 #include "system/net/DataTask.hpp"
 #include "system/net/UrlRequest.hpp"
 #include "system/runtime/Executor.hpp"
@@ -15,6 +16,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -33,8 +36,8 @@ struct Transfer {
     std::string method;
     // The session that started the transfer.
     const void* owner = nullptr;
-    // A file of certificates trusted beside the system's (SSL_CERT_FILE), or empty.
-    std::string extraTrustFile;
+    // Files of certificates trusted beside the system's.
+    std::vector<std::string> extraTrustFiles;
     Executor* executor = nullptr;
     std::function<void(DataTaskResult)> completion;
     std::atomic<bool> cancelRequested{false};
@@ -50,9 +53,21 @@ struct Transfer {
     Clock::time_point lastActivity;
     curl_off_t lastDownloaded = 0;
     curl_off_t lastUploaded = 0;
-    int replyStatus = 0; // of the reply whose header lines are coming in
+    int replyStatus = 0;          // of the reply whose header lines are coming in
+    std::size_t headerFields = 0; // of that reply
+    std::size_t headerBytes = 0;  // of that reply, its status line included
+    // How that reply's body is decoded, chosen at its first bytes from its Content-Encoding.
+    bool codingKnown = false;
+    std::optional<ContentDecoder> decoder;
     bool bodyTooLarge = false;
+    bool headersTooLarge = false;
+    bool undecodable = false;
 };
+
+/// A reply with more header fields or header bytes than these is refused as a bad server
+/// response, so that no server can make the transfer thread work through an unbounded header.
+inline constexpr std::size_t kMaximumReplyHeaderFields = 1000;
+inline constexpr std::size_t kMaximumReplyHeaderBytes = 256 * 1024;
 
 /// Runs transfers on a thread of its own; each ends exactly once, with its completion posted
 /// to its executor. Time-outs and cancellation are checked on every turn of the loop.

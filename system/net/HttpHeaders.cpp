@@ -6,56 +6,66 @@
 namespace sys::net {
 namespace {
 
-bool sameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
+std::string lowerCased(std::string_view name) {
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
 }
 
 } // namespace
 
-std::vector<HttpHeaders::Field>::iterator HttpHeaders::find(std::string_view name) {
-    return std::find_if(fields_.begin(), fields_.end(),
-                        [name](const Field& field) { return sameName(field.first, name); });
+HttpHeaders::Field* HttpHeaders::find(std::string_view name) {
+    const auto place = places_.find(lowerCased(name));
+    return place == places_.end() ? nullptr : &fields_[place->second];
 }
 
-std::vector<HttpHeaders::Field>::const_iterator HttpHeaders::find(std::string_view name) const {
-    return std::find_if(fields_.begin(), fields_.end(),
-                        [name](const Field& field) { return sameName(field.first, name); });
+const HttpHeaders::Field* HttpHeaders::find(std::string_view name) const {
+    const auto place = places_.find(lowerCased(name));
+    return place == places_.end() ? nullptr : &fields_[place->second];
 }
 
 std::optional<std::string> HttpHeaders::value(std::string_view name) const {
-    const auto it = find(name);
-    if (it == fields_.end()) {
-        return std::nullopt;
+    if (const Field* field = find(name)) {
+        return field->second;
     }
-    return it->second;
+    return std::nullopt;
 }
 
 void HttpHeaders::set(std::string_view name, std::string_view value) {
-    const auto it = find(name);
-    if (it == fields_.end()) {
-        fields_.emplace_back(std::string(name), std::string(value));
+    if (Field* field = find(name)) {
+        field->second = std::string(value);
         return;
     }
-    it->second = std::string(value);
+    append(name, value);
 }
 
 void HttpHeaders::add(std::string_view name, std::string_view value) {
-    const auto it = find(name);
-    if (it == fields_.end()) {
-        fields_.emplace_back(std::string(name), std::string(value));
+    if (Field* field = find(name)) {
+        field->second += ", ";
+        field->second += value;
         return;
     }
-    it->second += ", ";
-    it->second += value;
+    append(name, value);
+}
+
+void HttpHeaders::append(std::string_view name, std::string_view value) {
+    places_.emplace(lowerCased(name), fields_.size());
+    fields_.emplace_back(std::string(name), std::string(value));
 }
 
 void HttpHeaders::remove(std::string_view name) {
-    const auto it = find(name);
-    if (it != fields_.end()) {
-        fields_.erase(it);
+    const auto place = places_.find(lowerCased(name));
+    if (place == places_.end()) {
+        return;
+    }
+    const std::size_t removed = place->second;
+    places_.erase(place);
+    fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(removed));
+    for (auto& [key, index] : places_) {
+        if (index > removed) {
+            --index;
+        }
     }
 }
 

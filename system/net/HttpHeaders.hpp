@@ -1,16 +1,19 @@
 // Stands for the header fields of the platform's HTTP requests and responses.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace sys::net {
 
 /// Header fields in the order they were first added. Names match without regard to case and
-/// keep the spelling they were first added with; one name holds one value.
+/// keep the spelling they were first added with; one name holds one value. Looking up, setting
+/// and adding a field take the same time however many fields there are.
 class HttpHeaders {
 public:
     using Field = std::pair<std::string, std::string>;
@@ -28,13 +31,18 @@ public:
     const std::vector<Field>& fields() const noexcept { return fields_; }
     bool empty() const noexcept { return fields_.empty(); }
 
-    friend bool operator==(const HttpHeaders&, const HttpHeaders&) = default;
+    friend bool operator==(const HttpHeaders& a, const HttpHeaders& b) {
+        return a.fields_ == b.fields_;
+    }
 
 private:
-    std::vector<Field>::iterator find(std::string_view name);
-    std::vector<Field>::const_iterator find(std::string_view name) const;
+    Field* find(std::string_view name);
+    const Field* find(std::string_view name) const;
+    void append(std::string_view name, std::string_view value);
 
     std::vector<Field> fields_;
+    // Each field's place in `fields_`, by its name in lower case.
+    std::unordered_map<std::string, std::size_t> places_;
 };
 
 } // namespace sys::net

@@ -24,6 +24,10 @@ CodeText textOf(UrlError::Code code) {
         return {"cannotConnectToHost", "Could not connect to the server."};
     case UrlError::Code::networkConnectionLost:
         return {"networkConnectionLost", "The network connection was lost."};
+    case UrlError::Code::httpTooManyRedirects:
+        return {"httpTooManyRedirects", "The request was redirected too many times."};
+    case UrlError::Code::cannotDecodeContentData:
+        return {"cannotDecodeContentData", "The reply's content coding could not be decoded."};
     case UrlError::Code::badServerResponse:
         return {"badServerResponse", "The server's reply could not be read."};
     case UrlError::Code::dataLengthExceedsMaximum:

@@ -19,7 +19,9 @@ public:
         cannotFindHost = -1003,
         cannotConnectToHost = -1004,
         networkConnectionLost = -1005,
+        httpTooManyRedirects = -1007,
         badServerResponse = -1011,
+        cannotDecodeContentData = -1016,
         dataLengthExceedsMaximum = -1103,
         secureConnectionFailed = -1200,
     };

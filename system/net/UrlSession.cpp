@@ -179,7 +179,10 @@ DataTask UrlSession::startTransfer(UrlRequest request, Executor& executor, Compl
     transfer->completion = std::move(completion);
     transfer->owner = this;
     if (const char* trust = std::getenv("SSL_CERT_FILE"); trust && *trust) {
-        transfer->extraTrustFile = trust;
+        transfer->extraTrustFiles.emplace_back(trust);
+    }
+    if (!configuration_.trustedCertificateAuthoritiesFile.empty()) {
+        transfer->extraTrustFiles.push_back(configuration_.trustedCertificateAuthoritiesFile);
     }
     loop_->start(transfer);
     return DataTask(std::move(transfer), loop_);

@@ -23,7 +23,10 @@ class CurlTransferLoop;
 /// posted to an executor, never run inside the call that started the task. Only "http" and
 /// "https" URLs are loaded, also across redirects, and a request that starts on "https" follows
 /// only redirects to "https". Certificates are checked against the system's trust, plus the
-/// certificates of the PEM file named by the environment variable SSL_CERT_FILE when it is set.
+/// certificates of the PEM file named by the environment variable SSL_CERT_FILE when it is set
+/// and those of the configuration's `trustedCertificateAuthoritiesFile`. Replies with a gzip or
+/// deflate content coding are decoded; one whose coded body is cut off or followed by other
+/// bytes fails with `UrlError::Code::cannotDecodeContentData`.
 class UrlSession {
 public:
     using Completion = std::function<void(DataTaskResult)>;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace sys::net {
 
@@ -23,6 +24,10 @@ struct UrlSessionConfiguration {
     /// Content-Length is over it fails as soon as its headers arrive.
     std::size_t maximumResponseBytes = defaultMaximumResponseBytes;
     static constexpr std::size_t defaultMaximumResponseBytes = 16u * 1024 * 1024;
+    /// A PEM file of certificate authorities trusted beside the system's (and beside those of
+    /// the file named by SSL_CERT_FILE), as for a local service signed by a private authority;
+    /// empty adds none. An unreadable file adds nothing.
+    std::string trustedCertificateAuthoritiesFile;
     /// Where GET replies are kept and looked up (see `CachePolicy`); none keeps nothing.
     std::shared_ptr<UrlCache> urlCache;
 };

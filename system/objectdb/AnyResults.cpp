@@ -24,8 +24,7 @@ Object AnyResults::objectAt(std::size_t index) const {
                                 std::to_string(rows_.size()));
     }
     const auto& row = rows_[index];
-    return rows::storedObject(store_, *schema_, row.row,
-                              std::shared_ptr<const Value>(values_, &(*values_)[row.firstValue]));
+    return rows::storedObject(store_, *schema_, row.row, table_, row.index);
 }
 
 AnyResults AnyResults::sorted(std::string_view propertyName, bool ascending) const {
@@ -65,39 +64,25 @@ void AnyResults::refresh() const {
                                  ? quotedIdentifier(schema_->properties()[*sortProperty_].name) +
                                        (ascending_ ? " ASC" : " DESC")
                                  : std::string(sql::rowColumn));
-    // Sized up front: growing tables of this size would move them again and again.
-    const auto count = storedCount();
     auto& statement = store_->statement(query);
     rows_.clear();
-    rows_.reserve(count);
-    auto values = std::make_shared<std::vector<Value>>();
-    values->reserve(count * schema_->properties().size());
+    table_.reset(); // its memory may serve this read
+    auto table = store_->emptyTable(*schema_);
     while (statement.step()) {
-        rows_.push_back(Row{statement.columnInt(0), values->size()});
-        rows::read(statement, 1, *schema_, *values);
+        rows_.push_back(Row{statement.columnInt(0), table->append(statement, 1)});
     }
-    values_ = std::move(values);
+    table_ = std::move(table);
     if (sortProperty_) {
         keepStorageOrderAmongEquals();
     }
     readVersion_ = store_->version();
 }
 
-std::size_t AnyResults::storedCount() const {
-    auto& statement = store_->statement(sql::countAll(*schema_));
-    statement.step();
-    const auto count = statement.columnInt(0);
-    statement.reset(); // an unfinished statement would keep the table locked
-    return static_cast<std::size_t>(count);
-}
-
 void AnyResults::keepStorageOrderAmongEquals() const {
-    const auto key = [this](const Row& row) -> const Value& {
-        return (*values_)[row.firstValue + *sortProperty_];
-    };
     for (auto first = rows_.begin(); first != rows_.end();) {
-        const auto last = std::find_if(first + 1, rows_.end(),
-                                       [&](const Row& row) { return key(row) != key(*first); });
+        const auto last = std::find_if(first + 1, rows_.end(), [&](const Row& row) {
+            return !table_->sameValue(row.index, first->index, *sortProperty_);
+        });
         std::sort(first, last, [](const Row& a, const Row& b) { return a.row < b.row; });
         first = last;
     }

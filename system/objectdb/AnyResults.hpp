@@ -4,6 +4,7 @@
 
 #include "system/objectdb/NotificationToken.hpp"
 #include "system/objectdb/Object.hpp"
+#include "system/objectdb/RowTable.hpp"
 #include "system/objectdb/Store.hpp"
 
 #include <cstddef>
@@ -32,14 +33,13 @@ public:
     const ObjectSchema& schema() const { return *schema_; }
 
 private:
-    // A result row: its row number and where its values start in values_.
+    // A result row: its row number and its index in the table read.
     struct Row {
         std::int64_t row;
-        std::size_t firstValue;
+        std::size_t index;
     };
 
     void refresh() const;
-    std::size_t storedCount() const;
     void keepStorageOrderAmongEquals() const;
 
     std::shared_ptr<Store> store_;
@@ -47,9 +47,9 @@ private:
     std::optional<std::size_t> sortProperty_;
     bool ascending_ = true;
     mutable std::vector<Row> rows_;
-    // The values of every row, one table per read rather than one allocation per row; the
-    // objects handed out point into it and keep it alive.
-    mutable std::shared_ptr<const std::vector<Value>> values_;
+    // The values of every row, one table per read rather than allocations per row or value;
+    // the objects handed out point into it and keep it alive.
+    mutable std::shared_ptr<const RowTable> table_;
     mutable std::uint64_t readVersion_ = 0;
 };
 

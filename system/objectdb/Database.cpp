@@ -6,12 +6,17 @@
 #include "system/objectdb/Store.hpp"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace sys::objectdb {
 namespace {
 
-// Without SQLite's own mutex: a database is used from one thread at a time.
+// Without SQLite's own mutex: a database is used from one thread at a time. In write-ahead
+// logging, so that readers never wait for the writer and the writer never waits for readers;
+// writers take turns through the store's writers' lock.
 std::shared_ptr<Store> openConnection(const Configuration& configuration) {
     sqlite3* connection = nullptr;
     const int result =
@@ -25,14 +30,42 @@ std::shared_ptr<Store> openConnection(const Configuration& configuration) {
                                                               : DatabaseError::Code::cannotOpen,
                             configuration.file.string() + ": " + detail);
     }
-    auto store = std::make_shared<Store>(connection, configuration.objectClasses);
+    sqlite3_busy_timeout(connection, static_cast<int>(configuration.lockTimeout.count()));
     // SQLite opens a file it may not write read-only without saying so; every later write
     // would fail, so that is told now.
     if (sqlite3_db_readonly(connection, "main") == 1) {
+        sqlite3_close(connection);
         throw DatabaseError(DatabaseError::Code::readOnly, configuration.file.string());
     }
-    sqlite3_busy_timeout(connection, static_cast<int>(configuration.lockTimeout.count()));
-    return store;
+    // The journal files are made beside the file: a folder that cannot be written would fail
+    // the first write, so that is told now too.
+    const auto folder = std::filesystem::absolute(configuration.file).parent_path();
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        sqlite3_close(connection);
+        throw DatabaseError(DatabaseError::Code::readOnly,
+                            "the folder " + folder.string() + " cannot be written");
+    }
+    return std::make_shared<Store>(connection, configuration.file, configuration.objectClasses);
+}
+
+// Whether the journal mode that the pragma (which reads or sets it) answers is write-ahead logging.
+bool answersWriteAheadLog(Store& store, const std::string& pragma) {
+    auto& mode = store.statement(pragma);
+    const bool wal = mode.step() && mode.columnText(0) == "wal";
+    mode.reset();
+    return wal;
+}
+
+bool usesWriteAheadLog(Store& store) {
+    return answersWriteAheadLog(store, "PRAGMA journal_mode");
+}
+
+// Write-ahead logging is a setting of the file: a file of another mode is switched over once.
+void useWriteAheadLog(Store& store) {
+    if (!answersWriteAheadLog(store, "PRAGMA journal_mode = WAL")) {
+        throw DatabaseError(DatabaseError::Code::cannotOpen, "write-ahead logging is unavailable");
+    }
 }
 
 // A damaged page would otherwise surface later, in the middle of some read.
@@ -45,24 +78,45 @@ void checkIntegrity(Store& store) {
     }
 }
 
+// A file of a newer version, or of other classes at this version, is no file this open may
+// change.
+void checkVersion(const std::optional<StoredSchema>& stored, const Configuration& configuration) {
+    if (stored && stored->version > configuration.schemaVersion) {
+        throw DatabaseError(DatabaseError::Code::newerSchemaVersion,
+                            "file version " + std::to_string(stored->version) + ", expected " +
+                                std::to_string(configuration.schemaVersion));
+    }
+    if (stored && stored->version == configuration.schemaVersion &&
+        *stored != StoredSchema::of(stored->version, configuration.objectClasses)) {
+        throw DatabaseError(DatabaseError::Code::migrationRequired,
+                            "schema version " + std::to_string(stored->version));
+    }
+}
+
 } // namespace
 
 Database Database::open(const Configuration& configuration) {
     auto store = openConnection(configuration);
+    // Checks and reads need no turn: in write-ahead logging they never wait for a writer.
     checkIntegrity(*store);
-    const auto stored = StoredSchema::read(store->connection());
+    auto stored = StoredSchema::read(store->connection());
+    checkVersion(stored, configuration);
+    if (stored && stored->version == configuration.schemaVersion && usesWriteAheadLog(*store)) {
+        SchemaUpgrade(store, configuration).addMissingIndexes(); // a write only when some are
+        return Database(std::move(store));
+    }
+    // The file is written: in the writers' turn, on the schema as it is then (another open may
+    // have upgraded it meanwhile). Only a file this open can use is switched over to
+    // write-ahead logging: any other is left as it was.
+    const WriterLock::Scope turn(store->writerLock());
+    stored = StoredSchema::read(store->connection());
+    checkVersion(stored, configuration);
+    useWriteAheadLog(*store);
     SchemaUpgrade schemaUpgrade(store, configuration);
     if (!stored) {
         schemaUpgrade.create();
-    } else if (stored->version > configuration.schemaVersion) {
-        throw DatabaseError(DatabaseError::Code::newerSchemaVersion,
-                            "file version " + std::to_string(stored->version) + ", expected " +
-                                std::to_string(configuration.schemaVersion));
     } else if (stored->version < configuration.schemaVersion) {
         schemaUpgrade.upgrade(*stored);
-    } else if (*stored != StoredSchema::of(stored->version, configuration.objectClasses)) {
-        throw DatabaseError(DatabaseError::Code::migrationRequired,
-                            "schema version " + std::to_string(stored->version));
     } else {
         schemaUpgrade.addMissingIndexes();
     }

@@ -1,6 +1,7 @@
 #include "system/objectdb/Migration.hpp"
 
 #include "system/objectdb/ObjectRows.hpp"
+#include "system/objectdb/RowTable.hpp"
 #include "system/objectdb/Store.hpp"
 #include "system/objectdb/TableSql.hpp"
 
@@ -29,7 +30,7 @@ void Migration::enumerateObjects(std::string_view className,
             if (name == sql::rowColumn) {
                 row = statement.columnInt(column);
             } else if (const auto* property = oldClass->second.find(name)) {
-                values.emplace(name, rows::readValue(statement, column, *property));
+                values.emplace(name, RowTable::read(statement, column, *property));
             }
         }
         objects.emplace_back(row, OldObject(std::move(values)));

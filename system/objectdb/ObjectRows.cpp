@@ -8,28 +8,6 @@
 
 namespace sys::objectdb::rows {
 
-Value readValue(const Statement& statement, int column, const PropertyInfo& property) {
-    if (statement.columnIsNull(column)) {
-        return Value();
-    }
-    switch (property.type) {
-    case PropertyType::text:
-        return statement.columnText(column);
-    case PropertyType::integer:
-    case PropertyType::link:
-        return statement.columnInt(column);
-    case PropertyType::real:
-        return statement.columnDouble(column);
-    case PropertyType::boolean:
-        return statement.columnInt(column) != 0;
-    case PropertyType::date:
-        return sys::Date{statement.columnDouble(column)};
-    case PropertyType::list:
-        break;
-    }
-    return Value();
-}
-
 namespace {
 
 bool isStoredColumn(const PropertyInfo& property) {
@@ -79,18 +57,18 @@ int changes(Store& store) {
 
 void load(ObjectState& state) {
     auto& store = *state.store;
-    if (state.cachedValues && state.cachedVersion == store.version()) {
+    if (state.cachedRows && state.cachedVersion == store.version()) {
         return;
     }
-    auto& statement = store.statement(store.sql(*state.schema).selectRow);
+    auto& statement = store.prepared(store.sql(*state.schema).selectRow);
     statement.bind(1, state.row);
     if (!statement.step()) {
         throw DatabaseError(DatabaseError::Code::objectInvalidated,
                             "a " + state.schema->name() + " object was deleted");
     }
-    auto values = std::make_shared<std::vector<Value>>();
-    read(statement, 0, *state.schema, *values);
-    state.cachedValues = std::shared_ptr<const Value>(values, values->data());
+    auto table = std::make_shared<RowTable>(*state.schema);
+    state.cachedRow = table->append(statement, 0);
+    state.cachedRows = std::move(table);
     statement.reset(); // an unfinished statement would keep the table locked
     state.cachedVersion = store.version();
 }
@@ -98,7 +76,7 @@ void load(ObjectState& state) {
 std::vector<Object> loadList(ObjectState& state, std::size_t list) {
     auto& store = *state.store;
     const auto& target = store.schema(state.schema->properties()[list].target);
-    auto& statement = store.statement(store.sql(*state.schema).listSelect[list]);
+    auto& statement = store.prepared(store.sql(*state.schema).listSelect[list]);
     statement.bind(1, state.row);
     std::vector<std::int64_t> targets;
     while (statement.step()) {
@@ -117,7 +95,7 @@ void writeLink(const std::shared_ptr<Store>& store, ObjectState& owner, std::siz
     if (auto* object = std::get_if<Object>(&target)) {
         add(store, *object, policy);
     }
-    auto& statement = store->statement(store->sql(*owner.schema).updateColumn[link]);
+    auto& statement = store->prepared(store->sql(*owner.schema).updateColumn[link]);
     bind_value(statement, 1, target);
     statement.bind(2, owner.row);
     statement.run();
@@ -126,12 +104,12 @@ void writeLink(const std::shared_ptr<Store>& store, ObjectState& owner, std::siz
 void writeList(const std::shared_ptr<Store>& store, ObjectState& owner, std::size_t list,
                std::vector<Object> targets, UpdatePolicy policy) {
     const auto& texts = store->sql(*owner.schema);
-    auto& clear = store->statement(texts.listClear[list]);
+    auto& clear = store->prepared(texts.listClear[list]);
     clear.bind(1, owner.row);
     clear.run();
     for (std::size_t position = 0; position < targets.size(); ++position) {
         add(store, targets[position], policy);
-        auto& insert = store->statement(texts.listInsert[list]);
+        auto& insert = store->prepared(texts.listInsert[list]);
         insert.bind(1, owner.row);
         insert.bind(2, static_cast<std::int64_t>(position));
         insert.bind(3, targets[position].state()->row);
@@ -153,15 +131,6 @@ void forEachReferenceTo(Store& store, const ObjectSchema& target, Fn&& each) {
 
 } // namespace
 
-void read(const Statement& statement, int firstColumn, const ObjectSchema& schema,
-          std::vector<Value>& values) {
-    int column = firstColumn;
-    for (const auto& property : schema.properties()) {
-        values.push_back(isStoredColumn(property) ? readValue(statement, column++, property)
-                                                  : Value());
-    }
-}
-
 Object storedObject(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
                     std::int64_t row) {
     auto state = std::make_shared<ObjectState>();
@@ -172,10 +141,11 @@ Object storedObject(const std::shared_ptr<Store>& store, const ObjectSchema& sch
 }
 
 Object storedObject(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
-                    std::int64_t row, std::shared_ptr<const Value> values) {
+                    std::int64_t row, std::shared_ptr<const RowTable> table, std::size_t index) {
     auto object = storedObject(store, schema, row);
     auto& state = *object.state();
-    state.cachedValues = std::move(values);
+    state.cachedRows = std::move(table);
+    state.cachedRow = index;
     state.cachedVersion = store->version();
     return object;
 }
@@ -187,7 +157,7 @@ Value value(ObjectState& state, std::size_t property) {
         return loadList(state, property);
     }
     load(state);
-    const auto& cached = state.cachedValues.get()[property];
+    auto cached = state.cachedRows->value(state.cachedRow, property);
     if (info.type == PropertyType::link && std::holds_alternative<std::int64_t>(cached)) {
         return storedObject(state.store, state.store->schema(info.target),
                             std::get<std::int64_t>(cached));
@@ -206,7 +176,7 @@ void setValue(ObjectState& state, std::size_t property, Value newValue) {
     } else if (info.type == PropertyType::link) {
         writeLink(store, state, property, std::move(newValue), UpdatePolicy::all);
     } else {
-        auto& statement = store->statement(store->sql(*state.schema).updateColumn[property]);
+        auto& statement = store->prepared(store->sql(*state.schema).updateColumn[property]);
         bind_value(statement, 1, newValue);
         statement.bind(2, state.row);
         statement.run();
@@ -228,7 +198,7 @@ bool exists(ObjectState& state) {
 
 std::optional<Object> find(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
                            std::string_view primaryKey) {
-    auto& statement = store->statement(store->sql(schema).findByKey);
+    auto& statement = store->prepared(store->sql(schema).findByKey);
     statement.bind(1, primaryKey);
     if (!statement.step()) {
         return std::nullopt;
@@ -254,7 +224,7 @@ void add(const std::shared_ptr<Store>& store, Object& object, UpdatePolicy polic
     // the row is looked up by key (also right when a new row happens to repeat the number
     // of the previous insert into another table).
     const auto& texts = store->sql(schema);
-    auto& write = store->statement(policy == UpdatePolicy::all ? texts.upsert : texts.insert);
+    auto& write = store->prepared(policy == UpdatePolicy::all ? texts.upsert : texts.insert);
     bindColumns(write, schema, state.values);
     const auto lastRowBefore = sqlite3_last_insert_rowid(store->connection());
     write.run();
@@ -292,18 +262,18 @@ void remove(Store& store, const Object& object) {
     }
     const auto& schema = *state.schema;
     const auto& texts = store.sql(schema);
-    auto& remove = store.statement(texts.removeRow);
+    auto& remove = store.prepared(texts.removeRow);
     remove.bind(1, state.row);
     remove.run();
     for (std::size_t i = 0; i < schema.properties().size(); ++i) {
         if (schema.properties()[i].type == PropertyType::list) {
-            auto& clear = store.statement(texts.listClear[i]);
+            auto& clear = store.prepared(texts.listClear[i]);
             clear.bind(1, state.row);
             clear.run();
         }
     }
     forEachReferenceTo(store, schema, [&](const ObjectSchema& owner, std::size_t property) {
-        auto& unlink = store.statement(store.sql(owner).unlinkTarget[property]);
+        auto& unlink = store.prepared(store.sql(owner).unlinkTarget[property]);
         unlink.bind(1, state.row);
         unlink.run();
         if (changes(store) > 0) {
@@ -316,14 +286,14 @@ void remove(Store& store, const Object& object) {
 void removeAll(Store& store, const ObjectSchema& schema) {
     store.requireWrite();
     const auto& texts = store.sql(schema);
-    store.statement(texts.removeAll).run();
+    store.prepared(texts.removeAll).run();
     for (std::size_t i = 0; i < schema.properties().size(); ++i) {
         if (schema.properties()[i].type == PropertyType::list) {
-            store.statement(texts.listClearAll[i]).run();
+            store.prepared(texts.listClearAll[i]).run();
         }
     }
     forEachReferenceTo(store, schema, [&](const ObjectSchema& owner, std::size_t property) {
-        store.statement(store.sql(owner).unlinkAll[property]).run();
+        store.prepared(store.sql(owner).unlinkAll[property]).run();
         if (changes(store) > 0) {
             store.changed(owner.name());
         }

@@ -10,24 +10,16 @@
 
 namespace sys::objectdb {
 
-class Statement;
+class RowTable;
 class Store;
 
 namespace rows {
 
-// One column read by its property's type (links as the linked row number).
-Value readValue(const Statement& statement, int column, const PropertyInfo& property);
-
-// Appends the values of the stored columns of a statement row, starting at firstColumn, in the
-// layout of ObjectState::values (links as the linked row, lists empty).
-void read(const Statement& statement, int firstColumn, const ObjectSchema& schema,
-          std::vector<Value>& values);
-
 Object storedObject(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
                     std::int64_t row);
-// A stored object whose row was just read: values points at its first value.
+// A stored object whose row was just read, as row `index` of `table`.
 Object storedObject(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
-                    std::int64_t row, std::shared_ptr<const Value> values);
+                    std::int64_t row, std::shared_ptr<const RowTable> table, std::size_t index);
 
 // The value of a stored object's property, read from the database when the cache is old.
 Value value(ObjectState& state, std::size_t property);

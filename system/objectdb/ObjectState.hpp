@@ -3,6 +3,7 @@
 #pragma once
 
 #include "system/objectdb/Object.hpp"
+#include "system/objectdb/RowTable.hpp"
 
 #include <cstdint>
 #include <memory>
@@ -18,10 +19,11 @@ struct ObjectState {
     std::int64_t row = 0;
     // A new object: every value.
     std::vector<Value> values;
-    // A stored object: the first of the row's values as last read, in the layout of values
-    // (links as the linked row, lists not cached), valid while cachedVersion equals the
-    // store's version. It points into a table of values shared with the results that read it.
-    std::shared_ptr<const Value> cachedValues;
+    // A stored object: its row's values as last read (links as the linked row, lists not
+    // cached), valid while cachedVersion equals the store's version: row cachedRow of a table
+    // shared with the results that read it.
+    std::shared_ptr<const RowTable> cachedRows;
+    std::size_t cachedRow = 0;
     std::uint64_t cachedVersion = 0;
 };
 

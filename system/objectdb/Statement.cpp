@@ -113,10 +113,15 @@ double Statement::columnDouble(int column) const {
 }
 
 std::string Statement::columnText(int column) const {
+    return std::string(columnTextView(column));
+}
+
+std::string_view Statement::columnTextView(int column) const {
     const auto* text = sqlite3_column_text(statement_, column);
     const int size = sqlite3_column_bytes(statement_, column);
-    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(size))
-                : std::string();
+    return text ? std::string_view(reinterpret_cast<const char*>(text),
+                                   static_cast<std::size_t>(size))
+                : std::string_view();
 }
 
 void execute(sqlite3* connection, std::string_view sql) {

@@ -37,6 +37,8 @@ public:
     std::int64_t columnInt(int column) const;
     double columnDouble(int column) const;
     std::string columnText(int column) const;
+    // The text in place: valid until the statement steps or resets.
+    std::string_view columnTextView(int column) const;
 
 private:
     sqlite3* connection_;

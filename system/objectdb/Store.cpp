@@ -8,23 +8,35 @@
 
 namespace sys::objectdb {
 
-Store::Store(sqlite3* connection, std::vector<const ObjectSchema*> schemas)
-    : connection_(connection)
-    , schemas_(std::move(schemas)) {}
-
-Store::~Store() {
-    statements_.clear();
-    sqlite3_close(connection_);
+void Store::CloseConnection::operator()(sqlite3* connection) const {
+    sqlite3_close(connection);
 }
+
+Store::Store(sqlite3* connection, const std::filesystem::path& file,
+             std::vector<const ObjectSchema*> schemas)
+    : connection_(connection)
+    , writerLock_(file)
+    , schemas_(std::move(schemas)) {}
 
 Statement& Store::statement(const std::string& sql) {
     checkSequence();
     auto it = statements_.find(sql);
     if (it == statements_.end()) {
-        it = statements_.emplace(sql, Statement(connection_, sql)).first;
+        it = statements_.emplace(sql, Statement(connection(), sql)).first;
     }
     it->second.reset();
     return it->second;
+}
+
+Statement& Store::prepared(const std::string& classSqlText) {
+    auto& found = preparedByText_[&classSqlText];
+    if (!found) {
+        found = &statement(classSqlText);
+        return *found;
+    }
+    checkSequence();
+    found->reset();
+    return *found;
 }
 
 const ClassSql& Store::sql(const ObjectSchema& schema) {
@@ -34,6 +46,17 @@ const ClassSql& Store::sql(const ObjectSchema& schema) {
         it = classSql_.emplace(&schema, ClassSql(schema)).first;
     }
     return it->second;
+}
+
+std::shared_ptr<RowTable> Store::emptyTable(const ObjectSchema& schema) {
+    checkSequence();
+    auto& last = lastTables_[&schema];
+    if (last && last.use_count() == 1) {
+        last->clear();
+    } else {
+        last = std::make_shared<RowTable>(schema);
+    }
+    return last;
 }
 
 const ObjectSchema& Store::schema(std::string_view className) const {
@@ -67,14 +90,21 @@ void Store::beginWrite() {
         throw DatabaseError(DatabaseError::Code::alreadyInWriteTransaction,
                             "write transactions do not nest");
     }
-    execute(connection_, "BEGIN IMMEDIATE");
+    writerLock_.lock();
+    try {
+        execute(connection(), "BEGIN IMMEDIATE");
+    } catch (...) {
+        writerLock_.unlock();
+        throw;
+    }
     inWrite_ = true;
     changedInWrite_.clear();
 }
 
 void Store::commitWrite() {
     checkSequence();
-    execute(connection_, "COMMIT");
+    execute(connection(), "COMMIT");
+    writerLock_.unlock();
     inWrite_ = false;
     ++version_;
     notify(std::exchange(changedInWrite_, {}));
@@ -82,12 +112,22 @@ void Store::commitWrite() {
 
 void Store::cancelWrite() {
     checkSequence();
-    if (sqlite3_get_autocommit(connection_) == 0) {
-        execute(connection_, "ROLLBACK");
-    }
-    inWrite_ = false;
+    const bool wasInWrite = std::exchange(inWrite_, false);
     changedInWrite_.clear();
     ++version_;
+    try {
+        if (sqlite3_get_autocommit(connection()) == 0) {
+            execute(connection(), "ROLLBACK");
+        }
+    } catch (...) {
+        if (wasInWrite) {
+            writerLock_.unlock();
+        }
+        throw;
+    }
+    if (wasInWrite) {
+        writerLock_.unlock();
+    }
 }
 
 std::uint64_t Store::addObserver(std::string className, CallbackDelivery executor,

@@ -6,10 +6,13 @@
 
 #include "system/objectdb/ClassSql.hpp"
 #include "system/objectdb/ObjectSchema.hpp"
+#include "system/objectdb/RowTable.hpp"
 #include "system/objectdb/Statement.hpp"
+#include "system/objectdb/WriterLock.hpp"
 #include "system/runtime/SequenceChecker.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,18 +28,30 @@ using CallbackDelivery = std::function<void(std::function<void()>)>;
 
 class Store {
 public:
-    Store(sqlite3* connection, std::vector<const ObjectSchema*> schemas);
-    ~Store();
+    // Takes the connection over (it is closed with the store) and opens the writers' lock of
+    // `file`; throws DatabaseError when the lock file cannot be used.
+    Store(sqlite3* connection, const std::filesystem::path& file,
+          std::vector<const ObjectSchema*> schemas);
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
-    sqlite3* connection() const { return connection_; }
+    sqlite3* connection() const { return connection_.get(); }
+    // The turn of the file's writers: held by every write transaction, and by an open while it
+    // checks and upgrades the file.
+    WriterLock& writerLock() { return writerLock_; }
     // A prepared statement for this SQL text, prepared once per store.
     Statement& statement(const std::string& sql);
-    // The class's statement texts, built on first use.
+    // The class's statement texts, built on first use; they live as long as the store.
     const ClassSql& sql(const ObjectSchema& schema);
+    // The prepared statement of one of those texts, found by the text's address rather than
+    // by its content: the statements of every object read and write.
+    Statement& prepared(const std::string& classSqlText);
 
     const std::vector<const ObjectSchema*>& schemas() const { return schemas_; }
+
+    // An empty table for reading rows of the class: the one of the last read when no result or
+    // object holds it any more (its memory is used again), else a new one.
+    std::shared_ptr<RowTable> emptyTable(const ObjectSchema& schema);
     const ObjectSchema& schema(std::string_view className) const;
 
     // Moves on at every change, so cached rows and results know to read again.
@@ -48,6 +63,7 @@ public:
 
     bool inWrite() const { return inWrite_; }
     void requireWrite() const;
+    // Waits for the writers' turn, then begins the transaction.
     void beginWrite();
     void commitWrite();
     void cancelWrite();
@@ -70,10 +86,18 @@ private:
 
     void notify(const std::set<std::string>& changedClasses);
 
-    sqlite3* connection_;
+    struct CloseConnection {
+        void operator()(sqlite3* connection) const;
+    };
+
+    // Declared first, so that it is closed after the statements of the connection.
+    std::unique_ptr<sqlite3, CloseConnection> connection_;
+    WriterLock writerLock_;
     std::vector<const ObjectSchema*> schemas_;
     std::unordered_map<std::string, Statement> statements_;
+    std::unordered_map<const std::string*, Statement*> preparedByText_;
     std::unordered_map<const ObjectSchema*, ClassSql> classSql_;
+    std::unordered_map<const ObjectSchema*, std::shared_ptr<RowTable>> lastTables_;
     std::uint64_t version_ = 1;
     bool inWrite_ = false;
     std::set<std::string> changedInWrite_;

@@ -118,10 +118,6 @@ std::string selectAll(const ObjectSchema& schema) {
     return std::string("SELECT ") + rowColumn + ", " + columns(schema) + " FROM " + table(schema);
 }
 
-std::string countAll(const ObjectSchema& schema) {
-    return "SELECT count(*) FROM " + table(schema);
-}
-
 std::string selectRow(const ObjectSchema& schema) {
     return "SELECT " + columns(schema) + " FROM " + table(schema) + " WHERE " + rowColumn + " = ?";
 }

@@ -34,7 +34,6 @@ std::vector<Index> referenceIndexes(const ObjectSchema& schema);
 std::string columns(const ObjectSchema& schema);
 
 std::string selectAll(const ObjectSchema& schema); // row column, then the stored columns
-std::string countAll(const ObjectSchema& schema);
 std::string selectRow(const ObjectSchema& schema);
 std::string findByPrimaryKey(const ObjectSchema& schema);
 std::string insert(const ObjectSchema& schema);

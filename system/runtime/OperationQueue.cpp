@@ -2,7 +2,9 @@
 
 #include "system/runtime/ScopedBlockingCall.hpp"
 
+#include <cstdint>
 #include <list>
+#include <map>
 #include <unordered_map>
 
 namespace sys {
@@ -102,10 +104,13 @@ struct OperationQueue::State : std::enable_shared_from_this<OperationQueue::Stat
     explicit State(Executor& target_)
         : target(target_) {}
 
+    // An operation not started yet waits until it announces that it is ready (or cancelled);
+    // then it is queued among the ready ones, which start in the order they were added.
+    enum class Phase { waiting, ready, started };
     struct Entry {
         std::shared_ptr<Operation> operation;
-        bool started = false;
-        std::list<std::list<Entry>::iterator>::iterator waiting; // valid while not started
+        std::uint64_t order = 0; // when it was added
+        Phase phase = Phase::waiting;
     };
     using Entries = std::list<Entry>;
 
@@ -114,28 +119,39 @@ struct OperationQueue::State : std::enable_shared_from_this<OperationQueue::Stat
     mutable std::condition_variable emptied;
     Entries operations; // in order of adding; a finished one leaves from wherever it is
     std::unordered_map<const Operation*, Entries::iterator> index;
-    std::list<Entries::iterator> notStarted; // in order of adding
+    std::map<std::uint64_t, Entries::iterator> ready; // by order of adding
+    std::uint64_t added = 0;
     int running = 0;
     int maxConcurrent = kDefaultMaxConcurrentOperationCount;
 
     bool atLimitLocked() const { return maxConcurrent >= 0 && running >= maxConcurrent; }
 
-    // Starts the operations that may start, earliest added first. Only operations not started
-    // yet are looked at, and none once the limit is reached.
+    static bool mayStart(const Operation& op) { return op.isReady() || op.isCancelled(); }
+
+    // Moves a waiting operation that may start now among the ready ones.
+    void admitIfReadyLocked(Entries::iterator entry) {
+        if (entry->phase == Phase::waiting && mayStart(*entry->operation)) {
+            entry->phase = Phase::ready;
+            ready.emplace(entry->order, entry);
+        }
+    }
+
+    // Starts ready operations, earliest added first, up to the limit. Operations still waiting
+    // are never looked at, so each start costs the same however many of them there are.
     void pump() {
         std::vector<std::shared_ptr<Operation>> toStart;
         {
             std::lock_guard lock(mutex);
-            for (auto it = notStarted.begin(); it != notStarted.end() && !atLimitLocked();) {
-                Entry& entry = **it;
-                if (!(entry.operation->isReady() || entry.operation->isCancelled())) {
-                    ++it;
+            while (!ready.empty() && !atLimitLocked()) {
+                const auto entry = ready.begin()->second;
+                ready.erase(ready.begin());
+                if (!mayStart(*entry->operation)) {
+                    entry->phase = Phase::waiting; // no longer ready: waits for its next news
                     continue;
                 }
-                entry.started = true;
+                entry->phase = Phase::started;
                 ++running;
-                toStart.push_back(entry.operation);
-                it = notStarted.erase(it);
+                toStart.push_back(entry->operation);
             }
         }
         for (auto& op : toStart) {
@@ -143,34 +159,44 @@ struct OperationQueue::State : std::enable_shared_from_this<OperationQueue::Stat
         }
     }
 
+    void finished(Operation* op) {
+        std::shared_ptr<Operation> keep; // released outside the lock
+        {
+            std::lock_guard lock(mutex);
+            auto found = index.find(op);
+            if (found == index.end()) {
+                return;
+            }
+            Entry& entry = *found->second;
+            keep = std::move(entry.operation);
+            if (entry.phase == Phase::started) {
+                --running;
+            } else if (entry.phase == Phase::ready) {
+                ready.erase(entry.order);
+            }
+            operations.erase(found->second);
+            index.erase(found);
+            {
+                std::lock_guard opLock(op->mutex_); // the queue lets go of the operation
+                op->queueHook_ = nullptr;
+            }
+            if (operations.empty()) {
+                emptied.notify_all();
+            }
+        }
+        pump();
+    }
+
     void changed(Operation* op, std::string_view key) {
         if (key == "isFinished" && op->isFinished()) {
-            std::shared_ptr<Operation> keep; // released outside the lock
+            finished(op);
+        } else if (key == "isReady" || key == "isCancelled") {
             {
                 std::lock_guard lock(mutex);
-                auto found = index.find(op);
-                if (found == index.end()) {
-                    return;
-                }
-                Entry& entry = *found->second;
-                keep = std::move(entry.operation);
-                if (entry.started) {
-                    --running;
-                } else {
-                    notStarted.erase(entry.waiting);
-                }
-                operations.erase(found->second);
-                index.erase(found);
-                {
-                    std::lock_guard opLock(op->mutex_); // the queue lets go of the operation
-                    op->queueHook_ = nullptr;
-                }
-                if (operations.empty()) {
-                    emptied.notify_all();
+                if (auto found = index.find(op); found != index.end()) {
+                    admitIfReadyLocked(found->second);
                 }
             }
-            pump();
-        } else if (key == "isReady" || key == "isCancelled") {
             pump();
         }
     }
@@ -192,9 +218,9 @@ void OperationQueue::addOperation(std::shared_ptr<Operation> operation) {
         std::lock_guard lock(state_->mutex);
         const Operation* key = operation.get();
         auto entry = state_->operations.insert(state_->operations.end(),
-                                               State::Entry{std::move(operation), false, {}});
-        entry->waiting = state_->notStarted.insert(state_->notStarted.end(), entry);
+                                               State::Entry{std::move(operation), state_->added++});
         state_->index.emplace(key, entry);
+        state_->admitIfReadyLocked(entry);
     }
     state_->pump();
 }

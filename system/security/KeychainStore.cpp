@@ -6,16 +6,16 @@
 #include "system/foundation/Unicode.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string_view>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sys::security {
@@ -69,14 +69,29 @@ Data referenceBytes(std::uint64_t reference) {
     return bytes;
 }
 
+// A persistent reference as the file keeps it: a whole number from 1 that the next one can
+// follow. Anything else (a fraction, a negative or too large number) marks a damaged file.
+std::uint64_t referenceNumber(const json& number) {
+    if (!number.is_number_unsigned() || number.get<std::uint64_t>() == 0 ||
+        number.get<std::uint64_t>() == std::numeric_limits<std::uint64_t>::max()) {
+        throw std::invalid_argument("a reference is not a whole number in range");
+    }
+    return number.get<std::uint64_t>();
+}
+
 } // namespace
 
 KeychainStore& KeychainStore::shared() {
-    static KeychainStore store(defaultFolder() / "keychain.json");
+    static KeychainStore store = [] {
+        if (const auto folder = defaultFolder()) {
+            return KeychainStore(*folder / "keychain.json");
+        }
+        return KeychainStore(Unavailable{});
+    }();
     return store;
 }
 
-fs::path KeychainStore::defaultFolder() {
+std::optional<fs::path> KeychainStore::defaultFolder() {
     if (const char* folder = std::getenv("VELMORA_KEYCHAIN_DIR"); folder && *folder) {
         return folder;
     }
@@ -87,7 +102,15 @@ fs::path KeychainStore::defaultFolder() {
         return *home / ".local" / "state" / "velmora-keychain";
     }
     // No home folder is known: a folder of this user's own, never the working folder.
-    return fs::temp_directory_path() / ("velmora-keychain-" + std::to_string(::getuid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("velmora-keychain-" + std::to_string(::getuid()));
+    try {
+        StateFile::makePrivateFolder(folder);
+    } catch (const StateFileError& refused) {
+        std::cerr << "Keychain folder refused: " << refused.what() << "\n";
+        return std::nullopt;
+    }
+    return folder;
 }
 
 KeychainStore::KeychainStore(fs::path file)
@@ -100,24 +123,10 @@ KeychainStore::KeychainStore(fs::path file)
     }
 }
 
-namespace {
-
-// The stamp of the file as it is now: all zero when there is none; nothing when it cannot be
-// looked at.
-std::optional<KeychainStore::FileStamp> stampOf(const fs::path& file) {
-    struct stat info{};
-    if (::stat(file.c_str(), &info) != 0) {
-        return errno == ENOENT ? std::optional(KeychainStore::FileStamp{}) : std::nullopt;
-    }
-    return KeychainStore::FileStamp{
-        static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-        static_cast<std::int64_t>(info.st_size),
-        static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
-}
-
-} // namespace
-
 Status KeychainStore::refresh(std::optional<StateFile::Lock>& fileLock, bool forWriting) const {
+    if (unavailable_) {
+        return status::ioError;
+    }
     if (!file_) {
         return status::success;
     }
@@ -131,7 +140,7 @@ Status KeychainStore::refresh(std::optional<StateFile::Lock>& fileLock, bool for
                 throw;
             }
         }
-        const auto current = stampOf(file_->path());
+        const auto current = file_->stamp();
         if (!current) {
             return status::ioError;
         }
@@ -161,6 +170,8 @@ void KeychainStore::load() const {
         if (document.at("version").get<int>() != fileVersion) {
             throw std::invalid_argument("unknown file version");
         }
+        const std::uint64_t nextReference = referenceNumber(document.at("nextReference"));
+        std::set<std::uint64_t> references;
         std::vector<Item> items;
         for (const json& entry : document.at("items")) {
             Item item;
@@ -169,11 +180,15 @@ void KeychainStore::load() const {
             item.accessGroup = entry.at("accessGroup").get<std::string>();
             item.accessible = accessibilityNamed(entry.at("accessible").get<std::string>());
             item.valueData = dataFromHex(entry.at("data").get<std::string>());
-            item.reference = entry.at("reference").get<std::uint64_t>();
+            item.reference = referenceNumber(entry.at("reference"));
+            // Every reference was handed out once, before the next one.
+            if (item.reference >= nextReference || !references.insert(item.reference).second) {
+                throw std::invalid_argument("an item's reference is repeated or not yet given");
+            }
             items.push_back(std::move(item));
         }
         items_ = std::move(items);
-        nextReference_ = document.at("nextReference").get<std::uint64_t>();
+        nextReference_ = nextReference;
     } catch (const std::exception& error) {
         const auto aside = file_->moveAside(".unreadable");
         std::cerr << "Keychain file " << file_->path() << " cannot be read (damaged content); "
@@ -202,7 +217,7 @@ Status KeychainStore::commit(std::vector<Item> items, std::uint64_t nextReferenc
         } catch (const StateFileError&) {
             return status::ioError;
         }
-        stamp_ = stampOf(file_->path());
+        stamp_ = file_->stamp();
     }
     items_ = std::move(items);
     nextReference_ = nextReference;

@@ -31,14 +31,18 @@ class KeychainStore {
 public:
     static constexpr const char* defaultAccessGroup = "default";
 
-    // The app's keychain: the file "keychain.json" in `defaultFolder()`.
+    // The app's keychain: the file "keychain.json" in `defaultFolder()`. Without a folder every
+    // operation fails with status::ioError.
     static KeychainStore& shared();
 
     // The folder named by the environment variable VELMORA_KEYCHAIN_DIR, else
     // "$XDG_STATE_HOME/velmora-keychain" (an absolute XDG_STATE_HOME only), else
     // ".local/state/velmora-keychain" in the user's home folder (see `FileManager::userHome`).
     // Folders the store makes get mode 0700; folders that exist keep their mode.
-    static std::filesystem::path defaultFolder();
+    // With no home folder known, "velmora-keychain-<uid>" in the temporary folder, which others
+    // can make first: nothing (with a message on standard error) when that folder is not one
+    // of the process's own (see `StateFile::makePrivateFolder`).
+    static std::optional<std::filesystem::path> defaultFolder();
 
     // An in-memory store for tests.
     KeychainStore() = default;
@@ -67,16 +71,12 @@ public:
     // reference fails with status::interactionNotAllowed.
     void setDeviceLocked(bool locked);
 
-    // What identifies one written version of the file.
-    struct FileStamp {
-        std::uint64_t device = 0;
-        std::uint64_t inode = 0;
-        std::int64_t size = 0;
-        std::int64_t modifiedNanoseconds = 0;
-        friend bool operator==(const FileStamp&, const FileStamp&) = default;
-    };
-
 private:
+    struct Unavailable {};
+    // A store whose every operation fails with status::ioError.
+    explicit KeychainStore(Unavailable)
+        : unavailable_(true) {}
+
     struct Item {
         ItemClass itemClass = ItemClass::genericPassword;
         std::string service;
@@ -99,9 +99,10 @@ private:
     // The items as last read from or written to the file.
     mutable std::vector<Item> items_;
     mutable std::uint64_t nextReference_ = 1;
-    mutable std::optional<FileStamp> stamp_;
+    mutable std::optional<StateFile::Stamp> stamp_;
     std::optional<StateFile> file_;
     bool deviceLocked_ = false;
+    bool unavailable_ = false;
 };
 
 } // namespace sys::security

@@ -143,12 +143,7 @@ void LayoutConstraint::setActive(bool active) {
     if (first && !secondItem_) {
         common = first;
     } else if (first && second) {
-        for (View* candidate = first; candidate; candidate = candidate->superview().get()) {
-            if (second->isDescendant(candidate)) {
-                common = candidate;
-                break;
-            }
-        }
+        common = View::nearestCommonAncestor(first, second);
     }
     if (!common) {
         sys::fatal("Unable to activate constraint " + description() +

@@ -1,10 +1,13 @@
-// Turns the active layout constraints of a view tree into frames: one incremental solver per
-// tree root, brought up to date with what changed at the start of each layout pass, and read by
-// each view's `layoutSubviews` for its subviews that do not translate their frames into
-// constraints.
+// Turns the active layout constraints of a view tree into frames through the tree's
+// `ConstraintEngine` (one per tree root, found through the root each view caches). The views
+// report what changed; each layout pass brings the engine up to date with those changes only,
+// and each view's `layoutSubviews` reads the frames of its subviews that do not translate their
+// frames into constraints.
 #pragma once
 
 #include "system/ui/geometry/Size.hpp"
+
+#include <memory>
 
 namespace sys::ui {
 
@@ -14,14 +17,19 @@ class View;
 class LayoutEngine {
 public:
     // Notices from the views; each marks the tree's layout as needing an update.
-    static void constraintsChanged(View& view);
+    static void constraintAdded(View& view, const std::shared_ptr<LayoutConstraint>& constraint);
+    static void constraintRemoved(View& view, const std::shared_ptr<LayoutConstraint>& constraint);
     static void constantChanged(View& view, LayoutConstraint& constraint);
+    static void translatesMaskChanged(View& view);
     static void intrinsicSizeChanged(View& view);
     static void frameChanged(View& view);
     // After `view` joined a new superview, and before it leaves its superview.
     static void treeChanged(View& view);
     static void treeWillChange(View& view);
 
+    // At the start of a layout pass from `view`: brings the tree's engine up to date, which
+    // asks the views whose solved frames changed for layout.
+    static void prepareLayout(View& view);
     // Sets the frames the solver chose for the subviews of `view` that it places, first
     // bringing the solver up to date with what changed since the last time.
     static void applyToSubviews(View& view);

@@ -47,7 +47,9 @@ void passToSuperview(const View& view, void (View::*handler)(const TouchSet&, co
 
 View::View(Rect frame)
     : bounds_{{0, 0}, frame.size}
-    , center_{frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2} {}
+    , center_{frame.origin.x + frame.size.width / 2, frame.origin.y + frame.size.height / 2} {
+    forgetCachedRoots();
+}
 
 View::~View() = default;
 
@@ -185,7 +187,11 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
     }
     keep->willMoveToSuperview(this);
     Window* oldWindow = keep->window_;
+    // The tree the view leaves, or the view itself as a root, holds cached roots that change.
+    keep->rootView()->forgetCachedRoots();
     if (auto old = keep->superview()) {
+        // Taken from its superview first, as removing it would.
+        keep->leaveConstraintsAbove(*old);
         old->willRemoveSubview(keep.get());
         std::erase(old->subviews_, keep);
         old->setNeedsLayout();
@@ -199,6 +205,9 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
     didAddSubview(keep.get());
     keep->didMoveToSuperview();
     keep->updateTraits();
+    if (keep->needsLayout_ || keep->subtreeNeedsLayout_) {
+        subtreeNeedsLayout_ = true;
+    }
     setNeedsLayout();
     LayoutEngine::treeChanged(*keep);
 }
@@ -240,6 +249,22 @@ void View::removeFromSuperview() {
         return;
     }
     const std::shared_ptr<View> keep = sharedAs<View>();
+    leaveConstraintsAbove(*parent);
+    parent->willRemoveSubview(this);
+    willMoveToSuperview(nullptr);
+    View* oldRoot = rootView();
+    std::erase(parent->subviews_, keep);
+    superview_.reset();
+    oldRoot->forgetCachedRoots();
+    if (window_) {
+        moveToWindow(window_, nullptr);
+    }
+    didMoveToSuperview();
+    updateTraits();
+    parent->setNeedsLayout();
+}
+
+void View::leaveConstraintsAbove(View& parent) {
     LayoutEngine::treeWillChange(*this);
     // Constraints above that name a view (or a guide of a view) of the leaving subtree go, as on
     // the platform; they would otherwise outlive what they name.
@@ -250,7 +275,7 @@ void View::removeFromSuperview() {
             leaving.insert(guide.get());
         }
     });
-    for (View* ancestor = parent.get(); ancestor; ancestor = ancestor->superview().get()) {
+    for (View* ancestor = &parent; ancestor; ancestor = ancestor->superview().get()) {
         std::vector<const LayoutConstraint*> dropped;
         for (const auto& constraint : ancestor->constraints_) {
             if (leaving.contains(constraint->firstItem()) ||
@@ -262,25 +287,6 @@ void View::removeFromSuperview() {
             ancestor->removeConstraint(constraint);
         }
     }
-    parent->willRemoveSubview(this);
-    willMoveToSuperview(nullptr);
-    std::erase(parent->subviews_, keep);
-    superview_.reset();
-    if (window_) {
-        moveToWindow(window_, nullptr);
-    }
-    didMoveToSuperview();
-    updateTraits();
-    parent->setNeedsLayout();
-}
-
-bool View::isDescendant(const View* ancestor) const {
-    for (const View* view = this; view; view = view->superview_.lock().get()) {
-        if (view == ancestor) {
-            return true;
-        }
-    }
-    return false;
 }
 
 std::shared_ptr<Window> View::window() const {
@@ -445,6 +451,7 @@ bool View::pointInside(Point point, const Event*) const {
 
 void View::setNeedsLayout() {
     needsLayout_ = true;
+    markAncestorsForLayout();
     scheduleLayoutPass();
 }
 
@@ -455,12 +462,33 @@ void View::scheduleLayoutPass() {
 }
 
 void View::layoutIfNeeded() {
-    if (needsLayout_) {
+    LayoutEngine::prepareLayout(*this);
+    layoutSubtree();
+}
+
+void View::layoutSubtree() {
+    const bool laidOut = needsLayout_;
+    if (laidOut) {
         performLayout();
     }
-    const auto subviews = subviews_;
-    for (const auto& subview : subviews) {
-        subview->layoutIfNeeded();
+    if (!subtreeNeedsLayout_) {
+        return;
+    }
+    subtreeNeedsLayout_ = false;
+    if (laidOut) {
+        // Its own layout may have changed the subviews: the pass goes over those it had then.
+        const auto subviews = subviews_;
+        for (const auto& subview : subviews) {
+            subview->layoutSubtree();
+        }
+        return;
+    }
+    // Passing through on the way to a view below that needs layout.
+    for (std::size_t i = 0; i < subviews_.size(); ++i) {
+        if (subviews_[i]->needsLayout_ || subviews_[i]->subtreeNeedsLayout_) {
+            const std::shared_ptr<View> subview = subviews_[i];
+            subview->layoutSubtree();
+        }
     }
 }
 
@@ -569,7 +597,11 @@ TraitCollection View::computeTraits() const {
 }
 
 TraitCollection View::traitCollection() const {
-    return computeTraits();
+    const TraitCollection screen = Screen::main().traitCollection();
+    if (!traitsCache_ || traitsCache_->screen != screen) {
+        traitsCache_ = CachedTraits{screen, computeTraits()};
+    }
+    return traitsCache_->traits;
 }
 
 void View::setOverrideUserInterfaceStyle(UserInterfaceStyle style) {
@@ -580,14 +612,17 @@ void View::setOverrideUserInterfaceStyle(UserInterfaceStyle style) {
 void View::traitCollectionDidChange(const std::optional<TraitCollection>&) {}
 
 void View::updateTraits() {
-    const TraitCollection now = computeTraits();
-    if (!lastTraits_ || *lastTraits_ != now) {
-        const std::optional<TraitCollection> previous = lastTraits_;
-        lastTraits_ = now;
-        traitCollectionDidChange(previous);
-        if (auto controller = owningViewController()) {
-            controller->traitCollectionDidChange(previous);
-        }
+    traitsCache_.reset();
+    const TraitCollection now = traitCollection();
+    if (lastTraits_ && *lastTraits_ == now) {
+        // The views below derive theirs from these, which did not change.
+        return;
+    }
+    const std::optional<TraitCollection> previous = lastTraits_;
+    lastTraits_ = now;
+    traitCollectionDidChange(previous);
+    if (auto controller = owningViewController()) {
+        controller->traitCollectionDidChange(previous);
     }
     const auto subviews = subviews_;
     for (const auto& subview : subviews) {
@@ -648,29 +683,29 @@ void View::willRemoveSubview(View*) {}
 
 void View::setTranslatesAutoresizingMaskIntoConstraints(bool translates) {
     translatesMask_ = translates;
-    LayoutEngine::constraintsChanged(*this);
+    LayoutEngine::translatesMaskChanged(*this);
 }
 
 void View::addConstraint(const std::shared_ptr<LayoutConstraint>& constraint) {
-    if (constraint &&
-        std::find(constraints_.begin(), constraints_.end(), constraint) == constraints_.end()) {
+    // A constraint installed here is in the list: no search through a list as long as the
+    // view's constraints.
+    if (constraint && constraint->installedOn().get() != this) {
         constraints_.push_back(constraint);
         constraint->setInstalledOn(sharedAs<View>());
-        LayoutEngine::constraintsChanged(*this);
+        LayoutEngine::constraintAdded(*this, constraint);
     }
 }
 
 void View::removeConstraint(const LayoutConstraint* constraint) {
-    const auto removed = std::erase_if(constraints_, [constraint](const auto& c) {
-        if (c.get() != constraint) {
-            return false;
-        }
-        c->setInstalledOn(nullptr);
-        return true;
-    });
-    if (removed) {
-        LayoutEngine::constraintsChanged(*this);
+    auto found = std::find_if(constraints_.begin(), constraints_.end(),
+                              [constraint](const auto& c) { return c.get() == constraint; });
+    if (found == constraints_.end()) {
+        return;
     }
+    const std::shared_ptr<LayoutConstraint> removed = *found;
+    constraints_.erase(found);
+    removed->setInstalledOn(nullptr);
+    LayoutEngine::constraintRemoved(*this, removed);
 }
 
 void View::setContentHuggingPriority(float priority, int axis) {

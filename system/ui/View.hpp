@@ -14,6 +14,7 @@
 #include "system/ui/geometry/Rect.hpp"
 #include "system/ui/geometry/Size.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -84,6 +85,12 @@ public:
     void sendSubviewToBack(const View* view);
     void removeFromSuperview();
     bool isDescendant(const View* ancestor) const;
+    // The topmost view of the tree. Each view keeps the answer until a view above it moves, so
+    // a lookup does not walk up to the root every time.
+    View* rootView() const;
+    // The nearest view that holds both (a view holds itself), or null for separate trees. The
+    // cost is the steps up to that view from the farther of the two, not up to the root.
+    static View* nearestCommonAncestor(View* first, View* second);
     // The window the view is in, or null.
     std::shared_ptr<Window> window() const;
 
@@ -246,6 +253,13 @@ private:
     friend class Window;
     void moveToWindow(Window* oldWindow, Window* newWindow);
     void performLayout();
+    void layoutSubtree();
+    // Before this view leaves `parent`: drops the constraints above that name its subtree.
+    void leaveConstraintsAbove(View& parent);
+    void markAncestorsForLayout();
+    View* cachedRoot() const;
+    // Called on a root whose tree changed: every cached answer naming it is out of date.
+    void forgetCachedRoots();
     void syncLayerFrame();
     // Gives the layer the view's size, centre and transform.
     void placeLayer() const;
@@ -268,10 +282,25 @@ private:
     std::string accessibilityIdentifier_;
     std::string accessibilityLabel_;
     bool needsLayout_ = true;
+    // Set on every view above one that needs layout, so a layout pass visits only those paths.
+    bool subtreeNeedsLayout_ = false;
+    // The root found last, valid while that view is still a root with the same `rootStamp_`:
+    // a root takes a new stamp when it joins a tree or a subtree leaves it.
+    mutable std::weak_ptr<View> cachedRoot_;
+    mutable std::uint64_t cachedRootStamp_ = 0;
+    std::uint64_t rootStamp_;
+    mutable std::uint64_t walkMark_ = 0; // for `nearestCommonAncestor`
     EdgeInsets layoutMargins_{8, 8, 8, 8};
     bool insetsLayoutMarginsFromSafeArea_ = true;
     UserInterfaceStyle overrideStyle_ = UserInterfaceStyle::unspecified;
     std::optional<TraitCollection> lastTraits_;
+    // The traits as computed last, with the screen's traits they came from: valid until the
+    // screen's traits change or `updateTraits` runs here.
+    struct CachedTraits {
+        TraitCollection screen;
+        TraitCollection traits;
+    };
+    mutable std::optional<CachedTraits> traitsCache_;
     std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
     bool translatesMask_ = true;
     unsigned autoresizingMask_ = 0;

@@ -1,5 +1,7 @@
 #include "tools/analytics_service/AnalyticsService.hpp"
 
+#include "system/foundation/Hex.hpp"
+
 #include <chrono>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -11,17 +13,6 @@ namespace tools {
 namespace {
 
 constexpr std::size_t maximumBody = 64 * 1024 * 1024;
-
-std::string hex(const unsigned char* bytes, std::size_t count) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(count * 2);
-    for (std::size_t i = 0; i < count; ++i) {
-        text += digits[bytes[i] >> 4];
-        text += digits[bytes[i] & 0xF];
-    }
-    return text;
-}
 
 double nowSince1970() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
@@ -42,13 +33,14 @@ std::string wicketSignature(const std::string& url, const std::string& body,
         urlText.replace(0, 8, "http://");
     }
     const std::string message =
-        urlText + ":" + hex(reinterpret_cast<const unsigned char*>(body.data()), body.size()) +
+        urlText + ":" +
+        sys::hexString(std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size())) +
         ":" + milliseconds + ":" + requestId;
     unsigned char code[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     HMAC(EVP_sha512(), key.data(), static_cast<int>(key.size()),
          reinterpret_cast<const unsigned char*>(message.data()), message.size(), code, &length);
-    return hex(code, length);
+    return sys::hexString(std::span(code, length));
 }
 
 std::optional<std::string> gzip(const std::string& bytes) {

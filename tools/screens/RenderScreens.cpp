@@ -1,7 +1,8 @@
 // Draws four screens with the renderer and saves them as PNG into the folder given: a UI-kit
 // HUD over a list in the light style, a settings form filled in by the testing driver in the
 // dark style, a declarative form whose switch the driver flipped, and the staff menu opened by
-// a three-finger long press. docs/images holds their output.
+// a three-finger long press; and the legal first-acceptance screen (LegalAcceptanceScreen).
+// docs/images holds their output.
 #include "libs/diagnostics/Lurkwell.hpp"
 #include "libs/staff_menu/Interface/SecretMenu.hpp"
 #include "libs/storage/QBundle/QBundle.hpp"
@@ -23,6 +24,7 @@
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/Typing.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
+#include "tools/screens/LegalAcceptanceScreen.hpp"
 
 #include <filesystem>
 #include <iostream>
@@ -233,6 +235,7 @@ int main(int argc, char** argv) {
     formScreen(folder);
     declarativeScreen(folder);
     secretMenuScreen(folder);
+    legalAcceptanceScreen(folder);
     Application::shared().removeAllWindows();
     return 0;
 }

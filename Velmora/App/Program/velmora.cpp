@@ -7,6 +7,7 @@
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/Screenshot.hpp"
 
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -58,6 +59,11 @@ int main(int argc, char** argv) {
     } catch (const velmora::AppConfigurationError& error) {
         std::cerr << "velmora: " << error.what() << '\n';
         return 2;
+    }
+    // The URL session trusts the system's certificates and the file SSL_CERT_FILE names; the
+    // local services' authority is added that way.
+    if (settings->caFile && !std::getenv("SSL_CERT_FILE")) {
+        setenv("SSL_CERT_FILE", settings->caFile->c_str(), 0);
     }
     sys::ui::PangoTextEngine::install();
     velmora::registerAppStoryboards();

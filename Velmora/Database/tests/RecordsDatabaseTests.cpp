@@ -207,7 +207,7 @@ TEST_F(RecordsDatabaseTest, FilesOutOfReachAreReportedAndStayWhereTheyAre) {
         odb::DatabaseError::Code expected;
     };
     const std::vector<Case> cases{
-        {"locked by another process", false,
+        {"locked by another process while due for its migration", true,
          [&] {
              sqlite3_open(file().c_str(), &other);
              sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
@@ -250,11 +250,11 @@ TEST_F(RecordsDatabaseTest, FilesOutOfReachAreReportedAndStayWhereTheyAre) {
         }
         sqlite3_close(std::exchange(other, nullptr));
         EXPECT_TRUE(reports.empty());
-        std::vector<std::string> files;
+        std::set<std::string> files;
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            files.push_back(entry.path().filename().string());
+            files.insert(entry.path().filename().string());
         }
-        EXPECT_EQ(files, std::vector<std::string>{"default.realm"});
+        EXPECT_EQ(files, (std::set<std::string>{"default.realm", "default.realm.lock"}));
 
         std::filesystem::permissions(file(), perms::owner_read | perms::owner_write);
         const auto reopened = open();
@@ -282,7 +282,7 @@ TEST(RealmProviderTest, EachThreadGetsItsOwnHandle) {
     });
 
     constexpr int threads = 4;
-    constexpr int writesPerThread = 25;
+    constexpr int writesPerThread = 300;
     std::vector<std::thread> writers;
     for (int t = 0; t < threads; ++t) {
         writers.emplace_back([t] {
@@ -324,6 +324,17 @@ TEST(RealmProviderTest, EachSerialQueueGetsItsOwnHandleOnAThread) {
     for (const auto* text : {"on the first queue", "on the second queue", "on the thread"}) {
         EXPECT_TRUE(database.object<Equation>(text)) << text;
     }
+}
+
+// The record classes register themselves; the provider names none of them.
+TEST(RealmProviderTest, EveryRecordClassOfTheAppIsRegistered) {
+    std::vector<std::string> names;
+    for (const auto* schema : RealmProvider::configuration("unused").objectClasses) {
+        names.push_back(schema->name());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"ArticlesViewed", "Equation", "Quiz", "QuizAnswer",
+                                               "QuizHelp", "QuizQuestion", "QuizServerCategory",
+                                               "QuizStatistic"}));
 }
 
 TEST_F(RecordsDatabaseTest, ViewedArticleKeepsItsFirstDate) {

@@ -3,6 +3,7 @@
 #include "libs/storage/PersistenceImplementation/FileStorage.hpp"
 #include "libs/storage/TorvChronel/QueueScheduler.hpp"
 #include "system/foundation/FileManager.hpp"
+#include "system/foundation/StateFile.hpp"
 #include "system/runtime/SerialQueue.hpp"
 
 #include <filesystem>
@@ -10,7 +11,8 @@
 namespace kestrin {
 namespace {
 
-// The folder under Application Support, made when missing; none when it cannot be.
+// The folder under Application Support, made when missing (mode 0700, as the app's other
+// state folders); none when it cannot be.
 std::optional<std::filesystem::path> storageFolder(const std::string& name) {
     const auto folders = sys::FileManager::defaultManager().urls(
         sys::SearchPathDirectory::applicationSupportDirectory);
@@ -18,9 +20,9 @@ std::optional<std::filesystem::path> storageFolder(const std::string& name) {
         return std::nullopt;
     }
     const std::filesystem::path folder = folders.front() / name;
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (!std::filesystem::is_directory(folder, error)) {
+    try {
+        sys::StateFile::makeFolders(folder);
+    } catch (const sys::StateFileError&) {
         return std::nullopt;
     }
     return folder;

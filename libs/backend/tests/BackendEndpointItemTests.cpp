@@ -109,6 +109,7 @@ TEST(BackendEndpointItem, TheCustomURLMustBeHttpsWithAHostAndNoUserInfo) {
         {"https://user@api.example.com", std::nullopt},
         {"https:///path", std::nullopt},
         {"https://", std::nullopt},
+        {"https://%00", std::nullopt},
         {"", std::nullopt},
         {"not a url", std::nullopt},
     };

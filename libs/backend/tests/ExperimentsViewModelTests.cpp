@@ -150,5 +150,21 @@ TEST(ExperimentsViewModel, BackClosesWithoutChangesAndAppliesOnceWithThem) {
     EXPECT_EQ(fixture.model->alert()->kind, Kind::crash);
 }
 
+TEST(ExperimentsViewModel, DoneTappedAgainWhileApplyingSendsTheChangesOnce) {
+    ViewModelFixture fixture;
+    fixture.make();
+    fixture.model->setSegment(Experiment::Segment("on", 1), c);
+    fixture.loop.runUntilIdle();
+    auto first = sys::spawn(fixture.loop, fixture.model->forceSegmentOnExperiments());
+    auto second = sys::spawn(fixture.loop, fixture.model->forceSegmentOnExperiments());
+    fixture.loop.runUntil([&] { return first.isDone() && second.isDone(); });
+    EXPECT_EQ(fixture.script->callNames(),
+              (std::vector<std::string>{"get /v2/secret/all-experiments",
+                                        "put /v2/secret/exclude-from-segmentation",
+                                        "put /v2/secret/experiments"}));
+    EXPECT_FALSE(fixture.model->isLoading());
+    EXPECT_EQ(fixture.model->alert()->kind, Kind::crash);
+}
+
 } // namespace
 } // namespace kestrin

@@ -2,8 +2,12 @@
 #include "libs/backend/Implementation/StorageKestrin.hpp"
 #include "libs/backend/tests/Fakes.hpp"
 #include "libs/backend/tests/StoreFakes.hpp"
+#include "system/testing/ScopedEnvironmentVariable.hpp"
+#include "system/testing/TemporaryFolder.hpp"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace kestrin {
 namespace {
@@ -59,6 +63,21 @@ TEST(KestrinState, AStoredStateThatDoesNotReadIsReportedWithoutItsContent) {
         EXPECT_EQ(event.find(secret), std::string::npos) << event;
         EXPECT_EQ(printed.find(secret), std::string::npos) << printed;
     }
+}
+
+// The state's own folder is private like the app's other state folders, not open to others.
+TEST(KestrinState, TheStatesFolderIsMadePrivate) {
+    const sys::testing::TemporaryFolder home{"kestrin-home"};
+    const sys::testing::ScopedEnvironmentVariable homeVariable("VELMORA_HOME", home.path().c_str());
+    MemoryEntry entry;
+    const KestrinPersistence persistence{key32, iv16, "kestrin", sys::UserDefaults::inMemory()};
+    kestrinStateBytes(persistence, entry.storage()).set(sys::dataFromString("{}"));
+
+    const auto folder = home.path() / "Library" / "Application Support" / "kestrin";
+    struct stat status{};
+    ASSERT_EQ(::stat(folder.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    EXPECT_TRUE(std::filesystem::exists(folder / "kestrin.storage.persisted"));
 }
 
 } // namespace

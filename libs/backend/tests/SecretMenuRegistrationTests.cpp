@@ -100,8 +100,7 @@ TEST(SecretMenuRegistration, CleanAppDeletesTheUserThenCleansReportingUnderSecre
         [&keychain]() -> sys::security::KeychainStore& { return keychain; },
         [] { return sys::UserDefaults::inMemory(); },
         [](const std::string&) { return std::optional<sys::UserDefaults>(); },
-        [&home] { return std::vector{home.path() / "Documents"}; },
-        [] { return std::vector<std::filesystem::path>(); },
+        [&home] { return home.path(); },
     };
     const auto script = std::make_shared<Script>();
     RegisteredMenu menu;

@@ -1,10 +1,12 @@
 #include "libs/backend/Implementation/SecretMenu/StorageCleaning.hpp"
 #include "libs/backend/tests/ScriptedKestrin.hpp"
 #include "libs/backend/tests/SecretMenuTestSupport.hpp"
+#include "system/testing/ScopedEnvironmentVariable.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace kestrin {
 namespace {
@@ -22,6 +24,7 @@ void writeFile(const std::filesystem::path& path) {
 // Library folders in a temporary folder.
 struct CleaningFixture : StaffToolsFixture {
     sys::testing::TemporaryFolder home;
+    std::filesystem::path container = home.path();
     sys::security::KeychainStore keychain;
     sys::UserDefaults standard = sys::UserDefaults::inMemory();
     sys::UserDefaults suite = sys::UserDefaults::inMemory();
@@ -56,8 +59,7 @@ struct CleaningFixture : StaffToolsFixture {
                 }
                 return std::nullopt;
             },
-            [this] { return std::vector{home.path() / "Documents"}; },
-            [this] { return std::vector{home.path() / "Library"}; },
+            [this] { return container; },
         };
     }
 
@@ -201,6 +203,67 @@ TEST(StorageCleaning, TheCleanStorageMenuCleansOneStoreAtATime) {
     EXPECT_NE(fixture.run(as<SecretMenuItem::Menu>(menu).items())[0].content()->id,
               entries[0].content()->id)
         << "entries are built afresh";
+}
+
+// Only what resolves inside the app's own container is deleted: a listed path outside it, a
+// path that climbs out of it and a link that leads out of it are refused and reported as
+// failed, and what they name stays.
+TEST(StorageCleaning, PathsThatResolveOutsideTheContainerAreRefused) {
+    CleaningFixture fixture;
+    const sys::testing::TemporaryFolder outside{"cleaning-outside"};
+    writeFile(outside.path() / "Documents" / "private.txt");
+    std::filesystem::create_directory_symlink(outside.path() / "Documents",
+                                              fixture.home.path() / "Documents" / "linked");
+    std::filesystem::create_directory_symlink(outside.path(), fixture.home.path() / "elsewhere");
+    const std::filesystem::path listed = outside.path() / "Documents" / "private.txt";
+    CleanupParameters parameters;
+    parameters.files = {
+        listed,
+        fixture.home.path() / ".." / outside.path().filename() / "Documents",
+        fixture.home.path() / "elsewhere" / "Documents",
+        fixture.home.path(),
+        fixture.home.path() / "extra.db",
+    };
+    EXPECT_EQ(fixture.run(cleanAllStorages(fixture.cleaning(parameters)))->title,
+              "Action successful");
+
+    EXPECT_TRUE(std::filesystem::exists(outside.path() / "Documents" / "private.txt"));
+    EXPECT_TRUE(std::filesystem::exists(fixture.home.path()));
+    EXPECT_FALSE(std::filesystem::exists(fixture.home.path() / "Documents" / "notes.txt"));
+    EXPECT_FALSE(std::filesystem::exists(fixture.home.path() / "extra.db"));
+    std::map<std::string, std::string> outcomes; // the last outcome of each label
+    for (const auto& record : fixture.recording.records()) {
+        outcomes[std::get<std::string>(record.event.info.at("path").payload())] = record.kind;
+    }
+    EXPECT_EQ(outcomes.at("Documents/linked"), "failed");
+    EXPECT_EQ(outcomes.at(cleanedPathLabel(listed)), "failed");
+    EXPECT_EQ(outcomes.at(cleanedPathLabel(fixture.home.path())), "failed");
+    EXPECT_EQ(outcomes.at("Documents/notes.txt"), "completed");
+}
+
+// With the app's home set to the user's own home folder (or a folder above it), the cleaning
+// deletes nothing there: the user's Documents stay.
+TEST(StorageCleaning, AContainerThatIsTheUsersHomeIsRefusedWhole) {
+    for (const char* which : {"the home folder", "a folder above it"}) {
+        SCOPED_TRACE(which);
+        CleaningFixture fixture;
+        const auto userHome = fixture.home.path() / "user";
+        writeFile(userHome / "Documents" / "thesis.txt");
+        writeFile(userHome / "Library" / "settings");
+        const sys::testing::ScopedEnvironmentVariable home("HOME", userHome.c_str());
+        fixture.container =
+            std::string_view(which) == "the home folder" ? userHome : fixture.home.path();
+        CleanupParameters parameters;
+        parameters.files = {userHome / "Documents" / "thesis.txt"};
+        fixture.run(cleanAllStorages(fixture.cleaning(parameters)));
+
+        EXPECT_TRUE(std::filesystem::exists(userHome / "Documents" / "thesis.txt"));
+        EXPECT_TRUE(std::filesystem::exists(userHome / "Library" / "settings"));
+        EXPECT_TRUE(std::filesystem::exists(fixture.home.path() / "Documents" / "notes.txt"));
+        for (const auto& record : fixture.recording.records()) {
+            EXPECT_NE(record.kind, "completed");
+        }
+    }
 }
 
 TEST(StorageCleaning, PathLabels) {

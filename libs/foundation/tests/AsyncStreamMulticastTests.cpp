@@ -1,8 +1,8 @@
 #include "libs/foundation/AsyncStreamMulticast.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/testing/CollectedStream.hpp"
+#include "system/testing/GrowthCheck.hpp"
 
-#include <chrono>
 #include <gtest/gtest.h>
 #include <numeric>
 #include <stdexcept>
@@ -124,35 +124,36 @@ TEST_F(MulticastTest, EverySubscriberSeesTheUpstreamOrderWhenPulledOnThePool) {
     EXPECT_EQ(second.elements, expected);
 }
 
-// Joining and leaving cost about the same however many subscribers there are: 30,000 of them
-// join, take an element and leave in a blink (rebuilding the receiver list on each join and
-// leave takes tens of seconds).
+// Joining and leaving cost about the same however many subscribers there are (rebuilding the
+// receiver list on each join and leave is quadratic).
 TEST_F(MulticastTest, ManySubscribersJoinAndLeaveInTimeLinearInTheirNumber) {
-    constexpr int kSubscribers = 30'000;
-    auto multicast = Multicast::make(std::move(upstream.first), loop);
-    const auto started = std::chrono::steady_clock::now();
-    std::vector<sys::AsyncStream<int>> subscribers;
-    subscribers.reserve(kSubscribers);
-    for (int i = 0; i < kSubscribers; ++i) {
-        subscribers.push_back(multicast->subscribe());
-    }
-    EXPECT_EQ(multicast->subscriberCount(), std::size_t{kSubscribers});
-    Received last;
-    sys::spawn(loop, sys::testing::collectInto(std::move(subscribers.back()), last));
-    subscribers.pop_back();
-    upstream.second.yield(7);
-    loop.runUntilIdle();
-    while (!subscribers.empty()) {
-        subscribers.pop_back(); // leaves
-    }
-    EXPECT_EQ(multicast->subscriberCount(), 1u);
-    upstream.second.finish();
-    loop.runUntilIdle();
-    const auto took = std::chrono::steady_clock::now() - started;
-    EXPECT_EQ(last.elements, std::vector<int>{7});
-    EXPECT_TRUE(last.ended);
-    EXPECT_EQ(multicast->subscriberCount(), 0u);
-    EXPECT_LT(took, std::chrono::seconds(5));
+    const auto joinTakeAndLeave = [](std::size_t count) {
+        sys::TestMainLoop loop;
+        auto [upstream, producer] = sys::AsyncStream<int>::make();
+        auto multicast = Multicast::make(std::move(upstream), loop);
+        std::vector<sys::AsyncStream<int>> subscribers;
+        subscribers.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            subscribers.push_back(multicast->subscribe());
+        }
+        EXPECT_EQ(multicast->subscriberCount(), count);
+        Received last;
+        sys::spawn(loop, sys::testing::collectInto(std::move(subscribers.back()), last));
+        subscribers.pop_back();
+        producer.yield(7);
+        loop.runUntilIdle();
+        while (!subscribers.empty()) {
+            subscribers.pop_back(); // leaves
+        }
+        EXPECT_EQ(multicast->subscriberCount(), 1u);
+        producer.finish();
+        loop.runUntilIdle();
+        EXPECT_EQ(last.elements, std::vector<int>{7});
+        EXPECT_TRUE(last.ended);
+        EXPECT_EQ(multicast->subscriberCount(), 0u);
+    };
+    const auto growth = sys::testing::measureGrowth(2000, joinTakeAndLeave);
+    EXPECT_LT(growth.ratio(), sys::testing::linearGrowthBound);
 }
 
 TEST(ThrowingMulticast, UpstreamFailureReachesEverySubscriberAfterItsElements) {

@@ -46,6 +46,17 @@ send(std::weak_ptr<LegalAcceptanceVC> weakScreen,
 
 } // namespace
 
+std::optional<sys::URL> documentLink(const LegalAcceptanceConfiguration::LegalUrlKind& kind,
+                                     const sys::URL& backendURL) {
+    if (std::holds_alternative<LegalAcceptanceConfiguration::CustomURL>(kind)) {
+        return linkURL(kind, backendURL);
+    }
+    if (backendURL.scheme() == "https") {
+        return backendURL;
+    }
+    return std::nullopt;
+}
+
 std::string formattedEffectiveDate(const std::optional<sys::Date>& date,
                                    const sys::Locale& locale) {
     if (!date) {
@@ -95,8 +106,8 @@ LegalAcceptanceVC::LegalAcceptanceVC(LegalAcceptance legalAcceptance,
 void LegalAcceptanceVC::loadView() {
     const Metadata& metadata = legalAcceptance_.acceptanceMetadata;
     legalView_ = sys::ui::make<LegalAcceptanceView>(LegalAcceptanceViewInputs{
-        linkURL(configuration_.privacyPolicyURLKind, metadata.privacyPolicyURL),
-        linkURL(configuration_.termsOfServiceURLKind, metadata.termsOfServiceURL),
+        documentLink(configuration_.privacyPolicyURLKind, metadata.privacyPolicyURL),
+        documentLink(configuration_.termsOfServiceURLKind, metadata.termsOfServiceURL),
         legalAcceptance_.acceptanceKind, configuration_, acceptanceText(legalAcceptance_),
         buttonText(legalAcceptance_.acceptanceKind)});
     const std::weak_ptr<LegalAcceptanceVC> weakSelf = weakAs<LegalAcceptanceVC>();

@@ -23,6 +23,11 @@ namespace torvlegal {
 // and Canada, "dd-MM-yyyy" elsewhere; an empty text without a date.
 std::string formattedEffectiveDate(const std::optional<sys::Date>& date, const sys::Locale& locale);
 
+// The link of a document: the app's custom URL as it is, or the backend's URL when it is https
+// (a link of another scheme from the backend is not offered).
+std::optional<sys::URL> documentLink(const LegalAcceptanceConfiguration::LegalUrlKind& kind,
+                                     const sys::URL& backendURL);
+
 // The body text of the kind (markup with the "tos" and "pp" links).
 std::string acceptanceText(const LegalAcceptanceClient::LegalAcceptance& acceptance,
                            const sys::Locale& locale = sys::Locale::current());

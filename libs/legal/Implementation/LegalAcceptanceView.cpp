@@ -33,9 +33,16 @@ double fittingHeight(const sys::ui::View& view, double width) {
     return view.sizeThatFits(Size{width, unlimited}).height;
 }
 
-sys::sdk::styling::Style linkStyle(const sys::URL& url, const sys::ui::Color& color) {
+sys::sdk::styling::Style linkStyle(const std::optional<sys::URL>& url,
+                                   const sys::ui::Color& color) {
     sys::sdk::styling::Style style;
-    style.link = url.absoluteString();
+    if (!url) {
+        return style;
+    }
+    style.link = url->absoluteString();
+    // The text view's link attributes colour links too; the run carries the colour as well, so
+    // that whatever draws the text shows it.
+    style.color = color;
     style.underline = true;
     style.underlineColor = color;
     return style;

@@ -23,8 +23,9 @@ namespace torvlegal {
 inline constexpr double largeScreenHeight = 750;
 
 struct LegalAcceptanceViewInputs {
-    sys::URL privacyPolicyURL;
-    sys::URL termsOfServiceURL;
+    // None: the document's words are shown without a link.
+    std::optional<sys::URL> privacyPolicyURL;
+    std::optional<sys::URL> termsOfServiceURL;
     LegalAcceptanceClient::Kind acceptanceKind;
     LegalAcceptanceConfiguration configuration;
     std::string acceptanceText;

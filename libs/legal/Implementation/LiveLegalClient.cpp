@@ -25,11 +25,18 @@ std::optional<TorvLegal::State> cachedState(const LiveLegalDependencies& depende
                              currentConsentFlag(dependencies));
 }
 
+// The feeders hold the client's objects weakly: they do not keep alive the managers whose
+// streams they read, so those streams end (and the feeders with them) once the client is gone.
 sys::AsyncStream<TorvLegal::State> stateStream(const Dependencies& dependencies) {
     sys::Executor& executor = dependencies->streamExecutor;
-    auto fromBackend = tamblin::mapToStream(
+    const std::weak_ptr<const LiveLegalDependencies> weak = dependencies;
+    auto fromBackend = tamblin::compactMapToStream(
         dependencies->backend.factsStream(),
-        [dependencies](const SetupFacts& facts) {
+        [weak](const SetupFacts& facts) -> std::optional<TorvLegal::State> {
+            const auto dependencies = weak.lock();
+            if (!dependencies) {
+                return std::nullopt;
+            }
             return computeLegalState(
                 facts, dependencies->legalState->state().lastSkippedTermsOfServiceVersion,
                 currentConsentFlag(*dependencies));
@@ -37,7 +44,11 @@ sys::AsyncStream<TorvLegal::State> stateStream(const Dependencies& dependencies)
         executor);
     auto fromLegalState = tamblin::compactMapToStream(
         dependencies->legalState->subscribe(),
-        [dependencies](const InternalState& state) -> std::optional<TorvLegal::State> {
+        [weak](const InternalState& state) -> std::optional<TorvLegal::State> {
+            const auto dependencies = weak.lock();
+            if (!dependencies) {
+                return std::nullopt;
+            }
             const std::optional<SetupFacts> facts = dependencies->backend.cachedFacts();
             if (!facts) {
                 dependencies->lurkwell.assertionFailure("cached_setup_response_missing", {},
@@ -50,9 +61,10 @@ sys::AsyncStream<TorvLegal::State> stateStream(const Dependencies& dependencies)
         executor);
     auto fromConsentState = tamblin::compactMapToStream(
         dependencies->consentState->subscribe(),
-        [dependencies](
-            const TrackingConsentInternalState& state) -> std::optional<TorvLegal::State> {
-            const std::optional<SetupFacts> facts = dependencies->backend.cachedFacts();
+        [weak](const TrackingConsentInternalState& state) -> std::optional<TorvLegal::State> {
+            const auto dependencies = weak.lock();
+            const std::optional<SetupFacts> facts =
+                dependencies ? dependencies->backend.cachedFacts() : std::nullopt;
             if (!facts) {
                 return std::nullopt;
             }
@@ -107,6 +119,20 @@ sys::Task<> acceptance(Dependencies dependencies,
                                 std::move(request.info), std::move(request.request)));
 }
 
+// The acceptance of one document: its version read from the special settings, sent with `send`.
+TorvLegal::Acceptance oneDocument(Dependencies dependencies, const char* category,
+                                  std::string kestrin::KestrinModels::SpecialSettings::* version,
+                                  std::function<sys::Task<>(std::string)> send) {
+    return [dependencies, category, version, send] {
+        return acceptance(dependencies, [category, version, send](const SetupFacts& facts) {
+            const std::string& current = facts.specialSettings.*version;
+            return AcceptanceRequest{category,
+                                     {{"version", tamblin::JSONValue::string(current)}},
+                                     [send, current] { return send(current); }};
+        });
+    };
+}
+
 void skipTermsOfServiceUpdate(const LiveLegalDependencies& dependencies) {
     const std::optional<SetupFacts> facts = dependencies.backend.cachedFacts();
     if (!facts) {
@@ -137,24 +163,12 @@ TorvLegal makeLiveLegalClient(LiveLegalDependencies inputs) {
                 [backend, terms, notice] { return backend.acceptLegalDocuments(notice, terms); }};
         });
     };
-    TorvLegal::Acceptance terms = [dependencies, backend] {
-        return acceptance(dependencies, [backend](const SetupFacts& facts) {
-            const std::string& version = facts.specialSettings.tosVersion;
-            return AcceptanceRequest{
-                "update_terms_of_service",
-                {{"version", tamblin::JSONValue::string(version)}},
-                [backend, version] { return backend.acceptTermsOfService(version); }};
-        });
-    };
-    TorvLegal::Acceptance notice = [dependencies, backend] {
-        return acceptance(dependencies, [backend](const SetupFacts& facts) {
-            const std::string& version = facts.specialSettings.pnVersion;
-            return AcceptanceRequest{
-                "update_privacy_notice",
-                {{"version", tamblin::JSONValue::string(version)}},
-                [backend, version] { return backend.acceptPrivacyNotice(version); }};
-        });
-    };
+    TorvLegal::Acceptance terms = oneDocument(dependencies, "update_terms_of_service",
+                                              &kestrin::KestrinModels::SpecialSettings::tosVersion,
+                                              backend.acceptTermsOfService);
+    TorvLegal::Acceptance notice = oneDocument(dependencies, "update_privacy_notice",
+                                               &kestrin::KestrinModels::SpecialSettings::pnVersion,
+                                               backend.acceptPrivacyNotice);
     TorvLegal::CachedState cached = [dependencies] { return cachedState(*dependencies); };
     TorvLegal::SkipTermsOfServiceUpdate skip = [dependencies] {
         skipTermsOfServiceUpdate(*dependencies);

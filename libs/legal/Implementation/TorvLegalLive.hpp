@@ -7,7 +7,10 @@
 #include "libs/legal/Implementation/LegalRequests.hpp"
 #include "libs/legal/Implementation/LegalSecretMenuItems.hpp"
 #include "libs/legal/Implementation/LiveLegalClient.hpp"
+#include "libs/legal/Implementation/TrackingConsentClientLive.hpp"
 #include "system/runtime/AsyncStream.hpp"
+
+#include <functional>
 
 namespace torvlegal {
 
@@ -68,6 +71,24 @@ TorvLegal live(const kestrin::Kestrin<AppSettings>& kestrin,
                               std::move(trackingConsentClient), streamExecutor});
     registerLegalSecretMenuItems(secretMenu, kestrin, vesko);
     return client;
+}
+
+// The legal library's factory: the consent state manager (empty, in memory), the live consent
+// client over it (opening URLs with `openURL`), and the legal client over both with its store in
+// `persistence`.
+template <class AppSettings>
+TorvLegal live(std::function<void(const sys::URL&)> openURL,
+               const kestrin::Kestrin<AppSettings>& kestrin,
+               const persistenceimplementation::StatePersistence& persistence,
+               const vesko::VeskoWitness& vesko, const secretmenu::SecretMenu& secretMenu,
+               const lurkwell::Lurkwell& lurkwell) {
+    auto consentStateManager =
+        std::make_shared<TrackingConsentStateManager>(TrackingConsentInternalState{});
+    TrackingConsentClient consentClient = liveTrackingConsentClient(
+        std::move(openURL), kestrin, vesko, lurkwell, consentStateManager);
+    return live(
+        kestrin, legalStorage(persistence, lurkwell.pullback(std::vector<std::string>{"legal"})),
+        vesko, secretMenu, lurkwell, std::move(consentStateManager), std::move(consentClient));
 }
 
 } // namespace torvlegal

@@ -1,11 +1,29 @@
 #include "libs/legal/Interface/TrackerInfo.hpp"
 
+#include "libs/legal/Interface/Localizable.hpp"
+
 #include <functional>
 
 namespace torvlegal {
 
 std::string_view rawValue(TrackerCategory category) {
     return category == TrackerCategory::analytics ? "analytics" : "profiling";
+}
+
+const std::string& title(TrackerCategory category) {
+    return category == TrackerCategory::analytics
+               ? Localizable::PrivacySettings::Analytics::title()
+               : Localizable::PrivacySettings::Profiling::title();
+}
+
+const std::string& subtitle(TrackerCategory category) {
+    return category == TrackerCategory::analytics
+               ? Localizable::PrivacySettings::Analytics::subtitle()
+               : Localizable::PrivacySettings::Profiling::subtitle();
+}
+
+std::string TrackerInfo::infoMessage() const {
+    return description + "\n\n" + Localizable::PrivacySettings::retention() + "\n" + retention;
 }
 
 std::optional<TrackerCategory> trackerCategory(std::string_view raw) {

@@ -15,6 +15,9 @@ enum class TrackerCategory { analytics, profiling };
 
 // "analytics" or "profiling".
 std::string_view rawValue(TrackerCategory category);
+// The settings section's localised title and subtitle.
+const std::string& title(TrackerCategory category);
+const std::string& subtitle(TrackerCategory category);
 // Exact, case-sensitive match of a raw text; nothing for any other text.
 std::optional<TrackerCategory> trackerCategory(std::string_view raw);
 
@@ -36,6 +39,36 @@ struct TrackerInfo {
     std::optional<sys::URL> policyURL;
     std::string description;
     std::string retention;
+
+    // The text of the tracker's info alert: the description, a blank line, the localised
+    // retention label, a line feed and the retention.
+    std::string infoMessage() const;
+
+    // The built-in catalogue; each read builds a fresh value.
+    // "<name> SDK (<profiling title>)", the maker's own SDK.
+    static TrackerInfo torvProfiling(const std::string& name);
+    static TrackerInfo adjustProfiling();
+    static TrackerInfo appLovinProfiling();
+    static TrackerInfo chartboostProfiling();
+    static TrackerInfo firebaseProfiling();
+    static TrackerInfo firebaseAnalytics();
+    static TrackerInfo flurryAnalytics();
+    static TrackerInfo googleAnalytics();
+    static TrackerInfo googleMobileAdsProfiling();
+    static TrackerInfo inMobiProfiling();
+    static TrackerInfo metaAudienceNetworkProfiling();
+    static TrackerInfo fyberProfiling();
+    static TrackerInfo ironSourceProfiling();
+    static TrackerInfo mintegralProfiling();
+    static TrackerInfo vungleProfiling();
+    static TrackerInfo unityAdsProfiling();
+    static TrackerInfo molocoProfiling();
+    static TrackerInfo smaatoProfiling();
+    static TrackerInfo mobileFuseProfiling();
+    static TrackerInfo hyBidProfiling();
+    static TrackerInfo metaCoreProfiling();
+    static TrackerInfo appleAnalytics();
+    static TrackerInfo amplitudeAnalytics();
 
     friend bool operator==(const TrackerInfo&, const TrackerInfo&) = default;
 };

@@ -124,7 +124,8 @@ SecretMenuAlert run(sys::TestMainLoop& loop, const SecretMenuItem& item) {
 }
 
 TEST(LegalSecretMenu, StaffSectionsListTheDocumentsAndAnswerWithAlerts) {
-    sys::TestMainLoop loop;
+    testing::DrainedLoop drained;
+    sys::TestMainLoop& loop = drained.loop;
     testing::ScriptedBackend backend(loop);
     UserInfoVesko vesko;
     const SecretMenuItem menu = legalStaffMenu(backend.kestrin(), vesko.client());
@@ -166,7 +167,8 @@ TEST(LegalSecretMenu, StaffSectionsListTheDocumentsAndAnswerWithAlerts) {
 }
 
 TEST(LegalSecretMenu, DataSharingOffersOptOutUntilOptedOut) {
-    sys::TestMainLoop loop;
+    testing::DrainedLoop drained;
+    sys::TestMainLoop& loop = drained.loop;
     UserInfoVesko vesko;
     const SecretMenuItem item = dataSharingItem(vesko.client());
     EXPECT_EQ(titleOf(item), "Data sharing for aggregated analysis");
@@ -190,7 +192,8 @@ TEST(LegalSecretMenu, DataSharingOffersOptOutUntilOptedOut) {
 }
 
 TEST(LegalSecretMenu, RegistersTheStaffMenuThenTheDataSharingItem) {
-    sys::TestMainLoop loop;
+    testing::DrainedLoop drained;
+    sys::TestMainLoop& loop = drained.loop;
     testing::ScriptedBackend backend(loop);
     std::vector<std::pair<secretmenu::AccessLevel, std::string>> registered;
     secretmenu::SecretMenu menu = secretmenu::SecretMenu::noop();

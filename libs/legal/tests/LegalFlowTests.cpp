@@ -58,11 +58,15 @@ protected:
     }
     void accept(const LegalAcceptanceVC& screen) {
         ASSERT_TRUE(sys::ui::testing::tap(*screen.legalView()->acceptButton));
-        loop.runUntil([&] { return !fixture.backend.calls().empty(); });
+        // The request runs on the pool; the screen is done once its answer is back.
+        loop.runUntil([&] {
+            return screen.requestStatus() == LegalRequestStatus{LegalRequestStatus::Success{}};
+        });
         pump();
     }
 
-    sys::TestMainLoop loop;
+    testing::DrainedLoop drained;
+    sys::TestMainLoop& loop = drained.loop;
     std::shared_ptr<sys::ui::Window> window = sys::ui::make<sys::ui::Window>();
     LegalClientFixture fixture{loop};
 };
@@ -84,8 +88,12 @@ TEST_F(LegalFlowTest, NothingOwedReturnsAtOnceWithoutBanner) {
 TEST_F(LegalFlowTest, CustomFirstAcceptanceIsTheAppsButUpdatesAreShown) {
     fixture.backend.receiveSetupResponse();
     std::vector<std::shared_ptr<sys::ui::ViewController>> shown;
-    const LegalAcceptanceNavigation custom{LegalAcceptanceNavigation::Custom{
-        [&](std::shared_ptr<sys::ui::ViewController> screen) { shown.push_back(screen); }, [] {}}};
+    const LegalAcceptanceNavigation custom{
+        LegalAcceptanceNavigation::Custom{[&](std::shared_ptr<sys::ui::ViewController> screen) {
+                                              window->rootViewController()->present(screen, false);
+                                              shown.push_back(screen);
+                                          },
+                                          [] {}}};
     EXPECT_TRUE(start(custom, std::nullopt, Flow::customFirstAcceptance).isDone());
     EXPECT_TRUE(shown.empty());
 
@@ -96,8 +104,13 @@ TEST_F(LegalFlowTest, CustomFirstAcceptanceIsTheAppsButUpdatesAreShown) {
     fixture.backend.receiveSetupResponse();
     auto flow = start(custom, std::nullopt, Flow::customFirstAcceptance);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_TRUE(std::dynamic_pointer_cast<LegalAcceptanceVC>(shown[0]));
+    const auto screen = std::dynamic_pointer_cast<LegalAcceptanceVC>(shown[0]);
+    ASSERT_TRUE(screen);
     EXPECT_FALSE(flow.isDone());
+    accept(*screen);
+    loop.runUntil([&] { return flow.isDone(); });
+    EXPECT_EQ(fixture.backend.callNames(),
+              std::vector<std::string>{"post /v2/users/terms_of_service"});
 }
 
 TEST_F(LegalFlowTest, ModalFlowShowsTheBannerAfterTheScreenAndDismissesSettingsFirst) {

@@ -196,6 +196,18 @@ TEST(LegalScreenTexts, EffectiveDatePatternFollowsTheRegion) {
         std::string::npos);
 }
 
+TEST(LegalScreenTexts, BackendLinksMustBeHttpsWhileTheAppsOwnAreKept) {
+    const sys::URL script = *sys::URL::fromString("javascript:alert(1)");
+    const sys::URL custom = *sys::URL::fromString("myapp://privacy");
+    using Configuration = LegalAcceptanceConfiguration;
+    EXPECT_EQ(documentLink(Configuration::DefaultURL{}, tosURL), tosURL);
+    EXPECT_EQ(documentLink(Configuration::DefaultURL{}, script), std::nullopt);
+    EXPECT_EQ(
+        documentLink(Configuration::DefaultURL{}, *sys::URL::fromString("http://legal.example")),
+        std::nullopt);
+    EXPECT_EQ(documentLink(Configuration::CustomURL{custom}, script), custom);
+}
+
 TEST(LegalScreenTexts, BodyThatIsNotMarkupShowsAsPlainText) {
     sys::TestMainLoop loop;
     LegalAcceptance broken = acceptanceOf(TermsOfServiceUpdate{"1", "2"});

@@ -47,7 +47,8 @@ TEST(LegalStateStore, EmptyStateIsAnEmptyObjectAndReadsBackMissingOrNull) {
 }
 
 TEST(LegalStateStore, SkippedVersionSurvivesARelaunch) {
-    sys::TestMainLoop loop;
+    testing::DrainedLoop drained;
+    sys::TestMainLoop& loop = drained.loop;
     Store store(sys::UserDefaults::inMemory());
     const auto first = store.launch(loop);
     EXPECT_EQ(first->state(), InternalState());
@@ -65,7 +66,8 @@ TEST(LegalStateStore, UnreadableBytesGiveTheEmptyStateAndOneEventAndStayStored) 
         crysmel::Encryption::Algorithm::AES256, key, sys::dataFromString("legal-iv-16bytes"),
         crysmel::Encryption::Options::PKCS7, sys::dataFromString("not json at all"));
     for (const sys::Data& stored : {crysmel::randomData(48), crysmel::randomData(5), notJSON}) {
-        sys::TestMainLoop loop;
+        testing::DrainedLoop drained;
+        sys::TestMainLoop& loop = drained.loop;
         Store store(sys::UserDefaults::inMemory());
         store.defaults.set(stored, "Legal");
         EXPECT_EQ(store.launch(loop)->state(), InternalState());
@@ -80,10 +82,11 @@ TEST(LegalStateStore, UnreadableBytesGiveTheEmptyStateAndOneEventAndStayStored) 
 }
 
 TEST(LegalStateStore, KeyThatCannotEncryptKeepsTheStateInMemoryWithOneEvent) {
-    sys::TestMainLoop loop;
+    sys::testing::CollectedStream<InternalState> changes;
+    testing::DrainedLoop drained;
+    sys::TestMainLoop& loop = drained.loop;
     Store store(sys::UserDefaults::inMemory(), "too short");
     const auto manager = store.launch(loop);
-    sys::testing::CollectedStream<InternalState> changes;
     sys::spawn(loop, sys::testing::collectInto(manager->subscribe(), changes));
     manager->setLastSkippedTermsOfServiceVersion("7");
     legalStorageSupport().waitForUpdates();
@@ -96,11 +99,12 @@ TEST(LegalStateStore, KeyThatCannotEncryptKeepsTheStateInMemoryWithOneEvent) {
 }
 
 TEST(LegalStateStore, SubscribersSeeOnlyLaterChangesInOrder) {
-    sys::TestMainLoop loop;
+    sys::testing::CollectedStream<InternalState> seen;
+    testing::DrainedLoop drained;
+    sys::TestMainLoop& loop = drained.loop;
     Store store(sys::UserDefaults::inMemory());
     const auto manager = store.launch(loop);
     manager->setLastSkippedTermsOfServiceVersion("1");
-    sys::testing::CollectedStream<InternalState> seen;
     sys::spawn(loop, sys::testing::collectInto(manager->subscribe(), seen));
     manager->setLastSkippedTermsOfServiceVersion("2");
     manager->setLastSkippedTermsOfServiceVersion("3");

@@ -104,6 +104,13 @@ inline kestrin::KestrinError serverError() {
         kestrin::KestrinError::ServerErrorResponse{500, 500, "boom", std::nullopt, {}});
 }
 
+// The test's main loop, which at its end runs what the objects made on it posted as they went
+// (streams finishing, the tasks that fed them): declared first, it outlives them.
+struct DrainedLoop {
+    ~DrainedLoop() { loop.runUntilIdle(); }
+    sys::TestMainLoop loop;
+};
+
 // Runs `task` on the test's main loop to its end and gives its result (or rethrows).
 template <class T>
 T runOnLoop(sys::TestMainLoop& loop, sys::Task<T> task) {

@@ -30,7 +30,8 @@ std::vector<std::string> categoriesOf(const lurkwell::DebugEvent& event) {
 }
 
 TEST(LegalRequests, SevenCallsWithTheirBodiesAndTheReplyCached) {
-    sys::TestMainLoop loop;
+    testing::DrainedLoop drained;
+    sys::TestMainLoop& loop = drained.loop;
     testing::ScriptedBackend backend(loop);
     const testing::Kestrin kestrin = backend.kestrin();
     runOnLoop(loop, acceptLegalDocuments(kestrin, "2", "5"));
@@ -60,7 +61,8 @@ TEST(LegalRequests, SevenCallsWithTheirBodiesAndTheReplyCached) {
 }
 
 TEST(LegalRequests, AllStopsAfterAFailedTermsCallWithItsError) {
-    sys::TestMainLoop loop;
+    testing::DrainedLoop drained;
+    sys::TestMainLoop& loop = drained.loop;
     testing::ScriptedBackend backend(loop);
     backend.fail("delete /v2/secret/terms_of_service");
     EXPECT_THROW(runOnLoop(loop, resetAcceptance(backend.kestrin(), DocumentKind::all)),
@@ -69,7 +71,8 @@ TEST(LegalRequests, AllStopsAfterAFailedTermsCallWithItsError) {
 }
 
 TEST(LiveLegalClient, WithoutASetupResponseAcceptanceMarksConsentThenFails) {
-    sys::TestMainLoop loop;
+    testing::DrainedLoop drained;
+    sys::TestMainLoop& loop = drained.loop;
     LegalClientFixture fixture(loop);
     EXPECT_EQ(fixture.client.cachedState(), std::nullopt);
     EXPECT_THROW(runOnLoop(loop, fixture.client.firstLegalAcceptance()), LegalError);
@@ -80,7 +83,8 @@ TEST(LiveLegalClient, WithoutASetupResponseAcceptanceMarksConsentThenFails) {
 }
 
 TEST(LiveLegalClient, FirstAcceptanceIsTrackedAndAfterItNothingIsOwed) {
-    sys::TestMainLoop loop;
+    testing::DrainedLoop drained;
+    sys::TestMainLoop& loop = drained.loop;
     LegalClientFixture fixture(loop);
     fixture.backend.receiveSetupResponse();
     const auto before = fixture.client.cachedState();
@@ -102,7 +106,8 @@ TEST(LiveLegalClient, FirstAcceptanceIsTrackedAndAfterItNothingIsOwed) {
 }
 
 TEST(LiveLegalClient, FailedTermsUpdateReachesTheCallerAndIsRecordedFailed) {
-    sys::TestMainLoop loop;
+    testing::DrainedLoop drained;
+    sys::TestMainLoop& loop = drained.loop;
     LegalClientFixture fixture(loop);
     fixture.backend.set(accepted("1", "3", true));
     fixture.backend.receiveSetupResponse();
@@ -118,7 +123,8 @@ TEST(LiveLegalClient, FailedTermsUpdateReachesTheCallerAndIsRecordedFailed) {
 }
 
 TEST(LiveLegalClient, SkippingRecordsTheVersionEachTimeAndHidesItsUpdate) {
-    sys::TestMainLoop loop;
+    testing::DrainedLoop drained;
+    sys::TestMainLoop& loop = drained.loop;
     LegalClientFixture fixture(loop);
     fixture.backend.set(accepted("1", "3", true));
     fixture.backend.receiveSetupResponse();
@@ -140,44 +146,52 @@ TEST(LiveLegalClient, SkippingRecordsTheVersionEachTimeAndHidesItsUpdate) {
 }
 
 TEST(LiveLegalClient, StateStreamFollowsItsThreeSources) {
-    sys::TestMainLoop loop;
-    LegalClientFixture fixture(loop);
     sys::testing::CollectedStream<TorvLegal::State> states;
-    // Subscribed before it returns: changes made right after it are not lost.
+    testing::DrainedLoop drained;
+    sys::TestMainLoop& loop = drained.loop;
+    LegalClientFixture fixture(loop);
+    // Waits for the state the change makes (a change is read when its source's element is, so
+    // the stream's last state is the one to look at).
+    const auto after = [&](const std::function<void()>& change) {
+        const std::size_t before = states.elements.size();
+        change();
+        loop.runUntil([&] { return states.elements.size() > before; });
+        loop.runUntilIdle();
+        return states.elements.back();
+    };
+    // Subscribed before it returns: a change right after the call, before anyone reads the
+    // stream, is not lost.
     auto stream = fixture.client.stateStream();
-    fixture.client.skipTermsOfServiceUpdate(); // no response yet: nothing
-    fixture.consentState->update([](TrackingConsentInternalState& state) {
-        state.trackers.push_back(testing::tracker("analytics.x"));
-    });
-    sys::spawn(loop, sys::testing::collectInto(std::move(stream), states));
-    loop.runUntilIdle();
-    EXPECT_TRUE(states.elements.empty());
-
     fixture.backend.set(accepted("2", "3", false));
     fixture.backend.receiveSetupResponse();
-    loop.runUntil([&] { return states.elements.size() == 1; });
-    EXPECT_TRUE(states.elements.back().privacyNotice.shouldAcknowledgeNewVersion);
-
-    fixture.consentState->update([](TrackingConsentInternalState& state) {
-        state.trackers.front().consent = TrackingConsentInternalState::TrackerConsent::accepted;
-    });
-    loop.runUntil([&] { return states.elements.size() == 2; });
+    sys::spawn(loop, sys::testing::collectInto(std::move(stream), states));
+    loop.runUntil([&] { return !states.elements.empty(); });
     EXPECT_FALSE(states.elements.back().privacyNotice.shouldAcknowledgeNewVersion);
 
-    BackendLegalState due = fixture.backend.state();
-    due.lastAcceptedVersion = "1";
-    due.notifyTermsOfService = true;
-    fixture.backend.set(due);
-    fixture.backend.receiveSetupResponse();
-    loop.runUntil([&] { return states.elements.size() == 3; });
-    EXPECT_TRUE(states.elements.back().termsOfService.shouldAcceptNewVersion);
-    fixture.client.skipTermsOfServiceUpdate();
-    loop.runUntil([&] { return states.elements.size() == 4; });
-    EXPECT_FALSE(states.elements.back().termsOfService.shouldAcceptNewVersion);
+    EXPECT_TRUE(after([&] {
+                    fixture.consentState->update([](TrackingConsentInternalState& state) {
+                        state.trackers.push_back(testing::tracker("analytics.x"));
+                    });
+                }).privacyNotice.shouldAcknowledgeNewVersion);
+    EXPECT_FALSE(after([&] {
+                     fixture.consentState->update([](TrackingConsentInternalState& state) {
+                         state.trackers.front().consent =
+                             TrackingConsentInternalState::TrackerConsent::accepted;
+                     });
+                 }).privacyNotice.shouldAcknowledgeNewVersion);
+    EXPECT_TRUE(after([&] {
+                    fixture.backend.set(accepted("1", "3", true));
+                    fixture.backend.receiveSetupResponse();
+                }).termsOfService.shouldAcceptNewVersion);
+    EXPECT_FALSE(after([&] {
+                     fixture.client.skipTermsOfServiceUpdate();
+                 }).termsOfService.shouldAcceptNewVersion);
 }
 
 TEST(LiveLegalClient, StoreChangeWithoutAResponseRecordsTheAssertionAndYieldsNothing) {
-    sys::TestMainLoop loop;
+    sys::testing::CollectedStream<TorvLegal::State> states;
+    testing::DrainedLoop drained;
+    sys::TestMainLoop& loop = drained.loop;
     testsupport::RecordingLurkwell lurkwell;
     const lurkwell::Lurkwell legal = lurkwell.client().pullback(std::vector<std::string>{"legal"});
     const auto legalState = std::make_shared<LegalStateManager>(
@@ -188,7 +202,6 @@ TEST(LiveLegalClient, StoreChangeWithoutAResponseRecordsTheAssertionAndYieldsNot
     const TorvLegal client = makeLiveLegalClient(
         {testing::legalBackendWithoutResponse(backend.kestrin(), loop), legalState, consentState,
          vesko::VeskoWitness::noop(), legal, TrackingConsentClient::noop(), loop});
-    sys::testing::CollectedStream<TorvLegal::State> states;
     sys::spawn(loop, sys::testing::collectInto(client.stateStream(), states));
     legalState->setLastSkippedTermsOfServiceVersion("4");
     consentState->update([](TrackingConsentInternalState& state) {

@@ -39,9 +39,12 @@ TEST_F(BundleFolder, FindsTheResourcesItShips) {
 }
 
 TEST_F(BundleFolder, InfoValuesThatAreNotAJSONObjectAreAnError) {
-    for (const char* text : {"{ broken", "[1, 2]"}) {
+    // nested deeper than the project's JSON reader allows
+    const std::string deep = std::string(1000, '[') + std::string(1000, ']');
+    for (const std::string& text :
+         {std::string("{ broken"), std::string("[1, 2]"), "{\"a\": " + deep + "}"}) {
         writeInfo(text);
-        EXPECT_THROW(sys::Bundle::at(folder, std::nullopt), sys::BundleError) << text;
+        EXPECT_THROW(sys::Bundle::at(folder, std::nullopt), sys::BundleError) << text.size();
     }
 }
 

@@ -1,11 +1,14 @@
 #include "system/defaults/PropertyListFile.hpp"
 #include "system/defaults/UserDefaults.hpp"
+#include "system/runtime/MainLoop.hpp"
 #include "system/testing/ObeyingFilePermissions.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <sstream>
@@ -24,6 +27,13 @@ std::string fileText(const fs::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// A writer whose jobs run only when a test runs them, on the tests' thread (the one that starts
+// the program); it lives as long as the process, as the stores that post to it do.
+sys::MainLoop& heldWritesLoop = *new sys::MainLoop(sys::MainLoop::Time::manual);
+sys::MainLoop& heldWrites() {
+    return heldWritesLoop;
 }
 
 PropertyListValue::Dictionary everyKind() {
@@ -46,6 +56,7 @@ TEST(UserDefaultsTest, EveryKindIsSavedToTheFileAndReadsBackAsTheSameKind) {
     for (const auto& [key, value] : everyKind()) {
         defaults.set(value, key);
     }
+    ASSERT_TRUE(defaults.synchronize());
 
     EXPECT_EQ(sys::PropertyListFile::read(fileText(file)), everyKind());
     EXPECT_EQ(defaults.object("date"), PropertyListValue(sys::Date{123.25}));
@@ -68,11 +79,12 @@ TEST(UserDefaultsTest, RemovingAnEntryRemovesItFromTheFile) {
     const fs::path file = temporary.path() / "suite.json";
     auto defaults = sys::UserDefaults::atPath(file);
     defaults.set("value", "key");
+    ASSERT_TRUE(defaults.synchronize());
     defaults.removeObject("key");
+    ASSERT_TRUE(defaults.synchronize());
 
     EXPECT_EQ(defaults.object("key"), std::nullopt);
     EXPECT_TRUE(sys::PropertyListFile::read(fileText(file)).empty());
-    EXPECT_TRUE(defaults.synchronize());
 }
 
 TEST(UserDefaultsTest, AFileOfAnotherFormIsMovedAsideWithoutReplacingAnEarlierCopy) {
@@ -93,6 +105,7 @@ TEST(UserDefaultsTest, AFileOfAnotherFormIsMovedAsideWithoutReplacingAnEarlierCo
         EXPECT_EQ(defaults.object("key"), std::nullopt) << damaged[i];
         defaults.set("new", "key");
         EXPECT_EQ(defaults.string("key"), "new");
+        ASSERT_TRUE(defaults.synchronize());
         fs::remove(file);
     }
     EXPECT_EQ(fileText(temporary.path() / "suite.json.damaged"), damaged[0]);
@@ -104,9 +117,12 @@ TEST(UserDefaultsTest, AFileOfAnotherFormIsMovedAsideWithoutReplacingAnEarlierCo
 TEST(UserDefaultsTest, AnEntryThatCannotBeReadCostsThatEntryOnlyAndIsKept) {
     const sys::testing::TemporaryFolder temporary{"velmora-defaults"};
     const fs::path& folder = temporary.path();
-    for (const std::string bad :
-         {R"({"integer": "x"})", "1", R"({"data": "***"})", R"({"integer": 9223372036854775808})",
-          R"({"real": null})", R"({"array": [{"string": 1}]})", R"({"unknown": 1})"}) {
+    for (const std::string& bad : std::vector<std::string>{
+             R"({"integer": "x"})", "1", R"({"data": "***"})",
+             R"({"integer": 9223372036854775808})", R"({"real": null})",
+             R"({"array": [{"string": 1}]})", R"({"unknown": 1})", R"({"integer": 1e400})",
+             R"({"real": -1e400})", R"({"array": [{"real": 1E+999}]})",
+             R"({"integer": )" + std::string(400, '9') + "}"}) {
         const fs::path file = folder / (std::to_string(std::hash<std::string>{}(bad)) + ".json");
         const std::string text = R"({"bad": )" + bad + R"(, "good": {"string": "kept"}})";
         std::ofstream(file) << text;
@@ -119,10 +135,12 @@ TEST(UserDefaultsTest, AnEntryThatCannotBeReadCostsThatEntryOnlyAndIsKept) {
         EXPECT_EQ(defaults.string("good"), "kept") << bad;
         EXPECT_FALSE(fs::exists(file.string() + ".damaged")) << bad;
         defaults.set("more", "other");
+        ASSERT_TRUE(defaults.synchronize());
         const auto members = sys::PropertyListFile::readMembers(fileText(file));
         EXPECT_EQ(members.values.size(), 2u) << bad;
         EXPECT_EQ(members.unreadable.count("bad"), 1u) << bad;
         defaults.set("mended", "bad");
+        ASSERT_TRUE(defaults.synchronize());
         EXPECT_EQ(sys::PropertyListFile::read(fileText(file)).at("bad"),
                   PropertyListValue("mended"));
     }
@@ -139,6 +157,7 @@ TEST(UserDefaultsTest, NumbersThatAreNotFiniteReadBack) {
     defaults.set(sys::Date{-infinity}, "date");
     defaults.set(PropertyListValue::Array{infinity}, "array");
     defaults.set("text", "text");
+    ASSERT_TRUE(defaults.synchronize());
 
     const auto read = sys::PropertyListFile::read(fileText(file));
     EXPECT_TRUE(std::isnan(*read.at("nan").as<double>()));
@@ -155,6 +174,7 @@ TEST(UserDefaultsTest, TextThatIsNotUtf8IsWrittenWithReplacementCharacters) {
     auto defaults = sys::UserDefaults::atPath(file);
     defaults.set("Jos\xE9", "name");
     defaults.set(PropertyListValue::Dictionary{{"\xC0\xAF", "\xED\xA0\x80"}}, "nested");
+    ASSERT_TRUE(defaults.synchronize());
     const auto read = sys::PropertyListFile::read(fileText(file));
     EXPECT_EQ(read.at("name"), PropertyListValue("Jos\xEF\xBF\xBD"));
     EXPECT_EQ(read.at("nested"),
@@ -173,7 +193,8 @@ TEST(UserDefaultsTest, AFileThatCannotBeOpenedIsLeftAsItIsAndChangesWaitForIt) {
     testing::internal::CaptureStderr();
     std::optional<sys::UserDefaults> defaults;
     sys::testing::runObeyingFilePermissions([&] {
-        defaults = sys::UserDefaults::atPath(file);
+        // Written only when told: a flush on another thread would not obey the permissions.
+        defaults = sys::UserDefaults::atPath(file, heldWrites());
         defaults->set("while unreadable", "added");
         EXPECT_FALSE(defaults->synchronize());
     });
@@ -194,7 +215,8 @@ TEST(UserDefaultsTest, ProcessesSharingTheFileLoseNoChangeAndItIsPrivate) {
     const fs::path file = temporary.path() / "suite.json";
     constexpr int processes = 4;
     constexpr int setsEach = 40;
-    auto defaults = sys::UserDefaults::atPath(file);
+    // Written only when told: a child forked while a pool thread flushes would inherit its locks.
+    auto defaults = sys::UserDefaults::atPath(file, heldWrites());
     defaults.set("first", "parent");
     std::vector<pid_t> children;
     for (int p = 0; p < processes; ++p) {
@@ -215,6 +237,7 @@ TEST(UserDefaultsTest, ProcessesSharingTheFileLoseNoChangeAndItIsPrivate) {
         EXPECT_TRUE(WIFEXITED(result) && WEXITSTATUS(result) == 0);
     }
     defaults.set("last", "parent");
+    ASSERT_TRUE(defaults.synchronize());
     EXPECT_EQ(sys::PropertyListFile::read(fileText(file)).size(),
               std::size_t{processes * setsEach + 1});
     struct stat info{};
@@ -255,6 +278,84 @@ TEST(UserDefaultsTest, WritersOnManyThreadsAllLand) {
         writer.join();
     }
     EXPECT_EQ(defaults.object("3-99"), PropertyListValue(99));
+}
+
+// Changes are made in memory at once and written together by one flush on the store's writer:
+// a change does no file work of its own, whatever the size of the file.
+TEST(UserDefaultsTest, ChangesAreWrittenTogetherByOneFlushOnTheWriter) {
+    const sys::testing::TemporaryFolder temporary{"velmora-defaults"};
+    const fs::path file = temporary.path() / "suite.json";
+    const std::string large(1 << 20, 'x');
+    std::ofstream(file) << sys::PropertyListFile::write({{"large", large}});
+    const std::string before = fileText(file);
+
+    heldWrites().runUntilIdle(); // what earlier tests left
+    auto defaults = sys::UserDefaults::atPath(file, heldWrites());
+    for (int i = 0; i < 100; ++i) {
+        defaults.set(i, "counter");
+    }
+    defaults.set("value", "other");
+    defaults.removeObject("large");
+    defaults.set(large + "y", "large");
+    EXPECT_EQ(fileText(file), before);
+    EXPECT_EQ(defaults.object("counter"), PropertyListValue(99));
+
+    EXPECT_EQ(heldWrites().runUntilIdle(), 1u);
+    const auto written = sys::PropertyListFile::read(fileText(file));
+    EXPECT_EQ(written, (PropertyListValue::Dictionary{
+                           {"counter", 99}, {"other", "value"}, {"large", large + "y"}}));
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_EQ(heldWrites().runUntilIdle(), 0u);
+
+    // A change made after the flush waits for a flush of its own.
+    defaults.set(100, "counter");
+    EXPECT_EQ(sys::PropertyListFile::read(fileText(file)).at("counter"), PropertyListValue(99));
+    EXPECT_EQ(heldWrites().runUntilIdle(), 1u);
+    EXPECT_EQ(sys::PropertyListFile::read(fileText(file)).at("counter"), PropertyListValue(100));
+}
+
+// A process that ends normally writes what its stores still hold; no change is lost at exit.
+TEST(UserDefaultsTest, ChangesPendingAtExitAreWritten) {
+    const sys::testing::TemporaryFolder temporary{"velmora-defaults"};
+    const fs::path file = temporary.path() / "suite.json";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto defaults = sys::UserDefaults::atPath(file, heldWrites());
+        for (int i = 0; i < 50; ++i) {
+            defaults.set(i, "key-" + std::to_string(i));
+        }
+        std::exit(0);
+    }
+    int result = 0;
+    ASSERT_EQ(::waitpid(child, &result, 0), child);
+    ASSERT_TRUE(WIFEXITED(result) && WEXITSTATUS(result) == 0);
+    const auto written = sys::PropertyListFile::read(fileText(file));
+    EXPECT_EQ(written.size(), 50u);
+    EXPECT_EQ(written.at("key-49"), PropertyListValue(49));
+}
+
+// A named pipe or a folder in the file's place fails like a file that cannot be read, at once,
+// and is left as it is.
+TEST(UserDefaultsTest, AFileThatIsNotARegularFileFailsLikeAnUnreadableOne) {
+    const sys::testing::TemporaryFolder temporary{"velmora-defaults"};
+    const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> cases{
+        {"named pipe", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"folder", [](const fs::path& file) { fs::create_directory(file); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        const fs::path file = temporary.path() / (std::string(name) + ".json");
+        make(file);
+        testing::internal::CaptureStderr();
+        auto defaults = sys::UserDefaults::atPath(file, heldWrites());
+        defaults.set("kept in memory", "key");
+        EXPECT_FALSE(defaults.synchronize());
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(defaults.string("key"), "kept in memory");
+        EXPECT_FALSE(fs::is_regular_file(file));
+        heldWrites().runUntilIdle();
+    }
 }
 
 } // namespace

@@ -65,6 +65,23 @@ TEST(JSONCoding, RoundTripsTypesWithSortedKeysAndDefaultStrategies) {
     EXPECT_EQ(JSONEncoder().encodeToString(Data{0, 1}), "\"AAE=\"");
 }
 
+// Every member optional: with all of them absent it is still an object, and reads back.
+struct Sparse {
+    std::optional<std::int64_t> value;
+
+    Sparse() = default;
+    explicit Sparse(const Decoder& decoder)
+        : value(decoder.decodeIfPresent<std::int64_t>("value")) {}
+    void encode(Encoder& encoder) const { encoder.encodeIfPresent("value", value); }
+};
+
+TEST(JSONCoding, AValueWithEveryMemberAbsentIsAnEmptyObjectThatReadsBack) {
+    const std::string text = JSONEncoder().encodeToString(Sparse{});
+    EXPECT_EQ(text, "{}");
+    EXPECT_FALSE(JSONDecoder().decode<Sparse>(text).value);
+    EXPECT_EQ(JSONEncoder().encodeToString(std::vector<Sparse>(2)), "[{},{}]");
+}
+
 TEST(JSONCoding, WritesDoublesInTheirShortestForm) {
     const std::pair<double, const char*> cases[] = {
         {2.0, "2"},

@@ -37,6 +37,9 @@ TEST(PercentEncodingTest, EachCharacterSetKeepsItsCharactersAndEncodesTheRest) {
          "Solution__Step-by-step%20solution"},
         {URLCharacterSet::urlHostAllowed, "ex ample.com", "ex%20ample.com"},
         {URLCharacterSet::urlFragmentAllowed, "top section", "top%20section"},
+        {URLCharacterSet::urlUnreservedAllowed, "a-b.c_d~e f+g&h=i/j:k",
+         "a-b.c_d~e%20f%2Bg%26h%3Di%2Fj%3Ak"},
+        {URLCharacterSet::urlUnreservedPathAllowed, "v2/a b+c/ü", "v2/a%20b%2Bc/%C3%BC"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sys::addingPercentEncoding(c.text, c.set), c.encoded) << c.text;
@@ -84,11 +87,16 @@ TEST(URLTest, KeepsTheTextAsGivenAndComparesByText) {
 }
 
 TEST(URLTest, RejectsTextsThatAreNotURLs) {
-    for (const char* bad : {"", "https://h/a b", "https://h/a|b", "https://h/größe",
-                            "https://h/%zz", "https://h:99999/", "https://h:8o/", "1http://h",
-                            "https://h/a\"b", "https://h/#a#b", "https://[zz]/"}) {
+    for (const char* bad :
+         {"", "https://h/a b", "https://h/a|b", "https://h/größe", "https://h/%zz",
+          "https://h:99999/", "https://h:8o/", "1http://h", "https://h/a\"b", "https://h/#a#b",
+          "https://[zz]/",
+          // hosts that decode to control characters, blanks or broken UTF-8
+          "https://%00", "https://a%0Ab/", "https://%7F", "https://a%20b", "https://%FF/"}) {
         EXPECT_FALSE(URL::fromString(bad)) << bad;
     }
+    EXPECT_EQ(URL::fromString("https://b%C3%BCcher.example/")->host(), "b\xC3\xBC"
+                                                                       "cher.example");
 }
 
 struct AppendCase {

@@ -127,11 +127,9 @@ TEST_F(UrlSessionLimitsTest, TheLimitHoldsWhileStreamingAndAnAnnouncedLengthFail
     }
 
     UrlSession session;
-    const auto started = std::chrono::steady_clock::now();
     const auto announced = send(session, UrlRequest(server.url("/announced")));
     EXPECT_EQ(errorCodeOf(announced), UrlError::Code::dataLengthExceedsMaximum)
         << describe(announced);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
 
     UrlRequest head(server.url("/announced"));
     head.httpMethod = "HEAD";

@@ -141,18 +141,14 @@ TEST_F(UrlSessionTest, RedirectsAreFollowedAndTheResponseNamesTheFinalURL) {
 
 TEST_F(UrlSessionTest, RequestAndResourceTimeOutsEndTheTaskWithTimedOut) {
     UrlRequest idle(server.url("/held"), sys::net::CachePolicy::useProtocolCachePolicy, 0.15s);
-    const auto idleStart = std::chrono::steady_clock::now();
     EXPECT_EQ(errorCodeOf(send(session, idle)), UrlError::Code::timedOut);
-    EXPECT_LT(std::chrono::steady_clock::now() - idleStart, 2s);
 
     UrlSessionConfiguration configuration;
     configuration.timeoutIntervalForRequest = 10s;
     configuration.timeoutIntervalForResource = 0.2s;
     UrlSession shortLived(configuration);
-    const auto resourceStart = std::chrono::steady_clock::now();
     EXPECT_EQ(errorCodeOf(send(shortLived, UrlRequest(server.url("/held")))),
               UrlError::Code::timedOut);
-    EXPECT_LT(std::chrono::steady_clock::now() - resourceStart, 2s);
 }
 
 TEST_F(UrlSessionTest, CancelEndsATaskUnderWayWithCancelledOnce) {

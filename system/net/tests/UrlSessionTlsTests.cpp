@@ -67,6 +67,21 @@ TEST_F(UrlSessionTlsTest, CertificatesOfSslCertFileAreTrustedBesideTheSystems) {
     EXPECT_TRUE(std::holds_alternative<UrlError>(send(session, UrlRequest(secure.url("/echo")))));
 }
 
+TEST_F(UrlSessionTlsTest, TheConfigurationsCertificateAuthoritiesAreTrustedBesideTheSystems) {
+    const ScopedEnvironmentVariable unset("SSL_CERT_FILE", nullptr);
+    sys::net::UrlSessionConfiguration configuration;
+    configuration.trustedCertificateAuthoritiesFile = authority.certificateFile().string();
+    UrlSession trusting(configuration);
+    const auto trusted = send(trusting, UrlRequest(secure.url("/echo")));
+    EXPECT_EQ(statusOf(trusted), 200) << describe(trusted);
+
+    configuration.trustedCertificateAuthoritiesFile = (folder.path() / "missing.pem").string();
+    UrlSession missing(configuration);
+    const auto untrusted = send(missing, UrlRequest(secure.url("/echo")));
+    ASSERT_TRUE(std::holds_alternative<UrlError>(untrusted)) << describe(untrusted);
+    EXPECT_EQ(std::get<UrlError>(untrusted).code(), UrlError::Code::secureConnectionFailed);
+}
+
 TEST_F(UrlSessionTlsTest, ARequestStartedOnHttpsFollowsOnlyHttpsRedirects) {
     const ScopedEnvironmentVariable trust("SSL_CERT_FILE", authority.certificateFile().c_str());
     UrlRequest request(secure.url("/to-plain"));

@@ -87,11 +87,8 @@ TEST_F(FileAccessTest, UnreachableFileGivesItsErrorAtOpenAndStaysAsItWas) {
         {"read-only and of an older version",
          [&] { std::filesystem::permissions(file, perms::owner_read); }, 2,
          DatabaseError::Code::readOnly},
-        {"written by another connection", [&] { openOther("BEGIN EXCLUSIVE"); }, 1,
-         DatabaseError::Code::locked},
-        {"read by another connection while an older version is upgraded",
-         [&] { openOther("BEGIN; SELECT count(*) FROM objectdb_metadata"); }, 2,
-         DatabaseError::Code::locked},
+        {"written by another connection while an older version is upgraded",
+         [&] { openOther("BEGIN EXCLUSIVE"); }, 2, DatabaseError::Code::locked},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -114,17 +111,19 @@ TEST_F(FileAccessTest, UnreachableFileGivesItsErrorAtOpenAndStaysAsItWas) {
     }
 }
 
-TEST_F(FileAccessTest, OpenAndWriteWaitForALockThatAnotherConnectionLetsGo) {
+// In write-ahead logging an open of the current version only reads, and reads never wait for a
+// writer; a write waits for the writer before it.
+TEST_F(FileAccessTest, OpenReadsPastAWriterAndAWriteWaitsForIt) {
     writeEntry(1);
     openOther("BEGIN EXCLUSIVE");
     SleepHook hook([&] { sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr); });
     auto database = Database::open(configuration(file));
-    EXPECT_EQ(hook.sleeps, 1);
+    EXPECT_EQ(hook.sleeps, 0);
+    EXPECT_EQ(database.objects<Entry>().size(), 1u);
 
-    sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
     Entry entry("y", Date{2});
     database.write([&] { database.add(entry); });
-    EXPECT_EQ(hook.sleeps, 2);
+    EXPECT_EQ(hook.sleeps, 1);
     EXPECT_EQ(database.objects<Entry>().size(), 2u);
 }
 

@@ -1,10 +1,10 @@
 #include "system/runtime/MainLoop.hpp"
 #include "system/runtime/OperationQueue.hpp"
 #include "system/runtime/SerialQueue.hpp"
+#include "system/testing/GrowthCheck.hpp"
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <future>
 #include <gtest/gtest.h>
 #include <string>
@@ -148,27 +148,98 @@ TEST(OperationQueueTest, CancelAllOperationsCancelsThoseNotStarted) {
     EXPECT_EQ(ran.load(), 1); // the running one finished its work; the rest never ran
 }
 
-// Each added and each finished operation costs about the same however many others the queue
-// holds: 20,000 operations run in a blink (a queue that scans or shifts all of them per
-// operation takes minutes). Cancelled and dependent-free operations keep their order.
-TEST(OperationQueueTest, ManyOperationsRunInOrderInTimeLinearInTheirNumber) {
-    sys::TestMainLoop loop;
-    constexpr int kOperations = 20'000;
-    for (const int limit : {sys::OperationQueue::kDefaultMaxConcurrentOperationCount, 1}) {
-        sys::OperationQueue queue(loop);
-        queue.setMaxConcurrentOperationCount(limit);
-        std::vector<int> order;
-        order.reserve(kOperations);
-        const auto started = std::chrono::steady_clock::now();
-        for (int i = 0; i < kOperations; ++i) {
-            queue.addOperation([&order, i] { order.push_back(i); });
+// An operation that is not ready until it is let go, as one with unfinished dependencies.
+class HeldOperation : public sys::BlockOperation {
+public:
+    using BlockOperation::BlockOperation;
+    bool isReady() const override { return released_.load(); }
+    void release() {
+        willChangeValue("isReady");
+        released_ = true;
+        didChangeValue("isReady");
+    }
+
+private:
+    std::atomic<bool> released_{false};
+};
+
+// How many operations a queue holds at once in each shape below; each runs its operations on a
+// test main loop and checks the order they ran in.
+using QueueShape = void (*)(sys::TestMainLoop& loop, sys::OperationQueue& queue, int count);
+
+void manyReadyOperations(sys::TestMainLoop& loop, sys::OperationQueue& queue, int count) {
+    std::vector<int> order;
+    for (int i = 0; i < count; ++i) {
+        queue.addOperation([&order, i] { order.push_back(i); });
+    }
+    loop.runUntilIdle();
+    ASSERT_EQ(order.size(), std::size_t(count));
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+}
+
+// Ready operations added behind as many that are not ready run at once, in their order; the
+// held ones run when let go.
+void readyBehindHeldOperations(sys::TestMainLoop& loop, sys::OperationQueue& queue, int count) {
+    std::vector<int> order;
+    std::vector<std::shared_ptr<HeldOperation>> held;
+    for (int i = 0; i < count; ++i) {
+        held.push_back(std::make_shared<HeldOperation>([&order, i] { order.push_back(-i); }));
+        queue.addOperation(held.back());
+    }
+    for (int i = 0; i < count; ++i) {
+        queue.addOperation([&order, i] { order.push_back(i); });
+    }
+    loop.runUntilIdle();
+    ASSERT_EQ(order.size(), std::size_t(count));
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+    for (auto it = held.rbegin(); it != held.rend(); ++it) {
+        (*it)->release();
+    }
+    loop.runUntilIdle();
+    EXPECT_EQ(order.size(), std::size_t(2 * count));
+    EXPECT_EQ(queue.operationCount(), 0u);
+}
+
+// Each operation waits for the one added after it: they run last added first.
+void reverseDependencyChain(sys::TestMainLoop& loop, sys::OperationQueue& queue, int count) {
+    std::vector<int> order;
+    std::vector<std::shared_ptr<HeldOperation>> chain;
+    for (int i = 0; i < count; ++i) {
+        chain.push_back(std::make_shared<HeldOperation>([&order, i] { order.push_back(-i); }));
+    }
+    for (int i = 1; i < count; ++i) {
+        chain[i]->setCompletionBlock([previous = chain[i - 1].get()] { previous->release(); });
+    }
+    chain.back()->release();
+    for (const auto& op : chain) {
+        queue.addOperation(op);
+    }
+    loop.runUntilIdle();
+    ASSERT_EQ(order.size(), std::size_t(count));
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+    EXPECT_EQ(queue.operationCount(), 0u);
+}
+
+// Each added, readied and finished operation costs about the same however many others the
+// queue holds, ready or not: a queue that scans its waiting operations on every change is
+// quadratic.
+TEST(OperationQueueTest, StartingOperationsCostsTimeLinearInTheirNumber) {
+    const std::pair<const char*, QueueShape> shapes[] = {
+        {"ready", manyReadyOperations},
+        {"ready behind held", readyBehindHeldOperations},
+        {"reverse dependency chain", reverseDependencyChain},
+    };
+    for (const auto& [name, shape] : shapes) {
+        for (const int limit : {sys::OperationQueue::kDefaultMaxConcurrentOperationCount, 1}) {
+            SCOPED_TRACE(std::string(name) + ", limit " + std::to_string(limit));
+            const auto growth = sys::testing::measureGrowth(1000, [&](std::size_t count) {
+                sys::TestMainLoop loop;
+                sys::OperationQueue queue(loop);
+                queue.setMaxConcurrentOperationCount(limit);
+                shape(loop, queue, static_cast<int>(count));
+            });
+            EXPECT_LT(growth.ratio(), sys::testing::linearGrowthBound);
         }
-        loop.runUntilIdle();
-        const auto took = std::chrono::steady_clock::now() - started;
-        EXPECT_EQ(queue.operationCount(), 0u);
-        ASSERT_EQ(order.size(), std::size_t{kOperations});
-        EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
-        EXPECT_LT(took, std::chrono::seconds(5)) << "limit " << limit;
     }
 }
 

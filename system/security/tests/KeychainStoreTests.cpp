@@ -4,6 +4,7 @@
 #include "system/testing/TemporaryFolder.hpp"
 
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -215,6 +216,73 @@ TEST_F(KeychainFile, ADamagedFileIsKeptAsideWithoutReplacingAnEarlierCopy) {
     KeychainStore store(file);
     EXPECT_EQ(store.add(item("app", "x", "new")), status::success);
     EXPECT_EQ(read(KeychainStore(file), query(item("app", "x", ""))), "new");
+}
+
+// Persistent references are whole numbers from 1, each given once, below the next one: a file
+// that says otherwise is damaged, whatever else it holds.
+TEST_F(KeychainFile, ReferencesOutOfRangeNegativeOrRepeatedMarkTheFileDamaged) {
+    auto document = [](const std::string& next, const std::vector<std::string>& references) {
+        std::string items;
+        for (const auto& reference : references) {
+            items += std::string(items.empty() ? "" : ",") +
+                     R"({"class": "genericPassword", "service": "app", "account": ")" + reference +
+                     R"(", "accessGroup": "default", "accessible": "whenUnlocked", "data": "76",)" +
+                     R"( "reference": )" + reference + "}";
+        }
+        return R"({"version": 1, "nextReference": )" + next + R"(, "items": [)" + items + "]}";
+    };
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << document("3", {"1", "2"});
+    std::vector<KeychainAttributes> items;
+    ASSERT_EQ(KeychainStore(file).copyAllMatching({.service = "app"}, items), status::success);
+    ASSERT_EQ(items.size(), 2u);
+
+    const std::vector<std::pair<std::string, std::vector<std::string>>> damaged{
+        {"1e23", {"1"}},
+        {"-1", {"1"}},
+        {"2.5", {"1"}},
+        {"0", {}},
+        {"18446744073709551615", {"1"}},
+        {"4", {"1", "2", "1"}},
+        {"3", {"1", "3"}},
+        {"3", {"-2"}},
+        {"3", {"0"}},
+        {"3", {"1.0"}},
+        {"99999999999999999999", {"1"}},
+    };
+    for (const auto& [next, references] : damaged) {
+        const std::string text = document(next, references);
+        SCOPED_TRACE(text);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+        testing::internal::CaptureStderr();
+        KeychainStore store(file);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be read"), std::string::npos);
+        EXPECT_TRUE(std::filesystem::exists(file.string() + ".unreadable"));
+        ASSERT_EQ(store.add(item("app", "new", "v")), status::success);
+        EXPECT_EQ(read(KeychainStore(file), query(item("app", "new", ""))), "v");
+    }
+}
+
+// A named pipe or a folder in the file's place fails like a file that cannot be read, at once.
+TEST_F(KeychainFile, AFileThatIsNotARegularFileFailsLikeAnUnreadableOne) {
+    const std::vector<std::pair<const char*, std::function<void()>>> cases{
+        {"named pipe", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"folder", [&] { std::filesystem::create_directory(file); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(file.parent_path());
+        make();
+        testing::internal::CaptureStderr();
+        KeychainStore store(file);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(read(store, query(item("app", "x", "")), status::ioError), std::nullopt);
+        EXPECT_EQ(store.add(item("app", "x", "v")), status::ioError);
+        EXPECT_FALSE(std::filesystem::is_regular_file(file));
+    }
 }
 
 TEST_F(KeychainFile, AFileThatCannotBeOpenedFailsEveryOperationAndIsLeftAsItIs) {

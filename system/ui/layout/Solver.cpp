@@ -1,9 +1,11 @@
 #include "system/ui/layout/Solver.hpp"
 
 #include "system/runtime/Fatal.hpp"
+#include "system/ui/layout/PointerIndex.hpp"
 #include "system/ui/layout/Tableau.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <sstream>
 #include <unordered_map>
@@ -28,6 +30,8 @@ std::string Conflict::message() const {
 
 namespace {
 
+constexpr std::size_t noUse = SIZE_MAX;
+
 void writeToStandardError(const Conflict& conflict) {
     std::cerr << conflict.message() << std::endl;
 }
@@ -38,8 +42,9 @@ class Solver::Implementation {
 public:
     bool addConstraint(const Constraint& constraint);
     bool removeConstraint(const Constraint& constraint);
+    bool replaceConstraint(const Constraint& constraint, const Constraint& replacement);
     bool hasConstraint(const Constraint& constraint) const {
-        return constraints_.contains(constraint.id());
+        return constraintIndex_.find(constraint.id()) != detail::PointerIndex::none;
     }
 
     void addEditVariable(const Variable& variable, Strength strength);
@@ -47,7 +52,7 @@ public:
     bool hasEditVariable(const Variable& variable) const { return edits_.contains(variable.id()); }
     void suggestValue(const Variable& variable, double value);
 
-    void updateVariables();
+    void updateVariables(const std::function<void(const Variable&)>& changed);
 
     ConflictHandler conflictHandler = writeToStandardError;
 
@@ -66,6 +71,7 @@ private:
         Variable variable;
         Symbol symbol;
         std::size_t constraints;
+        bool written = false; // since the variable came into the solver
     };
     struct Edit {
         Constraint constraint;
@@ -73,6 +79,7 @@ private:
     };
 
     Symbol symbolFor(const Variable& variable);
+    bool shiftConstant(const Constraint& constraint, const Tag& tag, double constantDelta);
     VariableUse* findVariable(const Variable& variable);
     void releaseUnusedVariables(const Constraint& constraint);
     Row makeRow(const Constraint& constraint, Tag& tag);
@@ -80,12 +87,17 @@ private:
     void reportConflict(const Constraint& broken, const std::vector<Symbol>& blocking);
 
     detail::Tableau tableau_;
-    std::unordered_map<const void*, Held> constraints_;
-    std::unordered_map<Symbol, const void*> owners_; // marker and other symbol to constraint
+    Held* findHeld(const Constraint& constraint);
+    void eraseHeld(const Constraint& constraint);
+
+    // The constraints held, side by side, and where each one is.
+    std::vector<Held> constraints_;
+    detail::PointerIndex constraintIndex_;
     // The variables the constraints mention, side by side so that writing values walks
     // memory in order, and where each one is.
     std::vector<VariableUse> variables_;
-    std::unordered_map<const void*, std::size_t> variableIndex_;
+    detail::PointerIndex variableIndex_;
+    std::vector<std::size_t> useOfSymbol_; // by symbol: the index in `variables_` of its variable
     std::unordered_map<const void*, Edit> edits_;
 };
 
@@ -94,11 +106,14 @@ bool Solver::Implementation::addConstraint(const Constraint& constraint) {
         return true;
     }
     for (const auto& term : constraint.expression().terms()) {
-        auto [index, isNew] = variableIndex_.try_emplace(term.variable.id(), variables_.size());
-        if (isNew) {
+        std::uint32_t index = variableIndex_.find(term.variable.id());
+        if (index == detail::PointerIndex::none) {
+            index = static_cast<std::uint32_t>(variables_.size());
+            variableIndex_.assign(term.variable.id(), index);
             variables_.push_back(VariableUse{term.variable, noSymbol, 0});
+            symbolFor(term.variable);
         }
-        ++variables_[index->second].constraints;
+        ++variables_[index].constraints;
     }
     Tag tag;
     std::vector<Symbol> blocking;
@@ -108,11 +123,8 @@ bool Solver::Implementation::addConstraint(const Constraint& constraint) {
         releaseUnusedVariables(constraint);
         reportConflict(constraint, blocking);
     } else {
-        constraints_.emplace(constraint.id(), Held{constraint, tag});
-        owners_.emplace(tag.marker, constraint.id());
-        if (tag.other != noSymbol) {
-            owners_.emplace(tag.other, constraint.id());
-        }
+        constraintIndex_.assign(constraint.id(), static_cast<std::uint32_t>(constraints_.size()));
+        constraints_.push_back(Held{constraint, tag});
     }
     tableau_.optimize();
     tableau_.dualOptimize();
@@ -120,14 +132,12 @@ bool Solver::Implementation::addConstraint(const Constraint& constraint) {
 }
 
 bool Solver::Implementation::removeConstraint(const Constraint& constraint) {
-    auto held = constraints_.find(constraint.id());
-    if (held == constraints_.end()) {
+    Held* held = findHeld(constraint);
+    if (held == nullptr) {
         return false;
     }
-    Tag tag = held->second.tag;
-    constraints_.erase(held);
-    owners_.erase(tag.marker);
-    owners_.erase(tag.other);
+    Tag tag = held->tag;
+    eraseHeld(constraint);
     Strength strength = constraint.strength();
     if (!strength.isRequired()) {
         for (Symbol error : {tag.marker, tag.other}) {
@@ -145,6 +155,80 @@ bool Solver::Implementation::removeConstraint(const Constraint& constraint) {
     tableau_.optimize();
     tableau_.dualOptimize();
     return true;
+}
+
+Solver::Implementation::Held* Solver::Implementation::findHeld(const Constraint& constraint) {
+    std::uint32_t index = constraintIndex_.find(constraint.id());
+    return index == detail::PointerIndex::none ? nullptr : &constraints_[index];
+}
+
+void Solver::Implementation::eraseHeld(const Constraint& constraint) {
+    std::uint32_t index = constraintIndex_.find(constraint.id());
+    constraintIndex_.erase(constraint.id());
+    if (index + 1 != constraints_.size()) {
+        constraints_[index] = std::move(constraints_.back());
+        constraintIndex_.assign(constraints_[index].constraint.id(), index);
+    }
+    constraints_.pop_back();
+}
+
+bool Solver::Implementation::replaceConstraint(const Constraint& constraint,
+                                               const Constraint& replacement) {
+    Held* held = findHeld(constraint);
+    if (held == nullptr) {
+        return addConstraint(replacement);
+    }
+    if (constraint.sameAs(replacement)) {
+        return true;
+    }
+    const Expression& before = constraint.expression();
+    const Expression& after = replacement.expression();
+    bool onlyTheConstant =
+        constraint.relation() == replacement.relation() &&
+        constraint.strength() == replacement.strength() &&
+        std::equal(before.terms().begin(), before.terms().end(), after.terms().begin(),
+                   after.terms().end(), [](const Term& a, const Term& b) {
+                       return a.variable.sameAs(b.variable) && a.coefficient == b.coefficient;
+                   });
+    Tag tag = held->tag;
+    if (onlyTheConstant && shiftConstant(constraint, tag, after.constant() - before.constant())) {
+        std::uint32_t index = constraintIndex_.find(constraint.id());
+        constraintIndex_.erase(constraint.id());
+        constraintIndex_.assign(replacement.id(), index);
+        constraints_[index].constraint = replacement;
+        return true;
+    }
+    // Another shape, or a constant the required constraints cannot meet: the replacement is
+    // added as a new constraint, reported and left out when it conflicts.
+    removeConstraint(constraint);
+    return addConstraint(replacement);
+}
+
+bool Solver::Implementation::shiftConstant(const Constraint& constraint, const Tag& tag,
+                                           double constantDelta) {
+    // The row reads `0 = expression + markerCoefficient·marker + otherCoefficient·other`, as
+    // `makeRow` wrote it.
+    double markerCoefficient = 1.0;
+    double otherCoefficient = 0.0;
+    if (constraint.relation() == Relation::equal) {
+        if (!constraint.strength().isRequired()) {
+            markerCoefficient = -1.0;
+            otherCoefficient = 1.0;
+        }
+    } else {
+        markerCoefficient = constraint.relation() == Relation::lessThanOrEqual ? 1.0 : -1.0;
+        otherCoefficient = -markerCoefficient;
+    }
+    bool held = tableau_.shiftConstant(tag.marker, markerCoefficient, tag.other, otherCoefficient,
+                                       constantDelta);
+    if (tableau_.dualOptimize() && held) {
+        return true;
+    }
+    // Back to the constant before, which the required constraints met.
+    tableau_.shiftConstant(tag.marker, markerCoefficient, tag.other, otherCoefficient,
+                           -constantDelta);
+    tableau_.dualOptimize();
+    return false;
 }
 
 void Solver::Implementation::addEditVariable(const Variable& variable, Strength strength) {
@@ -178,31 +262,59 @@ void Solver::Implementation::suggestValue(const Variable& variable, double value
     if (edit == edits_.end()) {
         sys::fatal("Layout variable \"" + variable.name() + "\" is not an edit variable");
     }
+    // The edit's expression is `variable - value`: its constant moves opposite to the value.
     double delta = value - edit->second.value;
     edit->second.value = value;
-    const Tag& tag = constraints_.at(edit->second.constraint.id()).tag;
-    tableau_.shiftConstant(tag.marker, tag.other, delta);
-    tableau_.dualOptimize();
+    const Edit& held = edit->second;
+    shiftConstant(held.constraint, findHeld(held.constraint)->tag, -delta);
 }
 
-void Solver::Implementation::updateVariables() {
-    for (auto& use : variables_) {
-        use.variable.setValue(use.symbol == noSymbol ? 0.0 : tableau_.value(use.symbol));
+void Solver::Implementation::updateVariables(const std::function<void(const Variable&)>& changed) {
+    auto write = [&](VariableUse& use) {
+        double value = use.symbol == noSymbol ? 0.0 : tableau_.value(use.symbol);
+        if (!use.written || value != use.variable.value()) {
+            use.written = true;
+            use.variable.setValue(value);
+            if (changed) {
+                changed(use.variable);
+            }
+        }
+    };
+    // Past an eighth of the variables, walking them all in order beats the scattered visit.
+    auto symbols = tableau_.takeChangedVariables();
+    if (!symbols) {
+        for (auto& use : variables_) {
+            write(use);
+        }
+        return;
+    }
+    for (Symbol symbol : *symbols) {
+        if (symbol < useOfSymbol_.size() && useOfSymbol_[symbol] != noUse) {
+            write(variables_[useOfSymbol_[symbol]]);
+        }
     }
 }
 
 Symbol Solver::Implementation::symbolFor(const Variable& variable) {
-    VariableUse& use = *findVariable(variable);
+    std::size_t index = variableIndex_.find(variable.id());
+    VariableUse& use = variables_[index];
     if (use.symbol == noSymbol) {
         use.symbol = tableau_.newSymbol(SymbolKind::external);
+        if (use.symbol >= useOfSymbol_.size()) {
+            useOfSymbol_.resize(use.symbol + 1, noUse);
+        }
+        useOfSymbol_[use.symbol] = index;
+        // The variable's handle may hold a value from elsewhere: it is written at the next
+        // update even when the solver's value is the same.
+        use.written = false;
     }
     return use.symbol;
 }
 
 Solver::Implementation::VariableUse*
 Solver::Implementation::findVariable(const Variable& variable) {
-    auto index = variableIndex_.find(variable.id());
-    return index == variableIndex_.end() ? nullptr : &variables_[index->second];
+    std::uint32_t index = variableIndex_.find(variable.id());
+    return index == detail::PointerIndex::none ? nullptr : &variables_[index];
 }
 
 void Solver::Implementation::releaseUnusedVariables(const Constraint& constraint) {
@@ -214,12 +326,16 @@ void Solver::Implementation::releaseUnusedVariables(const Constraint& constraint
         if (use->symbol != noSymbol) {
             tableau_.eliminate(use->symbol);
             tableau_.releaseSymbol(use->symbol);
+            useOfSymbol_[use->symbol] = noUse;
         }
-        std::size_t index = variableIndex_.at(term.variable.id());
+        std::uint32_t index = variableIndex_.find(term.variable.id());
         variableIndex_.erase(term.variable.id());
         if (index + 1 != variables_.size()) {
             variables_[index] = std::move(variables_.back());
-            variableIndex_[variables_[index].variable.id()] = index;
+            variableIndex_.assign(variables_[index].variable.id(), index);
+            if (variables_[index].symbol != noSymbol) {
+                useOfSymbol_[variables_[index].symbol] = index;
+            }
         }
         variables_.pop_back();
     }
@@ -229,6 +345,7 @@ Row Solver::Implementation::makeRow(const Constraint& constraint, Tag& tag) {
     // The row reads `0 = expression ± slack ± errors`.
     const Expression& expression = constraint.expression();
     Row row;
+    row.entries.reserve(expression.terms().size() + 2);
     row.constant = expression.constant();
     for (const auto& term : expression.terms()) {
         if (!detail::nearZero(term.coefficient)) {
@@ -273,12 +390,16 @@ void Solver::Implementation::release(const Tag& tag) {
 void Solver::Implementation::reportConflict(const Constraint& broken,
                                             const std::vector<Symbol>& blocking) {
     Conflict conflict{broken, {}};
+    // A conflict is rare: the constraints that own the blocking symbols are looked up by
+    // walking them, which spares every addition an index of symbols to constraints.
     for (Symbol symbol : blocking) {
-        auto owner = owners_.find(symbol);
-        if (owner == owners_.end()) {
+        auto owner = std::find_if(constraints_.begin(), constraints_.end(), [&](const Held& held) {
+            return held.tag.marker == symbol || held.tag.other == symbol;
+        });
+        if (owner == constraints_.end()) {
             continue;
         }
-        const Constraint& constraint = constraints_.at(owner->second).constraint;
+        const Constraint& constraint = owner->constraint;
         bool listed = std::any_of(conflict.conflicting.begin(), conflict.conflicting.end(),
                                   [&](const Constraint& c) { return c.sameAs(constraint); });
         if (constraint.strength().isRequired() && !listed) {
@@ -302,6 +423,10 @@ bool Solver::removeConstraint(const Constraint& constraint) {
     return implementation_->removeConstraint(constraint);
 }
 
+bool Solver::replaceConstraint(const Constraint& constraint, const Constraint& replacement) {
+    return implementation_->replaceConstraint(constraint, replacement);
+}
+
 bool Solver::hasConstraint(const Constraint& constraint) const {
     return implementation_->hasConstraint(constraint);
 }
@@ -322,8 +447,8 @@ void Solver::suggestValue(const Variable& variable, double value) {
     implementation_->suggestValue(variable, value);
 }
 
-void Solver::updateVariables() {
-    implementation_->updateVariables();
+void Solver::updateVariables(const std::function<void(const Variable&)>& changed) {
+    implementation_->updateVariables(changed);
 }
 
 void Solver::setConflictHandler(ConflictHandler handler) {

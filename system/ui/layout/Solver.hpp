@@ -30,11 +30,13 @@
 // - Edit variables move a value cheaply: `addEditVariable(v, strength)` (optional strength;
 //   it holds `v` at its value in the current solution, 0 for a variable no constraint
 //   mentions), then `suggestValue(v, x)` as often as needed, each a few dual simplex steps
-//   from the current solution rather than a new solve. Adding an edit
+//   from the current solution rather than a new solve. `replaceConstraint(c, d)` moves a
+//   constant the same way when `d` differs from `c` only in its constant. Adding an edit
 //   variable twice, a required edit strength, or suggesting or removing a variable that is not
 //   an edit variable is a programming error that stops the program.
 // - `updateVariables()` writes the solution into every variable the solver's constraints
-//   mention; a variable no constraint pins takes 0.
+//   mention; a variable no constraint pins takes 0. It visits only the variables whose value
+//   may have changed since it last ran, and tells `changed` of each whose value did.
 #pragma once
 
 #include "system/ui/layout/Constraint.hpp"
@@ -71,6 +73,10 @@ public:
 
     bool addConstraint(const Constraint& constraint);
     bool removeConstraint(const Constraint& constraint);
+    /// Puts `replacement` in place of `constraint`: in place when only the constant differs,
+    /// else as a removal and an addition. Answers whether `replacement` is in the solver; a
+    /// replacement that conflicts is reported and left out, like an addition.
+    bool replaceConstraint(const Constraint& constraint, const Constraint& replacement);
     bool hasConstraint(const Constraint& constraint) const;
 
     void addEditVariable(const Variable& variable, Strength strength);
@@ -78,7 +84,7 @@ public:
     bool hasEditVariable(const Variable& variable) const;
     void suggestValue(const Variable& variable, double value);
 
-    void updateVariables();
+    void updateVariables(const std::function<void(const Variable&)>& changed = {});
 
     /// Replaces the conflict handler; an empty one restores the default.
     void setConflictHandler(ConflictHandler handler);

@@ -10,6 +10,9 @@ Symbol Tableau::newSymbol(SymbolKind kind) {
         Symbol symbol = freeSymbols_.back();
         freeSymbols_.pop_back();
         kinds_[symbol] = kind;
+        externals_ += kind == SymbolKind::external;
+        usersUnknown_[symbol] = 0;
+        touch(symbol);
         return symbol;
     }
     auto symbol = static_cast<Symbol>(kinds_.size());
@@ -20,14 +23,19 @@ Symbol Tableau::newSymbol(SymbolKind kind) {
     definitionUsers_.emplace_back();
     objective_.emplace_back();
     isCandidate_.push_back(0);
-    valueGeneration_.push_back(0);
+    valueEpoch_.push_back(0);
     values_.push_back(0.0);
     scratch_.push_back(0.0);
     visited_.push_back(0);
+    isTouched_.push_back(0);
+    usersUnknown_.push_back(0);
+    externals_ += kind == SymbolKind::external;
+    touch(symbol);
     return symbol;
 }
 
 void Tableau::releaseSymbol(Symbol symbol) {
+    externals_ -= kinds_[symbol] == SymbolKind::external;
     objective_[symbol].clear();
     columns_[symbol].clear();
     definitionUsers_[symbol].clear();
@@ -47,7 +55,7 @@ double Tableau::value(Symbol symbol) const {
     pending.assign(1, symbol);
     while (!pending.empty()) {
         Symbol top = pending.back();
-        if (valueGeneration_[top] == generation_) {
+        if (valueEpoch_[top] == epoch_) {
             pending.pop_back();
             continue;
         }
@@ -55,12 +63,13 @@ double Tableau::value(Symbol symbol) const {
         double sum = rows_[top].constant;
         for (const auto& entry : rows_[top].entries) {
             Symbol used = entry.symbol;
+            usersUnknown_[used] = 0; // `top` is about to be known
             if (!basic_[used]) {
                 continue;
             }
             if (isRestricted(used)) {
                 sum += entry.coefficient * rows_[used].constant;
-            } else if (valueGeneration_[used] == generation_) {
+            } else if (valueEpoch_[used] == epoch_) {
                 sum += entry.coefficient * values_[used];
             } else {
                 ready = false;
@@ -69,7 +78,7 @@ double Tableau::value(Symbol symbol) const {
         }
         if (ready) {
             values_[top] = sum;
-            valueGeneration_[top] = generation_;
+            valueEpoch_[top] = epoch_;
             pending.pop_back();
         }
     }
@@ -89,7 +98,6 @@ void Tableau::addToObjective(Symbol symbol, double priority, double weight) {
 }
 
 bool Tableau::add(Row row, Symbol marker, Symbol other, std::vector<Symbol>& blocking) {
-    ++generation_;
     // A variable no definition mentions yet takes the row as its definition, as it stands.
     for (const auto& entry : row.entries) {
         Symbol symbol = entry.symbol;
@@ -200,6 +208,7 @@ Row Tableau::expand(const Row& row) {
             replace(touched[i]);
         }
     }
+    result.entries.reserve(touched.size());
     for (Symbol symbol : touched) {
         if (!basic_[symbol] && !nearZero(scratch_[symbol])) {
             result.entries.push_back(Entry{symbol, scratch_[symbol]});
@@ -253,12 +262,14 @@ bool Tableau::addArtificialRow(const Row& row, std::vector<Symbol>& blocking) {
         if (satisfied) {
             // The artificial variable sits at zero in the basis: swap it for any restricted
             // symbol of its row. A row of dummies alone adds nothing and is dropped.
-            for (const auto& entry : remaining.entries) {
-                if (canEnter(entry.symbol)) {
-                    remaining.solveFor(artificial, entry.symbol);
-                    install(entry.symbol, std::move(remaining));
-                    break;
-                }
+            // The subject is copied out of the row first: solving rewrites the row's entries.
+            auto pivotable =
+                std::find_if(remaining.entries.begin(), remaining.entries.end(),
+                             [&](const Entry& entry) { return canEnter(entry.symbol); });
+            if (pivotable != remaining.entries.end()) {
+                const Symbol subject = pivotable->symbol;
+                remaining.solveFor(artificial, subject);
+                install(subject, std::move(remaining));
             }
         }
     }
@@ -274,7 +285,6 @@ bool Tableau::addArtificialRow(const Row& row, std::vector<Symbol>& blocking) {
 }
 
 void Tableau::eliminate(Symbol symbol) {
-    ++generation_;
     if (basic_[symbol]) {
         Row row = isRestricted(symbol) ? uninstall(symbol) : undefine(symbol);
         substituteIntoDefinitions(symbol, row);
@@ -287,30 +297,59 @@ void Tableau::eliminate(Symbol symbol) {
         substitute(symbol, row);
         substituteIntoDefinitions(symbol, row);
     } else if (!definitionUsers_[symbol].empty()) {
-        // Only definitions mention it: the first of those variables gives up its definition
-        // for this symbol's, which is expanded so that no definition comes to depend on itself.
-        Symbol variable = noSymbol;
-        definitionUsers_[symbol].forEach([&](Symbol user) { variable = std::min(variable, user); });
-        Row row = undefine(variable);
-        row.solveFor(variable, symbol);
-        substituteIntoDefinitions(symbol, expand(row));
+        eliminateFromDefinitions(symbol);
     }
     objective_[symbol].clear();
 }
 
-void Tableau::shiftConstant(Symbol marker, Symbol other, double delta) {
-    ++generation_;
-    // The constant moves by renaming a symbol of the constraint: old = new + shift.
+void Tableau::eliminateFromDefinitions(Symbol symbol) {
+    // Only definitions mention the symbol. It enters through the definition of one of those
+    // variables, which becomes free. That definition must hold the symbol once expanded into
+    // non-basic symbols: a direct mention can cancel against one through another variable.
+    // A lone user's definition reaches the symbol only directly, so its row serves as it is;
+    // of several, the first whose expansion holds the symbol gives it, expanded, so that no
+    // definition comes to mention itself.
+    std::vector<Symbol> users;
+    definitionUsers_[symbol].forEach([&](Symbol user) { users.push_back(user); });
+    std::sort(users.begin(), users.end());
+    if (users.size() == 1) {
+        undefine(users.front());
+        return;
+    }
+    for (Symbol user : users) {
+        Row row = expand(rows_[user]);
+        if (nearZero(row.coefficientFor(symbol))) {
+            continue;
+        }
+        undefine(user);
+        row.solveFor(user, symbol);
+        substituteIntoDefinitions(symbol, row);
+        return;
+    }
+    // No value depends on the symbol: its mentions cancel wherever it is reached.
+    substituteIntoDefinitions(symbol, Row{});
+}
+
+bool Tableau::shiftConstant(Symbol marker, double markerCoefficient, Symbol other,
+                            double otherCoefficient, double constantDelta) {
+    // The constant moves by renaming a symbol of the constraint, one that is basic if there is
+    // one: old = new + shift, where the symbol's coefficient times the shift is the change.
     Symbol renamed = marker;
-    double shift = delta;
+    double shift = constantDelta / markerCoefficient;
     if (!basic_[marker] && other != noSymbol && basic_[other]) {
         renamed = other;
-        shift = -delta;
+        shift = constantDelta / otherCoefficient;
     }
+    bool pinnedHold = true;
     auto move = [&](Symbol basic, double amount) {
         rows_[basic].constant += amount;
+        touch(basic);
         if (isRestricted(basic) && rows_[basic].constant < -epsilon) {
             infeasible_.push_back(basic);
+        }
+        // A basic dummy's row holds only dummies: nothing can bring it back to zero.
+        if (kinds_[basic] == SymbolKind::dummy && !nearZero(rows_[basic].constant)) {
+            pinnedHold = false;
         }
     };
     if (basic_[renamed]) {
@@ -321,15 +360,15 @@ void Tableau::shiftConstant(Symbol marker, Symbol other, double delta) {
     }
     definitionUsers_[renamed].forEach(
         [&](Symbol user) { move(user, rows_[user].coefficientFor(renamed) * shift); });
+    return pinnedHold;
 }
 
 void Tableau::optimize() {
-    ++generation_;
     optimize(nullptr);
 }
 
-void Tableau::dualOptimize() {
-    ++generation_;
+bool Tableau::dualOptimize() {
+    bool feasible = true;
     for (std::size_t pivots = 0; pivots < pivotLimit() && !infeasible_.empty(); ++pivots) {
         // Bland's rule: the smallest infeasible basic symbol leaves.
         std::size_t kept = 0;
@@ -360,12 +399,18 @@ void Tableau::dualOptimize() {
                 enteringCoefficient = entry.coefficient;
             }
         }
-        if (entering != noSymbol) {
-            pivot(leaving, entering);
+        if (entering == noSymbol) {
+            // Required constraints contradict each other: the row stays as it is.
+            feasible = false;
+            continue;
         }
-        // Otherwise required constraints contradict each other and the row stays as it is.
+        pivot(leaving, entering);
     }
+    feasible = feasible && std::none_of(infeasible_.begin(), infeasible_.end(), [&](Symbol s) {
+                   return basic_[s] && isRestricted(s) && rows_[s].constant < -epsilon;
+               });
     infeasible_.clear();
+    return feasible;
 }
 
 void Tableau::define(Symbol variable, Row row) {
@@ -374,12 +419,14 @@ void Tableau::define(Symbol variable, Row row) {
     }
     rows_[variable] = std::move(row);
     basic_[variable] = 1;
+    touch(variable);
 }
 
 Row Tableau::undefine(Symbol variable) {
     Row row = std::move(rows_[variable]);
     rows_[variable] = Row{};
     basic_[variable] = 0;
+    touch(variable);
     for (const auto& entry : row.entries) {
         definitionUsers_[entry.symbol].erase(variable);
     }
@@ -390,6 +437,7 @@ void Tableau::substituteIntoDefinitions(Symbol symbol, const Row& row) {
     for (Symbol user : definitionUsers_[symbol].take()) {
         Row& definition = rows_[user];
         double coefficient = definition.take(symbol);
+        touch(user);
         definition.addScaled(
             row, coefficient, [&](Symbol added) { definitionUsers_[added].insert(user); },
             [&](Symbol removed) { definitionUsers_[removed].erase(user); });
@@ -413,12 +461,14 @@ void Tableau::install(Symbol basic, Row row) {
     }
     rows_[basic] = std::move(row);
     basic_[basic] = 1;
+    touch(basic);
 }
 
 Row Tableau::uninstall(Symbol basic) {
     Row row = std::move(rows_[basic]);
     rows_[basic] = Row{};
     basic_[basic] = 0;
+    touch(basic);
     for (const auto& entry : row.entries) {
         columns_[entry.symbol].erase(basic);
     }
@@ -430,6 +480,7 @@ void Tableau::substitute(Symbol symbol, const Row& row) {
         for (Symbol user : columns_[symbol].take()) {
             Row& target = rows_[user];
             double coefficient = target.take(symbol);
+            touch(user);
             target.addScaled(
                 row, coefficient, [&](Symbol added) { columns_[added].insert(user); },
                 [&](Symbol removed) { columns_[removed].erase(user); });
@@ -546,6 +597,70 @@ Symbol Tableau::eliminationRow(Symbol symbol) const {
         }
     });
     return growing != noSymbol ? growing : shrinking;
+}
+
+void Tableau::touch(Symbol symbol) {
+    // Once most values may have changed, all of them are forgotten at once.
+    if (allUnknown_) {
+        forgetAllValues();
+        return;
+    }
+    // The values of the variables whose definitions reach the symbol are no longer known. The
+    // walk stops at a symbol already listed whose users are all unknown: `usersUnknown_` says
+    // so from the walk that passed it until one of its users is evaluated again.
+    std::vector<Symbol>& stack = invalidating_;
+    stack.assign(1, symbol);
+    while (!stack.empty()) {
+        Symbol current = stack.back();
+        stack.pop_back();
+        const bool known = valueEpoch_[current] == epoch_;
+        if (isTouched_[current] && !known && usersUnknown_[current]) {
+            continue;
+        }
+        valueEpoch_[current] = 0;
+        if (!isTouched_[current]) {
+            isTouched_[current] = 1;
+            touched_.push_back(current);
+            if (kinds_[current] == SymbolKind::external &&
+                ++listedVariables_ > std::max<std::size_t>(16, externals_ / 8)) {
+                allUnknown_ = true;
+                forgetAllValues();
+                return;
+            }
+        }
+        definitionUsers_[current].forEach([&](Symbol user) {
+            if (!isTouched_[user] || valueEpoch_[user] == epoch_ || !usersUnknown_[user]) {
+                stack.push_back(user);
+            }
+        });
+        usersUnknown_[current] = 1;
+    }
+}
+
+void Tableau::forgetAllValues() {
+    if (++epoch_ == 0) { // after 2^32 epochs: every stamp is cleared, none can match by chance
+        std::fill(valueEpoch_.begin(), valueEpoch_.end(), 0);
+        epoch_ = 1;
+    }
+}
+
+std::optional<std::vector<Symbol>> Tableau::takeChangedVariables() {
+    // `touch` listed every symbol whose value may have changed, variables reached through
+    // definitions included, unless there were too many to list.
+    std::vector<Symbol> changed;
+    for (Symbol symbol : touched_) {
+        isTouched_[symbol] = 0;
+        if (kinds_[symbol] == SymbolKind::external && !allUnknown_) {
+            changed.push_back(symbol);
+        }
+    }
+    touched_.clear();
+    listedVariables_ = 0;
+    if (allUnknown_) {
+        allUnknown_ = false;
+        return std::nullopt;
+    }
+    return changed;
 }
 
 std::size_t Tableau::pivotLimit() const {

@@ -16,6 +16,7 @@
 #include "system/ui/layout/SymbolicWeight.hpp"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace sys::ui::layout::detail {
@@ -46,14 +47,24 @@ public:
     /// row.
     void eliminate(Symbol symbol);
 
-    /// Moves the constant of the constraint whose row held `-marker + other` by `delta` in
-    /// place; `dualOptimize()` then restores feasibility.
-    void shiftConstant(Symbol marker, Symbol other, double delta);
+    /// Moves the constant of the constraint whose row held `markerCoefficient·marker` (and
+    /// `otherCoefficient·other`) by `constantDelta` in place; `dualOptimize()` then restores
+    /// feasibility. False when a required equality that only dummies express came to
+    /// contradict it: nothing can restore that, and the caller shifts back.
+    bool shiftConstant(Symbol marker, double markerCoefficient, Symbol other,
+                       double otherCoefficient, double constantDelta);
 
     /// Primal simplex on the objective (Bland's rule), after rows were added or removed.
     void optimize();
-    /// Dual simplex over the rows made infeasible by `shiftConstant` (Bland's rule).
-    void dualOptimize();
+    /// Dual simplex over the rows made infeasible by `shiftConstant` (Bland's rule). False
+    /// when a row stays infeasible: required constraints contradict each other.
+    bool dualOptimize();
+
+    /// The external symbols whose value may have changed since the last call: those whose
+    /// definition changed or mentions, directly or through other definitions, a symbol whose
+    /// row, value or basis changed. Nothing when more than an eighth of them may have: then
+    /// one pass over all of them in order is cheaper than listing them.
+    std::optional<std::vector<Symbol>> takeChangedVariables();
 
 private:
     bool isRestricted(Symbol symbol) const { return kinds_[symbol] != SymbolKind::external; }
@@ -63,10 +74,13 @@ private:
     Row expand(const Row& row);
     Symbol chooseSubject(const Row& row, Symbol marker, Symbol other) const;
     bool addArtificialRow(const Row& row, std::vector<Symbol>& blocking);
+    void eliminateFromDefinitions(Symbol symbol);
     void define(Symbol variable, Row row);
     Row undefine(Symbol variable);
     void substituteIntoDefinitions(Symbol symbol, const Row& row);
     void markCandidate(Symbol symbol);
+    void touch(Symbol symbol);
+    void forgetAllValues();
     void install(Symbol basic, Row row);
     Row uninstall(Symbol basic);
     void substitute(Symbol symbol, const Row& row);
@@ -96,14 +110,24 @@ private:
     // The row of the artificial objective while `addArtificialRow` runs.
     Row* artificial_ = nullptr;
 
-    // Values of variables found since the tableau last changed, and scratch space for
+    // Values of variables found since nothing they depend on changed, and scratch space for
     // expanding rows; both are indexed by symbol.
-    std::uint64_t generation_ = 1;
-    mutable std::vector<std::uint64_t> valueGeneration_;
+    // A value is known while its epoch is the current one; a new epoch forgets them all.
+    mutable std::vector<std::uint32_t> valueEpoch_;
+    std::uint32_t epoch_ = 1;
     mutable std::vector<double> values_;
     mutable std::vector<Symbol> pending_;
     std::vector<double> scratch_;
     std::vector<std::uint64_t> visited_;
+    // Symbols whose row, value or definition changed since `takeChangedVariables`, and the
+    // variables whose definitions reach them.
+    std::vector<Symbol> touched_;
+    std::vector<char> isTouched_;
+    std::vector<Symbol> invalidating_;
+    mutable std::vector<char> usersUnknown_; // every variable defined with the symbol is unknown
+    std::size_t externals_ = 0;
+    std::size_t listedVariables_ = 0;
+    bool allUnknown_ = false; // more changed than listing pays for: every value is forgotten
     std::uint64_t visitMark_ = 0;
 };
 

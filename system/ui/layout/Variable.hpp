@@ -12,10 +12,13 @@ class Variable {
 public:
     Variable()
         : Variable(std::string()) {}
-    explicit Variable(std::string name)
-        : state_(std::make_shared<State>(State{std::move(name), 0.0})) {}
+    explicit Variable(std::string name, const void* owner = nullptr)
+        : state_(std::make_shared<State>(State{std::move(name), 0.0, owner})) {}
 
     const std::string& name() const { return state_->name; }
+    /// What the maker of the variable said it belongs to (a view, say), for finding it again
+    /// from the variable.
+    const void* owner() const { return state_->owner; }
     double value() const { return state_->value; }
     void setValue(double value) const { state_->value = value; }
 
@@ -28,6 +31,7 @@ private:
     struct State {
         std::string name;
         double value;
+        const void* owner;
     };
     std::shared_ptr<State> state_;
 };

@@ -1,4 +1,5 @@
 #include "system/runtime/MainLoop.hpp"
+#include "system/testing/GrowthCheck.hpp"
 #include "system/ui/Application.hpp"
 #include "system/ui/ConsoleLog.hpp"
 #include "system/ui/Label.hpp"
@@ -183,6 +184,119 @@ TEST_F(AutoLayoutTests, RemovingAViewDropsTheConstraintsAboveThatNameIt) {
     inner.reset();
     root->setNeedsLayout();
     layout(); // nothing left names the freed views
+}
+
+// A constraint installed high up can place a view several levels down: a change moves that
+// view, though neither its superview nor the view holding the constraint changed size.
+TEST_F(AutoLayoutTests, AChangeAboveMovesADeepViewAndLeavesTheOthers) {
+    auto panel = constrained();
+    auto deep = make<View>();
+    deep->setTranslatesAutoresizingMaskIntoConstraints(false);
+    panel->addSubview(deep);
+    auto other = constrained();
+    auto offset = deep->leadingAnchor().constraint(root->leadingAnchor(), 30);
+    LayoutConstraint::activate({
+        panel->leadingAnchor().constraint(root->leadingAnchor(), 10),
+        panel->topAnchor().constraint(root->topAnchor(), 10),
+        panel->widthAnchor().constraint(200),
+        panel->heightAnchor().constraint(100),
+        offset,
+        deep->topAnchor().constraint(panel->topAnchor(), 5),
+        deep->widthAnchor().constraint(20),
+        deep->heightAnchor().constraint(20),
+        other->leadingAnchor().constraint(root->leadingAnchor()),
+        other->topAnchor().constraint(panel->bottomAnchor()),
+        other->widthAnchor().constraint(panel->widthAnchor()),
+        other->heightAnchor().constraint(10),
+    });
+    layout();
+    EXPECT_EQ(deep->frame(), (Rect{{20, 5}, {20, 20}}));
+
+    offset->setConstant(70);
+    layout();
+    EXPECT_EQ(deep->frame(), (Rect{{60, 5}, {20, 20}}));
+    EXPECT_EQ(panel->frame(), (Rect{{10, 10}, {200, 100}}));
+    EXPECT_EQ(other->frame(), (Rect{{0, 110}, {200, 10}}));
+}
+
+// A view that moves to another superview in the same tree is placed relative to the new one,
+// with the constraints it keeps (its own) and those made for the new place.
+TEST_F(AutoLayoutTests, AViewMovedWithinTheTreeIsPlacedInItsNewSuperview) {
+    auto first = constrained();
+    auto second = constrained();
+    auto box = make<View>();
+    box->setTranslatesAutoresizingMaskIntoConstraints(false);
+    first->addSubview(box);
+    LayoutConstraint::activate({
+        first->leadingAnchor().constraint(root->leadingAnchor()),
+        first->topAnchor().constraint(root->topAnchor()),
+        first->widthAnchor().constraint(100),
+        first->heightAnchor().constraint(100),
+        second->leadingAnchor().constraint(first->trailingAnchor(), 50),
+        second->topAnchor().constraint(root->topAnchor(), 20),
+        second->widthAnchor().constraint(100),
+        second->heightAnchor().constraint(100),
+        box->widthAnchor().constraint(30),
+        box->heightAnchor().constraint(30),
+        box->leadingAnchor().constraint(first->leadingAnchor(), 5),
+        box->topAnchor().constraint(first->topAnchor(), 5),
+    });
+    layout();
+    EXPECT_EQ(box->frame(), (Rect{{5, 5}, {30, 30}}));
+
+    second->addSubview(box);
+    LayoutConstraint::activate({
+        box->trailingAnchor().constraint(second->trailingAnchor()),
+        box->bottomAnchor().constraint(second->bottomAnchor()),
+    });
+    layout();
+    EXPECT_EQ(box->frame(), (Rect{{70, 70}, {30, 30}}));
+    EXPECT_EQ(box->convert(box->bounds(), root.get()), (Rect{{220, 90}, {30, 30}}));
+}
+
+// Views side by side, and views each inside the one before: building and laying out grows in
+// proportion to the views, and a constant changed afterwards costs a small part of that.
+TEST_F(AutoLayoutTests, LayoutGrowsWithTheViewsAndAnEditStaysSmall) {
+    struct Tree {
+        std::shared_ptr<View> top = make<View>(Rect{{0, 0}, {400, 400}});
+        std::shared_ptr<LayoutConstraint> middle;
+    };
+    auto build = [](std::size_t count, bool nested) {
+        Tree tree;
+        std::shared_ptr<View> parent = tree.top;
+        std::shared_ptr<View> previous = tree.top;
+        for (std::size_t i = 0; i < count; ++i) {
+            auto view = make<View>();
+            view->setTranslatesAutoresizingMaskIntoConstraints(false);
+            (nested ? parent : tree.top)->addSubview(view);
+            auto leading = view->leadingAnchor().constraint(previous->leadingAnchor(), 1);
+            LayoutConstraint::activate({leading, view->topAnchor().constraint(parent->topAnchor()),
+                                        view->widthAnchor().constraint(10),
+                                        view->heightAnchor().constraint(10)});
+            if (i == count / 2) {
+                tree.middle = leading;
+            }
+            previous = view;
+            parent = nested ? view : parent;
+        }
+        tree.top->layoutIfNeeded();
+        return tree;
+    };
+    for (bool nested : {false, true}) {
+        auto full = testing::measureGrowth(300, [&](std::size_t n) { build(n, nested); }, 3);
+        EXPECT_LT(full.ratio(), testing::linearGrowthBound) << (nested ? "nested" : "flat");
+
+        Tree tree = build(2400, nested);
+        const auto start = std::chrono::steady_clock::now();
+        for (int edit = 1; edit <= 20; ++edit) {
+            tree.middle->setConstant(1 + edit % 2);
+            tree.top->layoutIfNeeded();
+        }
+        const double edits =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // A whole layout of 2,400 views against twenty edits of one constant.
+        EXPECT_LT(edits, full.largeSeconds) << (nested ? "nested" : "flat");
+    }
 }
 
 } // namespace

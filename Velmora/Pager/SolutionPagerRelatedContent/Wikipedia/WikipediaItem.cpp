@@ -1,8 +1,8 @@
 #include "Velmora/Pager/SolutionPagerRelatedContent/Wikipedia/WikipediaItem.hpp"
 
-#include "Velmora/Pager/SolutionPagerRelatedContent/PlainText.hpp"
 #include "Velmora/Pager/SolutionPagerRelatedContent/Wikipedia/WikipediaManager.hpp"
 #include "system/foundation/PercentEncoding.hpp"
+#include "system/ui/MarkupText.hpp"
 
 namespace velmora {
 
@@ -10,7 +10,7 @@ WikipediaItem::WikipediaItem(const sys::Decoder& decoder)
     : title(decoder.decode<std::string>("title"))
     , description([&]() -> std::optional<std::string> {
         const auto snippet = decoder.decodeIfPresent<std::string>("snippet");
-        return snippet ? std::optional(plainText(*snippet)) : std::nullopt;
+        return snippet ? std::optional(sys::ui::plainTextFromMarkup(*snippet)) : std::nullopt;
     }())
     , id(decoder.decode<std::int64_t>("pageid")) {}
 

@@ -11,10 +11,7 @@
 
 namespace velmora {
 
-namespace {
-
-// The items of a search reply that decode; nothing when the reply is not one.
-std::optional<std::vector<YouTubeVideoItem>> itemsOf(const sys::Data& body) {
+std::optional<std::vector<YouTubeVideoItem>> YouTubeManager::itemsOf(const sys::Data& body) {
     sys::JSONNode reply;
     try {
         reply = sys::JSONDecoder::parse(sys::stringFromData(body));
@@ -34,8 +31,6 @@ std::optional<std::vector<YouTubeVideoItem>> itemsOf(const sys::Data& body) {
     });
     return items;
 }
-
-} // namespace
 
 const sys::URL& YouTubeManager::defaultEndpoint() {
     static const sys::URL endpoint =

@@ -25,6 +25,9 @@ public:
 
     /// "https://www.googleapis.com/youtube/v3/search".
     static const sys::URL& defaultEndpoint();
+    /// The items of a search reply that decode (one bad item drops out, the others stay);
+    /// nothing when the reply is not one.
+    static std::optional<std::vector<YouTubeVideoItem>> itemsOf(const sys::Data& body);
 
     explicit YouTubeManager(Settings settings, sys::Executor& callbackQueue = sys::globalQueue());
 

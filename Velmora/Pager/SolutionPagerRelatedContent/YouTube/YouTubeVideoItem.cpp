@@ -1,7 +1,7 @@
 #include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubeVideoItem.hpp"
 
-#include "Velmora/Pager/SolutionPagerRelatedContent/PlainText.hpp"
 #include "system/foundation/CodingError.hpp"
+#include "system/ui/MarkupText.hpp"
 
 namespace velmora {
 
@@ -53,9 +53,9 @@ YouTubeVideoItem::YouTubeVideoItem(const sys::Decoder& decoder)
     : id(decoder.decode<VideoId>("id").videoId)
     , imageURL(*sys::URL::fromString("about:blank")) {
     const auto snippet = decoder.decode<Snippet>("snippet");
-    title = plainText(snippet.title);
-    description = plainText(snippet.description);
-    channelTitle = plainText(snippet.channelTitle);
+    title = sys::ui::plainTextFromMarkup(snippet.title);
+    description = sys::ui::plainTextFromMarkup(snippet.description);
+    channelTitle = sys::ui::plainTextFromMarkup(snippet.channelTitle);
     channelId = snippet.channelId;
     imageURL = snippet.thumbnails.high.url;
 }

@@ -8,6 +8,7 @@
 #include "libs/backend/Interface/KestrinError.hpp"
 #include "system/foundation/JSONDecoder.hpp"
 #include "system/foundation/JSONEncoder.hpp"
+#include "system/foundation/PercentEncoding.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -33,12 +34,9 @@ std::string appendingPathComponent(const std::string& base, const std::string& p
     while (!component.empty() && component.front() == '/') {
         component.remove_prefix(1);
     }
-    std::string encoded;
-    for (char c : component) {
-        encoded +=
-            c == '/' ? std::string("/") : percentEncodedQueryComponent(std::string_view(&c, 1));
-    }
-    return head + "/" + encoded + tail;
+    return head + "/" +
+           sys::addingPercentEncoding(component, sys::URLCharacterSet::urlUnreservedPathAllowed) +
+           tail;
 }
 
 } // namespace

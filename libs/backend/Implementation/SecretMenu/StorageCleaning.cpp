@@ -17,13 +17,10 @@ using AlertTask = SecretMenuItem::AlertTask;
 
 constexpr const char* sourceFile = "Kestrin/Implementation/SecretMenu/SM+CleanStorages";
 
-std::vector<std::filesystem::path> contents(const std::vector<std::filesystem::path>& folders) {
+std::vector<std::filesystem::path> contents(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> found;
-    if (folders.empty()) {
-        return found;
-    }
     std::error_code error;
-    std::filesystem::directory_iterator entries(folders.front(), error);
+    std::filesystem::directory_iterator entries(folder, error);
     if (error) {
         return found;
     }
@@ -33,7 +30,45 @@ std::vector<std::filesystem::path> contents(const std::vector<std::filesystem::p
     return found;
 }
 
-void cleanFile(const std::filesystem::path& path, const lurkwell::Lurkwell& lurkwell) {
+// Whether `path` is `folder` or lies inside it, component by component.
+bool isWithin(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    auto part = path.begin();
+    for (const auto& component : folder) {
+        if (part == path.end() || *part != component) {
+            return false;
+        }
+        ++part;
+    }
+    return true;
+}
+
+// The container with its links resolved, when it can be the app's own: never the root, the
+// user's home folder or a folder that holds it.
+std::optional<std::filesystem::path> ownContainer(const std::filesystem::path& container) {
+    std::error_code error;
+    const auto resolved = std::filesystem::canonical(container, error);
+    if (error || resolved == resolved.root_path()) {
+        return std::nullopt;
+    }
+    if (const auto home = sys::FileManager::userHome()) {
+        const auto resolvedHome = std::filesystem::weakly_canonical(*home, error);
+        if (!error && isWithin(resolvedHome, resolved)) {
+            return std::nullopt;
+        }
+    }
+    return resolved;
+}
+
+// Whether the path, with every link on the way and at its end resolved, lies strictly inside
+// the resolved container.
+bool resolvesInside(const std::filesystem::path& path, const std::filesystem::path& container) {
+    std::error_code error;
+    const auto resolved = std::filesystem::weakly_canonical(path, error);
+    return !error && resolved != container && isWithin(resolved, container);
+}
+
+void cleanFile(const std::filesystem::path& path, bool allowed,
+               const lurkwell::Lurkwell& lurkwell) {
     const lurkwell::DebugEvent event(
         lurkwell::DebugEvent::Severity::info, {"clean_file"}, std::nullopt, std::nullopt,
         {{"path", tamblin::JSONValue::string(cleanedPathLabel(path))}});
@@ -41,8 +76,11 @@ void cleanFile(const std::filesystem::path& path, const lurkwell::Lurkwell& lurk
     const auto& operations = lurkwell.failableOperations;
     operations.trackStarted(event, id, sourceFile, "cleanFiles(_:lurkwell:)", __LINE__);
     std::error_code error;
-    const auto removed = std::filesystem::remove_all(path, error);
-    if (!error && removed > 0) {
+    const auto removed = allowed ? std::filesystem::remove_all(path, error) : 0;
+    if (!allowed) {
+        kestrinLogger().info("Refused cleaning path outside the app's container " + path.string());
+    }
+    if (allowed && !error && removed > 0) {
         operations.trackCompleted(event, id, sourceFile, "cleanFiles(_:lurkwell:)", __LINE__);
         kestrinLogger().info("Cleared path " + path.string());
     } else {
@@ -93,14 +131,7 @@ StorageSandbox StorageSandbox::app() {
         []() -> sys::security::KeychainStore& { return sys::security::KeychainStore::shared(); },
         [] { return sys::UserDefaults::standard(); },
         [](const std::string& name) { return sys::UserDefaults::suite(name); },
-        [] {
-            return sys::FileManager::defaultManager().urls(
-                sys::SearchPathDirectory::documentDirectory);
-        },
-        [] {
-            return sys::FileManager::defaultManager().urls(
-                sys::SearchPathDirectory::libraryDirectory);
-        },
+        [] { return sys::FileManager::defaultManager().homeDirectory(); },
     };
 }
 
@@ -139,14 +170,21 @@ std::string cleanedPathLabel(const std::filesystem::path& path) {
 
 void cleanFiles(const StorageSandbox& sandbox, const std::set<std::filesystem::path>& files,
                 const lurkwell::Lurkwell& lurkwell) {
-    std::vector<std::filesystem::path> paths = contents(sandbox.documentFolders());
-    const auto library = contents(sandbox.libraryFolders());
-    paths.insert(paths.end(), library.begin(), library.end());
+    const auto given = sandbox.container();
+    const auto container = ownContainer(given);
+    // A container refused whole is not even listed: its two folders are reported as refused.
+    std::vector<std::filesystem::path> paths =
+        container ? contents(given / "Documents")
+                  : std::vector<std::filesystem::path>{given / "Documents", given / "Library"};
+    if (container) {
+        const auto library = contents(given / "Library");
+        paths.insert(paths.end(), library.begin(), library.end());
+    }
     paths.insert(paths.end(), files.begin(), files.end());
     std::set<std::filesystem::path> seen; // each path once, at its first place
     for (const auto& path : paths) {
         if (seen.insert(path).second) {
-            cleanFile(path, lurkwell);
+            cleanFile(path, container && resolvesInside(path, *container), lurkwell);
         }
     }
 }

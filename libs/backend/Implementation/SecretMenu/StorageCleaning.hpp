@@ -24,10 +24,11 @@ struct StorageSandbox {
     std::function<sys::UserDefaults()> standardDefaults;
     // The suite of the name; none when the system gives none.
     std::function<std::optional<sys::UserDefaults>(const std::string&)> suite;
-    std::function<std::vector<std::filesystem::path>()> documentFolders;
-    std::function<std::vector<std::filesystem::path>()> libraryFolders;
+    // The app's own container (its home folder), which holds Documents and Library: the only
+    // place whose files the cleaning deletes.
+    std::function<std::filesystem::path()> container;
 
-    // The shared keychain, the standard user defaults and suites, and the app's folders.
+    // The shared keychain, the standard user defaults and suites, and the app's home folder.
     static StorageSandbox app();
 };
 
@@ -38,7 +39,10 @@ void cleanKeychain(sys::security::KeychainStore& keychain);
 void cleanUserDefaults(const StorageSandbox& sandbox, const std::set<std::string>& suiteNames);
 // Removes the direct contents of Documents and Library, then `files`, each once, reporting
 // each removal as the failable operation "clean_file" with its "path" label. A failure is
-// reported and skipped.
+// reported and skipped. Only paths that resolve (links followed) to a place inside the
+// container are removed; any other is refused and reported as failed. A container that is not
+// the app's own (the file system's root, the user's home folder or a folder above it) is
+// refused whole: nothing in it is removed.
 void cleanFiles(const StorageSandbox& sandbox, const std::set<std::filesystem::path>& files,
                 const lurkwell::Lurkwell& lurkwell);
 // The "path" label: the path itself below three components, else the last two joined by "/".

@@ -1,6 +1,7 @@
 #include "libs/analytics/Sources/Core/APIManager/VeskoAPIManager.hpp"
 
 #include "libs/analytics/Sources/Core/APIManager/Gzip.hpp"
+#include "libs/analytics/Sources/Core/APIManager/UploadReply.hpp"
 #include "libs/analytics/Sources/Core/APIManager/Wicket.hpp"
 #include "system/foundation/JSONDecoder.hpp"
 #include "system/foundation/JSONEncoder.hpp"
@@ -75,15 +76,6 @@ std::optional<sys::Data> compressedBody(const std::vector<StoredEvent>& events, 
     gzip.write(text);
     return gzip.finish();
 }
-
-struct ServerResponse {
-    double delta;
-    double lastEventTimestamp;
-
-    explicit ServerResponse(const sys::Decoder& decoder)
-        : delta(decoder.decode<double>("delta"))
-        , lastEventTimestamp(decoder.decode<double>("last_event_timestamp")) {}
-};
 
 void log(const std::string& line) {
     std::clog << line << '\n';
@@ -334,10 +326,10 @@ void VeskoAPIManagerImpl::handleResult(std::shared_ptr<const std::vector<StoredE
             }
         }
     }
-    std::optional<ServerResponse> decoded;
+    std::optional<UploadReply> decoded;
     if (body && !body->empty()) {
         try {
-            decoded = sys::JSONDecoder().decode<ServerResponse>(*body);
+            decoded = sys::JSONDecoder().decode<UploadReply>(*body);
         } catch (const sys::DecodingError& decodingError) {
             log(decodingError.what());
         }

@@ -4,26 +4,9 @@
 #include "libs/backend/Implementation/Networking/MalformedUrl.hpp"
 #include "libs/backend/Interface/KestrinError.hpp"
 #include "libs/backend/Interface/URLText.hpp"
-
-#include <cctype>
+#include "system/foundation/PercentEncoding.hpp"
 
 namespace kestrin {
-
-std::string percentEncodedQueryComponent(std::string_view text) {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += c;
-        } else {
-            out += '%';
-            out += hex[byte >> 4];
-            out += hex[byte & 0xF];
-        }
-    }
-    return out;
-}
 
 void encodeURL(URLRequest& request, const std::map<std::string, std::string>& parameters) {
     if (request.url.empty()) {
@@ -38,10 +21,11 @@ void encodeURL(URLRequest& request, const std::map<std::string, std::string>& pa
         fragmentStart == std::string::npos ? "" : request.url.substr(fragmentStart);
     std::string base = request.url.substr(0, std::min(fragmentStart, request.url.find('?')));
 
+    constexpr auto unreserved = sys::URLCharacterSet::urlUnreservedAllowed;
     std::string query;
     for (const auto& [name, value] : parameters) {
-        query += (query.empty() ? "" : "&") + percentEncodedQueryComponent(name) + "=" +
-                 percentEncodedQueryComponent(value);
+        query += (query.empty() ? "" : "&") + sys::addingPercentEncoding(name, unreserved) + "=" +
+                 sys::addingPercentEncoding(value, unreserved);
     }
     request.url = base + "?" + query + fragment;
 }

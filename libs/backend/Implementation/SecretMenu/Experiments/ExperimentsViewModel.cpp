@@ -137,6 +137,10 @@ void ExperimentsViewModel::toggleFavourite(const Experiment& experiment) {
 
 sys::Task<void> ExperimentsViewModel::forceSegmentOnExperiments() {
     const auto self = shared_from_this();
+    if (applying_) {
+        co_return; // "Done" tapped again while the first apply runs
+    }
+    applying_ = true;
     setLoading(true);
     try {
         const bool sent = co_await client_->applyChanges();
@@ -148,6 +152,7 @@ sys::Task<void> ExperimentsViewModel::forceSegmentOnExperiments() {
         kestrinLogger().error("Failed to force experiments: " + text);
     }
     setLoading(false);
+    applying_ = false;
 }
 
 sys::Task<bool> ExperimentsViewModel::backButtonTapped() {

@@ -65,7 +65,7 @@ public:
     // The star: toggles the name in the backend client's state and reads the favourites back.
     void toggleFavourite(const Experiment& experiment);
     // Applies the picks: "crash" after a sent change, "noChanges" when there was nothing to send,
-    // the failure otherwise (also logged).
+    // the failure otherwise (also logged). A call while an earlier apply still runs does nothing.
     sys::Task<void> forceSegmentOnExperiments();
     // "Back": true when the screen is to close (no change to apply); otherwise applies the
     // changes and answers false. A tap while an earlier one is still running is ignored (false).
@@ -92,6 +92,7 @@ private:
     bool showSegmentedOnly_ = false;
     std::set<std::string> favouriteExperiments_;
     bool goingBack_ = false;
+    bool applying_ = false;
     bool loadFailed_ = false;
 };
 

@@ -1,0 +1,153 @@
+// Replies a server may send to hurt the client: bodies whose content coding is cut off or
+// followed by other bytes, headers without end, redirects without end.
+#include "system/net/HttpHeaders.hpp"
+#include "system/net/UrlCache.hpp"
+#include "system/net/UrlSession.hpp"
+#include "system/nettesting/CompletedDataTask.hpp"
+#include "system/nettesting/LoopbackServer.hpp"
+#include "system/testing/GrowthCheck.hpp"
+#include "system/testing/TemporaryFolder.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <zlib.h>
+
+namespace {
+
+using sys::net::DataTaskResult;
+using sys::net::HttpResponse;
+using sys::net::UrlError;
+using sys::net::UrlRequest;
+using sys::net::UrlSession;
+using sys::net::UrlSessionConfiguration;
+using sys::net::testing::CompletedDataTask;
+using sys::net::testing::describe;
+using sys::net::testing::LoopbackServer;
+
+DataTaskResult send(UrlSession& session, UrlRequest request) {
+    return CompletedDataTask::run(session, std::move(request)).result;
+}
+
+int errorCodeOf(const DataTaskResult& result) {
+    const auto* error = std::get_if<UrlError>(&result);
+    return error ? error->errorCode() : 0;
+}
+
+std::string bodyOf(const DataTaskResult& result) {
+    const auto* response = std::get_if<HttpResponse>(&result);
+    return response ? std::string(response->body.begin(), response->body.end()) : "";
+}
+
+// `input` compressed with zlib's `windowBits` (15 + 16: gzip; 15: zlib, as "deflate").
+std::string compressed(const std::string& input, int windowBits) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    std::string output(deflateBound(&stream, static_cast<uLong>(input.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+    stream.avail_in = static_cast<uInt>(input.size());
+    stream.next_out = reinterpret_cast<Bytef*>(output.data());
+    stream.avail_out = static_cast<uInt>(output.size());
+    deflate(&stream, Z_FINISH);
+    output.resize(stream.total_out);
+    deflateEnd(&stream);
+    return output;
+}
+
+std::string sampleText() {
+    std::string text;
+    for (int line = 0; line < 4000; ++line) {
+        text += "line " + std::to_string(line * 7919 % 10007) + "\n";
+    }
+    return text;
+}
+
+struct CodedReply {
+    const char* name;
+    const char* coding;
+    std::string body;
+    int expectedError; // 0: the sample text arrives
+};
+
+TEST(UrlSessionReplies, ACodedBodyArrivesOnlyWhenItIsWholeAndNothingFollowsIt) {
+    const std::string text = sampleText();
+    const std::string gzip = compressed(text, 15 + 16);
+    const std::string half = compressed(text.substr(0, text.size() / 2), 15 + 16);
+    const int undecodable = static_cast<int>(UrlError::Code::cannotDecodeContentData);
+    const std::vector<CodedReply> replies = {
+        {"whole gzip", "gzip", gzip, 0},
+        {"whole deflate", "deflate", compressed(text, 15), 0},
+        {"two gzip members", "gzip", half + compressed(text.substr(text.size() / 2), 15 + 16), 0},
+        {"gzip cut off inside its body", "gzip", gzip.substr(0, gzip.size() / 2), undecodable},
+        {"gzip without its trailer", "gzip", gzip.substr(0, gzip.size() - 8), undecodable},
+        {"gzip followed by other bytes", "gzip", gzip + "trailing garbage", undecodable},
+        {"not gzip at all", "gzip", text, undecodable},
+    };
+    std::size_t replyIndex = 0;
+    LoopbackServer server{{{"GET", "/coded/(\\d+)",
+                            [&](const httplib::Request& request, httplib::Response& response) {
+                                const auto& reply = replies.at(std::stoul(request.matches[1]));
+                                response.set_header("Content-Encoding", reply.coding);
+                                // a type the server does not compress once more itself
+                                response.set_content(reply.body, "application/octet-stream");
+                            }}}};
+    sys::testing::TemporaryFolder folder{"velmora-coded-replies"};
+    UrlSessionConfiguration configuration;
+    configuration.urlCache = std::make_shared<sys::net::UrlCache>(folder.path(), 10'000'000);
+    UrlSession session(configuration);
+    for (const CodedReply& reply : replies) {
+        SCOPED_TRACE(reply.name);
+        const auto url = server.url("/coded/" + std::to_string(replyIndex++));
+        const auto result = send(session, UrlRequest(url));
+        EXPECT_EQ(errorCodeOf(result), reply.expectedError) << describe(result);
+        if (reply.expectedError == 0) {
+            EXPECT_EQ(bodyOf(result), text);
+        } else {
+            EXPECT_FALSE(configuration.urlCache->cachedResponse(url)); // never kept
+        }
+    }
+    EXPECT_EQ(server.requests().front().headers.value("Accept-Encoding"), "gzip, deflate");
+}
+
+TEST(UrlSessionReplies, AReplyWithTooLargeAHeaderIsRefusedAndAddingAFieldIsConstantTime) {
+    LoopbackServer server{
+        {{"GET", "/fields/(\\d+)",
+          [](const httplib::Request& request, httplib::Response& response) {
+              for (unsigned long field = 0; field < std::stoul(request.matches[1]); ++field) {
+                  response.set_header("X-Field-" + std::to_string(field), "v");
+              }
+              response.set_content("ok", "text/plain");
+          }},
+         {"GET", "/long", [](const httplib::Request&, httplib::Response& response) {
+              for (int field = 0; field < 80; ++field) {
+                  response.set_header("X-Long-" + std::to_string(field), std::string(4000, 'v'));
+              }
+              response.set_content("ok", "text/plain");
+          }}}};
+    UrlSession session;
+    const auto many = send(session, UrlRequest(server.url("/fields/900")));
+    EXPECT_EQ(bodyOf(many), "ok") << describe(many);
+    EXPECT_EQ(std::get<HttpResponse>(many).headers.value("x-field-899"), "v");
+    const int refused = static_cast<int>(UrlError::Code::badServerResponse);
+    EXPECT_EQ(errorCodeOf(send(session, UrlRequest(server.url("/fields/30000")))), refused);
+    EXPECT_EQ(errorCodeOf(send(session, UrlRequest(server.url("/long")))), refused);
+
+    const auto growth = sys::testing::measureGrowth(2000, [](std::size_t count) {
+        sys::net::HttpHeaders headers;
+        for (std::size_t field = 0; field < count; ++field) {
+            headers.add("X-Field-" + std::to_string(field), "v");
+        }
+        EXPECT_EQ(headers.value("x-field-0"), "v");
+    });
+    EXPECT_LT(growth.ratio(), sys::testing::linearGrowthBound);
+}
+
+TEST(UrlSessionReplies, ARedirectLoopEndsWithTooManyRedirects) {
+    LoopbackServer server{
+        {{"GET", "/loop", [](const httplib::Request&, httplib::Response& response) {
+              response.set_redirect("/loop");
+          }}}};
+    UrlSession session;
+    EXPECT_EQ(errorCodeOf(send(session, UrlRequest(server.url("/loop")))), -1007);
+}
+
+} // namespace

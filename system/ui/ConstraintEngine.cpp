@@ -1,0 +1,475 @@
+#include "system/ui/ConstraintEngine.hpp"
+
+#include "system/ui/ConsoleLog.hpp"
+#include "system/ui/LayoutConstraint.hpp"
+#include "system/ui/LayoutGuide.hpp"
+#include "system/ui/View.hpp"
+
+namespace sys::ui {
+namespace {
+
+namespace solver = sys::ui::layout;
+
+bool usesBaseline(LayoutAttribute attribute) {
+    return attribute == LayoutAttribute::firstBaseline ||
+           attribute == LayoutAttribute::lastBaseline;
+}
+
+solver::Relation relationOf(LayoutRelation relation) {
+    switch (relation) {
+    case LayoutRelation::lessThanOrEqual:
+        return solver::Relation::lessThanOrEqual;
+    case LayoutRelation::greaterThanOrEqual:
+        return solver::Relation::greaterThanOrEqual;
+    case LayoutRelation::equal:
+        break;
+    }
+    return solver::Relation::equal;
+}
+
+// Applies `visit` to every view of the subtree, parents first, without recursion: a tree can be
+// as deep as it has views.
+template <class Visit>
+void forEachView(View& top, const Visit& visit) {
+    std::vector<View*> stack{&top};
+    while (!stack.empty()) {
+        View* view = stack.back();
+        stack.pop_back();
+        visit(*view);
+        for (const auto& subview : view->subviews()) {
+            stack.push_back(subview.get());
+        }
+    }
+}
+
+} // namespace
+
+ConstraintEngine::ConstraintEngine(View& root, std::optional<Fitting> fitting)
+    : root_(&root)
+    , fitting_(fitting) {
+    solver_.setConflictHandler([this](const solver::Conflict& conflict) {
+        solver::Conflict report{described(conflict.broken), {}};
+        for (const auto& constraint : conflict.conflicting) {
+            report.conflicting.push_back(described(constraint));
+        }
+        consoleLog("Unable to simultaneously satisfy constraints; breaking one.\n" +
+                   report.message());
+    });
+}
+
+solver::Constraint ConstraintEngine::described(const solver::Constraint& constraint) const {
+    // Descriptions name views and print numbers: made only for a report, which is rare.
+    for (const auto& [layoutConstraint, tracked] : tracked_) {
+        if (tracked.solved.sameAs(constraint)) {
+            return constraint.withDescription(layoutConstraint->description());
+        }
+    }
+    return constraint;
+}
+
+ConstraintEngine::~ConstraintEngine() = default;
+
+// Notices ------------------------------------------------------------------------------------
+
+void ConstraintEngine::constraintChanged(const std::shared_ptr<LayoutConstraint>& constraint) {
+    dirty_ = true;
+    if (!rebuild_) {
+        pendingConstraints_.push_back(constraint);
+    }
+}
+
+void ConstraintEngine::viewChanged(View& view) {
+    dirty_ = true;
+    markDirty(&view);
+}
+
+void ConstraintEngine::subtreeMoved(View& view) {
+    // Its constraints are looked at again, and the view is solved relative to its new superview
+    // or leaves the solver.
+    dirty_ = true;
+    if (!rebuild_) {
+        collectConstraints(view);
+        movedViews_.push_back(std::static_pointer_cast<View>(view.shared_from_this()));
+    }
+}
+
+void ConstraintEngine::collectConstraints(View& subtree) {
+    forEachView(subtree, [&](View& view) {
+        for (const auto& constraint : view.constraints()) {
+            constraintChanged(constraint);
+        }
+    });
+}
+
+void ConstraintEngine::markDirty(Object* object) {
+    auto found = items_.find(object);
+    if (found != items_.end() && !found->second.inputsDirty) {
+        found->second.inputsDirty = true;
+        dirtyItems_.push_back(object);
+    }
+}
+
+bool ConstraintEngine::belongs(const LayoutConstraint& constraint) const {
+    auto view = constraint.installedOn();
+    // A fitting solve takes what its walk found; the tree's engine what is installed in it.
+    return view && (fitting_ || view->rootView() == root_);
+}
+
+// Items --------------------------------------------------------------------------------------
+
+Object* ConstraintEngine::parentOf(const Item& item) const {
+    if (item.view) {
+        return item.view == root_ ? nullptr : item.view->superview().get();
+    }
+    return item.guide ? item.guide->owningView().get() : nullptr;
+}
+
+ConstraintEngine::Item& ConstraintEngine::acquire(Object* object) {
+    // A new item holds its parent, which may be new too: up the tree until a known one.
+    Item* first = nullptr;
+    for (Object* current = object; current;) {
+        auto [found, isNew] = items_.try_emplace(current);
+        Item& item = found->second;
+        ++item.references;
+        if (!first) {
+            first = &item;
+        }
+        if (!isNew) {
+            break;
+        }
+        item.object = current;
+        item.view = dynamic_cast<View*>(current);
+        item.guide = item.view ? nullptr : dynamic_cast<LayoutGuide*>(current);
+        item.parent = parentOf(item);
+        if (item.guide) {
+            guides_.insert(current);
+        }
+        markDirty(current);
+        current = item.parent;
+    }
+    return *first;
+}
+
+void ConstraintEngine::release(Object* object) {
+    while (object) {
+        auto found = items_.find(object);
+        if (found == items_.end() || --found->second.references > 0) {
+            return;
+        }
+        Item& item = found->second;
+        removeInputs(item);
+        measuredItems_.erase(object);
+        guides_.erase(object);
+        Object* parent = item.parent;
+        items_.erase(found);
+        object = parent;
+    }
+}
+
+// Constraints --------------------------------------------------------------------------------
+
+void ConstraintEngine::appendTerms(std::vector<solver::Term>& terms, Object* object,
+                                   LayoutAttribute attribute, double factor, double& offset) {
+    const Item& item = items_.at(object);
+    const Variables& v = item.variables;
+    offset = 0;
+    auto add = [&](const solver::Variable& variable, double coefficient) {
+        terms.push_back(solver::Term{variable, factor * coefficient});
+    };
+    switch (attribute) {
+    case LayoutAttribute::left:
+    case LayoutAttribute::leading:
+        add(v.x, 1);
+        break;
+    case LayoutAttribute::right:
+    case LayoutAttribute::trailing:
+        add(v.x, 1);
+        add(v.width, 1);
+        break;
+    case LayoutAttribute::top:
+        add(v.y, 1);
+        break;
+    case LayoutAttribute::bottom:
+        add(v.y, 1);
+        add(v.height, 1);
+        break;
+    case LayoutAttribute::width:
+        add(v.width, 1);
+        break;
+    case LayoutAttribute::height:
+        add(v.height, 1);
+        break;
+    case LayoutAttribute::centerX:
+        add(v.x, 1);
+        add(v.width, 0.5);
+        break;
+    case LayoutAttribute::centerY:
+        add(v.y, 1);
+        add(v.height, 0.5);
+        break;
+    case LayoutAttribute::firstBaseline:
+    case LayoutAttribute::lastBaseline:
+        if (item.view) {
+            offset = attribute == LayoutAttribute::firstBaseline ? item.view->firstBaselineOffset()
+                                                                 : item.view->lastBaselineOffset();
+        }
+        add(v.y, 1);
+        break;
+    case LayoutAttribute::notAnAttribute:
+        break;
+    }
+}
+
+solver::Constraint ConstraintEngine::solvedConstraint(const LayoutConstraint& constraint,
+                                                      double& constant) {
+    // first - (multiplier * second + constant), its terms written into one vector.
+    std::vector<solver::Term> terms;
+    terms.reserve(4);
+    double firstOffset = 0;
+    double secondOffset = 0;
+    appendTerms(terms, constraint.firstItem(), constraint.firstAttribute(), 1, firstOffset);
+    const bool hasSecond = constraint.secondItem() != nullptr;
+    const double m = constraint.multiplier();
+    if (hasSecond) {
+        appendTerms(terms, constraint.secondItem(), constraint.secondAttribute(), -m, secondOffset);
+    }
+    constant = constraint.constant() + (hasSecond ? m * secondOffset : 0) - firstOffset;
+    return solver::Constraint(solver::Expression(std::move(terms), -constant),
+                              relationOf(constraint.relation()),
+                              solver::Strength{constraint.priority()});
+}
+
+void ConstraintEngine::untrack(const LayoutConstraint* constraint) {
+    auto found = tracked_.find(constraint);
+    if (found == tracked_.end()) {
+        return;
+    }
+    Tracked tracked = std::move(found->second);
+    tracked_.erase(found);
+    baselineConstraints_.erase(constraint);
+    if (tracked.inSolver && !tracked.broken) {
+        solver_.removeConstraint(tracked.solved);
+    }
+    release(tracked.first);
+    release(tracked.second);
+}
+
+void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>& constraint,
+                                         std::vector<Tracked*>& toSolve) {
+    if (!constraint->isActive() || !belongs(*constraint) || !constraint->firstItem()) {
+        untrack(constraint.get());
+        return;
+    }
+    auto found = tracked_.find(constraint.get());
+    if (found == tracked_.end()) {
+        Object* first = constraint->firstItem();
+        Object* second = constraint->secondItem();
+        acquire(first);
+        if (second) {
+            acquire(second);
+        }
+        double constant = 0;
+        solver::Constraint solved = solvedConstraint(*constraint, constant);
+        auto [added, _] =
+            tracked_.emplace(constraint.get(), Tracked{constraint, first, second, solved, constant,
+                                                       constraint->priority(), false, false});
+        if (usesBaseline(constraint->firstAttribute()) ||
+            usesBaseline(constraint->secondAttribute())) {
+            baselineConstraints_.insert(constraint.get());
+        }
+        toSolve.push_back(&added->second);
+        return;
+    }
+    Tracked& tracked = found->second;
+    double constant = 0;
+    solver::Constraint solved = solvedConstraint(*constraint, constant);
+    if (tracked.constant == constant && tracked.priority == constraint->priority()) {
+        return;
+    }
+    const bool held = tracked.inSolver && !tracked.broken;
+    if (held && tracked.priority == constraint->priority()) {
+        // Only the constant moved: the solver shifts it in place.
+        const solver::Constraint before = tracked.solved;
+        tracked.solved = solved;
+        tracked.broken = !solver_.replaceConstraint(before, solved);
+    } else {
+        if (held) {
+            solver_.removeConstraint(tracked.solved);
+        }
+        tracked.inSolver = false;
+        tracked.broken = false;
+        toSolve.push_back(&tracked);
+    }
+    tracked.solved = solved;
+    tracked.constant = constant;
+    tracked.priority = constraint->priority();
+}
+
+// Passes -------------------------------------------------------------------------------------
+
+void ConstraintEngine::update(const View* applying) {
+    dirty_ = false;
+    if (rebuild_) {
+        rebuild_ = false;
+        acquire(root_); // held for the engine's life
+        collectConstraints(*root_);
+    }
+
+    // Constraints that left go first, so that what they held is released before anything new
+    // takes its place; those added or changed are solved after the inputs they stand on.
+    std::vector<std::shared_ptr<LayoutConstraint>> pending;
+    pending.swap(pendingConstraints_);
+    for (const auto& constraint : pending) {
+        if (!constraint->isActive() || !belongs(*constraint)) {
+            untrack(constraint.get());
+        }
+    }
+    // A view that moved within the tree is solved relative to its new superview.
+    std::vector<std::weak_ptr<View>> moved;
+    moved.swap(movedViews_);
+    for (const auto& weak : moved) {
+        auto view = weak.lock();
+        auto found = view ? items_.find(view.get()) : items_.end();
+        if (found == items_.end() || view->rootView() != root_) {
+            continue;
+        }
+        Object* parent = parentOf(found->second);
+        if (found->second.parent != parent) {
+            Object* old = found->second.parent;
+            if (parent) {
+                acquire(parent);
+            }
+            found->second.parent = parent;
+            release(old);
+            markDirty(view.get());
+        }
+    }
+    // Entries stay where they are until the next update: the map's nodes do not move.
+    std::vector<Tracked*> toSolve;
+    for (const auto& constraint : pending) {
+        refreshConstraint(constraint, toSolve);
+    }
+    // Baselines follow the views' heights, which the last pass may have changed.
+    std::vector<const LayoutConstraint*> baselines(baselineConstraints_.begin(),
+                                                   baselineConstraints_.end());
+    for (const auto* constraint : baselines) {
+        auto found = tracked_.find(constraint);
+        if (found != tracked_.end()) {
+            const auto held = found->second.constraint; // the entry may go while refreshing
+            refreshConstraint(held, toSolve);
+        }
+    }
+
+    for (const Object* object : measuredItems_) {
+        markDirty(const_cast<Object*>(object));
+    }
+    for (const Object* object : guides_) {
+        markDirty(const_cast<Object*>(object));
+    }
+    std::vector<Object*> dirty;
+    dirty.swap(dirtyItems_);
+    for (Object* object : dirty) {
+        auto found = items_.find(object);
+        if (found != items_.end() && found->second.inputsDirty) {
+            updateInputs(found->second);
+        }
+    }
+
+    for (Tracked* tracked : toSolve) {
+        if (!tracked->inSolver) {
+            tracked->inSolver = true;
+            tracked->broken = !solver_.addConstraint(tracked->solved);
+        }
+    }
+
+    ++generation_;
+    if (fitting_) {
+        // A fitting solve only measures: the frames of the tree stay as they are.
+        solver_.updateVariables();
+        return;
+    }
+    solver_.updateVariables(
+        [&](const solver::Variable& variable) { reportChanged(variable, applying); });
+}
+
+void ConstraintEngine::reportChanged(const solver::Variable& variable, const View* applying) {
+    Item& item = *static_cast<Item*>(const_cast<void*>(variable.owner()));
+    if (item.reported == generation_) {
+        return;
+    }
+    item.reported = generation_;
+    // The frame of a view that keeps its own is not the solver's to set, and a guide's frame is
+    // set when its view lays out.
+    if (auto* guide = item.guide) {
+        if (auto owningView = guide->owningView(); owningView && owningView.get() != applying) {
+            owningView->setNeedsLayout();
+        }
+        return;
+    }
+    View* view = item.view;
+    if (!view || view == root_ || view->translatesAutoresizingMaskIntoConstraints() ||
+        !item.parent) {
+        return;
+    }
+    auto* parent = static_cast<View*>(item.parent);
+    if (parent == applying) {
+        return;
+    }
+    const Variables& p = items_.at(parent).variables;
+    const Variables& v = item.variables;
+    const Rect bounds = parent->bounds();
+    const Rect solved{
+        {v.x.value() - p.x.value() + bounds.origin.x, v.y.value() - p.y.value() + bounds.origin.y},
+        {v.width.value(), v.height.value()}};
+    if (solved != view->frame()) {
+        parent->setNeedsLayout();
+    }
+}
+
+void ConstraintEngine::apply(View& view) {
+    if (dirty_) {
+        update(&view);
+    }
+    auto own = items_.find(&view);
+    if (own == items_.end()) {
+        return;
+    }
+    const Variables& parent = own->second.variables;
+    const Rect bounds = view.bounds();
+    auto local = [&](const Variables& v) {
+        return Rect{{v.x.value() - parent.x.value() + bounds.origin.x,
+                     v.y.value() - parent.y.value() + bounds.origin.y},
+                    {v.width.value(), v.height.value()}};
+    };
+    const auto subviews = view.subviews();
+    for (const auto& subview : subviews) {
+        if (subview->translatesAutoresizingMaskIntoConstraints()) {
+            continue;
+        }
+        auto found = items_.find(subview.get());
+        if (found != items_.end()) {
+            subview->setFrame(local(found->second.variables));
+        }
+    }
+    for (const auto& guide : view.layoutGuides()) {
+        auto found = items_.find(guide.get());
+        if (found != items_.end()) {
+            guide->setSolvedFrame(local(found->second.variables));
+        }
+    }
+}
+
+bool ConstraintEngine::places(const View& view) const {
+    return items_.contains(&view);
+}
+
+Size ConstraintEngine::solvedSize(const View& view) const {
+    auto found = items_.find(&view);
+    if (found == items_.end()) {
+        return {};
+    }
+    const Variables& v = found->second.variables;
+    return {v.width.value(), v.height.value()};
+}
+
+} // namespace sys::ui

@@ -1,0 +1,145 @@
+// The auto-layout engine of one view tree: an incremental solver holding the tree's active
+// constraints and the inputs they stand on (frames of views that keep theirs, intrinsic sizes,
+// guides' insets). The views tell it what changed; a pass hands the solver only those changes,
+// and only the views whose frames came out different are laid out again.
+#pragma once
+
+#include "system/ui/LayoutAnchor.hpp"
+#include "system/ui/geometry/Size.hpp"
+#include "system/ui/layout/Solver.hpp"
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace sys::ui {
+
+class LayoutConstraint;
+class LayoutGuide;
+class Object;
+class View;
+
+class ConstraintEngine {
+public:
+    // A solve for `View::systemLayoutSizeFitting`: the root's size is pulled towards `target`
+    // at the two priorities.
+    struct Fitting {
+        Size target;
+        float horizontalPriority;
+        float verticalPriority;
+    };
+
+    explicit ConstraintEngine(View& root, std::optional<Fitting> fitting = std::nullopt);
+    ~ConstraintEngine();
+
+    // Notices. A constraint was activated, deactivated or changed its constant or priority; a
+    // view's own inputs changed (its frame while it keeps it, its intrinsic size, whether it
+    // keeps its frame); a subtree joined the tree or is about to leave it.
+    void constraintChanged(const std::shared_ptr<LayoutConstraint>& constraint);
+    void viewChanged(View& view);
+    void subtreeMoved(View& view);
+
+    bool needsUpdate() const { return dirty_; }
+    // Brings the solver up to date and asks the superviews of the views whose solved frames
+    // changed for layout (`applying` is being laid out already).
+    void update(const View* applying = nullptr);
+    // Sets the solved frames of `view`'s subviews that do not keep their frames and of its
+    // guides, first bringing the solver up to date.
+    void apply(View& view);
+
+    bool places(const View& view) const;
+    Size solvedSize(const View& view) const;
+
+private:
+    struct Variables {
+        // `owner` is the engine's record of the item, which outlives the variables' time in
+        // the solver: a change report finds it without a lookup.
+        explicit Variables(const void* owner = nullptr)
+            : x({}, owner)
+            , y({}, owner)
+            , width({}, owner)
+            , height({}, owner) {}
+        layout::Variable x, y, width, height;
+    };
+    // What the solver was given for one input of an item: the numbers it came from, to see
+    // whether they changed, and the constraints made of them.
+    struct Input {
+        std::array<double, 6> values{};
+        std::vector<layout::Constraint> constraints;
+    };
+    enum InputKind { frameInput, intrinsicInput, guideInput, inputKinds };
+    // A view or guide in the solver, while a constraint names it or it is the superview of one
+    // that is (a view's frame is solved relative to its superview's).
+    struct Item {
+        Item()
+            : variables(this) {}
+        Item(const Item&) = delete;
+        Item& operator=(const Item&) = delete;
+
+        Object* object = nullptr;
+        View* view = nullptr;         // the object when it is a view
+        LayoutGuide* guide = nullptr; // the object when it is a guide
+        Object* parent = nullptr;     // the superview, or a guide's owning view
+        std::size_t references = 0;
+        Variables variables;
+        std::array<std::unique_ptr<Input>, inputKinds> inputs;
+        bool inputsDirty = false;
+        std::uint64_t reported = 0;
+    };
+    struct Tracked {
+        std::shared_ptr<LayoutConstraint> constraint;
+        Object* first;
+        Object* second;
+        layout::Constraint solved;
+        double constant;
+        float priority;
+        bool inSolver;
+        bool broken;
+    };
+
+    Item& acquire(Object* object);
+    void release(Object* object);
+    Object* parentOf(const Item& item) const;
+    layout::Constraint described(const layout::Constraint& constraint) const;
+    void markDirty(Object* object);
+    bool belongs(const LayoutConstraint& constraint) const;
+    void collectConstraints(View& subtree);
+
+    void refreshConstraint(const std::shared_ptr<LayoutConstraint>& constraint,
+                           std::vector<Tracked*>& toSolve);
+    void untrack(const LayoutConstraint* constraint);
+    layout::Constraint solvedConstraint(const LayoutConstraint& constraint, double& constant);
+    // Adds `factor` times the attribute's expression over the item's variables; `offset` gets
+    // the distance of a baseline below the top.
+    void appendTerms(std::vector<layout::Term>& terms, Object* item, LayoutAttribute attribute,
+                     double factor, double& offset);
+    void updateInputs(Item& item);
+    template <class Make>
+    void setInput(Item& item, InputKind kind, const std::array<double, 6>& values,
+                  const Make& make);
+    void removeInputs(Item& item);
+    void reportChanged(const layout::Variable& variable, const View* applying);
+
+    View* root_;
+    std::optional<Fitting> fitting_;
+    layout::Solver solver_;
+    bool dirty_ = true;
+    bool rebuild_ = true;
+    std::uint64_t generation_ = 0;
+
+    std::unordered_map<const Object*, Item> items_;
+    std::unordered_map<const LayoutConstraint*, Tracked> tracked_;
+    std::unordered_set<const LayoutConstraint*> baselineConstraints_;
+    std::unordered_set<const Object*> measuredItems_;
+    std::unordered_set<const Object*> guides_;
+
+    // What changed since the last update.
+    std::vector<std::shared_ptr<LayoutConstraint>> pendingConstraints_; // may repeat one
+    std::vector<Object*> dirtyItems_;
+    std::vector<std::weak_ptr<View>> movedViews_;
+};
+
+} // namespace sys::ui

@@ -1,0 +1,86 @@
+#include "system/testing/ScopedEnvironmentVariable.hpp"
+#include "system/testing/TemporaryFolder.hpp"
+#include "tools/platforms/PlatformsConfigCommands.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using tools::platforms::checkConfiguration;
+using tools::platforms::encryptConfiguration;
+
+const std::string key(16, 'k');
+
+class PlatformsConfigCommandsTest : public ::testing::Test {
+protected:
+    // The commands' own scratch folders go into a temporary folder of the test's own, so that
+    // what they leave behind can be seen.
+    sys::testing::TemporaryFolder folder{"platforms-config-test"};
+    sys::testing::TemporaryFolder scratch{"platforms-config-scratch"};
+    sys::testing::ScopedEnvironmentVariable temporary{"TMPDIR", scratch.path().c_str()};
+    std::ostringstream report;
+    std::ostringstream errors;
+
+    bool scratchIsEmpty() const { return fs::is_empty(scratch.path()); }
+};
+
+TEST_F(PlatformsConfigCommandsTest, TheShippedSourceEncryptsAndChecks) {
+    const fs::path output = folder.path() / "TilvPlatformsConfig";
+    EXPECT_EQ(encryptConfiguration(PLATFORMS_CONFIG_SOURCE, output, key, report, errors), 0)
+        << errors.str();
+    EXPECT_EQ(checkConfiguration(output, key, report, errors), 0) << errors.str();
+    EXPECT_EQ(checkConfiguration(output, std::string(16, 'x'), report, errors), 1);
+    EXPECT_TRUE(scratchIsEmpty());
+}
+
+TEST_F(PlatformsConfigCommandsTest, MissingFilesAndFoldersFailWithAMessageAndLeaveNothing) {
+    const fs::path missing = folder.path() / "missing.json";
+    const fs::path written = folder.path() / "out";
+    const struct {
+        const char* name;
+        int (*run)(const fs::path& given, const fs::path& output, std::ostream& report,
+                   std::ostream& errors);
+        fs::path given;
+    } cases[] = {
+        {"check a missing file",
+         [](const fs::path& given, const fs::path&, std::ostream& out, std::ostream& err) {
+             return checkConfiguration(given, key, out, err);
+         },
+         missing},
+        {"check a folder",
+         [](const fs::path& given, const fs::path&, std::ostream& out, std::ostream& err) {
+             return checkConfiguration(given, key, out, err);
+         },
+         folder.path()},
+        {"encrypt a missing source",
+         [](const fs::path& given, const fs::path& output, std::ostream& out, std::ostream& err) {
+             return encryptConfiguration(given, output, key, out, err);
+         },
+         missing},
+        {"encrypt a folder",
+         [](const fs::path& given, const fs::path& output, std::ostream& out, std::ostream& err) {
+             return encryptConfiguration(given, output, key, out, err);
+         },
+         folder.path()},
+        {"encrypt into a folder",
+         [](const fs::path&, const fs::path&, std::ostream& out, std::ostream& err) {
+             return encryptConfiguration(PLATFORMS_CONFIG_SOURCE, fs::temp_directory_path(), key,
+                                         out, err);
+         },
+         {}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        errors.str("");
+        EXPECT_EQ(each.run(each.given, written, report, errors), 1);
+        EXPECT_FALSE(errors.str().empty());
+        EXPECT_TRUE(scratchIsEmpty());
+        EXPECT_FALSE(fs::exists(written));
+    }
+}
+
+} // namespace

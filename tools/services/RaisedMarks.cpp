@@ -1,0 +1,123 @@
+#include "tools/services/RaisedMarks.hpp"
+
+#include <algorithm>
+
+namespace tools {
+namespace {
+
+struct Piece {
+    PageBox box;
+    std::vector<int> pixels; ///< indices into the page
+    int height() const { return box.bottom - box.top; }
+    int width() const { return box.right - box.left; }
+};
+
+/// The 8-connected ink pieces of the page, each pixel visited once.
+std::vector<Piece> inkPieces(const InkPage& page) {
+    std::vector<Piece> pieces;
+    std::vector<bool> seen(page.pixels.size(), false);
+    std::vector<int> pending;
+    for (int start = 0; start < static_cast<int>(page.pixels.size()); ++start) {
+        if (page.pixels[start] != 0 || seen[start]) {
+            continue;
+        }
+        Piece piece{{page.width, page.height, 0, 0}, {}};
+        seen[start] = true;
+        pending.push_back(start);
+        while (!pending.empty()) {
+            const int index = pending.back();
+            pending.pop_back();
+            piece.pixels.push_back(index);
+            const int x = index % page.width;
+            const int y = index / page.width;
+            piece.box = {std::min(piece.box.left, x), std::min(piece.box.top, y),
+                         std::max(piece.box.right, x + 1), std::max(piece.box.bottom, y + 1)};
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx;
+                    const int ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= page.width || ny >= page.height) {
+                        continue;
+                    }
+                    const int next = ny * page.width + nx;
+                    if (page.pixels[next] == 0 && !seen[next]) {
+                        seen[next] = true;
+                        pending.push_back(next);
+                    }
+                }
+            }
+        }
+        pieces.push_back(std::move(piece));
+    }
+    return pieces;
+}
+
+/// The pieces grouped into lines: pieces sorted by top, a piece joining the line whose rows
+/// it overlaps.
+std::vector<std::vector<const Piece*>> lines(const std::vector<Piece>& pieces) {
+    std::vector<const Piece*> byTop;
+    for (const auto& piece : pieces) {
+        byTop.push_back(&piece);
+    }
+    std::sort(byTop.begin(), byTop.end(),
+              [](const Piece* a, const Piece* b) { return a->box.top < b->box.top; });
+    std::vector<std::vector<const Piece*>> grouped;
+    int lineBottom = -1;
+    for (const Piece* piece : byTop) {
+        if (grouped.empty() || piece->box.top >= lineBottom) {
+            grouped.emplace_back();
+            lineBottom = piece->box.bottom;
+        }
+        grouped.back().push_back(piece);
+        lineBottom = std::max(lineBottom, piece->box.bottom);
+    }
+    return grouped;
+}
+
+int median(std::vector<int> values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+std::vector<PageBox> lowerRaisedMarks(InkPage& page) {
+    const auto pieces = inkPieces(page);
+    std::vector<PageBox> lowered;
+    for (const auto& line : lines(pieces)) {
+        int tallest = 0;
+        for (const Piece* piece : line) {
+            tallest = std::max(tallest, piece->height());
+        }
+        std::vector<int> bottoms;
+        std::vector<int> heights;
+        for (const Piece* piece : line) {
+            if (piece->height() * 2 >= tallest) {
+                bottoms.push_back(piece->box.bottom);
+                heights.push_back(piece->height());
+            }
+        }
+        const int baseline = median(bottoms);
+        const int height = median(heights);
+        for (const Piece* piece : line) {
+            const bool raised = (baseline - piece->box.bottom) * 100 > height * 55 &&
+                                piece->height() * 2 >= height &&
+                                piece->width() * 10 <= piece->height() * 12;
+            if (!raised) {
+                continue;
+            }
+            const int shift = baseline - piece->box.bottom;
+            for (const int index : piece->pixels) {
+                page.pixels[index] = 255;
+            }
+            for (const int index : piece->pixels) {
+                page.pixels[index + shift * page.width] = 0;
+            }
+            lowered.push_back({piece->box.left, piece->box.top + shift, piece->box.right,
+                               piece->box.bottom + shift});
+        }
+    }
+    return lowered;
+}
+
+} // namespace tools

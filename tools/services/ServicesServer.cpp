@@ -1,0 +1,68 @@
+#include "tools/services/ServicesServer.hpp"
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+namespace tools {
+
+ServicesServer::ServicesServer(const std::filesystem::path& certificateFile,
+                               const std::filesystem::path& keyFile)
+    : server_(certificateFile.c_str(), keyFile.c_str()) {
+    if (!server_.is_valid()) {
+        throw std::runtime_error("The services' certificate or key cannot be used");
+    }
+    server_.set_payload_max_length(maximumRequestBodyBytes);
+    // one request per connection, so that stopping never waits on an idle client
+    server_.set_keep_alive_max_count(1);
+    server_.set_error_handler([this](const httplib::Request& request, httplib::Response& response) {
+        answerListenerError(request, response);
+    });
+}
+
+ServicesServer::~ServicesServer() {
+    if (thread_.joinable()) {
+        server_.stop();
+        thread_.join();
+    }
+}
+
+void ServicesServer::add(ServiceMount mount) {
+    mounts_.push_back(std::move(mount));
+}
+
+void ServicesServer::listen(int port) {
+    port_ = port == 0 ? server_.bind_to_any_port("127.0.0.1")
+                      : (server_.bind_to_port("127.0.0.1", port) ? port : -1);
+    if (port_ <= 0) {
+        throw std::runtime_error("The services cannot listen on 127.0.0.1");
+    }
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1)); // the server thread starting
+    }
+}
+
+std::string ServicesServer::origin() const {
+    return "https://127.0.0.1:" + std::to_string(port_);
+}
+
+void ServicesServer::answerListenerError(const httplib::Request& request,
+                                         httplib::Response& response) const {
+    if (!response.body.empty()) {
+        return; // the service has worded it already
+    }
+    const std::string message = response.status == 413   ? "The request body is over 16 MiB"
+                                : response.status == 414 ? "The query is over 8 KiB"
+                                : response.status == 404 ? "No such path"
+                                                         : "The request cannot be served";
+    for (const auto& mount : mounts_) {
+        if (request.path.starts_with(mount.prefix + "/") || request.path == mount.prefix) {
+            mount.errorReply(response.status, message, response);
+            return;
+        }
+    }
+    replyJSON(response, response.status, nlohmann::json{{"error", message}});
+}
+
+} // namespace tools

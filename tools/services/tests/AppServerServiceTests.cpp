@@ -1,0 +1,95 @@
+#include "Velmora/Solving/EquationsToOurServerSender.hpp"
+#include "system/runtime/MainLoop.hpp"
+#include "tools/services/tests/ServicesFixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tools {
+namespace {
+
+class AppServerServiceTest : public testing::ServicesFixture {
+protected:
+    nlohmann::json get(const std::string& pathAndQuery) {
+        const auto reply = client()->Get(pathOf("appServer") + pathAndQuery);
+        return reply ? nlohmann::json::parse(reply->body, nullptr, false) : nullptr;
+    }
+};
+
+TEST_F(AppServerServiceTest, TheStatisticsSenderIsRecorded) {
+    // the sender drops the reply on this loop after the server has recorded the request, maybe
+    // after this test: the loop must outlive the shared session's transfer
+    static sys::TestMainLoop loop;
+    const std::string problem = "x^2 = \"4\"\n";
+    velmora::EquationsToOurServerSender::send(
+        problem, *sys::URL::fromString(configuration().baseURL("appServer") + "/api/stat"), loop);
+    nlohmann::json recorded;
+    loop.runUntil([&] {
+        recorded = get("/control/statistics");
+        return recorded.is_array() && !recorded.empty();
+    });
+    EXPECT_EQ(recorded.back(), (nlohmann::json{{"beforeWolfram", problem}, {"appType", "paid"}}));
+}
+
+TEST_F(AppServerServiceTest, QuizzesAndArticlesComeFromTheFixture) {
+    const auto categories = get("/api/categories?version=1&limit=100&offset=0&locale=en");
+    ASSERT_EQ(categories["items"].size(), 3u);
+    EXPECT_EQ(categories["items"][0]["exampleType"], "example");
+    const auto icon = client()->Get(pathOfURL(categories["items"][0]["icon"]));
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->get_header_value("Content-Type"), "image/png");
+
+    EXPECT_EQ(get("/api/questions?version=1&limit=10&categoryId=1&locale=en").size(), 2u);
+    EXPECT_EQ(get("/api/questions?limit=1&categoryId=1").size(), 1u);
+    EXPECT_EQ(get("/api/questions?categoryId=99"), nlohmann::json::array());
+
+    const auto page = get("/api/articles?version=1&offset=1&limit=10");
+    EXPECT_EQ(page["total"], 3);
+    ASSERT_EQ(page["items"].size(), 2u);
+    EXPECT_EQ(page["items"][0]["id"], 2);
+    EXPECT_TRUE(page["items"][0].contains("image"));
+    EXPECT_EQ(get("/api/articles/new?id=1")["articlesNewCount"], 2);
+
+    const auto unread = client()->Post(pathOf("appServer") + "/api/articles/unread?limit=5",
+                                       R"({"ids": [3, 1]})", "application/json");
+    ASSERT_TRUE(unread);
+    const auto left = nlohmann::json::parse(unread->body)["unread"];
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]["id"], 2);
+}
+
+TEST_F(AppServerServiceTest, BadRequestsGetTheServersErrorReply) {
+    struct Case {
+        const char* method;
+        const char* pathAndQuery;
+        const char* body;
+        int status;
+    };
+    const Case cases[] = {
+        {"GET", "/api/categories?limit=-1", "", 400},
+        {"GET", "/api/categories?offset=x", "", 400},
+        {"GET", "/api/questions?limit=10", "", 400},
+        {"GET", "/api/articles/new", "", 400},
+        {"GET", "/api/articles/new?id=99999999999999999999999", "", 400},
+        {"POST", "/api/articles/unread?limit=5", R"({"ids": ["3"]})", 400},
+        {"POST", "/api/articles/unread?limit=5", "[]", 400},
+        {"POST", "/api/stat", R"({"beforeWolfram": 3, "appType": "paid"})", 400},
+        {"POST", "/api/stat", "not json", 400},
+        {"GET", "/images/articles/77.png", "", 404},
+        {"GET", "/api/nothing", "", 404},
+    };
+    for (const auto& request : cases) {
+        SCOPED_TRACE(request.pathAndQuery);
+        const auto target = pathOf("appServer") + request.pathAndQuery;
+        const auto reply = std::string(request.method) == "GET"
+                               ? client()->Get(target)
+                               : client()->Post(target, request.body, "application/json");
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, request.status);
+        const auto body = nlohmann::json::parse(reply->body, nullptr, false);
+        ASSERT_TRUE(body.is_object());
+        EXPECT_TRUE(body["error"].is_string());
+    }
+}
+
+} // namespace
+} // namespace tools

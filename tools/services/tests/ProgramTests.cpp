@@ -1,0 +1,138 @@
+#include "system/testing/TemporaryFolder.hpp"
+#include "tools/services/ServicesConfiguration.hpp"
+
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace tools {
+namespace {
+
+/// The program run with `arguments`, its standard output read through a pipe.
+class Program {
+public:
+    explicit Program(std::vector<std::string> arguments) {
+        int output[2];
+        EXPECT_EQ(::pipe2(output, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        arguments.insert(arguments.begin(), VELMORA_SERVICES_PROGRAM);
+        std::vector<char*> argv;
+        for (auto& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        EXPECT_EQ(::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(output[1]);
+        output_ = output[0];
+    }
+    ~Program() {
+        if (pid_ != 0) {
+            ::kill(pid_, SIGKILL);
+            wait();
+        }
+        ::close(output_);
+    }
+
+    /// The next line of its output, empty at its end.
+    std::string line() {
+        std::string text;
+        char character = 0;
+        while (::read(output_, &character, 1) == 1 && character != '\n') {
+            text += character;
+        }
+        return text;
+    }
+    void signal(int number) { ::kill(pid_, number); }
+    /// Its exit status, or -1 when a signal ended it.
+    int wait() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = 0;
+    int output_ = -1;
+};
+
+TEST(ProgramTest, PrintsEveryServiceWritesTheConfigurationAndStopsCleanlyOnASignal) {
+    sys::testing::TemporaryFolder folder;
+    const auto configurationFile = folder.path() / "services.json";
+    for (const int stop : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(stop);
+        Program program({"--data", (folder.path() / "data").string(), "--port", "0",
+                         "--print-config", configurationFile.string()});
+        const auto first = program.line();
+        EXPECT_TRUE(first.starts_with("velmora-services listening on https://127.0.0.1:")) << first;
+        // written before the lines are printed
+        const auto configuration = ServicesConfiguration::read(configurationFile);
+        std::map<std::string, std::string> printed;
+        while (printed.size() < configuration.baseURLs.size()) {
+            const auto line = program.line();
+            ASSERT_FALSE(line.empty());
+            const auto blank = line.find(' ');
+            printed[line.substr(0, blank)] = line.substr(blank + 1);
+        }
+        EXPECT_EQ(printed, configuration.baseURLs);
+        for (const char* service :
+             {"answers", "recognition", "backend", "translation", "encyclopedia", "videoSearch",
+              "appServer", "webAppVersioningFile", "analytics", "diagnostics"}) {
+            EXPECT_TRUE(configuration.baseURLs.contains(service)) << service;
+        }
+        for (const char* key : {"answerAppId", "recognitionAppId", "recognitionAppKey",
+                                "translationApiKey", "videoSearchApiKey", "analyticsWicketKey",
+                                "backendStaffSecret", "webAppSignaturePublicKey"}) {
+            EXPECT_FALSE(configuration.keys.at(key).empty()) << key;
+        }
+        EXPECT_TRUE(std::filesystem::exists(configuration.caFile));
+        program.signal(stop);
+        EXPECT_EQ(program.wait(), 0);
+    }
+}
+
+std::string fileText(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(ProgramTest, KeepsTheDataFoldersCertificatesAndRemakesUnusableOnes) {
+    sys::testing::TemporaryFolder folder;
+    const auto data = folder.path() / "data";
+    const auto start = [&] {
+        Program program({"--data", data.string(), "--port", "0"});
+        EXPECT_FALSE(program.line().empty());
+        program.signal(SIGTERM);
+        EXPECT_EQ(program.wait(), 0);
+    };
+    start();
+    const auto authority = fileText(data / "ca.pem");
+    start();
+    EXPECT_EQ(fileText(data / "ca.pem"), authority);
+
+    std::ofstream(data / "server.pem", std::ios::trunc) << "not a certificate";
+    start();
+    EXPECT_NE(fileText(data / "ca.pem"), authority);
+    EXPECT_NE(fileText(data / "server.pem").find("BEGIN CERTIFICATE"), std::string::npos);
+}
+
+TEST(ProgramTest, RefusesAMissingDataFolderOrAnUnknownOption) {
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {}, {"--port", "0"}, {"--data"}, {"--data", "x", "--colour", "red"}}) {
+        Program program(arguments);
+        EXPECT_EQ(program.wait(), 2);
+    }
+}
+
+} // namespace
+} // namespace tools

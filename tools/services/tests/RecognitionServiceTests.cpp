@@ -1,0 +1,181 @@
+#include "Velmora/Solving/MathPixService.hpp"
+#include "Velmora/Solving/SolutionsRepository.hpp"
+#include "system/foundation/Base64.hpp"
+#include "system/runtime/MainLoop.hpp"
+#include "system/ui/graphics/ImageCodec.hpp"
+#include "tools/services/LatexFromText.hpp"
+#include "tools/services/ProblemReader.hpp"
+#include "tools/services/testing/ProblemPhotos.hpp"
+#include "tools/services/tests/ServicesFixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tools {
+namespace {
+
+TEST(LatexFromTextTest, MapsTheReadTextOfPrintedProblems) {
+    struct Case {
+        const char* read;
+        const char* latex;
+        const char* wolfram;
+    };
+    const Case cases[] = {
+        {"3x + 5 = 20\n", "3x+5=20", "3x+5=20"},
+        {"x^2 - 5x + 6 = 0", "x^{2}-5x+6=0", "x^2-5x+6=0"},
+        {"x2 - 5x + 6 = 0", "x^{2}-5x+6=0", "x^2-5x+6=0"}, // a raised exponent on the line
+        {"(x + 1)2 = 9", "(x+1)^{2}=9", "(x+1)^2=9"},      // after a bracket too
+        {"x^(n+1)", "x^{n+1}", "x^(n+1)"},                 // a bracketed power loses brackets
+        {"x/2 + 3 = 7", "\\frac{x}{2}+3=7", "x/2+3=7"},
+        {"3x/4 = (x + 1)/2", "\\frac{3x}{4}=\\frac{x+1}{2}", "3x/4=(x+1)/2"},
+        {"2 \u00d7 3 \u2212 1 \u2264 x", "2\\times 3-1\\leq x", "2*3-1<=x"},
+        {"x >= 4", "x\\geq 4", "x>=4"},
+        {"2x + y = 5\n\nx - y = 1\n", "\\begin{array}{l}2x+y=5\\\\x-y=1\\end{array}",
+         "2x+y=5, x-y=1"},
+        {"  \n \n", "", ""},
+        {"x)/(", "x)/(", "x)/("}, // unpaired brackets stay as they are
+    };
+    for (const auto& problem : cases) {
+        SCOPED_TRACE(problem.read);
+        const auto mapped = latexFromText(problem.read);
+        EXPECT_EQ(mapped.latex, problem.latex);
+        EXPECT_EQ(mapped.wolfram, problem.wolfram);
+    }
+}
+
+TEST(LatexFromTextTest, DeeplyNestedBracketsDoNotExhaustTheStack) {
+    const std::string deep(100000, '(');
+    EXPECT_EQ(latexFromText(deep + "x").latex.size(), deep.size() + 1);
+}
+
+// A sample of the accuracy run of the benchmark: the same corpus, every shape of problem.
+TEST(ProblemReaderTest, ReadsMostPhotographedProblemsExactly) {
+    ProblemReader reader;
+    constexpr unsigned seed = 2026;
+    const auto problems = testing::problemCorpus(32, seed);
+    int exact = 0;
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        const auto jpeg = testing::photographed(
+            problems[i], testing::phonePhotoSettings(static_cast<int>(i), seed));
+        const auto latex = latexFromText(reader.read(sys::ui::ImageCodec::decode(jpeg)).text).latex;
+        if (latex == problems[i].latex) {
+            ++exact;
+        } else {
+            std::cout << problems[i].describe() << " read as " << latex << "\n";
+        }
+    }
+    EXPECT_GE(exact, 29) << "of " << problems.size();
+}
+
+class RecognitionServiceTest : public testing::ServicesFixture {
+protected:
+    velmora::MathPixService service() {
+        return velmora::MathPixService(
+            velmora::MathPixService::recognitionSession(),
+            [] {
+                return velmora::PlatformsAppConfig::MathPixProvider(
+                    configuration().key("recognitionAppId"),
+                    configuration().key("recognitionAppKey"),
+                    *sys::URL::fromString(configuration().baseURL("recognition")));
+            },
+            loop);
+    }
+
+    std::pair<int, nlohmann::json> post(const std::string& body, bool rightKeys = true) {
+        httplib::Headers headers{
+            {"app_id", configuration().key("recognitionAppId")},
+            {"app_key", rightKeys ? configuration().key("recognitionAppKey") : "wrong"}};
+        const auto reply = client()->Post(pathOf("recognition"), headers, body, "application/json");
+        if (!reply) {
+            return {0, nullptr};
+        }
+        return {reply->status, nlohmann::json::parse(reply->body, nullptr, false)};
+    }
+
+    static std::string photoBody(const sys::Data& jpeg) {
+        return nlohmann::json{{"url", "data:image/jpeg;base64," + sys::base64EncodedString(jpeg)}}
+            .dump();
+    }
+
+    sys::TestMainLoop loop;
+};
+
+TEST_F(RecognitionServiceTest, APhotoOfAProblemIsRecognisedAndSolved) {
+    const auto jpeg =
+        testing::photographed(testing::linearProblem(3, 5, 20), testing::phonePhotoSettings(0, 11));
+    std::optional<velmora::MathPixService::Result> result;
+    auto recognition = service();
+    recognition.recognize(jpeg, [&](velmora::MathPixService::Result ended) { result = ended; });
+    loop.runUntil([&] { return result.has_value(); });
+    const auto* problem = std::get_if<velmora::InputEquation>(&*result);
+    ASSERT_NE(problem, nullptr) << std::get<velmora::MathPixError>(*result).what();
+    EXPECT_EQ(problem->latex, "3x+5=20");
+    EXPECT_EQ(problem->wolframInput, "3x+5=20");
+
+    velmora::SolutionsRepository::Environment environment;
+    environment.appId = configuration().key("answerAppId");
+    environment.endpoint = *sys::URL::fromString(configuration().baseURL("answers"));
+    environment.sendStatistics = [](const std::string&) {};
+    environment.translateSolutions = [](std::vector<velmora::Solution> solutions) {
+        return sys::rx::Single<std::vector<velmora::Solution>>::just(std::move(solutions));
+    };
+    environment.caches = std::make_shared<velmora::SolutionsCache>();
+    environment.mainQueue = &loop;
+    velmora::SolutionsRepository repository(environment);
+    std::optional<sys::rx::SingleEvent<std::vector<velmora::Solution>>> solved;
+    repository.solutions(problem->wolframInput).subscribeEvents([&](auto event) {
+        solved = event;
+    });
+    loop.runUntil([&] { return solved.has_value(); });
+    ASSERT_EQ(solved->index(), 0u);
+    EXPECT_EQ(std::get<0>(*solved).front().original, "x = 5");
+}
+
+TEST_F(RecognitionServiceTest, BadRequestsGetTheServicesErrorReply) {
+    const auto blankPage = testing::photographed({}, testing::phonePhotoSettings(1, 3));
+    // a JPEG whose frame header claims 20000 × 20000 pixels, over the codec's limit
+    auto huge = testing::photographed(testing::linearProblem(2, 1, 5), {320, 240, 20});
+    for (std::size_t i = 0; i + 8 < huge.size(); ++i) {
+        if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
+            for (const std::size_t at : {i + 5, i + 7}) { // height, width
+                huge[at] = 0x4E;
+                huge[at + 1] = 0x20;
+            }
+            break;
+        }
+    }
+    struct Case {
+        std::string name;
+        std::string body;
+        bool rightKeys;
+        int status;
+        std::string errorId;
+    };
+    const Case cases[] = {
+        {"wrong key", photoBody(blankPage), false, 401, "http_unauthorized"},
+        {"not JSON", "{\"url\":", true, 400, "json_syntax"},
+        {"no address", "{\"formats\": []}", true, 400, "image_missing"},
+        {"address not data", R"({"url": "https://example.com/a.jpg"})", true, 400, "image_missing"},
+        {"bad Base64", R"({"url": "data:image/jpeg;base64,@@@"})", true, 400, "image_missing"},
+        {"not an image", photoBody(sys::dataFromString("plain text")), true, 400,
+         "image_decode_error"},
+        {"over the pixel limit", photoBody(huge), true, 400, "image_too_large"},
+        {"nothing printed", photoBody(blankPage), true, 200, "image_no_content"},
+        {"a JSON list", "[1, 2]", true, 400, "image_missing"},
+    };
+    for (const auto& request : cases) {
+        SCOPED_TRACE(request.name);
+        const auto [status, reply] = post(request.body, request.rightKeys);
+        EXPECT_EQ(status, request.status);
+        ASSERT_TRUE(reply.is_object());
+        EXPECT_EQ(reply.value("error_info", nlohmann::json::object()).value("id", ""),
+                  request.errorId)
+            << reply.dump();
+        EXPECT_FALSE(reply.value("error", "").empty());
+    }
+    const auto [status, reply] = post(std::string(16 * 1024 * 1024 + 1, ' '));
+    ASSERT_EQ(status, 413);
+    EXPECT_EQ(reply["error_info"]["id"], "http_413");
+}
+
+} // namespace
+} // namespace tools

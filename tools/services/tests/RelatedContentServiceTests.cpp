@@ -1,0 +1,104 @@
+#include "Velmora/Pager/SolutionPagerRelatedContent/Wikipedia/WikipediaManager.hpp"
+#include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubeManager.hpp"
+#include "system/runtime/MainLoop.hpp"
+#include "system/ui/graphics/ImageCodec.hpp"
+#include "tools/services/WordSearch.hpp"
+#include "tools/services/tests/ServicesFixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace tools {
+namespace {
+
+TEST(WordSearchTest, RanksTitleWordsAboveTextWordsAndMarksMatches) {
+    const std::vector<SearchEntry> entries{{"Limit", "A limit of a function"},
+                                           {"Quadratic equation", "Degree two; see limit"},
+                                           {"Linear equations", "Degree one"}};
+    EXPECT_EQ(rankedMatches(entries, "quadratic equations"), (std::vector<std::size_t>{1, 2}));
+    EXPECT_EQ(rankedMatches(entries, "LIMIT"), (std::vector<std::size_t>{0, 1}));
+    EXPECT_TRUE(rankedMatches(entries, "").empty());
+    EXPECT_TRUE(rankedMatches(entries, "<>!").empty());
+    EXPECT_EQ(markedSnippet("Degree two; see limit of x", "limits", 4),
+              "Degree two; see <span class=\"searchmatch\">limit</span>");
+}
+
+class RelatedContentServiceTest : public testing::ServicesFixture {
+protected:
+    sys::TestMainLoop loop;
+};
+
+TEST_F(RelatedContentServiceTest, TheEncyclopediaClientFindsArticlesByTitleWords) {
+    velmora::WikipediaManager::Settings settings;
+    settings.site = [](const std::string&) {
+        return sys::URL::fromString(configuration().baseURL("encyclopedia"));
+    };
+    settings.languageCode = [] { return std::optional<std::string>("de"); };
+    settings.maximumCount = [] { return std::int64_t{3}; };
+    velmora::WikipediaManager manager(settings, loop);
+    std::optional<std::optional<std::vector<velmora::WikipediaItem>>> found;
+    manager.search("quadratic equation", [&](auto items, auto) { found = std::move(items); });
+    loop.runUntil([&] { return found.has_value(); });
+    ASSERT_TRUE(found->has_value());
+    ASSERT_EQ((*found)->size(), 3u);
+    EXPECT_EQ((*found)->front().title, "Quadratic equation");
+    EXPECT_NE((*found)->front().description.value_or("").find("quadratic"), std::string::npos);
+
+    const auto page = client()->Get("/wiki/Quadratic_equation");
+    ASSERT_TRUE(page);
+    EXPECT_NE(page->body.find("<h1>Quadratic equation</h1>"), std::string::npos);
+}
+
+TEST_F(RelatedContentServiceTest, TheVideoClientFindsVideosWithTheirThumbnails) {
+    velmora::YouTubeManager manager({*sys::URL::fromString(configuration().baseURL("videoSearch")),
+                                     configuration().key("videoSearchApiKey"), "app.velmora"},
+                                    loop);
+    std::optional<std::optional<std::vector<velmora::YouTubeVideoItem>>> found;
+    manager.search("quadratic formula", [&](auto items, auto) { found = std::move(items); });
+    loop.runUntil([&] { return found.has_value(); });
+    ASSERT_TRUE(found->has_value());
+    ASSERT_FALSE((*found)->empty());
+    EXPECT_LE((*found)->size(), 3u);
+    const auto& video = (*found)->front();
+    EXPECT_EQ(video.title, "The quadratic formula explained");
+
+    const auto thumbnail = client()->Get(video.imageURL.path());
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->get_header_value("Content-Type"), "image/png");
+    const auto picture = sys::ui::ImageCodec::decode(std::span(
+        reinterpret_cast<const std::uint8_t*>(thumbnail->body.data()), thumbnail->body.size()));
+    EXPECT_EQ(picture.pixelWidth(), 480);
+    EXPECT_EQ(picture.pixelHeight(), 360);
+}
+
+TEST_F(RelatedContentServiceTest, BadSearchesGetTheServicesErrorReplies) {
+    const auto& key = configuration().key("videoSearchApiKey");
+    struct Case {
+        std::string target;
+        int status;
+        std::string error; // the vendor's reason, or the encyclopedia's code
+    };
+    const Case cases[] = {
+        {pathOf("videoSearch") + "?key=wrong&q=limit", 400, "badRequest"},
+        {pathOf("videoSearch") + "?key=" + key, 400, "missingRequiredParameter"},
+        {pathOf("videoSearch") + "?key=" + key + "&q=limit&maxResults=0", 400, "invalidParameter"},
+        {pathOf("videoSearch") + "?key=" + key + "&q=limit&maxResults=3x", 400, "invalidParameter"},
+        {"/videos/thumbnails/nosuchvideo/high.png", 404, "notFound"},
+        {"/w/api.php?action=query&list=search", 200, "nosrsearch"},
+        {"/w/api.php?action=parse&list=search&srsearch=x", 200, "badvalue"},
+        {"/w/api.php?action=query", 200, "missingparam"},
+    };
+    for (const auto& request : cases) {
+        SCOPED_TRACE(request.target);
+        const auto reply = client()->Get(request.target);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, request.status);
+        const auto body = nlohmann::json::parse(reply->body, nullptr, false);
+        ASSERT_TRUE(body.is_object());
+        const auto& error = body["error"];
+        EXPECT_EQ(error.contains("errors") ? error["errors"][0]["reason"] : error["code"],
+                  request.error);
+    }
+}
+
+} // namespace
+} // namespace tools
