@@ -3,6 +3,7 @@
 
 #include "system/foundation/Decoder.hpp"
 
+#include <optional>
 #include <string_view>
 
 namespace velmora {
@@ -15,6 +16,11 @@ public:
 
     /// The recognition service's request and resource time-out, in seconds.
     static double mathPixTimeout() { return doubleValue("MATH_PIX_TIMEOUT"); }
+    /// That time-out when it is a positive number; none otherwise (missing, not a number, zero
+    /// or negative), and the recognition client keeps its session's own default.
+    static std::optional<double> recognitionTimeout(double configured) {
+        return configured > 0 ? std::optional(configured) : std::nullopt;
+    }
 };
 
 } // namespace velmora

@@ -26,6 +26,27 @@ std::optional<std::int64_t> integer(const sys::JSONNode& configuration, std::str
     return sys::Decoder(*value).readInteger();
 }
 
+// The list at `key` mapped by raw text, names of no case dropped; none when the value is not a
+// list of texts.
+template <class Case>
+std::optional<std::vector<Case>> enumList(const sys::JSONNode& configuration, std::string_view key,
+                                          std::optional<Case> (*fromRawValue)(std::string_view)) {
+    const auto* list = member(configuration, key);
+    if (!list || !list->is_array()) {
+        return std::nullopt;
+    }
+    std::vector<Case> cases;
+    for (const auto& element : *list) {
+        if (!element.is_string()) {
+            return std::nullopt;
+        }
+        if (const auto found = fromRawValue(element.get_ref<const std::string&>())) {
+            cases.push_back(*found);
+        }
+    }
+    return cases;
+}
+
 } // namespace
 
 std::string_view MarlowModel::rawValue(RelatedContent content) {
@@ -82,20 +103,28 @@ sys::JSONNode MarlowModel::parseJSON(std::string_view text) {
 
 std::vector<MarlowModel::RelatedContent>
 MarlowModel::availableRelatedContent(const sys::JSONNode& configuration) {
-    const auto* list = member(configuration, "AvailableRelatedContent");
-    if (!list || !list->is_array()) {
-        return {};
+    return enumList<RelatedContent>(configuration, "AvailableRelatedContent", &relatedContent)
+        .value_or(std::vector<RelatedContent>{});
+}
+
+std::vector<OnboardingStep> MarlowModel::onboardingSteps(const sys::JSONNode& configuration) {
+    return enumList<OnboardingStep>(configuration, "onboarding_steps", &onboardingStep)
+        .value_or(
+            std::vector{OnboardingStep::permissionCamera, OnboardingStep::permissionNotifications});
+}
+
+std::string MarlowModel::idfaMinimumIOSVersion(const sys::JSONNode& configuration) {
+    const auto* value = member(configuration, "idfa_minimum_ios_version");
+    return value && value->is_string() ? value->get<std::string>() : "14.5";
+}
+
+bool MarlowModel::onboardingRepeatAnimation(const sys::JSONNode& configuration) {
+    const auto* value = member(configuration, "onboarding_repeat_animation");
+    if (value && value->is_boolean()) {
+        return value->get<bool>();
     }
-    std::vector<RelatedContent> contents;
-    for (const auto& element : *list) {
-        if (!element.is_string()) {
-            return {};
-        }
-        if (const auto content = relatedContent(element.get_ref<const std::string&>())) {
-            contents.push_back(*content);
-        }
-    }
-    return contents;
+    const auto number = integer(configuration, "onboarding_repeat_animation");
+    return number == 1;
 }
 
 std::int64_t MarlowModel::wikiArticlesMaxCount(const sys::JSONNode& configuration) {
@@ -104,6 +133,18 @@ std::int64_t MarlowModel::wikiArticlesMaxCount(const sys::JSONNode& configuratio
 
 std::int64_t MarlowModel::articlesSolutionsMaxCount(const sys::JSONNode& configuration) {
     return integer(configuration, "ARTICLES_SOLUTIONS_MAXCOUNT").value_or(4);
+}
+
+std::vector<OnboardingStep> MarlowModel::onboardingSteps() {
+    return onboardingSteps(parseJSON(defaultConfiguration()));
+}
+
+std::string MarlowModel::idfaMinimumIOSVersion() {
+    return idfaMinimumIOSVersion(parseJSON(defaultConfiguration()));
+}
+
+bool MarlowModel::onboardingRepeatAnimation() {
+    return onboardingRepeatAnimation(parseJSON(defaultConfiguration()));
 }
 
 std::vector<MarlowModel::RelatedContent> MarlowModel::availableRelatedContent() {

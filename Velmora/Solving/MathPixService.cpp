@@ -62,9 +62,12 @@ MathPixService::MathPixService(std::shared_ptr<sys::net::UrlSession> session,
 const std::shared_ptr<sys::net::UrlSession>& MathPixService::recognitionSession() {
     static const auto session = [] {
         sys::net::UrlSessionConfiguration configuration;
-        const std::chrono::duration<double> timeout(AppConfigStore::mathPixTimeout());
-        configuration.timeoutIntervalForRequest = timeout;
-        configuration.timeoutIntervalForResource = timeout;
+        if (const auto seconds =
+                AppConfigStore::recognitionTimeout(AppConfigStore::mathPixTimeout())) {
+            const std::chrono::duration<double> timeout(*seconds);
+            configuration.timeoutIntervalForRequest = timeout;
+            configuration.timeoutIntervalForResource = timeout;
+        }
         configuration.maximumResponseBytes = maximumServiceReplyBytes;
         return std::make_shared<sys::net::UrlSession>(std::move(configuration));
     }();

@@ -181,6 +181,11 @@ void NotificationCenter::removeAllPendingNotificationRequests() {
     pending_.clear();
 }
 
+void NotificationCenter::removeAllDeliveredNotifications() {
+    const std::lock_guard lock(mutex_);
+    delivered_.clear();
+}
+
 std::vector<DeliveredNotification> NotificationCenter::deliveredNotifications() const {
     const std::lock_guard lock(mutex_);
     return delivered_;

@@ -101,6 +101,7 @@ public:
     void removePendingNotificationRequests(const std::vector<std::string>& identifiers);
     void removeAllPendingNotificationRequests();
     std::vector<DeliveredNotification> deliveredNotifications() const;
+    void removeAllDeliveredNotifications();
 
     std::shared_ptr<NotificationCenterDelegate> delegate() const;
     void setDelegate(const std::weak_ptr<NotificationCenterDelegate>& delegate);

@@ -17,6 +17,7 @@ enum AnimationOptions : unsigned {
     beginFromCurrentState = 1 << 2,
     repeatOption = 1 << 3,
     autoreverse = 1 << 4,
+    allowAnimatedContent = 1 << 8,
     curveEaseInOut = 0 << 16,
     curveEaseIn = 1 << 16,
     curveEaseOut = 2 << 16,

@@ -195,4 +195,12 @@ void Application::open(const sys::URL& url, const OpenURLOptions&,
     }
 }
 
+int applicationMain(int /*argc*/, char** /*argv*/, std::shared_ptr<ApplicationDelegate> delegate) {
+    auto& application = Application::shared();
+    application.setDelegate(std::move(delegate));
+    application.launch();
+    mainLoop().run();
+    return 0;
+}
+
 } // namespace sys::ui

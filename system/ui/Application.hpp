@@ -32,6 +32,10 @@ inline constexpr const char* willTerminate = "UIApplicationWillTerminateNotifica
 } // namespace ApplicationNotification
 
 using LaunchOptions = std::map<std::string, std::any>;
+// The launch-option keys; a remote notification's entry holds its user information.
+namespace LaunchOptionsKey {
+inline constexpr const char* remoteNotification = "UIApplicationLaunchOptionsRemoteNotificationKey";
+} // namespace LaunchOptionsKey
 using OpenURLOptions = std::map<std::string, std::any>;
 
 class ApplicationDelegate {
@@ -110,6 +114,9 @@ public:
 
     long applicationIconBadgeNumber() const { return badge_; }
     void setApplicationIconBadgeNumber(long badge) { badge_ = badge; }
+    // Registration with the push service; the stand-in counts the requests.
+    void registerForRemoteNotifications() { ++remoteNotificationRegistrations_; }
+    int remoteNotificationRegistrations() const { return remoteNotificationRegistrations_; }
     bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
     void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
 
@@ -137,6 +144,11 @@ private:
     std::vector<URLCall> urlCalls_;
     long badge_ = 0;
     bool idleTimerDisabled_ = false;
+    int remoteNotificationRegistrations_ = 0;
 };
+
+// Stands for the platform's application-main function: installs the delegate, launches the
+// application (no launch options) and runs the main loop until it is stopped; answers 0.
+int applicationMain(int argc, char** argv, std::shared_ptr<ApplicationDelegate> delegate);
 
 } // namespace sys::ui

@@ -34,11 +34,12 @@ public:
     // The top controller, or what it presents.
     std::shared_ptr<ViewController> visibleViewController() const;
 
-    void pushViewController(const std::shared_ptr<ViewController>& controller, bool animated);
-    std::shared_ptr<ViewController> popViewController(bool animated);
+    virtual void pushViewController(const std::shared_ptr<ViewController>& controller,
+                                    bool animated);
+    virtual std::shared_ptr<ViewController> popViewController(bool animated);
     std::vector<std::shared_ptr<ViewController>>
     popToViewController(const ViewController* controller, bool animated);
-    std::vector<std::shared_ptr<ViewController>> popToRootViewController(bool animated);
+    virtual std::vector<std::shared_ptr<ViewController>> popToRootViewController(bool animated);
 
     std::shared_ptr<NavigationBar> navigationBar();
     bool isNavigationBarHidden() const { return barHidden_; }

@@ -59,6 +59,45 @@ TEST(ConfigurationTests, ReadersFallBackOnMissingOrMistypedValues) {
     }
 }
 
+TEST(ConfigurationTests, ARecognitionTimeOutThatIsNotPositiveLeavesTheClientDefault) {
+    for (const double configured : {0.0, -3.0}) {
+        EXPECT_FALSE(AppConfigStore::recognitionTimeout(configured)) << configured;
+    }
+    EXPECT_EQ(AppConfigStore::recognitionTimeout(25), 25);
+}
+
+TEST(ConfigurationTests, OnboardingReadersFallBackPerKey) {
+    using Step = OnboardingStep;
+    const auto shipped = MarlowModel::onboardingSteps();
+    EXPECT_EQ(shipped,
+              (std::vector{Step::idfa, Step::permissionCamera, Step::permissionNotifications}));
+    EXPECT_EQ(MarlowModel::idfaMinimumIOSVersion(), "14.5");
+    EXPECT_FALSE(MarlowModel::onboardingRepeatAnimation());
+    struct Case {
+        const char* text;
+        std::vector<Step> steps;
+        bool repeat;
+    };
+    const std::vector<Case> cases{
+        {"{}", {Step::permissionCamera, Step::permissionNotifications}, false},
+        {R"({"onboarding_steps": ["nothing", "else"], "onboarding_repeat_animation": 1})",
+         {},
+         true},
+        {R"({"onboarding_steps": ["idfa", 2], "onboarding_repeat_animation": "yes"})",
+         {Step::permissionCamera, Step::permissionNotifications},
+         false},
+        {R"({"onboarding_steps": ["idfa", "idfa"], "onboarding_repeat_animation": true})",
+         {Step::idfa, Step::idfa},
+         true},
+    };
+    for (const auto& testCase : cases) {
+        const auto configuration = config(testCase.text);
+        EXPECT_EQ(MarlowModel::onboardingSteps(configuration), testCase.steps) << testCase.text;
+        EXPECT_EQ(MarlowModel::onboardingRepeatAnimation(configuration), testCase.repeat)
+            << testCase.text;
+    }
+}
+
 TEST(ConfigurationTests, RecognitionProviderRecordIgnoresExtraKeys) {
     const PlatformsAppConfig record(config(R"({"other": 1, "providers": {"mathpix": {
         "appID": "id", "apiKey": "key", "endpoint": "https://recognition.test/v3/text", "more": 2}}})"));

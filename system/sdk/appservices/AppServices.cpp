@@ -55,6 +55,57 @@ std::optional<Data> AppServices::apnsToken() const {
     return apnsToken_;
 }
 
+std::optional<std::string> AppServices::appInstanceID() const {
+    return "app-instance-0001";
+}
+
+void AppServices::logEvent(const std::string& name, const std::map<std::string, std::string>&) {
+    const std::lock_guard lock(mutex_);
+    calls_.push_back("logEvent");
+    loggedEvents_.push_back(name);
+}
+
+std::vector<std::string> AppServices::loggedEvents() const {
+    const std::lock_guard lock(mutex_);
+    return loggedEvents_;
+}
+
+void AppServices::setUserProperty(const std::string& value, const std::string& name) {
+    const std::lock_guard lock(mutex_);
+    calls_.push_back("setUserProperty");
+    userProperties_[name] = value;
+}
+
+std::optional<std::string> AppServices::userProperty(const std::string& name) const {
+    const std::lock_guard lock(mutex_);
+    const auto found = userProperties_.find(name);
+    return found == userProperties_.end() ? std::nullopt : std::optional(found->second);
+}
+
+void AppServices::setConsent(const std::map<std::string, std::string>& consent) {
+    const std::lock_guard lock(mutex_);
+    calls_.push_back("setConsent");
+    for (const auto& [type, value] : consent) {
+        consent_[type] = value;
+    }
+}
+
+std::map<std::string, std::string> AppServices::consent() const {
+    const std::lock_guard lock(mutex_);
+    return consent_;
+}
+
+void AppServices::appDidReceiveMessage() {
+    const std::lock_guard lock(mutex_);
+    calls_.push_back("appDidReceiveMessage");
+    ++receivedMessages_;
+}
+
+int AppServices::receivedMessages() const {
+    const std::lock_guard lock(mutex_);
+    return receivedMessages_;
+}
+
 void AppServices::deliverRegistrationToken(const std::optional<std::string>& token) {
     std::shared_ptr<MessagingDelegate> delegate;
     {
@@ -77,6 +128,10 @@ void AppServices::reset() {
     delegate_.reset();
     apnsToken_.reset();
     calls_.clear();
+    loggedEvents_.clear();
+    receivedMessages_ = 0;
+    userProperties_.clear();
+    consent_.clear();
 }
 
 } // namespace sys::sdk

@@ -6,6 +6,7 @@
 #include "system/foundation/Data.hpp"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -49,10 +50,26 @@ public:
     void setAPNSToken(const Data& token);
     std::optional<Data> apnsToken() const;
 
+    // The analytics part: the app instance identifier (one per process), events, user
+    // properties and the consent types ("analytics_storage", "ad_storage", ...) set to "granted"
+    // or "denied".
+    std::optional<std::string> appInstanceID() const;
+    void logEvent(const std::string& name, const std::map<std::string, std::string>& parameters);
+    std::vector<std::string> loggedEvents() const;
+    void setUserProperty(const std::string& value, const std::string& name);
+    std::optional<std::string> userProperty(const std::string& name) const;
+    void setConsent(const std::map<std::string, std::string>& consent);
+    std::map<std::string, std::string> consent() const;
+
+    // The messaging part is handed a notification payload the app received.
+    void appDidReceiveMessage();
+    int receivedMessages() const;
+
     // What the messaging service does when it gets a new registration token.
     void deliverRegistrationToken(const std::optional<std::string>& token);
 
-    // "configure", "installationID", "setMessagingDelegate", "setAPNSToken", in call order.
+    // "configure", "installationID", "setMessagingDelegate", "setAPNSToken", "logEvent",
+    // "setUserProperty", "setConsent", in call order.
     std::vector<std::string> calls() const;
     // Forgets everything, for a test's clean start.
     void reset();
@@ -63,6 +80,10 @@ private:
     std::weak_ptr<MessagingDelegate> delegate_;
     std::optional<Data> apnsToken_;
     std::vector<std::string> calls_;
+    std::vector<std::string> loggedEvents_;
+    int receivedMessages_ = 0;
+    std::map<std::string, std::string> userProperties_;
+    std::map<std::string, std::string> consent_;
 };
 
 } // namespace sys::sdk

@@ -1,0 +1,80 @@
+#include "Velmora/App/AppBuildSettings.hpp"
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+namespace velmora {
+
+namespace {
+
+sys::URL absoluteURL(std::string_view text, const std::string& origin) {
+    auto url = sys::URL::fromString(text);
+    if (!url || !url->scheme() || !url->host()) {
+        throw AppConfigurationError(origin + ": the backend's base URL is not an absolute URL");
+    }
+    return *url;
+}
+
+std::string textMember(const nlohmann::json& document, const char* name,
+                       const std::string& origin) {
+    const auto& member = document.at(name);
+    if (!member.is_string()) {
+        throw AppConfigurationError(origin + ": \"" + name + "\" is not a text");
+    }
+    return member.get<std::string>();
+}
+
+} // namespace
+
+AppBuildSettings AppBuildSettings::fromBuild() {
+    return {VELMORA_APP_STORE_ID, absoluteURL(VELMORA_PRODUCTION_BACKEND_URL, "build settings"),
+            std::nullopt};
+}
+
+AppBuildSettings AppBuildSettings::fromFile(const std::filesystem::path& file) {
+    const std::string origin = "app configuration " + file.string();
+    std::ifstream stream(file);
+    if (!stream) {
+        throw AppConfigurationError(origin + ": cannot be read");
+    }
+    const nlohmann::json document = nlohmann::json::parse(stream, nullptr, false);
+    if (!document.is_object()) {
+        throw AppConfigurationError(origin + ": not a JSON object");
+    }
+    AppBuildSettings settings = fromBuild();
+    if (document.contains("appStoreID")) {
+        settings.appStoreID = textMember(document, "appStoreID", origin);
+    }
+    if (document.contains("baseURLs")) {
+        const auto& baseURLs = document.at("baseURLs");
+        if (!baseURLs.is_object()) {
+            throw AppConfigurationError(origin + ": \"baseURLs\" is not an object");
+        }
+        if (baseURLs.contains("backend")) {
+            settings.productionBackendURL =
+                absoluteURL(textMember(baseURLs, "backend", origin), origin);
+        }
+    }
+    if (document.contains("caFile")) {
+        settings.caFile = std::filesystem::path(textMember(document, "caFile", origin));
+    }
+    return settings;
+}
+
+std::optional<std::filesystem::path> AppBuildSettings::configurationFile(int argc,
+                                                                         const char* const* argv) {
+    for (int index = 1; index + 1 < argc; ++index) {
+        if (std::string_view(argv[index]) == "--config") {
+            return std::filesystem::path(argv[index + 1]);
+        }
+    }
+    const char* setting = std::getenv(configurationFileSetting);
+    if (setting && *setting) {
+        return std::filesystem::path(setting);
+    }
+    return std::nullopt;
+}
+
+} // namespace velmora

@@ -1,0 +1,46 @@
+// The app's settings that belong to the build, not to the code: the store identifier and the
+// backend's base URL. Each has a default from the build's CMake cache; the app-side
+// configuration that the local services write (velmora-services --print-config), named on the
+// command line or by VELMORA_APP_CONFIG, overrides them for a run against those services.
+#pragma once
+
+#include "system/foundation/URL.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace velmora {
+
+// The app configuration file could not be read; the message names the file and the member.
+class AppConfigurationError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct AppBuildSettings {
+    // The environment setting that names the app configuration file.
+    static constexpr const char* configurationFileSetting = "VELMORA_APP_CONFIG";
+
+    // The product's store identifier (`appID` of the bootstrap).
+    std::string appStoreID;
+    // The HTTPS base URL of the maker's backend.
+    sys::URL productionBackendURL;
+    // The certificate authority the services' certificates are signed by, when they name one.
+    std::optional<std::filesystem::path> caFile;
+
+    // The build's own values (CMake cache).
+    static AppBuildSettings fromBuild();
+    // The build's values with the members of the JSON object in `file` over them:
+    // "appStoreID" (text), "baseURLs" → "backend" (absolute URL text) and "caFile" (text); other
+    // members are ignored. Throws AppConfigurationError on an unreadable file, a document that
+    // is not an object, or a member of the wrong type.
+    static AppBuildSettings fromFile(const std::filesystem::path& file);
+    // The file named by "--config <file>" among the arguments, else by the environment
+    // setting; none when neither names one.
+    static std::optional<std::filesystem::path> configurationFile(int argc,
+                                                                  const char* const* argv);
+};
+
+} // namespace velmora

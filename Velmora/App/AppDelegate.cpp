@@ -1,0 +1,232 @@
+#include "Velmora/App/AppDelegate.hpp"
+
+#include "Velmora/App/AppFlow.hpp"
+#include "Velmora/App/AppWindow.hpp"
+#include "Velmora/App/LaunchScreenViewController.hpp"
+#include "Velmora/App/VLWindow.hpp"
+#include "Velmora/Debug/DebugMenuButton.hpp"
+#include "Velmora/Onboarding/OnboardingCoordinator.hpp"
+#include "Velmora/Shared/TopViewController.hpp"
+#include "system/ui/Screen.hpp"
+#include "system/ui/Storyboard.hpp"
+
+namespace velmora {
+
+namespace {
+
+std::weak_ptr<AppDelegate>& sharedAppDelegateSlot() {
+    static std::weak_ptr<AppDelegate> slot;
+    return slot;
+}
+
+} // namespace
+
+std::shared_ptr<AppDelegate> sharedAppDelegate() {
+    return sharedAppDelegateSlot().lock();
+}
+
+AppDelegateEnvironment AppDelegateEnvironment::live(AppBuildSettings buildSettings) {
+    AppWraptonClient& wrapton = appWrapton();
+    auto coordinator = std::make_shared<TorvSetupAndAppFlowCoordinator>(
+        [wrapton] { wrapton.analytics().utilities.trackAppStarted({}); });
+    return {wrapton,
+            std::move(coordinator),
+            AppWirelet::placeholder(),
+            tilvane::Platforms::sharedInstance(),
+            tilvane::Platforms::configurationKeySetting(),
+            std::move(buildSettings),
+            &sys::sdk::AppServices::shared(),
+            &sys::notifications::NotificationCenter::current(),
+            &sys::ui::Application::shared(),
+            sys::UserDefaults::standard(),
+            &sys::sdk::AdNetworkPrivacy::shared(),
+            []() -> OnboardingCoordinator& { return sharedOnboardingCoordinator(); },
+            [](std::shared_ptr<AppDelegate> delegate) { return runAppFlow(std::move(delegate)); }};
+}
+
+AppDelegate::AppDelegate(AppDelegateEnvironment environment)
+    : environment_(std::move(environment))
+    , deepLinkManager_(environment_.userDefaults) {}
+
+std::shared_ptr<sys::ui::Window> AppDelegate::window() {
+    if (!window_) {
+        window_ = sys::ui::make<VLWindow>(sys::ui::Screen::main().bounds());
+    }
+    return window_;
+}
+
+bool AppDelegate::didFinishLaunching(const sys::ui::LaunchOptions& options) {
+    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    // 1. The process-wide reference.
+    sharedAppDelegateSlot() = weakSelf;
+
+    // 2. Platform start-up, with this delegate answering the ads module.
+    adsDelegate_ = std::make_shared<tilvane::PlatformsAdsDelegate>();
+    adsDelegate_->viewControllerForPresentingAds = [weakSelf] {
+        auto self = weakSelf.lock();
+        return self ? self->viewControllerForPresentingAds() : nullptr;
+    };
+    adsDelegate_->bannerPlaceholder = [weakSelf] {
+        auto self = weakSelf.lock();
+        return self ? self->bannerPlaceholder() : nullptr;
+    };
+    environment_.platforms->setAdsDelegate(adsDelegate_);
+    environment_.platforms->runWithKey(environment_.platformConfigurationKey, options,
+                                       tilvane::PlatformsEnvironment::appstore);
+
+    // 3. The notification centre's delegate.
+    environment_.notificationCenter->setDelegate(weakSelf);
+
+    // 4. The bootstrap and the start-up task; neither is waited for.
+    startupTask_ = startWrapton(
+        {environment_.wrapton, environment_.coordinator, environment_.wirelet},
+        makeWraptonConfiguration(environment_.buildSettings, *environment_.appServices));
+
+    // 5. The launch window.
+    auto appWindow = sys::ui::make<AppWindow>(sys::ui::Screen::main().bounds());
+    window_ = appWindow;
+    if (auto launch = sys::ui::Storyboard::named(LaunchScreenViewController::storyboardName)
+                          .instantiateInitialViewController()) {
+        appWindow->setRootViewController(launch);
+    }
+    appWindow->makeKeyAndVisible();
+#ifndef NDEBUG
+    installDebugMenuButton(*appWindow);
+#endif
+    scheduleNoConnectionCheck();
+
+    // 6. The post-launch closure, 2 s later on the main queue.
+    applicationDidLaunchClosure_ = [weakSelf] {
+        if (auto self = weakSelf.lock()) {
+            self->runPostLaunchSteps();
+        }
+    };
+    auto self = shared_from_this();
+    sys::mainLoop().postAfter(postLaunchDelay, [self] { self->runDidLaunchClosure(); });
+
+    // 7. The launch deep link.
+    if (auto link = NotificationParser::deepLink(options)) {
+        deepLinkManager_.deepLinkToHandle = std::move(link);
+    }
+    return true;
+}
+
+void AppDelegate::runDidLaunchClosure() {
+    if (applicationDidLaunchClosure_) {
+        applicationDidLaunchClosure_();
+    }
+}
+
+void AppDelegate::runPostLaunchSteps() {
+    applicationDidLaunchClosure_ = nullptr;
+    environment_.appServices->setUserProperty("", "AppTrackID");
+    startAppFlowTask();
+    if (environment_.onboarding().willAskNotificationPermission()) {
+        return;
+    }
+    auto& center = *environment_.notificationCenter;
+    center.setDelegate(weak_from_this());
+    using namespace sys::notifications::authorizationOption;
+    center.requestAuthorization(badge | sound | alert, [](bool, std::exception_ptr) {});
+    environment_.application->registerForRemoteNotifications();
+}
+
+namespace {
+
+sys::Task<> handOverAppFlow(std::shared_ptr<AppDelegate> delegate) {
+    auto coordinator = delegate->environment().coordinator;
+    co_await coordinator->setAppReady([delegate]() -> sys::Task<> {
+        co_await sys::resumeOn(sys::mainLoop());
+        co_await delegate->environment().appFlow(delegate);
+    });
+}
+
+} // namespace
+
+void AppDelegate::startAppFlowTask() {
+    sys::spawn(sys::mainLoop(), handOverAppFlow(shared_from_this()));
+}
+
+void AppDelegate::scheduleNoConnectionCheck() {
+    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    sys::mainLoop().postAfter(noConnectionDelay, [weakSelf] {
+        if (auto self = weakSelf.lock()) {
+            self->showNoConnectionIfSetupIsNotReady();
+        }
+    });
+}
+
+void AppDelegate::showNoConnectionIfSetupIsNotReady() {
+    auto launch =
+        std::dynamic_pointer_cast<LaunchScreenViewController>(window()->rootViewController());
+    if (!launch || environment_.wrapton.stateProvider()->currentState().appSetup.isReady()) {
+        return;
+    }
+    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    std::weak_ptr<LaunchScreenViewController> weakLaunch = launch;
+    launch->showNoConnection([weakSelf, weakLaunch] {
+        auto self = weakSelf.lock();
+        auto screen = weakLaunch.lock();
+        if (self && screen) {
+            screen->showWaiting();
+            self->scheduleNoConnectionCheck();
+        }
+    });
+}
+
+void AppDelegate::didEnterBackground() {
+    environment_.application->setApplicationIconBadgeNumber(0);
+    LocalNotificationsScheduler::clearNotifications(*environment_.notificationCenter);
+}
+
+bool AppDelegate::openURL(const sys::URL&, const sys::ui::OpenURLOptions&) {
+    return false;
+}
+
+void AppDelegate::willPresent(sys::notifications::NotificationCenter&,
+                              const sys::notifications::DeliveredNotification&,
+                              std::function<void(unsigned options)> completion) {
+    using namespace sys::notifications::presentationOption;
+    completion(badge | sound | alert);
+}
+
+void AppDelegate::didReceive(sys::notifications::NotificationCenter&,
+                             const sys::notifications::DeliveredNotification& notification,
+                             const std::string&, std::function<void()> completion) {
+    environment_.appServices->appDidReceiveMessage();
+    if (!mainVC) {
+        localNotificationToHandle = notification;
+    }
+    if (completion) {
+        completion();
+    }
+}
+
+void AppDelegate::handleRemoteNotification(
+    const sys::notifications::UserInfo&,
+    const std::function<void(tilvane::BackgroundFetchResult)>& done) {
+    environment_.appServices->appDidReceiveMessage();
+    done(tilvane::BackgroundFetchResult::newData);
+}
+
+void AppDelegate::didRegisterDeviceToken(const sys::Data& token) {
+    environment_.appServices->setAPNSToken(token);
+}
+
+std::shared_ptr<sys::ui::View> AppDelegate::bannerPlaceholder() const {
+    auto placeholder = sys::ui::make<sys::ui::View>();
+    placeholder->setBackgroundColor(sys::ui::Color::clear());
+    placeholder->setUserInteractionEnabled(false);
+    return placeholder;
+}
+
+std::shared_ptr<sys::ui::ViewController> AppDelegate::viewControllerForPresentingAds() {
+    if (auto key = environment_.application->keyWindow()) {
+        if (auto root = key->rootViewController()) {
+            return topViewController(root);
+        }
+    }
+    return window()->rootViewController();
+}
+
+} // namespace velmora

@@ -1,0 +1,15 @@
+#include "Velmora/App/AppStoryboards.hpp"
+
+#include "Velmora/App/LaunchScreenViewController.hpp"
+#include "Velmora/Main/TabBarViewController.hpp"
+#include "Velmora/SideMenu/MenuController.hpp"
+
+namespace velmora {
+
+void registerAppStoryboards() {
+    LaunchScreenViewController::registerStoryboard();
+    TabBarViewController::registerStoryboards();
+    MenuController::registerStoryboard();
+}
+
+} // namespace velmora

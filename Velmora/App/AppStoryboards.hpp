@@ -1,0 +1,9 @@
+// Registers the app's storyboard scenes, built in code behind their names: "LaunchScreen", the
+// snap tab's "Nav" in "Main" and "Main_iPad", and the side menu's "Menu".
+#pragma once
+
+namespace velmora {
+
+void registerAppStoryboards();
+
+} // namespace velmora

@@ -1,0 +1,76 @@
+// The app's entry point. Options: "--config <file>" (the app configuration, see
+// AppBuildSettings), "--exit-on-main-screen" (stop once the main screen with its tabs shows,
+// for scripted runs) and "--screenshot <file>" (with the former: save the main screen as PNG).
+#include "Velmora/App/AppDelegate.hpp"
+#include "Velmora/App/AppStoryboards.hpp"
+#include "Velmora/Main/MainViewController.hpp"
+#include "system/ui/graphics/PangoTextEngine.hpp"
+#include "system/ui/testing/Screenshot.hpp"
+
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+std::optional<std::string> optionValue(int argc, char** argv, std::string_view name) {
+    for (int index = 1; index + 1 < argc; ++index) {
+        if (argv[index] == name) {
+            return argv[index + 1];
+        }
+    }
+    return std::nullopt;
+}
+
+bool hasOption(int argc, char** argv, std::string_view name) {
+    for (int index = 1; index < argc; ++index) {
+        if (argv[index] == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Checks every 100 ms for the main screen with its tab bar; then saves it and stops the loop.
+void exitOnMainScreen(std::optional<std::string> screenshot) {
+    sys::mainLoop().postAfter(std::chrono::milliseconds(100), [screenshot] {
+        auto main = velmora::activeMainViewController();
+        if (!main || !main->tabBar) {
+            exitOnMainScreen(screenshot);
+            return;
+        }
+        std::cout << "velmora: main screen shown\n";
+        if (screenshot) {
+            sys::ui::testing::saveScreenshot(*main->view()->window(), *screenshot);
+        }
+        sys::mainLoop().stop();
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::optional<velmora::AppBuildSettings> settings;
+    try {
+        const auto file = velmora::AppBuildSettings::configurationFile(argc, argv);
+        settings = file ? velmora::AppBuildSettings::fromFile(*file)
+                        : velmora::AppBuildSettings::fromBuild();
+    } catch (const velmora::AppConfigurationError& error) {
+        std::cerr << "velmora: " << error.what() << '\n';
+        return 2;
+    }
+    // The URL session trusts the system's certificates and the file SSL_CERT_FILE names; the
+    // local services' authority is added that way.
+    if (settings->caFile && !std::getenv("SSL_CERT_FILE")) {
+        setenv("SSL_CERT_FILE", settings->caFile->c_str(), 0);
+    }
+    sys::ui::PangoTextEngine::install();
+    velmora::registerAppStoryboards();
+    if (hasOption(argc, argv, "--exit-on-main-screen")) {
+        exitOnMainScreen(optionValue(argc, argv, "--screenshot"));
+    }
+    auto delegate =
+        std::make_shared<velmora::AppDelegate>(velmora::AppDelegateEnvironment::live(*settings));
+    return sys::ui::applicationMain(argc, argv, delegate);
+}

@@ -1,0 +1,40 @@
+#include "Velmora/App/AppBuildSettings.hpp"
+#include "system/testing/TemporaryFolder.hpp"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+TEST(AppBuildSettings, ReadsTheBackendAndAuthorityOfTheServicesConfiguration) {
+    sys::testing::TemporaryFolder folder;
+    const auto write = [&](const std::string& text) {
+        const auto file = folder.path() / "app.json";
+        std::ofstream(file) << text;
+        return file;
+    };
+    const auto settings = AppBuildSettings::fromFile(write(
+        R"({"caFile": "/data/ca.pem", "baseURLs": {"backend": "https://127.0.0.1:4443/backend/",
+            "answers": "https://127.0.0.1:4443/answers/"}, "keys": {"answerAppId": "k"}})"));
+    EXPECT_EQ(settings.productionBackendURL.absoluteString(), "https://127.0.0.1:4443/backend/");
+    EXPECT_EQ(settings.caFile, std::filesystem::path("/data/ca.pem"));
+    EXPECT_EQ(settings.appStoreID, AppBuildSettings::fromBuild().appStoreID);
+
+    for (const char* bad :
+         {"[]", "not json", R"({"baseURLs": []})", R"({"baseURLs": {"backend": 5}})",
+          R"({"baseURLs": {"backend": "relative/path"}})"}) {
+        EXPECT_THROW(AppBuildSettings::fromFile(write(bad)), AppConfigurationError) << bad;
+    }
+    EXPECT_THROW(AppBuildSettings::fromFile(folder.path() / "missing.json"), AppConfigurationError);
+}
+
+TEST(AppBuildSettings, TheCommandLineNamesTheFileBeforeTheEnvironment) {
+    const char* argv[] = {"velmora", "--config", "/tmp/a.json"};
+    EXPECT_EQ(AppBuildSettings::configurationFile(3, argv), std::filesystem::path("/tmp/a.json"));
+    unsetenv(AppBuildSettings::configurationFileSetting);
+    EXPECT_FALSE(AppBuildSettings::configurationFile(1, argv));
+}
+
+} // namespace
+} // namespace velmora

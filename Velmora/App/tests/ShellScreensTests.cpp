@@ -1,0 +1,72 @@
+// Drives the shell's screens as a person would and, when VELMORA_SCREENSHOT_DIR names a folder,
+// saves them there as pictures (the docs' pictures are made this way).
+#include "Velmora/App/LaunchScreenViewController.hpp"
+#include "Velmora/App/tests/AppTestSupport.hpp"
+#include "Velmora/Main/MainViewController.hpp"
+#include "Velmora/Onboarding/OnboardingBaseViewController.hpp"
+#include "system/privacy/CameraAuthorization.hpp"
+#include "system/ui/graphics/PangoTextEngine.hpp"
+#include "system/ui/testing/Screenshot.hpp"
+#include "system/ui/testing/TouchDriver.hpp"
+#include "system/ui/testing/ViewQuery.hpp"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using namespace std::chrono_literals;
+
+void save(sys::ui::View& view, const char* name) {
+    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
+        view.layoutIfNeeded();
+        sys::ui::testing::saveScreenshot(view, std::filesystem::path(folder) / name, 2);
+    }
+}
+
+TEST(ShellScreens, LaunchOnboardingMainScreenAndSideMenu) {
+    sys::ui::PangoTextEngine::install();
+    sys::privacy::CameraAuthorization::shared().setStatus(
+        sys::privacy::CameraAuthorization::Status::authorized);
+    testing::LaunchHarness harness(AppSettings{false, false, "https://web.invalid/v.json"});
+    harness.onboardingSteps = {OnboardingStep::permissionNotifications,
+                               OnboardingStep::solutionAnimationSlide1};
+    auto delegate = harness.makeDelegate();
+    sys::ui::Application::shared().launch({});
+    auto window = delegate->window();
+    harness.publishSetupFailed();
+    harness.loop.advance(10s);
+    ASSERT_TRUE(sys::ui::testing::findViewWithText(window, "No connection"));
+    save(*window, "launch-no-connection.png");
+
+    harness.publishSetupReady();
+    harness.loop.runUntil([&] { return delegate->mainVC != nullptr; });
+    harness.loop.runUntilIdle();
+    auto button =
+        sys::ui::testing::findView(window, OnboardingBaseViewController::buttonIdentifier);
+    ASSERT_TRUE(button) << sys::ui::testing::viewTree(*window);
+    save(*window, "onboarding-notifications.png");
+    ASSERT_TRUE(sys::ui::testing::tap(*button));
+    harness.loop.runUntilIdle();
+    auto next = sys::ui::testing::findViewWithText(window, "Continue");
+    ASSERT_TRUE(next);
+    ASSERT_TRUE(sys::ui::testing::tap(*next));
+    harness.loop.runUntilIdle();
+    harness.loop.advance(1s);
+
+    ASSERT_TRUE(delegate->mainVC->tabBar);
+    EXPECT_TRUE(sys::ui::testing::findViewWithText(window, "Camera (subsystem 4)"));
+    save(*window, "main-screen.png");
+
+    delegate->mainVC->openMenu();
+    harness.loop.advance(1s);
+    auto menu = delegate->mainVC->presentedViewController();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(sys::ui::testing::findViewWithText(menu->view(), "Privacy Policy"));
+    save(*window, "side-menu.png");
+    sys::privacy::CameraAuthorization::shared().reset();
+}
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,34 @@
+#include "Velmora/Debug/DebugMenuButton.hpp"
+
+#include "Velmora/Debug/DebugMenuViewController.hpp"
+#include "Velmora/Shared/TopViewController.hpp"
+#include "system/ui/Button.hpp"
+#include "system/ui/NavigationController.hpp"
+
+namespace velmora {
+
+using namespace sys::ui;
+
+void installDebugMenuButton(Window& window) {
+    auto button = make<Button>(ButtonType::system);
+    button->setTitle("🐞", normalState);
+    button->setAccessibilityIdentifier("DEBUG_BUTTON");
+    const double top = window.safeAreaInsets().top;
+    button->setFrame({{4, top + 4}, {44, 44}});
+    std::weak_ptr<Window> weakWindow = window.weakAs<Window>();
+    button->addAction(
+        [weakWindow](Control&) {
+            auto window = weakWindow.lock();
+            auto root = window ? window->rootViewController() : nullptr;
+            if (!root) {
+                return;
+            }
+            auto menu =
+                make<NavigationController>(make<DebugMenuViewController>(makeMainMenuDebugModel()));
+            topViewController(root)->present(menu, true);
+        },
+        touchUpInside);
+    window.addSubview(button);
+}
+
+} // namespace velmora

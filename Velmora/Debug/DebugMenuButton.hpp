@@ -1,0 +1,11 @@
+// The way into the debug menu, in debug builds only: a small button in the window's top-left
+// corner ("DEBUG_BUTTON", kept in front by the window) that presents the main debug page.
+#pragma once
+
+#include "system/ui/Window.hpp"
+
+namespace velmora {
+
+void installDebugMenuButton(sys::ui::Window& window);
+
+} // namespace velmora

@@ -1,0 +1,191 @@
+#include "Velmora/Main/MainViewController.hpp"
+#include "Velmora/Main/TabBar.hpp"
+#include "Velmora/Main/TabBarViewController.hpp"
+#include "platform/device/ZuvelGeometry.hpp"
+#include "system/privacy/CameraAuthorization.hpp"
+#include "system/runtime/MainLoop.hpp"
+#include "system/ui/Storyboard.hpp"
+#include "system/ui/Window.hpp"
+#include "system/ui/testing/TouchDriver.hpp"
+#include "system/ui/testing/ViewQuery.hpp"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using Tab = TabBar::Tab;
+using Camera = sys::privacy::CameraAuthorization;
+
+class TabBarTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Camera::shared().reset();
+        Camera::shared().setStatus(Camera::Status::authorized);
+        window->addSubview(bar);
+        sys::ui::LayoutConstraint::activate({
+            bar->leadingAnchor().constraint(window->leadingAnchor()),
+            bar->trailingAnchor().constraint(window->trailingAnchor()),
+            bar->bottomAnchor().constraint(window->bottomAnchor()),
+        });
+        bar->eventHandler = [this](TabBar::Action action) { events.push_back(action.selectedTab); };
+        window->makeKeyAndVisible();
+        window->layoutIfNeeded();
+    }
+    void TearDown() override { Camera::shared().reset(); }
+
+    sys::TestMainLoop loop;
+    std::shared_ptr<sys::ui::Window> window =
+        sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {375, 667}});
+    std::shared_ptr<TabBar> bar = sys::ui::make<TabBar>();
+    std::vector<Tab> events;
+};
+
+TEST_F(TabBarTest, SelectionMovesTheIndicatorReportsChangesAndSetsTheBarHeight) {
+    struct Step {
+        Tab tab;
+        double indicatorWidth;
+        double indicatorHeight;
+        double barHeight;
+        bool reported;
+    };
+    // The bar is 25 + the safe bottom (read once per process) + the snap view's height.
+    const double e = 25 + zuvel::zuvelRootViewSafeAreaInsets().bottom;
+    const std::vector<Step> steps{
+        {Tab::quiz, 16, 2, e + 80, true},
+        {Tab::quiz, 16, 2, e + 80, false},
+        {Tab::education, 16, 2, e + 80, true},
+        {Tab::snap, 4, 4, e + 151, true},
+    };
+    EXPECT_EQ(bar->barHeight(), e + 151);
+    for (const auto& step : steps) {
+        const auto before = events.size();
+        bar->select(step.tab);
+        loop.runUntilIdle();
+        window->layoutIfNeeded();
+        EXPECT_EQ(bar->selectedTab, step.tab);
+        EXPECT_EQ(events.size() - before, step.reported ? 1u : 0u);
+        const auto indicator = bar->selectedIndicatorView->frame();
+        EXPECT_EQ(indicator.size.width, step.indicatorWidth);
+        EXPECT_EQ(indicator.size.height, step.indicatorHeight);
+        EXPECT_EQ(bar->barHeight(), step.barHeight);
+        EXPECT_EQ(bar->frame().size.height, step.barHeight) << "the laid-out bar follows the tab";
+        EXPECT_EQ(bar->snapButton->galleryButton->isEnabled(), step.tab == Tab::snap);
+    }
+    Camera::shared().setStatus(Camera::Status::denied);
+    EXPECT_EQ(bar->barHeight(), e + 115) << "selected snap tab without camera access";
+}
+
+TEST_F(TabBarTest, ShowsTheEducationBadgeOnlyUntilTheFirstEducationTap) {
+    sys::NotificationCenter::defaultCenter().post(TabBar::showEducationBadgeNotification);
+    loop.runUntilIdle();
+    EXPECT_EQ(bar->educationButton->badgeAlpha(), 1);
+    bar->educationButton->selectTab();
+    loop.runUntilIdle();
+    EXPECT_EQ(bar->educationButton->badgeAlpha(), 0);
+    EXPECT_TRUE(bar->educationTabTapped);
+    EXPECT_EQ(bar->selectedTab, Tab::education);
+    sys::NotificationCenter::defaultCenter().post(TabBar::showEducationBadgeNotification);
+    loop.runUntilIdle();
+    EXPECT_EQ(bar->educationButton->badgeAlpha(), 0);
+}
+
+TEST_F(TabBarTest, TheSnapButtonSnapsOnlyOnItsOwnTabAndTheGalleryOpensThere) {
+    int snaps = 0;
+    int galleries = 0;
+    auto snapObserver = sys::NotificationCenter::defaultCenter().addObserver(
+        SnapNotification::makeSnap, nullptr, [&](const sys::Notification&) { ++snaps; });
+    auto galleryObserver = sys::NotificationCenter::defaultCenter().addObserver(
+        SnapNotification::openGallery, nullptr, [&](const sys::Notification&) { ++galleries; });
+    bar->select(Tab::quiz);
+    bar->snapButton->makeSnap();
+    EXPECT_EQ(snaps, 0);
+    EXPECT_EQ(bar->selectedTab, Tab::snap) << "the first tap switches to the snap tab";
+    bar->snapButton->makeSnap();
+    bar->snapButton->openGallery();
+    EXPECT_EQ(snaps, 1);
+    EXPECT_EQ(galleries, 1);
+}
+
+TEST_F(TabBarTest, TheSnapButtonFollowsCameraAccessWhenAskedToRecheck) {
+    Camera::shared().setStatus(Camera::Status::denied);
+    auto& snap = *bar->snapButton;
+    sys::NotificationCenter::defaultCenter().post(SnapNotification::changeState);
+    loop.runUntilIdle();
+    EXPECT_EQ(snap.currentState(), ArdenoTabBarView::State::permission);
+    EXPECT_EQ(snap.heightConstraint->constant(), 115);
+    EXPECT_TRUE(snap.noCameraView->superview()) << "the gallery hint on the selected snap tab";
+    EXPECT_FALSE(snap.snapButton->superview());
+    Camera::shared().setStatus(Camera::Status::authorized);
+    sys::NotificationCenter::defaultCenter().post(SnapNotification::changeState);
+    loop.runUntilIdle();
+    EXPECT_EQ(snap.currentState(), ArdenoTabBarView::State::snap);
+    EXPECT_EQ(snap.heightConstraint->constant(), 151);
+    EXPECT_TRUE(snap.snapButton->superview());
+}
+
+TEST(TabBarViewController, HidesTheBarOnPushesAndShowsItBackAtTheFirstScreen) {
+    sys::TestMainLoop loop;
+    sys::ui::Storyboard::removeAll();
+    TabBarViewController::registerStoryboards();
+    auto main = sys::ui::make<MainViewController>();
+    auto window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {375, 667}});
+    window->setRootViewController(main);
+    window->makeKeyAndVisible();
+    main->setupTabs();
+    loop.runUntilIdle();
+    auto tabs = main->tabBar;
+    ASSERT_EQ(tabs->currentVC, tabs->controllers.at(1)) << "opens on the snap tab";
+    auto& navigation = *tabs->currentVC;
+    navigation.pushViewController(sys::ui::make<sys::ui::ViewController>(), false);
+    loop.runUntilIdle();
+    EXPECT_EQ(tabs->tabBar->alpha(), 0);
+    navigation.pushViewController(sys::ui::make<sys::ui::ViewController>(), false);
+    navigation.popViewController(false);
+    loop.runUntilIdle();
+    EXPECT_EQ(tabs->tabBar->alpha(), 0) << "popping to the second screen keeps it hidden";
+    canShowTabBar() = false;
+    navigation.popViewController(false);
+    loop.runUntilIdle();
+    EXPECT_EQ(tabs->tabBar->alpha(), 0) << "the crop screen keeps the bar away";
+    canShowTabBar() = true;
+    navigation.popToRootViewController(false);
+    loop.runUntilIdle();
+    EXPECT_EQ(tabs->tabBar->alpha(), 1);
+
+    tabs->tabBar->select(TabBar::Tab::quiz);
+    loop.runUntilIdle();
+    EXPECT_EQ(tabs->currentVC, tabs->controllers.at(2));
+    EXPECT_EQ(tabs->currentVC->view()->superview(), tabs->view());
+    EXPECT_FALSE(tabs->controllers.at(1)->view()->superview());
+
+    main->present(sys::ui::make<sys::ui::ViewController>(), false);
+    loop.runUntilIdle();
+    tabs->currentVC->pushViewController(sys::ui::make<sys::ui::ViewController>(), false);
+    loop.runUntilIdle();
+    EXPECT_EQ(tabs->tabBar->alpha(), 1) << "a screen over the main screen keeps the bar";
+}
+
+TEST(VLNavigationController, AnnouncesPushesAfterTheFirstScreenAndEveryPop) {
+    sys::TestMainLoop loop;
+    std::vector<std::string> posted;
+    std::vector<sys::NotificationToken> observers;
+    for (const char* name : {NavigationNotification::push, NavigationNotification::pop,
+                             NavigationNotification::popToRoot}) {
+        observers.push_back(sys::NotificationCenter::defaultCenter().addObserver(
+            name, nullptr, [&posted, name](const sys::Notification&) { posted.push_back(name); }));
+    }
+    auto empty = sys::ui::make<VLNavigationController>();
+    empty->pushViewController(sys::ui::make<sys::ui::ViewController>(), false);
+    EXPECT_TRUE(posted.empty()) << "the first screen is no push";
+    empty->pushViewController(sys::ui::make<sys::ui::ViewController>(), false);
+    EXPECT_EQ(posted, std::vector<std::string>{"PushViewController"});
+    auto single = sys::ui::make<VLNavigationController>(sys::ui::make<sys::ui::ViewController>());
+    EXPECT_FALSE(single->popViewController(false));
+    empty->popToRootViewController(false);
+    EXPECT_EQ(posted, (std::vector<std::string>{"PushViewController", "PopViewController",
+                                                "PopToRootViewController"}));
+}
+
+} // namespace
+} // namespace velmora

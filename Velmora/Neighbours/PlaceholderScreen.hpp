@@ -1,0 +1,52 @@
+// A plain screen that stands in for a screen another subsystem of the app provides, until that
+// subsystem is built: black, with a line naming what it stands for.
+#pragma once
+
+#include "system/ui/Label.hpp"
+#include "system/ui/ViewController.hpp"
+
+#include <string>
+
+namespace velmora {
+
+class PlaceholderScreen : public sys::ui::ViewController {
+public:
+    explicit PlaceholderScreen(std::string standsFor);
+    void viewDidLoad() override;
+    void viewWillLayoutSubviews() override;
+    const std::string& standsFor() const { return standsFor_; }
+
+private:
+    std::string standsFor_;
+    std::shared_ptr<sys::ui::Label> label_;
+};
+
+// The capture screen (the camera subsystem): first screen of the snap tab.
+class CameraViewController : public PlaceholderScreen {
+public:
+    CameraViewController()
+        : PlaceholderScreen("Camera (subsystem 4)") {}
+};
+
+// The quiz hub (subsystem 17): first screen of the quiz tab.
+class QuizInfoViewController : public PlaceholderScreen {
+public:
+    QuizInfoViewController()
+        : PlaceholderScreen("Quiz hub (subsystem 17)") {}
+};
+
+// The articles list (subsystem 19): first screen of the education tab.
+class ArticlesListViewController : public PlaceholderScreen {
+public:
+    ArticlesListViewController()
+        : PlaceholderScreen("Articles (subsystem 19)") {}
+};
+
+// The history of solved problems (subsystem 3).
+class HistoryViewController : public PlaceholderScreen {
+public:
+    HistoryViewController()
+        : PlaceholderScreen("History (subsystem 3)") {}
+};
+
+} // namespace velmora

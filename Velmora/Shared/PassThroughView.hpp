@@ -1,0 +1,16 @@
+// A view that takes a touch only where one of its visible, interaction-enabled subviews is under
+// it, and lets every other touch through to the views behind.
+#pragma once
+
+#include "system/ui/View.hpp"
+
+namespace velmora {
+
+class PassThroughView : public sys::ui::View {
+public:
+    using sys::ui::View::View;
+    std::shared_ptr<sys::ui::View> hitTest(sys::ui::Point point,
+                                           const sys::ui::Event* event) override;
+};
+
+} // namespace velmora

@@ -1,0 +1,82 @@
+#include "Velmora/App/tests/AppTestSupport.hpp"
+#include "Velmora/Main/ContainerViewController.hpp"
+#include "Velmora/Main/MainViewController.hpp"
+#include "Velmora/Neighbours/PlaceholderScreen.hpp"
+#include "Velmora/SideMenu/MenuController.hpp"
+#include "system/ui/Device.hpp"
+#include "system/ui/testing/ViewQuery.hpp"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using Option = MenuController::Option;
+
+// Sets the locale setting for the scope of a test.
+class LocaleSetting {
+public:
+    explicit LocaleSetting(const char* locale) { setenv("VELMORA_LOCALE", locale, 1); }
+    ~LocaleSetting() { unsetenv("VELMORA_LOCALE"); }
+};
+
+TEST(MenuController, ShowsThePromotionRowOnlyInTheUSAndCanada) {
+    const std::vector<Option> everywhere{Option::history,        Option::help, Option::rate,
+                                         Option::share,          Option::pp,   Option::tos,
+                                         Option::privacySettings};
+    for (const char* locale : {"en_US", "fr_CA", "de_DE", "en_GB"}) {
+        SCOPED_TRACE(locale);
+        LocaleSetting setting(locale);
+        auto expected = everywhere;
+        const std::string region = std::string(locale).substr(3);
+        if (region == "US" || region == "CA") {
+            expected.insert(expected.begin() + 4, Option::prepwise);
+        }
+        EXPECT_EQ(MenuController::options(), expected);
+    }
+}
+
+TEST(MenuController, OpensTheLegalPagesOfTheSetupResponseOrTheSupportSite) {
+    EXPECT_EQ(MenuController::legalURL(Option::pp)->absoluteString(),
+              "https://velmora.app/privacy.html?app=&version=1.0.0")
+        << "no delegate: nothing cached";
+    EXPECT_EQ(MenuController::legalURL(Option::tos)->absoluteString(),
+              "https://velmora.app/tos.html?app=&version=1.1.0");
+    testing::LaunchHarness harness;
+    auto delegate = harness.makeDelegate();
+    sys::ui::Application::shared().launch({});
+    const auto cached = delegate->environment().wrapton.kestrin().cachedSetupResponse();
+    EXPECT_EQ(MenuController::legalURL(Option::pp)->absoluteString(),
+              cached->settings.specialSettings.pnURL);
+}
+
+TEST(MainViewController, OpensTheSideMenuInABannerContainerOnPhonesAndACardOnTablets) {
+    for (const auto idiom :
+         {sys::ui::UserInterfaceIdiom::phone, sys::ui::UserInterfaceIdiom::pad}) {
+        testing::LaunchHarness harness;
+        sys::ui::Device::current().setUserInterfaceIdiom(idiom);
+        auto main = sys::ui::make<MainViewController>();
+        auto window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {375, 667}});
+        window->setRootViewController(main);
+        window->makeKeyAndVisible();
+        main->openMenu();
+        harness.loop.runUntilIdle();
+        auto presented = main->presentedViewController();
+        sys::ui::Device::current().setUserInterfaceIdiom(sys::ui::UserInterfaceIdiom::phone);
+        ASSERT_TRUE(presented);
+        if (idiom == sys::ui::UserInterfaceIdiom::pad) {
+            EXPECT_TRUE(std::dynamic_pointer_cast<ContainerViewController>(presented));
+            EXPECT_EQ(presented->modalPresentationStyle(),
+                      sys::ui::ModalPresentationStyle::overCurrentContext);
+        } else {
+            EXPECT_TRUE(std::dynamic_pointer_cast<BannerAdContainerVC>(presented));
+            EXPECT_TRUE(sys::ui::testing::findView(presented->view(),
+                                                   MenuController::grabHandleIdentifier));
+        }
+        EXPECT_TRUE(sys::ui::testing::findViewWithText(presented->view(), "Terms of Service"));
+    }
+}
+
+} // namespace
+} // namespace velmora
