@@ -88,7 +88,9 @@ torvlegal::InAppTrackingConfiguration makeInAppTrackingConfiguration(TrackerServ
     return {std::move(trackers),
             torvlegal::TrackingConsentClient::StrategyWhenAddingNewTrackers::
                 askInsteadOfFallbackingToDeny,
-            torvlegal::TrackingConsentClient::StandardUI{torvlegal::TrackingConsentStyle{"app"}}};
+            // The library's look until the app's palette is passed in.
+            torvlegal::TrackingConsentClient::StandardUI{
+                torvlegal::TrackingConsentStyle::libraryDefault()}};
 }
 
 } // namespace velmora
