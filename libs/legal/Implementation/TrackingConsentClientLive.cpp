@@ -47,9 +47,12 @@ struct LiveConsent : std::enable_shared_from_this<LiveConsent> {
         return uiBuilder;
     }
 
+    // The save holds the client on the main thread only: a pool thread holding the last owner
+    // would end the client there, after its main loop may be gone.
     ConsentScreensInputs screensInputs() {
         return ConsentScreensInputs{
             [weak = weak_from_this()](TrackingPreferences preferences) -> sys::Task<> {
+                co_await sys::resumeOn(sys::mainLoop());
                 if (const auto self = weak.lock()) {
                     co_await self->save(std::move(preferences));
                 }
@@ -58,7 +61,8 @@ struct LiveConsent : std::enable_shared_from_this<LiveConsent> {
             inputs.privacyPolicyURL,
             inputs.vesko,
             inputs.lurkwell,
-            inputs.stateManager};
+            inputs.stateManager,
+            inputs.executor};
     }
 
     TrackingConsentState publicState(const TrackingConsentInternalState& state) {
@@ -170,8 +174,8 @@ struct LiveConsent : std::enable_shared_from_this<LiveConsent> {
         applyDecisions(settled);
     }
 
+    // Main thread.
     sys::Task<> save(TrackingPreferences preferences) {
-        co_await sys::resumeOn(sys::mainLoop());
         const Trackers current = inputs.stateManager->state().trackers;
         const Trackers changed = applying(preferences, current);
         if (changed == current) {

@@ -403,5 +403,28 @@ TEST_F(PrivacySettingsTest, ABannerKeepsItsUIBuilderAfterALaterStart) {
     EXPECT_EQ(fromClient->store.state()->style, later);
 }
 
+// The client's settings screen runs its jobs on the client's executor (the loop here): its
+// save and dismissal are done once the loop is idle, with no job left on a pool thread.
+TEST_F(PrivacySettingsTest, TheClientsSettingsScreenSavesOnTheClientsExecutor) {
+    testing::ConsentFixture fixture(loop);
+    fixture.start({fixture.registration("analytics.a", analytics)});
+    std::vector<TrackingConsentClient::ViewControllerPointer> dismissed;
+    const auto window = sys::ui::make<sys::ui::Window>(Rect{{0, 0}, {390, 844}});
+    window->makeKeyAndVisible();
+    const auto settings =
+        std::dynamic_pointer_cast<SettingsViewController>(fixture.client.showSettingsUI(
+            [&dismissed](TrackingConsentClient::ViewControllerPointer screen) {
+                dismissed.push_back(std::move(screen));
+            }));
+    ASSERT_TRUE(settings);
+    window->setRootViewController(settings);
+    loop.runUntilIdle();
+    window->layoutIfNeeded();
+    ASSERT_TRUE(sys::ui::testing::tap(*settings->rootView()->confirm));
+    loop.runUntilIdle();
+    EXPECT_EQ(*fixture.callbacks, (testing::CallbackLog{{"analytics.a", false}}));
+    EXPECT_EQ(dismissed, (std::vector<TrackingConsentClient::ViewControllerPointer>{settings}));
+}
+
 } // namespace
 } // namespace torvlegal

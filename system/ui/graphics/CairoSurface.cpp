@@ -14,8 +14,9 @@ namespace {
 
 // The pixel loops below are built twice on x86-64, for AVX2 and for the baseline, and the one
 // the processor runs is picked when the program loads: with AVX2 the compiler moves the bytes
-// of eight pixels at once with one shuffle, where the baseline needs shifts and masks.
-#if defined(__x86_64__)
+// of eight pixels at once with one shuffle, where the baseline needs shifts and masks. A
+// ThreadSanitizer build keeps the baseline only: the picking runs before its runtime is set up.
+#if defined(__x86_64__) && !__has_feature(thread_sanitizer)
 #define VELMORA_PIXEL_LOOP __attribute__((target_clones("avx2", "default")))
 #else
 #define VELMORA_PIXEL_LOOP

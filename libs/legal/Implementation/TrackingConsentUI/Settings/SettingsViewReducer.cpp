@@ -12,6 +12,7 @@ using namespace SettingsViewActions;
 using Effect = SettingsStore::Effect;
 using Consent = TrackingConsentInternalState::TrackerConsent;
 using ViewControllerPointer = std::shared_ptr<sys::ui::ViewController>;
+using WeakViewController = std::weak_ptr<sys::ui::ViewController>;
 
 std::optional<Effect> eventEffect(const char* name, const SettingsViewEnvironment& environment) {
     return Effect(
@@ -21,15 +22,19 @@ std::optional<Effect> eventEffect(const char* name, const SettingsViewEnvironmen
         });
 }
 
-sys::Task<> dismissOnMainThread(DismissScreen dismiss, ViewControllerPointer screen) {
+// Effects hold the screen weakly: an effect ending on a pool thread must not be the screen's last
+// owner. A screen gone meanwhile has nothing left to dismiss.
+sys::Task<> dismissOnMainThread(DismissScreen dismiss, WeakViewController screen) {
     co_await sys::resumeOn(sys::mainLoop());
-    dismiss(std::move(screen));
+    if (ViewControllerPointer shown = screen.lock()) {
+        dismiss(std::move(shown));
+    }
 }
 
 // Saves, and once the save has returned asks the opener to dismiss the screen.
 std::optional<Effect> saveThenDismiss(TrackingPreferences preferences,
                                       const SettingsViewEnvironment& environment,
-                                      ViewControllerPointer screen) {
+                                      WeakViewController screen) {
     return Effect([preferences = std::move(preferences), environment,
                    screen = std::move(screen)]() -> sys::Task<> {
         co_await environment.saveTrackingPreferences(preferences);
@@ -112,7 +117,8 @@ std::optional<Effect> SettingsViewReducer::operator()(SettingsState& state,
     state.isDismissingExplicitly = true;
     if (std::holds_alternative<DidTapCancel>(action)) {
         trackConsentEvent("privacy_settings_cancel", environment.vesko, environment.lurkwell);
-        return Effect([dismiss = environment.didTapDismiss, screen]() -> sys::Task<> {
+        return Effect([dismiss = environment.didTapDismiss,
+                       screen = WeakViewController(screen)]() -> sys::Task<> {
             co_await dismissOnMainThread(dismiss, screen);
         });
     }
