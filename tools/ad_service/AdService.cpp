@@ -294,4 +294,23 @@ void AdService::serveControl() {
     });
 }
 
+nlohmann::json AdService::defaultConfiguration() {
+    const auto unit = [](const char* format, const char* creative) {
+        return nlohmann::json{
+            {"format", format}, {"creatives", {creative}}, {"revenue", 0.002}, {"currency", "USD"}};
+    };
+    return {{"units",
+             {{"banner", unit("banner", "banner-320x50.png")},
+              {"leaderboard", unit("banner", "leaderboard-728x90.png")},
+              {"mrec", unit("mrec", "mrec-300x250.jpg")},
+              {"interstitial", unit("interstitial", "fullscreen-320x480.jpg")},
+              {"rewarded", unit("rewarded", "fullscreen-320x480.jpg")},
+              {"app_open", unit("app_open", "fullscreen-320x480.jpg")},
+              {"native", unit("native", "mrec-300x250.jpg")}}}};
+}
+
+std::filesystem::path AdService::defaultCreativesFolder() {
+    return AD_SERVICE_DEFAULT_CREATIVES;
+}
+
 } // namespace tools

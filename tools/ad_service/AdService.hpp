@@ -70,6 +70,11 @@ public:
                                             const std::filesystem::path& creativesFolder);
     static Unit parseUnit(const std::string& id, const nlohmann::json& json,
                           const std::filesystem::path& creativesFolder);
+    // One unit per format that always fills with the committed creatives: "banner",
+    // "leaderboard", "mrec", "interstitial", "rewarded", "app_open", "native".
+    static nlohmann::json defaultConfiguration();
+    // The creatives committed beside the service.
+    static std::filesystem::path defaultCreativesFolder();
 
     // Port 0 lets the system choose.
     AdService(Configuration configuration, std::filesystem::path creativesFolder,

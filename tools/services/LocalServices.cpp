@@ -85,6 +85,10 @@ LocalServices::LocalServices(const Options& options) {
     configuration_.keys["webAppSignaturePublicKey"] = webApp_->publicKey();
     analytics_ = std::make_unique<AnalyticsService>(configuration_.key("analyticsWicketKey"));
     diagnostics_ = std::make_unique<DiagnosticsService>(diagnosticsSetupReply);
+    ads_ = std::make_unique<AdService>(
+        AdService::parseConfiguration(AdService::defaultConfiguration(),
+                                      AdService::defaultCreativesFolder()),
+        AdService::defaultCreativesFolder());
 
     server_ = std::make_unique<ServicesServer>(options.dataFolder / "server.pem",
                                                options.dataFolder / "server-key.pem");
@@ -103,6 +107,7 @@ LocalServices::LocalServices(const Options& options) {
     }
     configuration_.baseURLs["analytics"] = analytics_->baseURL();
     configuration_.baseURLs["diagnostics"] = diagnostics_->baseURL();
+    configuration_.baseURLs["ads"] = ads_->baseURL();
 }
 
 } // namespace tools

@@ -5,6 +5,7 @@
 // they can be edited).
 #pragma once
 
+#include "tools/ad_service/AdService.hpp"
 #include "tools/analytics_service/AnalyticsService.hpp"
 #include "tools/diagnostics_service/DiagnosticsService.hpp"
 #include "tools/services/AnswerService.hpp"
@@ -62,6 +63,7 @@ private:
     std::unique_ptr<WebAppService> webApp_;
     std::unique_ptr<AnalyticsService> analytics_;
     std::unique_ptr<DiagnosticsService> diagnostics_;
+    std::unique_ptr<AdService> ads_;
     std::unique_ptr<ServicesServer> server_; ///< last, so that it stops before the services go
 };
 

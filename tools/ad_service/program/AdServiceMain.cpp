@@ -25,28 +25,13 @@ void requestStop(int) {
     stopRequested = 1;
 }
 
-nlohmann::json defaultConfiguration() {
-    const auto unit = [](const char* format, const char* creative) {
-        return nlohmann::json{
-            {"format", format}, {"creatives", {creative}}, {"revenue", 0.002}, {"currency", "USD"}};
-    };
-    return {{"units",
-             {{"banner", unit("banner", "banner-320x50.png")},
-              {"leaderboard", unit("banner", "leaderboard-728x90.png")},
-              {"mrec", unit("mrec", "mrec-300x250.jpg")},
-              {"interstitial", unit("interstitial", "fullscreen-320x480.jpg")},
-              {"rewarded", unit("rewarded", "fullscreen-320x480.jpg")},
-              {"app_open", unit("app_open", "fullscreen-320x480.jpg")},
-              {"native", unit("native", "mrec-300x250.jpg")}}}};
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     int port = 0;
     std::uint64_t seed = 1;
     std::string configFile;
-    std::filesystem::path creatives = AD_SERVICE_DEFAULT_CREATIVES;
+    std::filesystem::path creatives = tools::AdService::defaultCreativesFolder();
     bool untilStdinCloses = false;
     for (int i = 1; i < argc; i += 2) {
         const std::string option = argv[i];
@@ -74,7 +59,7 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        nlohmann::json json = defaultConfiguration();
+        nlohmann::json json = tools::AdService::defaultConfiguration();
         if (!configFile.empty()) {
             std::ifstream file(configFile);
             if (!file) {

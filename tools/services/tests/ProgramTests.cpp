@@ -87,7 +87,7 @@ TEST(ProgramTest, PrintsEveryServiceWritesTheConfigurationAndStopsCleanlyOnASign
         EXPECT_EQ(printed, configuration.baseURLs);
         for (const char* service :
              {"answers", "recognition", "backend", "translation", "encyclopedia", "videoSearch",
-              "appServer", "webAppVersioningFile", "analytics", "diagnostics"}) {
+              "appServer", "webAppVersioningFile", "analytics", "diagnostics", "ads"}) {
             EXPECT_TRUE(configuration.baseURLs.contains(service)) << service;
         }
         for (const char* key : {"answerAppId", "recognitionAppId", "recognitionAppKey",
