@@ -484,7 +484,7 @@ private:
             table.columns = {ColumnAlignment::center};
             table.columnGap = 0;
         } else if (name == "array") {
-            readColumnSpecification(table);
+            readColumnAlignments(table);
         } else {
             fail("Unknown environment " + name);
         }
@@ -497,10 +497,10 @@ private:
         return atom(fenced ? AtomType::inner : AtomType::ord, std::move(table));
     }
 
-    void readColumnSpecification(Table& table) {
+    void readColumnAlignments(Table& table) {
         skipSpaces();
         if (atEnd() || peek() != '{') {
-            fail("Missing column specification");
+            fail("Missing column alignments");
         }
         ++pos_;
         for (;;) {
