@@ -25,28 +25,28 @@ private:
 class CameraViewController : public PlaceholderScreen {
 public:
     CameraViewController()
-        : PlaceholderScreen("Camera (subsystem 4)") {}
+        : PlaceholderScreen("Camera: to come") {}
 };
 
-// The quiz hub (subsystem 17): first screen of the quiz tab.
+// The quiz hub: first screen of the quiz tab.
 class QuizInfoViewController : public PlaceholderScreen {
 public:
     QuizInfoViewController()
-        : PlaceholderScreen("Quiz hub (subsystem 17)") {}
+        : PlaceholderScreen("Quiz hub: to come") {}
 };
 
-// The articles list (subsystem 19): first screen of the education tab.
+// The articles list: first screen of the education tab.
 class ArticlesListViewController : public PlaceholderScreen {
 public:
     ArticlesListViewController()
-        : PlaceholderScreen("Articles (subsystem 19)") {}
+        : PlaceholderScreen("Articles: to come") {}
 };
 
-// The history of solved problems (subsystem 3).
+// The history of solved problems.
 class HistoryViewController : public PlaceholderScreen {
 public:
     HistoryViewController()
-        : PlaceholderScreen("History (subsystem 3)") {}
+        : PlaceholderScreen("History: to come") {}
 };
 
 } // namespace velmora

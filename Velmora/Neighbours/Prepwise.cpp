@@ -11,7 +11,7 @@ bool isAvailableInRegion() {
 }
 
 void open(Source, const std::shared_ptr<sys::ui::ViewController>& presenter) {
-    presenter->present(sys::ui::make<PlaceholderScreen>("Prepwise promotion (subsystem 17)"), true);
+    presenter->present(sys::ui::make<PlaceholderScreen>("Prepwise promotion: to come"), true);
 }
 
 } // namespace velmora::Prepwise

@@ -56,7 +56,7 @@ TEST(ShellScreens, LaunchOnboardingMainScreenAndSideMenu) {
     harness.loop.advance(1s);
 
     ASSERT_TRUE(delegate->mainVC->tabBar);
-    EXPECT_TRUE(sys::ui::testing::findViewWithText(window, "Camera (subsystem 4)"));
+    EXPECT_TRUE(sys::ui::testing::findViewWithText(window, "Camera: to come"));
     save(*window, "main-screen.png");
 
     delegate->mainVC->openMenu();
