@@ -1,26 +1,13 @@
 #include "Velmora/App/AppTrackers.hpp"
 
 #include "Velmora/Shared/ProductName.hpp"
-#include "libs/legal/Interface/Localizable.hpp"
 
 namespace velmora {
 
 namespace {
 
-using torvlegal::TrackerCategory;
 using torvlegal::TrackerInfo;
 using Tracker = torvlegal::TrackingConsentClient::TrackerToRegister;
-namespace Texts = torvlegal::Localizable;
-
-std::string retention() {
-    return Texts::Calendar::upToNMonths(13);
-}
-
-TrackerInfo profiling(std::string id, std::string title) {
-    std::string description = Texts::Trackers::Profiling::Generic::description(title);
-    return {std::move(id), std::move(title), TrackerCategory::profiling, std::move(description),
-            retention()};
-}
 
 std::string granted(bool consent) {
     return consent ? "granted" : "denied";
@@ -38,38 +25,34 @@ torvlegal::InAppTrackingConfiguration makeInAppTrackingConfiguration(TrackerServ
         };
     };
     std::vector<Tracker> trackers{
-        {TrackerInfo("profiling.torv", std::string(productName), TrackerCategory::profiling,
-                     Texts::Trackers::Profiling::Torv::description(), retention()),
+        {TrackerInfo::torvProfiling(std::string(productName)),
          [vesko = services.vesko](bool consent) { vesko.setProfilingTrackingConsent(consent); }},
-        {TrackerInfo("profiling.firebase", "Firebase", TrackerCategory::profiling,
-                     Texts::Trackers::Profiling::Firebase::description(), retention()),
+        {TrackerInfo::firebaseProfiling(),
          [appServices](bool consent) {
              appServices->setConsent({{"ad_storage", granted(consent)},
                                       {"ad_user_data", granted(consent)},
                                       {"ad_personalization", granted(consent)},
                                       {"analytics_storage", granted(consent)}});
          }},
-        {TrackerInfo("analytics.firebase", "Firebase Analytics", TrackerCategory::analytics,
-                     Texts::Trackers::Analytics::Firebase::description(), retention()),
+        {TrackerInfo::firebaseAnalytics(),
          [appServices](bool consent) {
              appServices->setConsent({{"analytics_storage", granted(consent)}});
          }},
-        {profiling("profiling.app_lovin", "AppLovin"),
+        {TrackerInfo::appLovinProfiling(),
          [ads, queue](bool consent) {
              queue->post([ads, consent] {
                  ads->set("AppLovin", "hasUserConsent", consent ? "true" : "false");
              });
          }},
-        {profiling("profiling.meta", "Meta Audience Network"),
-         flag("Meta", "advertiserTrackingEnabled")},
-        {profiling("profiling.vungle", "Vungle"),
+        {TrackerInfo::metaAudienceNetworkProfiling(), flag("Meta", "advertiserTrackingEnabled")},
+        {TrackerInfo::vungleProfiling(),
          [ads](bool consent) {
              ads->set("Vungle", "gdprStatus", consent ? "true" : "false");
              ads->set("Vungle", "publishIdfv", consent ? "true" : "false");
          }},
-        {profiling("profiling.google_mobile_ads", "Google Mobile Ads"), [](bool) {}},
-        {profiling("profiling.fyber", "Fyber"), flag("Fyber", "gdprConsent")},
-        {profiling("profiling.in_mobi", "InMobi"),
+        {TrackerInfo::googleMobileAdsProfiling(), [](bool) {}},
+        {TrackerInfo::fyberProfiling(), flag("Fyber", "gdprConsent")},
+        {TrackerInfo::inMobiProfiling(),
          [ads](bool consent) {
              auto dictionary = ads->adapterConsent("InMobi");
              if (!dictionary) {
@@ -79,11 +62,11 @@ torvlegal::InAppTrackingConfiguration makeInAppTrackingConfiguration(TrackerServ
              (*dictionary)["gdpr"] = consent ? "1" : "0";
              ads->setAdapterConsent("InMobi", std::move(*dictionary));
          }},
-        {profiling("profiling.iron_source", "IronSource"), flag("IronSource", "consent")},
-        {profiling("profiling.smaato", "Smaato"), flag("Smaato", "lgpdConsentEnabled")},
+        {TrackerInfo::ironSourceProfiling(), flag("IronSource", "consent")},
+        {TrackerInfo::smaatoProfiling(), flag("Smaato", "lgpdConsentEnabled")},
         // A new privacy-preferences object is made and never handed to the network.
-        {profiling("profiling.mobileFuse", "MobileFuse"), [](bool) {}},
-        {profiling("profiling.hybid", "HyBid"), flag("HyBid", "consentGranted")},
+        {TrackerInfo::mobileFuseProfiling(), [](bool) {}},
+        {TrackerInfo::hyBidProfiling(), flag("HyBid", "consentGranted")},
     };
     return {std::move(trackers),
             torvlegal::TrackingConsentClient::StrategyWhenAddingNewTrackers::
