@@ -1,5 +1,6 @@
 #include "libs/legal/Implementation/LegalAnalytics.hpp"
 #include "libs/legal/Implementation/LegalSecretMenuItems.hpp"
+#include "libs/legal/tests/ConsentTestSupport.hpp"
 #include "libs/legal/tests/LegalTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@ namespace {
 using namespace LegalAcceptanceClient;
 using tamblin::JSONValue;
 using testing::runOnLoop;
+using testing::UserInfoVesko;
 
 JSONValue text(const char* value) {
     return JSONValue::string(value);
@@ -56,29 +58,6 @@ TEST(LegalAnalytics, ScreenEventsGoToAnalyticsAndDiagnostics) {
         EXPECT_EQ(event.info, item.info) << item.name;
     }
 }
-
-// An analytics client whose user info is kept, so that what one call stores the next reads.
-struct UserInfoVesko {
-    testsupport::RecordingVesko recording;
-    std::shared_ptr<vesko::VeskoValueMap> userInfo = std::make_shared<vesko::VeskoValueMap>();
-    std::shared_ptr<std::vector<bool>> consents = std::make_shared<std::vector<bool>>();
-
-    vesko::VeskoWitness client() const {
-        vesko::VeskoWitness witness = recording.client();
-        witness.userInfoVeskoValue = [info = userInfo] { return *info; };
-        witness._updateUserInfo = [info = userInfo,
-                                   calls = recording.calls](const vesko::VeskoValueMap& changes) {
-            for (const auto& [key, value] : changes) {
-                info->insert_or_assign(key, value);
-            }
-            calls->add({"userInfo", "", changes});
-        };
-        witness._setAnalyticsTrackingConsent = [consents = consents](bool on) {
-            consents->push_back(on);
-        };
-        return witness;
-    }
-};
 
 TEST(LegalAnalytics, PrivacySettingsProperty) {
     UserInfoVesko vesko;
