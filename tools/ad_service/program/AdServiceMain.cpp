@@ -7,25 +7,14 @@
 // that always fills with the committed creatives ("banner", "leaderboard", "mrec", "interstitial",
 // "rewarded", "app_open", "native"). A creative that is missing stops the program at start, naming
 // it. It prints "Ad service listening on http://127.0.0.1:<port>" and runs until SIGINT or SIGTERM,
-// or, with
-// --until-stdin-closes, until its standard input ends.
+// or, with --until-stdin-closes, until its standard input ends.
 #include "tools/ad_service/AdService.hpp"
+#include "tools/program_support/WaitForStop.hpp"
 
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <unistd.h>
-
-namespace {
-
-volatile std::sig_atomic_t stopRequested = 0;
-
-void requestStop(int) {
-    stopRequested = 1;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     int port = 0;
@@ -70,17 +59,7 @@ int main(int argc, char** argv) {
         tools::AdService service(tools::AdService::parseConfiguration(json, creatives), creatives,
                                  seed, port);
         std::cout << "Ad service listening on " << service.baseURL() << std::endl;
-        if (untilStdinCloses) {
-            char buffer[256];
-            while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
-            }
-            return 0;
-        }
-        std::signal(SIGINT, requestStop);
-        std::signal(SIGTERM, requestStop);
-        while (!stopRequested) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200)); // waiting for a signal
-        }
+        tools::waitForStop(untilStdinCloses);
     } catch (const std::exception& error) {
         std::cerr << error.what() << "\n";
         return 1;

@@ -7,22 +7,12 @@
 // the program ends. It runs until SIGINT or SIGTERM, or, with --until-stdin-closes, until its
 // standard input ends (so that a test that started it cannot leave it behind).
 #include "tools/analytics_service/AnalyticsService.hpp"
+#include "tools/program_support/WaitForStop.hpp"
 
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <unistd.h>
-
-namespace {
-
-volatile std::sig_atomic_t stopRequested = 0;
-
-void requestStop(int) {
-    stopRequested = 1;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     int port = 0;
@@ -52,17 +42,7 @@ int main(int argc, char** argv) {
     try {
         tools::AnalyticsService service(key, port);
         std::cout << "Analytics service listening on " << service.baseURL() << std::endl;
-        if (untilStdinCloses) {
-            char buffer[256];
-            while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
-            }
-        } else {
-            std::signal(SIGINT, requestStop);
-            std::signal(SIGTERM, requestStop);
-            while (!stopRequested) {
-                ::pause(); // woken by the signal
-            }
-        }
+        tools::waitForStop(untilStdinCloses);
         if (!eventsFile.empty()) {
             std::ofstream out(eventsFile, std::ios::app);
             for (const auto& event : service.events()) {

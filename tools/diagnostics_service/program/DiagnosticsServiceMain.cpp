@@ -8,8 +8,8 @@
 // until SIGINT or SIGTERM, or, with --until-stdin-closes, until its standard input ends (so that
 // a test that started it cannot leave it behind).
 #include "tools/diagnostics_service/DiagnosticsService.hpp"
+#include "tools/program_support/WaitForStop.hpp"
 
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -17,12 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-volatile std::sig_atomic_t stopRequested = 0;
-
-void requestStop(int) {
-    stopRequested = 1;
-}
 
 std::string readFile(const std::string& path) {
     std::ifstream file(path);
@@ -78,17 +72,7 @@ int main(int argc, char** argv) {
             });
         }
         std::cout << "Diagnostics service listening on " << service.baseURL() << std::endl;
-        if (untilStdinCloses) {
-            char buffer[256];
-            while (::read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
-            }
-            return 0;
-        }
-        std::signal(SIGINT, requestStop);
-        std::signal(SIGTERM, requestStop);
-        while (!stopRequested) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(200)); // waiting for a signal
-        }
+        tools::waitForStop(untilStdinCloses);
     } catch (const std::exception& error) {
         std::cerr << error.what() << "\n";
         return 1;
