@@ -42,7 +42,10 @@ TEST_F(AdMobFullScreenTests, InterstitialShownFromTheFrontsPresenterAndClosed) {
     runModule([&] { return manager->interstitial().isReady(); });
     events.clear();
     std::vector<bool> results;
-    ASSERT_TRUE(manager->interstitial().show(root, {}, [&](bool r) { results.push_back(r); }));
+    ASSERT_TRUE(manager->interstitial().show(root, {}, [&](bool r) {
+        results.push_back(r);
+        events.push_back("answer");
+    }));
     std::vector<bool> refused;
     interstitial().show(root, {}, [&](bool r) { refused.push_back(r); });
     EXPECT_EQ(refused, std::vector<bool>{false}) << "a show under way answers a second at once";
@@ -61,7 +64,8 @@ TEST_F(AdMobFullScreenTests, InterstitialShownFromTheFrontsPresenterAndClosed) {
     tapClose();
     loop.runUntil([&] { return !results.empty(); });
     EXPECT_EQ(results, std::vector<bool>{true});
-    EXPECT_EQ(events.back(), "resume");
+    EXPECT_EQ(events, (Strings{"pause", "impression", "revenue", "resume", "answer"}))
+        << "the banners resume before the caller hears";
     EXPECT_EQ(refused.size(), 1u) << "the refused caller is not called again";
     EXPECT_FALSE(interstitial().ad()) << "the wrapper dropped the shown ad";
     loop.runUntil([&] { return manager->interstitial().isReady(); });
@@ -137,6 +141,7 @@ TEST_F(AdMobFullScreenTests, NotInThePriorityListNeverLoadsAndReadinessIsToldOnc
     class Recorder : public ReadinessObserver {
     public:
         void readinessChanged(bool ready, Mediator mediator) override {
+            EXPECT_TRUE(sys::isMainThread());
             told.emplace_back(ready, mediator);
         }
         std::vector<std::pair<bool, Mediator>> told;

@@ -79,6 +79,20 @@ TEST_F(AppLovinRewardedVideoTests, WithTheFlagOffTheShownObjectStaysAndNothingRe
     EXPECT_EQ(root->presentedViewController(), nullptr);
 }
 
+TEST_F(AppLovinRewardedVideoTests, AFailedDisplayAnswersFalseThenResumesAndReloads) {
+    runModule([&] { return manager->rewardedVideo().isReady(); });
+    events.clear();
+    sys::ui::Application::shared().removeAllWindows(); // nothing to present from
+    std::vector<RewardResult> results;
+    show(results);
+    loop.runUntil([&] { return !results.empty(); });
+    EXPECT_EQ(results, (std::vector<RewardResult>{{false, std::nullopt, 0}}));
+    EXPECT_EQ(events, (Strings{"answer", "resume"}));
+    // The update took the SDK's object again, which still holds its unshown ad.
+    EXPECT_TRUE(object().isReady());
+    EXPECT_EQ(requests("rewarded"), 1u);
+}
+
 TEST_F(AppLovinRewardedVideoTests, AReadySharedAdMakesAnUpdateReadyWithoutALoad) {
     runModule([&] { return manager->rewardedVideo().isReady(); });
     object().update();

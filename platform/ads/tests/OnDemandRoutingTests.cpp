@@ -65,28 +65,44 @@ TEST_F(OnDemandRoutingTests, OnlyTheFirstEntryCountsAndAMissingManagerAnswersFal
     EXPECT_TRUE(events.empty());
 }
 
-TEST_F(OnDemandRoutingTests, AdMobAppOpenPresentsFromThePresenterAndIsReleasedAfterItsAnswer) {
+TEST_F(OnDemandRoutingTests, AppOpenShownAndClosedThenItsObjectIsReleased) {
     runBoth();
-    std::vector<bool> answers;
-    int asked = 0;
-    ASSERT_TRUE(routeAppOpen(
-        {Mediator::admob},
-        [&] {
-            ++asked;
-            return true;
-        },
-        answers));
-    ASSERT_TRUE(manager->adMob()->appOpen());
-    presentedAd();
-    EXPECT_EQ(events, (Strings{"pause", "impression", "revenue"}));
-    EXPECT_EQ(reports[0].adFormat, "app_open");
-    EXPECT_EQ(reports[0].networkName, "GADMAdapterTest");
-    tapClose();
-    loop.runUntil([&] { return !answers.empty(); });
-    EXPECT_EQ(answers, std::vector<bool>{true});
-    EXPECT_EQ(asked, 1);
-    EXPECT_EQ(events.back(), "resume");
-    EXPECT_FALSE(manager->adMob()->appOpen()) << "released after its completion";
+    // AppLovin's app-open ad reports its revenue but no impression.
+    const std::vector<std::tuple<Mediator, int, Strings>> table{
+        {Mediator::admob, 1, {"pause", "impression", "revenue", "resume"}},
+        {Mediator::applovin, 0, {"pause", "revenue", "resume"}},
+    };
+    for (const auto& [mediator, asked, expected] : table) {
+        SCOPED_TRACE(mediatorText(mediator));
+        events.clear();
+        reports.clear();
+        presenterCalls = 0;
+        std::vector<bool> answers;
+        int continued = 0;
+        ASSERT_TRUE(routeAppOpen(
+            {mediator},
+            [&] {
+                ++continued;
+                return true;
+            },
+            answers));
+        std::weak_ptr<void> request = mediator == Mediator::admob
+                                          ? std::weak_ptr<void>(manager->adMob()->appOpen())
+                                          : std::weak_ptr<void>(manager->appLovin()->appOpen());
+        ASSERT_FALSE(request.expired());
+        presentedAd();
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(reports[0].adFormat, mediator == Mediator::admob ? "app_open" : "APPOPEN")
+            << "the impression's format, or the mediation SDK's label in its revenue payload";
+        tapClose();
+        loop.runUntil([&] { return !answers.empty(); });
+        loop.runUntilIdle();
+        EXPECT_EQ(answers, std::vector<bool>{true});
+        EXPECT_EQ(continued, 1);
+        EXPECT_EQ(presenterCalls, asked);
+        EXPECT_EQ(events, expected);
+        EXPECT_TRUE(request.expired()) << "released after its completion";
+    }
 }
 
 TEST_F(OnDemandRoutingTests, AMissingAdMobUnitAnswersFalseInsideTheCallWithoutALoad) {
