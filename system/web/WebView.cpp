@@ -105,9 +105,16 @@ void WebView::loadFileURL(const URL& url, const URL& readAccessURL) {
         });
         return;
     }
-    toEngine([file = url.path(), folder = readAccessURL.path()](detail::EngineWebView& engine) {
-        engine.loadFile(file, folder);
-    });
+    // The query and fragment go to the page as they are.
+    std::string rest;
+    if (const auto query = url.query()) {
+        rest += "?" + *query;
+    }
+    if (const auto fragment = url.fragment()) {
+        rest += "#" + *fragment;
+    }
+    toEngine([file = url.path(), folder = readAccessURL.path(), rest = std::move(rest)](
+                 detail::EngineWebView& engine) { engine.loadFile(file, folder, rest); });
 }
 
 void WebView::loadHTMLString(std::string html, const std::optional<URL>& baseURL) {

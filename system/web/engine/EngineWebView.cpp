@@ -106,12 +106,6 @@ bool isCancellation(const GError* error) {
                            WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
 }
 
-// A folder path as written, without a trailing separator, so paths compare segment by segment.
-fs::path lexicalFolder(const fs::path& folder) {
-    fs::path normal = folder.lexically_normal();
-    return normal.has_filename() ? normal : normal.parent_path();
-}
-
 } // namespace
 
 // The engine's signals, with the engine side as their data.
@@ -256,32 +250,32 @@ void EngineWebView::addHandler(const std::string& name) {
     webkit_user_content_manager_register_script_message_handler(contentManager_, name.c_str());
 }
 
-void EngineWebView::loadFile(const fs::path& file, const fs::path& folder) {
-    std::error_code error;
-    const fs::path root = fs::canonical(folder, error);
-    if (error || !fs::is_directory(root, error)) {
+void EngineWebView::loadFile(const fs::path& file, const fs::path& folder,
+                             const std::string& rest) {
+    const auto host = FolderScheme::grant(webView_, folder);
+    if (!host) {
         failLoad("The read-access URL is not a folder");
         return;
     }
-    const fs::path relative = file.lexically_normal().lexically_relative(lexicalFolder(folder));
+    const fs::path normalFolder = folder.lexically_normal();
+    const fs::path relative = file.lexically_normal().lexically_relative(
+        normalFolder.has_filename() ? normalFolder : normalFolder.parent_path());
     if (relative.empty() || *relative.begin() == ".." || relative == ".") {
         failLoad("The file is not inside the read-access folder");
         return;
     }
-    webkit_web_view_load_uri(webView_, FolderScheme::grant(webView_, root, relative).c_str());
+    webkit_web_view_load_uri(webView_, (FolderScheme::address(*host, relative) + rest).c_str());
 }
 
 void EngineWebView::loadHTML(const std::string& html, const std::optional<fs::path>& baseFile,
                              const std::optional<std::string>& baseAddress) {
     std::optional<std::string> base = baseAddress;
-    std::error_code error;
     if (baseFile) {
+        std::error_code error;
         const bool isFolder = fs::is_directory(*baseFile, error);
-        const fs::path folder = isFolder ? *baseFile : baseFile->parent_path();
-        const fs::path root = fs::canonical(folder, error);
-        if (!error) {
-            base =
-                FolderScheme::grant(webView_, root, isFolder ? fs::path() : baseFile->filename());
+        if (const auto host =
+                FolderScheme::grant(webView_, isFolder ? *baseFile : baseFile->parent_path())) {
+            base = FolderScheme::address(*host, isFolder ? fs::path() : baseFile->filename());
         }
     }
     webkit_web_view_load_html(webView_, html.c_str(), base ? base->c_str() : nullptr);

@@ -51,7 +51,9 @@ public:
     void destroy();
     void resize(sys::ui::Size size);
     void addHandler(const std::string& name);
-    void loadFile(const std::filesystem::path& file, const std::filesystem::path& folder);
+    // `rest` is the query and fragment, with their marks.
+    void loadFile(const std::filesystem::path& file, const std::filesystem::path& folder,
+                  const std::string& rest);
     void loadHTML(const std::string& html, const std::optional<std::filesystem::path>& baseFile,
                   const std::optional<std::string>& baseAddress);
     void evaluate(std::uint64_t id, const std::string& script);

@@ -18,10 +18,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The folders served so far and the web views that may read each; engine thread only.
+// The folders served so far, by host and by the path the app named them with, and the web
+// views that may read each; engine thread only.
+struct Folder {
+    fs::path named;
+    fs::path real;
+};
+
 struct Registry {
     std::map<fs::path, std::string> hostOfFolder;
-    std::map<std::string, fs::path, std::less<>> folderOfHost;
+    std::map<std::string, Folder, std::less<>> folders;
     std::map<WebKitWebView*, std::set<std::string, std::less<>>> grants;
 };
 
@@ -138,7 +144,7 @@ void answer(WebKitURISchemeRequest* request, gpointer) {
         return;
     }
     std::string error;
-    const int fd = openInside(shared.folderOfHost.find(address->host)->second, *relative, error);
+    const int fd = openInside(shared.folders.find(address->host)->second.real, *relative, error);
     if (fd < 0) {
         refuse(request, error);
         return;
@@ -167,19 +173,28 @@ void FolderScheme::registerOn(WebKitWebContext* context) {
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, name.c_str());
 }
 
-std::string FolderScheme::grant(WebKitWebView* view, const fs::path& folder,
-                                const fs::path& relative) {
+std::optional<std::string> FolderScheme::grant(WebKitWebView* view, const fs::path& folder) {
+    const fs::path normal = folder.lexically_normal();
+    const fs::path named = normal.has_filename() ? normal : normal.parent_path();
+    std::error_code error;
+    const fs::path real = fs::canonical(named, error);
+    if (error || !fs::is_directory(real, error)) {
+        return std::nullopt;
+    }
     Registry& shared = registry();
-    auto [entry, added] = shared.hostOfFolder.try_emplace(folder);
+    auto [entry, added] = shared.hostOfFolder.try_emplace(named);
     if (added) {
         entry->second = "folder-" + std::to_string(shared.hostOfFolder.size());
-        shared.folderOfHost.emplace(entry->second, folder);
     }
+    shared.folders.insert_or_assign(entry->second, Folder{named, real});
     shared.grants[view].insert(entry->second);
-    std::string address = std::string(scheme) + "://" + entry->second + "/";
-    address += sys::addingPercentEncoding(relative.generic_string(),
-                                          sys::URLCharacterSet::urlUnreservedPathAllowed);
-    return address;
+    return entry->second;
+}
+
+std::string FolderScheme::address(std::string_view host, const fs::path& relative) {
+    return std::string(scheme) + "://" + std::string(host) + "/" +
+           sys::addingPercentEncoding(relative.generic_string(),
+                                      sys::URLCharacterSet::urlUnreservedPathAllowed);
 }
 
 void FolderScheme::forget(WebKitWebView* view) {
@@ -192,12 +207,13 @@ std::optional<URL> FolderScheme::appURL(std::string_view engineAddress) {
         return URL::fromString(engineAddress);
     }
     const Registry& shared = registry();
-    const auto folder = shared.folderOfHost.find(address->host);
+    const auto folder = shared.folders.find(address->host);
     const auto relative = relativePath(address->path);
-    if (folder == shared.folderOfHost.end() || !relative) {
+    if (folder == shared.folders.end() || !relative) {
         return std::nullopt;
     }
-    const fs::path file = relative->empty() ? folder->second : folder->second / *relative;
+    const fs::path& named = folder->second.named;
+    const fs::path file = relative->empty() ? named : named / *relative;
     const URL fileURL = URL::fileURLWithPath(file.string(), relative->empty());
     return URL::fromString(fileURL.absoluteString() + std::string(address->rest));
 }

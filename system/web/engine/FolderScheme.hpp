@@ -24,11 +24,14 @@ public:
     // Registers the scheme's request handler on the context.
     static void registerOn(WebKitWebContext* context);
 
-    // Lets `view` read the folder (an absolute path without symbolic links) and answers the
-    // engine URL of `relative` inside it, its segments percent-encoded. One folder keeps one
+    // Lets `view` read `folder`, an absolute path as the app names it, and answers the folder's
+    // host; none when it is not a folder. The folder is served from its real path (symbolic
+    // links resolved now), while the app's URLs keep the path as named. One folder keeps one
     // origin for the life of the process.
-    static std::string grant(WebKitWebView* view, const std::filesystem::path& folder,
-                             const std::filesystem::path& relative);
+    static std::optional<std::string> grant(WebKitWebView* view,
+                                            const std::filesystem::path& folder);
+    // The engine URL of `relative` inside the folder of `host`, its segments percent-encoded.
+    static std::string address(std::string_view host, const std::filesystem::path& relative);
     // Takes every grant of a web view away (it is being destroyed).
     static void forget(WebKitWebView* view);
 

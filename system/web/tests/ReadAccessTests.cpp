@@ -60,6 +60,13 @@ TEST_F(ReadAccessTest, PagesReadOnlyFilesInsideTheFolder) {
     EXPECT_EQ(webView->url(), fileURL(site / "index.html"));
 }
 
+TEST_F(ReadAccessTest, AFolderReachedThroughALinkKeepsTheAppsPaths) {
+    fs::create_symlink("site", folder.path() / "linked-site");
+    write("site/index.html", "<body>linked</body>");
+    ASSERT_TRUE(load("linked-site/index.html", folder.path() / "linked-site"));
+    EXPECT_EQ(webView->url(), fileURL(folder.path() / "linked-site" / "index.html"));
+}
+
 TEST_F(ReadAccessTest, LoadsLeadingOutOfTheFolderFail) {
     struct Case {
         std::string name;
