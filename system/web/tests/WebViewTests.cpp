@@ -152,6 +152,30 @@ TEST_F(WebViewTest, ScrollViewFollowsThePageAndScrollsIt) {
     EXPECT_EQ(evaluate("window.scrollY"), ScriptResult(ScriptValue(40.0)));
 }
 
+TEST_F(WebViewTest, TheEnginesWindowFollowsTheViewsFrame) {
+    WebViewConfiguration configuration;
+    const auto handler = std::make_shared<RecordingHandler>();
+    configuration.userContentController->add(handler, "size");
+    makeWebView(configuration, {{0, 0}, {320, 480}});
+    write("index.html", R"(<script>
+      window.addEventListener('resize', () => window.webkit.messageHandlers.size.postMessage(
+          [window.innerWidth, window.innerHeight]));
+    </script>)");
+    ASSERT_TRUE(load("index.html"));
+    EXPECT_EQ(evaluate("[window.innerWidth, window.innerHeight]"),
+              ScriptResult(ScriptValue(List{320.0, 480.0})));
+
+    webView->setFrame({{10, 10}, {200, 100}});
+    webView->layoutIfNeeded();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return !handler->messages.empty() &&
+                   handler->messages.back().body == ScriptValue(List{200.0, 100.0});
+        },
+        "the page's new size"));
+    EXPECT_EQ(webView->scrollView()->frame(), (sys::ui::Rect{{0, 0}, {200, 100}}));
+}
+
 TEST_F(WebViewTest, ClosingTheWebViewEndsItsPendingCallsOnce) {
     makeWebView();
     int ended = 0;
