@@ -35,8 +35,9 @@ public:
     }
     // The main frame finished loading; the web view's snapshot already shows the page.
     virtual void didFinishNavigation(WebView& /*webView*/) {}
-    // The main frame's load failed (a missing or refused file, a network error). A navigation
-    // the delegate cancelled is no failure.
+    // The main frame's load failed (a missing or refused file, a network error), or the page's
+    // web process ended; its pending scripts then end with an error. A navigation the delegate
+    // cancelled is no failure.
     virtual void didFailNavigation(WebView& /*webView*/, const std::string& /*error*/) {}
 };
 

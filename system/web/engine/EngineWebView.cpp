@@ -161,6 +161,12 @@ struct EngineWebView::Signals {
         return TRUE;
     }
 
+    static void processEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+        // The page is gone and no load of it will finish: the app hears of it as a failure, so
+        // nothing waits for the page for ever.
+        static_cast<EngineWebView*>(data)->failLoad("The page's web process ended");
+    }
+
     static void uriChanged(WebKitWebView* webView, GParamSpec*, gpointer data) {
         const char* address = webkit_web_view_get_uri(webView);
         std::optional<URL> url = address ? FolderScheme::appURL(address) : std::nullopt;
@@ -200,6 +206,7 @@ void EngineWebView::create(const EngineSettings& settings) {
     g_signal_connect(webView_, "load-failed", G_CALLBACK(Signals::loadFailed), this);
     g_signal_connect(webView_, "decide-policy", G_CALLBACK(Signals::decidePolicy), this);
     g_signal_connect(webView_, "notify::uri", G_CALLBACK(Signals::uriChanged), this);
+    g_signal_connect(webView_, "web-process-terminated", G_CALLBACK(Signals::processEnded), this);
 
     addHandler(std::string(UserContentController::reservedName));
     WebKitUserScript* reporter =

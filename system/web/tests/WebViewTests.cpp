@@ -1,5 +1,10 @@
 #include "system/web/tests/WebViewFixture.hpp"
 
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 namespace sys::web::testing {
 namespace {
 
@@ -174,6 +179,48 @@ TEST_F(WebViewTest, TheEnginesWindowFollowsTheViewsFrame) {
         },
         "the page's new size"));
     EXPECT_EQ(webView->scrollView()->frame(), (sys::ui::Rect{{0, 0}, {200, 100}}));
+}
+
+// Stops every web process this test program started (its descendants named so).
+void killWebProcesses() {
+    auto parentOf = [](const std::string& pid) -> std::string {
+        std::ifstream status("/proc/" + pid + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("PPid:")) {
+                return line.substr(line.find_first_not_of(" \t", 5));
+            }
+        }
+        return "0";
+    };
+    const std::string self = std::to_string(::getpid());
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string pid = entry.path().filename().string();
+        std::string name;
+        std::getline(std::ifstream(entry.path() / "comm"), name);
+        if (!name.starts_with("WebKitWebProces")) {
+            continue;
+        }
+        for (std::string up = parentOf(pid); up != "0" && up != "1"; up = parentOf(up)) {
+            if (up == self) {
+                ::kill(std::stoi(pid), SIGKILL);
+                break;
+            }
+        }
+    }
+}
+
+TEST_F(WebViewTest, APageWhoseProcessEndsFailsAndEndsItsScripts) {
+    makeWebView();
+    write("index.html", "<body>page</body>");
+    ASSERT_TRUE(load("index.html"));
+    auto result = std::make_shared<std::optional<ScriptResult>>();
+    // A script that never ends by itself.
+    webView->evaluateJavaScript("while (true) {}",
+                                [result](const ScriptResult& ended) { *result = ended; });
+    killWebProcesses();
+    ASSERT_TRUE(waitFor([&] { return !delegate.failures.empty() && result->has_value(); },
+                        "the failure and the script's end"));
+    EXPECT_TRUE(std::holds_alternative<ScriptError>(**result));
 }
 
 TEST_F(WebViewTest, ClosingTheWebViewEndsItsPendingCallsOnce) {
