@@ -1,6 +1,7 @@
 #include "system/web/WebView.hpp"
 
 #include "system/runtime/Fatal.hpp"
+#include "system/ui/Screen.hpp"
 #include "system/ui/graphics/DrawingContext.hpp"
 #include "system/web/engine/EngineThread.hpp"
 #include "system/web/engine/EngineWebView.hpp"
@@ -65,6 +66,7 @@ void WebView::didInit() {
     });
     detail::EngineSettings settings;
     settings.size = engineSize_ = bounds().size;
+    settings.scale = sys::ui::Screen::main().scale();
     settings.allowFileAccessFromFileURLs = configuration_.preferences.allowFileAccessFromFileURLs;
     settings.allowUniversalAccessFromFileURLs = configuration_.allowUniversalAccessFromFileURLs;
     settings.allowsInlineMediaPlayback = configuration_.allowsInlineMediaPlayback;

@@ -10,7 +10,9 @@
 // `xvfb-run -a`.
 //
 // The engine's snapshot of the page is what `sys::ui::render` draws for the view: it is taken
-// when a load finishes (before the delegate hears of it) and by `takeSnapshot`.
+// when a load finishes (before the delegate hears of it) and by `takeSnapshot`. The page is
+// zoomed by the main screen's scale as it was when the web view was made, so it lays out at the
+// view's size in points and its snapshots have the screen's scale.
 #pragma once
 
 #include "system/foundation/URL.hpp"

@@ -67,8 +67,8 @@ ScriptValue bodyOf(const std::optional<std::string>& json) {
     }
 }
 
-// The engine's premultiplied ARGB picture as an image of straight RGBA pixels at scale 1.
-std::optional<sys::ui::Image> imageOf(cairo_surface_t* surface) {
+// The engine's premultiplied ARGB picture as an image of straight RGBA pixels at `scale`.
+std::optional<sys::ui::Image> imageOf(cairo_surface_t* surface, double scale) {
     if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
         cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
         return std::nullopt;
@@ -96,7 +96,7 @@ std::optional<sys::ui::Image> imageOf(cairo_surface_t* surface) {
             out[3] = static_cast<std::uint8_t>(alpha);
         }
     }
-    return sys::ui::Image(sys::ui::Size{static_cast<double>(width), static_cast<double>(height)}, 1,
+    return sys::ui::Image(sys::ui::Size{width / scale, height / scale}, scale,
                           sys::ui::ImageOrientation::up, std::move(pixels));
 }
 
@@ -200,6 +200,8 @@ void EngineWebView::create(const EngineSettings& settings) {
 
     window_ = gtk_offscreen_window_new();
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(webView_));
+    scale_ = settings.scale > 0 ? settings.scale : 1;
+    webkit_web_view_set_zoom_level(webView_, scale_);
     resize(settings.size);
     setOpaque(settings.opaque);
     g_signal_connect(webView_, "load-changed", G_CALLBACK(Signals::loadChanged), this);
@@ -241,8 +243,8 @@ void EngineWebView::destroy() {
 }
 
 void EngineWebView::resize(sys::ui::Size size) {
-    const int width = std::max(1, static_cast<int>(std::lround(size.width)));
-    const int height = std::max(1, static_cast<int>(std::lround(size.height)));
+    const int width = std::max(1, static_cast<int>(std::lround(size.width * scale_)));
+    const int height = std::max(1, static_cast<int>(std::lround(size.height * scale_)));
     gtk_widget_set_size_request(GTK_WIDGET(webView_), width, height);
     gtk_window_resize(GTK_WINDOW(window_), width, height);
 }
@@ -388,7 +390,7 @@ void EngineWebView::takeSnapshot(std::function<void(std::optional<sys::ui::Image
             g_clear_error(&error);
             std::optional<sys::ui::Image> image;
             if (surface) {
-                image = imageOf(surface);
+                image = imageOf(surface, pending->engine->scale_);
                 cairo_surface_destroy(surface);
             }
             pending->done(std::move(image));

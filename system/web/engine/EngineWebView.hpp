@@ -32,6 +32,9 @@ namespace sys::web::detail {
 
 struct EngineSettings {
     sys::ui::Size size;
+    // Pixels per point of the engine's pictures: the page is zoomed by it, so it lays out at
+    // the view's size in points and is drawn sharp at the screen's scale.
+    double scale = 1;
     bool allowFileAccessFromFileURLs = false;
     bool allowUniversalAccessFromFileURLs = false;
     bool allowsInlineMediaPlayback = false;
@@ -78,6 +81,7 @@ private:
     GtkWidget* window_ = nullptr;
     WebKitWebView* webView_ = nullptr;
     WebKitUserContentManager* contentManager_ = nullptr;
+    double scale_ = 1;
     bool opaque_ = true;
     bool loadFailed_ = false;
     std::uint64_t nextDecision_ = 1;

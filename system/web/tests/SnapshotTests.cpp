@@ -1,6 +1,9 @@
+#include "system/ui/Screen.hpp"
 #include "system/ui/graphics/ViewRenderer.hpp"
 #include "system/ui/testing/Screenshot.hpp"
 #include "system/web/tests/WebViewFixture.hpp"
+
+#include <cmath>
 
 namespace sys::web::testing {
 namespace {
@@ -20,6 +23,10 @@ TEST_F(WebViewTest, RenderingDrawsTheEnginesPicture) {
     ASSERT_TRUE(load("index.html"));
     ASSERT_TRUE(webView->latestSnapshot());
 
+    // The engine draws at the screen's scale, so pictures of the page are sharp.
+    const double scale = sys::ui::Screen::main().scale();
+    EXPECT_EQ(webView->latestSnapshot()->scale(), scale);
+    EXPECT_EQ(webView->latestSnapshot()->pixelWidth(), std::lround(240 * scale));
     const sys::ui::Image picture = sys::ui::render(*webView, 1);
     sys::ui::testing::saveScreenshot(*webView, folder.path() / "webview.png", 1);
     ASSERT_EQ(picture.pixelWidth(), 240);
