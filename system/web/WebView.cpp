@@ -45,6 +45,7 @@ WebView::WebView(WebViewConfiguration configuration, sys::ui::Rect frame)
     , configuration_(std::move(configuration)) {}
 
 void WebView::didInit() {
+    sequence_.check("web view");
     View::didInit();
     link_ = std::make_shared<detail::MainLink>(sys::mainLoop());
     const std::weak_ptr<WebView> weak = weakAs<WebView>();
@@ -99,6 +100,7 @@ void WebView::toEngine(F call) {
 }
 
 void WebView::loadFileURL(const URL& url, const URL& readAccessURL) {
+    sequence_.check("web view");
     if (!url.isFileURL() || !readAccessURL.isFileURL()) {
         link_->post([weak = weakAs<WebView>()] {
             if (const auto self = weak.lock()) {
@@ -120,6 +122,7 @@ void WebView::loadFileURL(const URL& url, const URL& readAccessURL) {
 }
 
 void WebView::loadHTMLString(std::string html, const std::optional<URL>& baseURL) {
+    sequence_.check("web view");
     std::optional<std::filesystem::path> baseFile;
     std::optional<std::string> baseAddress;
     if (baseURL && baseURL->isFileURL()) {
@@ -135,6 +138,7 @@ void WebView::loadHTMLString(std::string html, const std::optional<URL>& baseURL
 
 void WebView::evaluateJavaScript(std::string script,
                                  std::function<void(const ScriptResult&)> completion) {
+    sequence_.check("web view");
     const std::uint64_t id = nextRequest_++;
     if (completion) {
         evaluations_.emplace(id, std::move(completion));
@@ -145,11 +149,13 @@ void WebView::evaluateJavaScript(std::string script,
 }
 
 void WebView::setOpaque(bool opaque) {
+    sequence_.check("web view");
     opaque_ = opaque;
     toEngine([opaque](detail::EngineWebView& engine) { engine.setOpaque(opaque); });
 }
 
 void WebView::setAllowsBackForwardNavigationGestures(bool allows) {
+    sequence_.check("web view");
     backForwardGestures_ = allows;
     toEngine([allows](detail::EngineWebView& engine) {
         engine.setBackForwardNavigationGestures(allows);
@@ -157,6 +163,7 @@ void WebView::setAllowsBackForwardNavigationGestures(bool allows) {
 }
 
 void WebView::takeSnapshot(std::function<void(const std::optional<sys::ui::Image>&)> completion) {
+    sequence_.check("web view");
     const std::uint64_t id = nextRequest_++;
     snapshots_.emplace(id, std::move(completion));
     toEngine([id](detail::EngineWebView& engine) { engine.snapshot(id); });

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "system/foundation/URL.hpp"
+#include "system/runtime/SequenceChecker.hpp"
 #include "system/ui/Image.hpp"
 #include "system/ui/View.hpp"
 #include "system/web/NavigationDelegate.hpp"
@@ -114,6 +115,7 @@ private:
     void engineMessage(ScriptMessage message);
     void engineScrolled(sys::ui::Point offset, sys::ui::Size contentSize);
 
+    sys::SequenceChecker sequence_;
     WebViewConfiguration configuration_;
     std::shared_ptr<detail::MainLink> link_;
     std::shared_ptr<detail::EngineWebView> engine_;

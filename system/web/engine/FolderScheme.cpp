@@ -2,6 +2,7 @@
 
 #include "system/foundation/PercentEncoding.hpp"
 
+#include <algorithm>
 #include <array>
 #include <fcntl.h>
 #include <gio/gunixinputstream.h>
@@ -9,7 +10,6 @@
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 #include <webkit2/webkit2.h>
 
 namespace sys::web::detail {
@@ -78,9 +78,8 @@ std::optional<fs::path> relativePath(std::string_view encodedPath) {
 }
 
 bool isInside(const fs::path& path, const fs::path& folder) {
-    const auto [folderEnd, pathPos] =
-        std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
-    return folderEnd == folder.end();
+    return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first ==
+           folder.end();
 }
 
 // Opens the file for reading when it is a regular file whose real path lies inside `folder`:
@@ -98,7 +97,7 @@ int openInside(const fs::path& folder, const fs::path& relative, std::string& er
     const ssize_t length = ::readlink(link.c_str(), real.data(), real.size() - 1);
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         error = "Not a file of the read-access folder";
-    } else if (length <= 0 ||
+    } else if (length <= 0 || length >= static_cast<ssize_t>(real.size() - 1) ||
                !isInside(fs::path(std::string(real.data(), static_cast<std::size_t>(length))),
                          folder)) {
         error = "The file leads outside the read-access folder";
