@@ -149,8 +149,10 @@ protected:
     std::optional<ScriptResult> evaluate(const std::string& script) {
         // Shared, so a completion arriving after a timed-out wait writes nothing freed.
         auto result = std::make_shared<std::optional<ScriptResult>>();
-        webView->evaluateJavaScript(script,
-                                    [result](const ScriptResult& ended) { *result = ended; });
+        webView->evaluateJavaScript(script, [result](const ScriptResult& ended) {
+            EXPECT_TRUE(sys::isMainThread());
+            *result = ended;
+        });
         waitFor([&] { return result->has_value(); }, "the script " + script);
         return *result;
     }
