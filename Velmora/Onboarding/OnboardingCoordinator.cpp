@@ -36,9 +36,18 @@ bool OnboardingCoordinator::willAskNotificationPermission() const {
 
 void OnboardingCoordinator::detachCurrentScreen() {
     if (currentViewController_) {
+        const auto state = currentViewController_->appearanceState();
+        const bool shown = state == sys::ui::AppearanceState::appearing ||
+                           state == sys::ui::AppearanceState::appeared;
+        if (shown) {
+            currentViewController_->beginAppearanceTransition(false, false);
+        }
         currentViewController_->removeFromParent();
         if (auto view = currentViewController_->viewIfLoaded()) {
             view->removeFromSuperview();
+        }
+        if (shown) {
+            currentViewController_->endAppearanceTransition();
         }
     }
 }
@@ -87,13 +96,26 @@ void OnboardingCoordinator::show(int stage, bool animated) {
     screen->view()->setFrame(containerView_->frame());
     using namespace sys::ui;
     Animation::transition(*containerView_, animated ? 0.3 : 0,
-                          transitionCrossDissolve | allowAnimatedContent, [this, screen] {
+                          transitionCrossDissolve | allowAnimatedContent, [this, screen, animated] {
+                              // A step added over a shown screen appears as the platform tells a
+                              // child whose view enters the window (the tracking step asks its
+                              // question then); over one not shown yet, the presenting screen's own
+                              // appearance tells it.
+                              const bool appears = presentingViewController_ &&
+                                                   presentingViewController_->appearanceState() ==
+                                                       AppearanceState::appeared;
+                              if (appears) {
+                                  screen->beginAppearanceTransition(true, animated);
+                              }
                               containerView_->addSubview(screen->view());
                               detachCurrentScreen();
                               currentViewController_ = screen;
                               if (presentingViewController_) {
                                   presentingViewController_->addChild(screen);
                                   screen->didMoveToParent(presentingViewController_.get());
+                              }
+                              if (appears) {
+                                  screen->endAppearanceTransition();
                               }
                           });
 }
