@@ -83,17 +83,36 @@ void TabBarViewController::setupControllers() {
 }
 
 void TabBarViewController::showController(std::size_t index) {
-    if (currentVC) {
-        currentVC->willMoveToParent(nullptr);
-        currentVC->view()->removeFromSuperview();
-        currentVC->removeFromParent();
+    // While this screen is shown, the leaving tab disappears and the coming one appears, as the
+    // platform tells children whose views leave or enter the window; before, this screen's own
+    // appearance tells the tab it holds then.
+    const bool shown = appearanceState() == AppearanceState::appeared;
+    auto leaving = currentVC;
+    auto coming = controllers.at(index);
+    const bool switching = shown && leaving != coming;
+    if (switching && leaving) {
+        leaving->beginAppearanceTransition(false, false);
     }
-    currentVC = controllers.at(index);
+    if (switching) {
+        coming->beginAppearanceTransition(true, false);
+    }
+    if (leaving) {
+        leaving->willMoveToParent(nullptr);
+        leaving->view()->removeFromSuperview();
+        leaving->removeFromParent();
+    }
+    currentVC = coming;
     addChild(currentVC);
     currentVC->view()->setFrame(view()->bounds());
     currentVC->view()->setAutoresizingMask(flexibleWidth | flexibleHeight);
     view()->insertSubview(currentVC->view(), 0);
     currentVC->didMoveToParent(this);
+    if (switching && leaving) {
+        leaving->endAppearanceTransition();
+    }
+    if (switching) {
+        coming->endAppearanceTransition();
+    }
 }
 
 void TabBarViewController::setBarBottom(double offset) {
