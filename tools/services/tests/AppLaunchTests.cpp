@@ -79,10 +79,15 @@ ProgramRun runProgram(std::vector<std::string> arguments, std::chrono::seconds l
     }
     argv.push_back(nullptr);
     pid_t pid = 0;
-    EXPECT_EQ(::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(output[1]);
     ProgramRun run;
+    if (spawned != 0) {
+        ::close(output[0]);
+        ADD_FAILURE() << "cannot start " << argv[0];
+        return run;
+    }
     // a real limit only keeps a launch that never gets there from hanging the run
     const auto end = std::chrono::steady_clock::now() + limit;
     pollfd readable{output[0], POLLIN, 0};
