@@ -83,36 +83,17 @@ void TabBarViewController::setupControllers() {
 }
 
 void TabBarViewController::showController(std::size_t index) {
-    // While this screen is shown, the leaving tab disappears and the coming one appears, as the
-    // platform tells children whose views leave or enter the window; before, this screen's own
-    // appearance tells the tab it holds then.
-    const bool shown = appearanceState() == AppearanceState::appeared;
-    auto leaving = currentVC;
-    auto coming = controllers.at(index);
-    const bool switching = shown && leaving != coming;
-    if (switching && leaving) {
-        leaving->beginAppearanceTransition(false, false);
+    if (currentVC) {
+        currentVC->willMoveToParent(nullptr);
+        currentVC->view()->removeFromSuperview();
+        currentVC->removeFromParent();
     }
-    if (switching) {
-        coming->beginAppearanceTransition(true, false);
-    }
-    if (leaving) {
-        leaving->willMoveToParent(nullptr);
-        leaving->view()->removeFromSuperview();
-        leaving->removeFromParent();
-    }
-    currentVC = coming;
+    currentVC = controllers.at(index);
     addChild(currentVC);
     currentVC->view()->setFrame(view()->bounds());
     currentVC->view()->setAutoresizingMask(flexibleWidth | flexibleHeight);
     view()->insertSubview(currentVC->view(), 0);
     currentVC->didMoveToParent(this);
-    if (switching && leaving) {
-        leaving->endAppearanceTransition();
-    }
-    if (switching) {
-        coming->endAppearanceTransition();
-    }
 }
 
 void TabBarViewController::setBarBottom(double offset) {
