@@ -35,20 +35,12 @@ bool OnboardingCoordinator::willAskNotificationPermission() const {
 }
 
 void OnboardingCoordinator::detachCurrentScreen() {
+    // The view leaves while the screen is still a child, so a shown screen disappears with it.
     if (currentViewController_) {
-        const auto state = currentViewController_->appearanceState();
-        const bool shown = state == sys::ui::AppearanceState::appearing ||
-                           state == sys::ui::AppearanceState::appeared;
-        if (shown) {
-            currentViewController_->beginAppearanceTransition(false, false);
-        }
-        currentViewController_->removeFromParent();
         if (auto view = currentViewController_->viewIfLoaded()) {
             view->removeFromSuperview();
         }
-        if (shown) {
-            currentViewController_->endAppearanceTransition();
-        }
+        currentViewController_->removeFromParent();
     }
 }
 
@@ -95,27 +87,18 @@ void OnboardingCoordinator::show(int stage, bool animated) {
     }
     screen->view()->setFrame(containerView_->frame());
     using namespace sys::ui;
+    // The screen becomes a child before its view enters the container, so that over a shown
+    // screen it appears with its view (the tracking step asks its question then).
     Animation::transition(*containerView_, animated ? 0.3 : 0,
-                          transitionCrossDissolve | allowAnimatedContent, [this, screen, animated] {
-                              // A step added over a shown screen appears as the platform tells a
-                              // child whose view enters the window (the tracking step asks its
-                              // question then); over one not shown yet, the presenting screen's own
-                              // appearance tells it.
-                              const bool appears = presentingViewController_ &&
-                                                   presentingViewController_->appearanceState() ==
-                                                       AppearanceState::appeared;
-                              if (appears) {
-                                  screen->beginAppearanceTransition(true, animated);
-                              }
-                              containerView_->addSubview(screen->view());
+                          transitionCrossDissolve | allowAnimatedContent, [this, screen] {
                               detachCurrentScreen();
-                              currentViewController_ = screen;
                               if (presentingViewController_) {
                                   presentingViewController_->addChild(screen);
-                                  screen->didMoveToParent(presentingViewController_.get());
                               }
-                              if (appears) {
-                                  screen->endAppearanceTransition();
+                              containerView_->addSubview(screen->view());
+                              currentViewController_ = screen;
+                              if (presentingViewController_) {
+                                  screen->didMoveToParent(presentingViewController_.get());
                               }
                           });
 }

@@ -2,6 +2,8 @@
 #include "Velmora/Onboarding/OnboardingCoordinator.hpp"
 #include "Velmora/Shared/StoredFlag.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "system/ui/Application.hpp"
+#include "system/ui/Window.hpp"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -143,8 +145,9 @@ TEST(OnboardingCoordinator, WalksForwardStoringProgressAndBackOverSkippedSteps) 
 TEST(OnboardingCoordinator, StepsOverAShownScreenAppearAndDisappearInTurn) {
     using namespace std::chrono_literals;
     Harness harness({Step::solutionAnimationSlide1, Step::solutionAnimationSlide2});
-    harness.presenter->beginAppearanceTransition(true, false);
-    harness.presenter->endAppearanceTransition();
+    auto window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {390, 844}});
+    window->setRootViewController(harness.presenter);
+    window->makeKeyAndVisible();
     harness.coordinator->start(harness.presenter, [] {});
     const auto screen = [&] {
         return std::dynamic_pointer_cast<StepScreen>(harness.coordinator->currentViewController());
@@ -162,6 +165,7 @@ TEST(OnboardingCoordinator, StepsOverAShownScreenAppearAndDisappearInTurn) {
     harness.loop.advance(1s);
     EXPECT_EQ(second->disappeared, 1) << "the last step leaves with the onboarding";
     EXPECT_EQ(second->appeared, 1);
+    sys::ui::Application::shared().removeAllWindows();
 }
 
 TEST(OnboardingCoordinator, KnowsWhetherTheNotificationStepLiesAhead) {
