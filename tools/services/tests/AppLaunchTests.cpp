@@ -119,6 +119,9 @@ class AppLaunchTest : public testing::ServicesTrustedProcessWideFixture {
 protected:
     static void SetUpTestSuite() {
         ServicesTrustedProcessWideFixture::SetUpTestSuite();
+        if (!processLoop_) {
+            processLoop_ = new sys::TestMainLoop();
+        }
         folder_ = std::make_unique<sys::testing::TemporaryFolder>("velmora-app");
         const fs::path bundle = folder_->path() / "bundle";
         fs::copy(VELMORA_APP_RESOURCES, bundle, fs::copy_options::recursive);
@@ -165,9 +168,12 @@ protected:
         loop.advance(1s);
     }
 
-    sys::TestMainLoop loop;
+    // The live clients are the process's (the app's bootstrap client lives until it ends), and
+    // so are the tasks they leave waiting on the main loop: the loop lives as long.
+    sys::TestMainLoop& loop = *processLoop_;
 
 private:
+    static inline sys::TestMainLoop* processLoop_ = nullptr;
     static inline std::unique_ptr<sys::testing::TemporaryFolder> folder_;
     static inline std::vector<std::unique_ptr<sys::testing::ScopedEnvironmentVariable>> settings_;
 };
