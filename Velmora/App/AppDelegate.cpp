@@ -183,9 +183,25 @@ bool AppDelegate::openURL(const sys::URL&, const sys::ui::OpenURLOptions&) {
     return false;
 }
 
+namespace {
+
+bool isPushNotification(const sys::notifications::DeliveredNotification& notification) {
+    return notification.request.trigger &&
+           std::holds_alternative<sys::notifications::PushNotificationTrigger>(
+               *notification.request.trigger);
+}
+
+} // namespace
+
 void AppDelegate::willPresent(sys::notifications::NotificationCenter&,
-                              const sys::notifications::DeliveredNotification&,
+                              const sys::notifications::DeliveredNotification& notification,
                               std::function<void(unsigned options)> completion) {
+    if (isPushNotification(notification)) {
+        // A push in the foreground is not shown; its link waits as the pending one.
+        keepDeepLink(notification);
+        completion(0);
+        return;
+    }
     using namespace sys::notifications::presentationOption;
     completion(badge | sound | alert);
 }
@@ -194,11 +210,19 @@ void AppDelegate::didReceive(sys::notifications::NotificationCenter&,
                              const sys::notifications::DeliveredNotification& notification,
                              const std::string&, std::function<void()> completion) {
     environment_.appServices->appDidReceiveMessage();
-    if (!mainVC) {
+    if (isPushNotification(notification)) {
+        keepDeepLink(notification);
+    } else if (!mainVC) {
         localNotificationToHandle = notification;
     }
     if (completion) {
         completion();
+    }
+}
+
+void AppDelegate::keepDeepLink(const sys::notifications::DeliveredNotification& notification) {
+    if (auto link = NotificationParser::deepLink(notification)) {
+        deepLinkManager_.deepLinkToHandle = std::move(link);
     }
 }
 
