@@ -31,6 +31,14 @@ void DebugMenuViewController::viewDidLoad() {
     }
 }
 
+void DebugMenuViewController::viewDidLayoutSubviews() {
+    const double top = -tableView->adjustedContentInset().top;
+    if (tableView->contentOffset().y == restingTop_ && top != restingTop_) {
+        tableView->setContentOffset({0, top});
+    }
+    restingTop_ = top;
+}
+
 bool DebugMenuViewController::perform(std::string_view selector, Object* sender) {
     if (selector == "closeDebug") {
         closeDebug();

@@ -17,6 +17,9 @@ public:
     // Title, a "Close" button that runs `closeDebug`, the table pinned to the view's edges and
     // each distinct cell class of the items registered once.
     void viewDidLoad() override;
+    // A table resting at its top stays there, below the navigation bar, when the bars change
+    // its inset, as the platform keeps it.
+    void viewDidLayoutSubviews() override;
     // Dismisses the menu's navigation controller.
     void closeDebug();
     bool perform(std::string_view selector, sys::ui::Object* sender) override;
@@ -32,6 +35,9 @@ public:
     DebugModel model;
     // The reuse identifiers registered, in item order.
     std::vector<std::string> registeredCellTypes;
+
+private:
+    double restingTop_ = 0;
 };
 
 } // namespace velmora

@@ -2,9 +2,11 @@
 #include "Velmora/Debug/DebugMenuPages.hpp"
 #include "Velmora/Debug/DebugMenuViewController.hpp"
 #include "Velmora/Debug/VLDebug.hpp"
+#include "Velmora/Shared/tests/SharedViewsTestSupport.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/NavigationController.hpp"
 #include "system/ui/Window.hpp"
+#include "system/ui/graphics/PangoTextEngine.hpp"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -64,7 +66,9 @@ TEST_F(DebugMenuTest, RegistersEachCellClassOnceAndClosesOnASolveRow) {
 }
 
 TEST_F(DebugMenuTest, MainMenuPushesItsPagesAndItsCloseButtonDismisses) {
+    PangoTextEngine::install();
     auto main = present(makeMainMenuDebugModel(environment));
+    testing::savePicture(*window, "debug-menu-main.png");
     auto navigation = main->navigationController();
     const std::vector<std::string> titles{"Actions", "Variables", "Deep links", "Solve a problem"};
     for (long row = 0; row < 4; ++row) {
@@ -107,8 +111,13 @@ TEST_F(DebugMenuTest, ActionsResetTheOnboardingAndPrintTheScreenFacts) {
 }
 
 TEST_F(DebugMenuTest, SwitchRowsAreUnselectableAndStoreTheirFlagUnderTheBundlesKey) {
+    PangoTextEngine::install();
     auto page = present(makeVariablesDebugMenuModel());
     EXPECT_FALSE(page->willSelectRow(*page->tableView, IndexPath::forRow(0, 0)));
+    window->layoutIfNeeded();
+    // The first row rests below the navigation bar.
+    EXPECT_EQ(page->tableView->contentOffset().y, -page->tableView->adjustedContentInset().top);
+    testing::savePicture(*window, "debug-menu-variables.png");
 
     using Variables = DebugMenuSwitchTableViewCell::Variables;
     auto cell = make<DebugMenuSwitchTableViewCell>(defaults);
