@@ -43,6 +43,12 @@ TEST(SharedViews, GradientButtonDirectionsAndItsFirstCornerRadius) {
     button->setFrame({{0, 0}, {200, 60}});
     button->layoutIfNeeded();
     EXPECT_EQ(button->layer()->cornerRadius(), 24);
+
+    PangoTextEngine::install();
+    button->applyGradient(Direction::bottomToTop, {appGreen(), appGreenGradientPartner()}, {0, 1});
+    button->setTitle("Solve", normalState);
+    button->setTitleColor(Color::white(), normalState);
+    testing::savePicture(*button, "shared-gradient-button.png");
 }
 
 TEST(SharedViews, GradientViewDrawsOnlyThroughItsMaskingView) {
@@ -67,6 +73,7 @@ TEST(SharedViews, GradientViewDrawsOnlyThroughItsMaskingView) {
     masked->layoutIfNeeded();
     EXPECT_EQ(masked->gradientLayer, built);
     EXPECT_TRUE(built->colors());
+    testing::savePicture(*masked, "shared-gradient-view.png");
 }
 
 TEST(SharedViews, TransparentViewPassesTouchesOnItsEmptyArea) {
