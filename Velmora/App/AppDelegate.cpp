@@ -10,6 +10,8 @@
 #include "system/ui/Screen.hpp"
 #include "system/ui/Storyboard.hpp"
 
+#include <iostream>
+
 namespace velmora {
 
 namespace {
@@ -91,7 +93,7 @@ bool AppDelegate::didFinishLaunching(const sys::ui::LaunchOptions& options) {
     }
     appWindow->makeKeyAndVisible();
 #ifndef NDEBUG
-    installDebugMenuButton(*appWindow);
+    installDebugMenuButton(*appWindow, debugMenuEnvironment());
 #endif
     scheduleNoConnectionCheck();
 
@@ -145,6 +147,20 @@ sys::Task<> handOverAppFlow(std::shared_ptr<AppDelegate> delegate) {
 
 void AppDelegate::startAppFlowTask() {
     sys::spawn(sys::mainLoop(), handOverAppFlow(shared_from_this()));
+}
+
+DebugMenuEnvironment AppDelegate::debugMenuEnvironment() {
+    const OnboardingCoordinator& onboarding = environment_.onboarding();
+    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    return {environment_.userDefaults,
+            {OnboardingCoordinator::lastCompletedStageKey, onboarding.finishedKey(),
+             onboarding.trackingAskedKey()},
+            [weakSelf](const sys::URL& link) {
+                if (auto self = weakSelf.lock()) {
+                    self->deepLinkManager_.deepLinkToHandle = link;
+                }
+            },
+            [](const std::string& line) { std::cout << line << '\n'; }};
 }
 
 void AppDelegate::scheduleNoConnectionCheck() {

@@ -8,6 +8,7 @@
 #include "Velmora/App/DeepLinkManager.hpp"
 #include "Velmora/App/StartWrapton.hpp"
 #include "Velmora/App/TorvSetupAndAppFlowCoordinator.hpp"
+#include "Velmora/Debug/DebugMenuPages.hpp"
 #include "platform/config/Platforms.hpp"
 #include "system/notifications/NotificationCenter.hpp"
 #include "system/runtime/MainLoop.hpp"
@@ -111,6 +112,9 @@ private:
     void keepDeepLink(const sys::notifications::DeliveredNotification& notification);
     void scheduleNoConnectionCheck();
     void showNoConnectionIfSetupIsNotReady();
+    // What the debug menu of debug builds acts on: the delegate's defaults, the onboarding's
+    // keys and the pending deep link.
+    DebugMenuEnvironment debugMenuEnvironment();
 
     AppDelegateEnvironment environment_;
     std::shared_ptr<sys::ui::Window> window_;
