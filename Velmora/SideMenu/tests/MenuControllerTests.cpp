@@ -1,7 +1,6 @@
 #include "Velmora/App/tests/AppTestSupport.hpp"
 #include "Velmora/Main/ContainerViewController.hpp"
 #include "Velmora/Main/MainViewController.hpp"
-#include "Velmora/Neighbours/PlaceholderScreen.hpp"
 #include "Velmora/SideMenu/MenuController.hpp"
 #include "system/ui/Device.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
