@@ -2,6 +2,7 @@
 // own, solutions that arrive when the test says, and the pager recorded instead of opened.
 #include "Velmora/Database/RealmProvider.hpp"
 #include "Velmora/History/HistoryViewController.hpp"
+#include "Velmora/Solutions/ButtonLooks.hpp"
 #include "Velmora/Solutions/MessageBar.hpp"
 #include "Velmora/Solutions/tests/PendingSingle.hpp"
 #include "Velmora/Solving/SolutionsError.hpp"
@@ -17,8 +18,10 @@
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
+#include <any>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace velmora {
 namespace {
@@ -325,6 +328,30 @@ TEST(HistoryScreen, AMemoryWarningCancelsTheRunningReopen) {
     EXPECT_FALSE(history.screen->loadSolution());
     EXPECT_TRUE(history.row(1)->actionBtn->isUserInteractionEnabled());
     EXPECT_EQ(history.storedEntries(), 3u);
+}
+
+TEST(HistoryItemView, FollowsTheBroadcastCommandsAndIgnoresOtherNotifications) {
+    sys::TestMainLoop loop;
+    auto cell = make<HistoryItemView>();
+    cell->setFrame(Rect{{0, 0}, {390, HistoryItemView::rowHeight}});
+    cell->layoutIfNeeded();
+    HistoryItemView::broadcast(HistoryItemView::Command::disable);
+    EXPECT_FALSE(cell->actionBtn->isUserInteractionEnabled());
+    EXPECT_TRUE(cell->actionBtn->isEnabled()) << "disable keeps the look";
+    EXPECT_EQ(cell->actionBtn->title(normalState), localized("See solution"));
+    for (const auto& info : std::vector<std::map<std::string, std::any>>{
+             {},
+             {{"command", std::any(1)}},
+             {{"other", std::any(HistoryItemView::Command::enable)}}}) {
+        sys::NotificationCenter::defaultCenter().post(HistoryItemView::notificationName, nullptr,
+                                                      info);
+        EXPECT_FALSE(cell->actionBtn->isUserInteractionEnabled());
+    }
+    cell->showSolving();
+    HistoryItemView::broadcast(HistoryItemView::Command::enable);
+    EXPECT_TRUE(cell->actionBtn->isUserInteractionEnabled());
+    EXPECT_EQ(cell->actionBtn->title(normalState), localized("See solution"));
+    EXPECT_FALSE(cell->actionBtn->viewWithTag(buttonSpinnerTag)) << "the spinner is gone";
 }
 
 } // namespace

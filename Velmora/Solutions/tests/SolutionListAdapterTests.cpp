@@ -1,13 +1,55 @@
 #include "Velmora/Solutions/SolutionSectionPresenter.hpp"
 #include "Velmora/Solutions/SolutionTextCell.hpp"
 #include "Velmora/Solutions/tests/SolutionListHarness.hpp"
+#include "system/ui/graphics/PangoTextEngine.hpp"
+#include "system/ui/testing/Screenshot.hpp"
 
+#include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace velmora {
 namespace {
 
 using namespace sys::ui;
+
+// A 400 × 200 plot of a parabola, dark blue on white.
+std::shared_ptr<const Image> parabolaPlot() {
+    const int width = 400;
+    const int height = 200;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height * 4), 255);
+    const auto paint = [&](int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        if (x < 0 || y < 0 || x >= width || y >= height) {
+            return;
+        }
+        auto* pixel = &pixels[static_cast<std::size_t>((y * width + x) * 4)];
+        pixel[0] = r;
+        pixel[1] = g;
+        pixel[2] = b;
+    };
+    for (int x = 0; x < width; ++x) {
+        paint(x, 150, 190, 190, 200);
+    }
+    for (int y = 0; y < height; ++y) {
+        paint(200, y, 190, 190, 200);
+    }
+    for (int x = 0; x < width; ++x) {
+        const double u = (x - 200) / 40.0;
+        const int y = 150 - static_cast<int>(std::lround((u * u - 2.5) * 14 + 35));
+        for (int dy = -1; dy <= 1; ++dy) {
+            paint(x, y + dy, 20, 60, 160);
+        }
+    }
+    return std::make_shared<const Image>(Size{400, 200}, 1, ImageOrientation::up,
+                                         std::move(pixels));
+}
+
+void save(View& view, const char* name) {
+    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
+        view.layoutIfNeeded();
+        sys::ui::testing::saveScreenshot(view, std::filesystem::path(folder) / name, 2);
+    }
+}
 
 std::shared_ptr<ListCardCell> card(const testing::SolutionListHarness& page, IndexPath path) {
     return std::dynamic_pointer_cast<ListCardCell>(page.list->cellForItem(path));
@@ -21,10 +63,15 @@ TEST(SolutionListAdapter, WithoutItemsTheListIsEmpty) {
 }
 
 TEST(SolutionListAdapter, EachSectionIsOneCardWithTheBlockStyleOfItsRows) {
+    PangoTextEngine::install();
     testing::SolutionListHarness page;
+    page.list->setFrame(Rect{{16, 60}, {343, 752}});
+    auto plot = page.imagePresenter("Plot", Size{400, 200});
     page.show({std::make_shared<SolutionSectionPresenter>("Result", "x=2", "x = 2"),
-               page.stepsPresenter("Solution", "x^2=4"),
-               page.imagePresenter("Plot", Size{400, 200})});
+               page.stepsPresenter("Solution", "x^2=4"), plot});
+    plot->loadImage();
+    page.images.succeed(parabolaPlot());
+    page.loop.runUntilIdle();
     using Style = ListCardCell::BlockStyle;
     struct Row {
         IndexPath path;
@@ -65,6 +112,7 @@ TEST(SolutionListAdapter, EachSectionIsOneCardWithTheBlockStyleOfItsRows) {
     const auto text = std::dynamic_pointer_cast<SolutionTextCell>(page.list->cellForItem({0, 1}));
     EXPECT_EQ(text->solutionTxt->latex(), "x=2");
     EXPECT_EQ(text->solutionTxt->fontSize(), 20);
+    save(*page.window, "solution-list.png");
 }
 
 TEST(SolutionListAdapter, SharesTextsAndOnlyLoadedPictures) {

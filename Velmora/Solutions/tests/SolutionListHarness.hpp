@@ -47,6 +47,7 @@ struct SolutionListHarness {
         owner->root->setBackgroundColor(sys::ui::Color::sRGB(0.93, 0.95, 0.98, 1));
         auto layout = sys::ui::make<sys::ui::CollectionViewFlowLayout>();
         layout->minimumLineSpacing = 0;
+        layout->sectionInset = sys::ui::EdgeInsets{0, 0, 16, 0};
         list = sys::ui::make<sys::ui::CollectionView>(sys::ui::Rect{{16, 60}, {343, 700}}, layout);
         list->setBackgroundColor(sys::ui::Color::clear());
         owner->root->addSubview(list);
