@@ -190,6 +190,23 @@ TEST(HistoryScreen, WithoutEntriesTheEmptyStateShowsAndClearAllIsOff) {
     EXPECT_TRUE(history.events.empty());
 }
 
+TEST(HistoryScreen, TheEmptyStateLeadsBackToTheCamera) {
+    HistoryHarness history({});
+    auto navigation = history.screen->navigationController();
+    auto root = make<ViewController>();
+    history.window->setRootViewController(root);
+    history.loop.runUntilIdle();
+    root->present(navigation, false);
+    history.loop.runUntilIdle();
+    ASSERT_EQ(root->presentedViewController(), navigation);
+    auto button =
+        sys::ui::testing::findView(history.window, HistoryViewController::solveFirstIdentifier);
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(sys::ui::testing::tap(*button));
+    history.loop.advance(std::chrono::seconds(1));
+    EXPECT_EQ(root->presentedViewController(), nullptr) << "the menu's navigation is dismissed";
+}
+
 TEST(HistoryScreen, AnUnopenableDatabaseShowsAnEmptyHistoryAndOneDiagnosticEvent) {
     HistoryHarness history(threeEntries, false);
     EXPECT_EQ(history.screen->tableView->numberOfSections(), 0);
