@@ -1,0 +1,36 @@
+// Stands for the zip library's packing: writes a zip archive of deflated regular files.
+#pragma once
+
+#include "system/foundation/Data.hpp"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace sys::archive {
+
+class ZipWriter {
+public:
+    /// Starts a new archive at `file`, replacing any file there. Throws ArchiveError (reason
+    /// fileSystem) when it cannot be written.
+    explicit ZipWriter(const std::filesystem::path& file);
+    ~ZipWriter();
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
+
+    /// Adds a regular file (mode 0644) named `name` ("folder/file.js") holding `bytes`.
+    void addFile(const std::string& name, const Data& bytes);
+    /// Writes the archive's directory; no entry can be added afterwards.
+    void finish();
+
+private:
+    void* archive_;
+    std::filesystem::path file_;
+};
+
+/// A zip archive of every regular file below `folder`, named by its path relative to it, in
+/// name order, so that the same folder gives the same archive. Throws ArchiveError when a file
+/// cannot be read or the archive written.
+Data zipFolder(const std::filesystem::path& folder);
+
+} // namespace sys::archive
