@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <vector>
 #include <zip.h>
 
@@ -79,25 +80,30 @@ void ZipWriter::finish() {
     }
 }
 
-Data zipFolder(const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> files;
+Data zipFolder(const std::filesystem::path& folder,
+               const std::map<std::string, Data>& replacedFiles) {
+    std::map<std::string, std::filesystem::path> files;
     std::error_code error;
     for (std::filesystem::recursive_directory_iterator entry(folder, error), end;
          !error && entry != end; entry.increment(error)) {
         if (entry->is_regular_file()) {
-            files.push_back(entry->path());
+            files[std::filesystem::relative(entry->path(), folder).generic_string()] =
+                entry->path();
         }
     }
     if (error) {
         throw ArchiveError(Reason::fileSystem, "Cannot read the folder " + folder.string());
     }
-    std::ranges::sort(files);
+    for (const auto& [name, bytes] : replacedFiles) {
+        files[name] = std::filesystem::path();
+    }
     const auto archive = std::filesystem::temp_directory_path() / (UUID().uuidString() + ".zip");
     try {
         ZipWriter writer(archive);
-        for (const auto& file : files) {
-            writer.addFile(std::filesystem::relative(file, folder).generic_string(),
-                           fileBytes(file));
+        for (const auto& [name, file] : files) {
+            const auto replaced = replacedFiles.find(name);
+            writer.addFile(name,
+                           replaced != replacedFiles.end() ? replaced->second : fileBytes(file));
         }
         writer.finish();
         auto bytes = fileBytes(archive);

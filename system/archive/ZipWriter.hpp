@@ -4,6 +4,7 @@
 #include "system/foundation/Data.hpp"
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -28,9 +29,11 @@ private:
     std::filesystem::path file_;
 };
 
-/// A zip archive of every regular file below `folder`, named by its path relative to it, in
-/// name order, so that the same folder gives the same archive. Throws ArchiveError when a file
-/// cannot be read or the archive written.
-Data zipFolder(const std::filesystem::path& folder);
+/// A zip archive of every regular file below `folder`, named by its path relative to it
+/// ("js/app.js"), in name order, so that the same folder gives the same archive. The files of
+/// `replacedFiles` (by that name) take the place of the folder's or join them. Throws
+/// ArchiveError when a file cannot be read or the archive written.
+Data zipFolder(const std::filesystem::path& folder,
+               const std::map<std::string, Data>& replacedFiles = {});
 
 } // namespace sys::archive
