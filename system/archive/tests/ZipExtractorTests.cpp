@@ -2,7 +2,7 @@
 #include "system/archive/ZipEntryPath.hpp"
 #include "system/archive/ZipExtractor.hpp"
 #include "system/archive/ZipWriter.hpp"
-#include "system/archive/tests/RawZip.hpp"
+#include "system/archive/testing/RawZip.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
 #include <fstream>
