@@ -1,3 +1,5 @@
+#include "libs/foundation/RunBlocking.hpp"
+#include "libs/webapp/Implementation/Download/DownloadManager.hpp"
 #include "system/archive/ZipExtractor.hpp"
 #include "system/foundation/Base64.hpp"
 #include "system/security/Ed25519PublicKey.hpp"
@@ -67,6 +69,30 @@ TEST_F(WebAppServiceTest, TheBackendSettingsEnableTheWebAppAtTheServicesVersioni
     EXPECT_EQ(settings["is_wirelet_enabled"], true);
     EXPECT_EQ(settings["wirelet_versioning_file_url"],
               configuration().baseURL("webAppVersioningFile"));
+}
+
+// The app's download of the services' demo: the versioning file, the freeze for an app build of
+// 0 and the latest build for later ones, each verified with the key of the app-side
+// configuration.
+TEST_F(WebAppServiceTest, TheAppDownloadsTheDemoBuilds) {
+    const sys::testing::TemporaryFolder documents;
+    sys::net::UrlSession session(trustingServices());
+    for (const auto& [appBuild, expected] :
+         {std::pair{0, "demo-freeze-1"}, std::pair{1, "demo-latest"}}) {
+        const auto manager = wirelet::DownloadManager::live(
+            {*sys::URL::fromString(configuration().baseURL("webAppVersioningFile")),
+             sys::URL::fileURLWithPath("/dist/index.html", false),
+             configuration().key("webAppSignaturePublicKey")},
+            lurkwell::Lurkwell::noop(),
+            {sys::UserDefaults::inMemory(), &session, &session,
+             [&]() -> std::optional<std::filesystem::path> { return documents.path(); }, appBuild});
+        const auto result = tamblin::runBlocking([&] { return manager.downloadAndUnzipWebApp(); });
+        ASSERT_EQ(result.kind(), "downloaded") << appBuild;
+        const auto folder = documents.path() / "wirelet" / "webapp" / "bundles" / expected;
+        EXPECT_EQ(result.entryPage(),
+                  sys::URL::fileURLWithPath((folder / "index.html").string(), false));
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder / "js" / "wirelet.js"));
+    }
 }
 
 TEST(WebAppServiceFolderTest, TheVersionsFileNamesBundlesOfTheFolder) {
