@@ -5,6 +5,7 @@
 #include "system/foundation/Base64.hpp"
 #include "system/nettesting/LoopbackServer.hpp"
 #include "system/security/Ed25519PrivateKey.hpp"
+#include "system/testing/ScopedEnvironmentVariable.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
 #include <fstream>
@@ -133,7 +134,15 @@ protected:
         return server_.url(path).absoluteString();
     }
 
+    /// Whether the app's temporary folder holds anything (the downloads' archives go there).
+    bool temporaryFilesLeft() const {
+        const auto folder = home_.path() / "tmp";
+        return std::filesystem::exists(folder) && !std::filesystem::is_empty(folder);
+    }
+
     sys::testing::TemporaryFolder home_;
+    // the app's folders, the temporary one included, are in `home_`
+    sys::testing::ScopedEnvironmentVariable homeVariable_{"VELMORA_HOME", home_.path().c_str()};
     sys::security::Ed25519PrivateKey key_;
     DownloadConfiguration configuration_{
         *sys::URL::fromString("http://127.0.0.1:1/versioning.json"), hardcoded,
@@ -360,6 +369,7 @@ TEST_F(DownloadManagerTest, ARefusedBuildFallsBackAndStoresNothing) {
                   (Names{"exception", "using_hard_coded_web_app"}));
         EXPECT_EQ(unpackedItems(), Names{}) << "nothing written, no staging folder left";
         EXPECT_EQ(storedFolder(), "wirelet/gone");
+        EXPECT_FALSE(temporaryFilesLeft());
         EXPECT_FALSE(std::filesystem::exists(home_.path() / "evil.js"));
     }
 }
