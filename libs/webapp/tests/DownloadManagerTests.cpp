@@ -374,6 +374,25 @@ TEST_F(DownloadManagerTest, ARefusedBuildFallsBackAndStoresNothing) {
     }
 }
 
+TEST_F(DownloadManagerTest, AnArchiveOver64MiBFailsBeforeItIsVerified) {
+    const std::string signature =
+        serveBytes("/builds/huge.zip", std::string(largestWebAppArchive + 1, 'z'));
+    publish("/builds/huge.zip", signature); // a valid signature: only the size refuses it
+    sys::net::UrlSessionConfiguration roomy;
+    roomy.maximumResponseBytes = 2 * largestWebAppArchive;
+    sys::net::UrlSession session(roomy);
+    const auto manager = DownloadManager::live(
+        {server_.url("/versioning.json"), hardcoded, configuration_.signaturePublicKey},
+        lurkwell_.client(),
+        {defaults_, &session, &session,
+         [this]() -> std::optional<std::filesystem::path> { return documents(); }, 1});
+    EXPECT_TRUE(
+        tamblin::runBlocking([&] { return manager.downloadAndUnzipWebApp(); }).isHardcoded());
+    EXPECT_EQ(events(), (Names{"config_decoded", "exception", "using_hard_coded_web_app"}));
+    EXPECT_NE(lurkwell_.events->all()[1].info.at("error").description().find("larger than"),
+              std::string::npos);
+}
+
 TEST_F(DownloadManagerTest, AStoredNameOutsideTheBuildsIsNeitherUsedNorRemoved) {
     std::filesystem::create_directories(documents() / "Keep");
     std::ofstream(documents() / "Keep" / "index.html") << "mine";
