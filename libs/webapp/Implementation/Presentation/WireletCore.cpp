@@ -189,15 +189,17 @@ sys::Task<void> WireletCore::webLibraryStarted() {
 }
 
 sys::Task<bool> WireletCore::nextWebLibraryStart(sys::MainLoop::Duration timeout) {
+    // The time runs from the call, before the hop to the actor.
+    sys::Promise<bool> waiter;
+    auto timer =
+        sys::Timer::once(timeout, executor(), [waiter]() mutable { waiter.resolve(false); });
     co_await isolated();
     if (bufferedStarts_ > 0) {
         --bufferedStarts_;
+        timer.cancel();
         co_return true;
     }
-    sys::Promise<bool> waiter;
     startWaiters_.push_back(waiter);
-    auto timer =
-        sys::Timer::once(timeout, executor(), [waiter]() mutable { waiter.resolve(false); });
     const bool started = co_await waiter;
     timer.cancel();
     co_return started;
