@@ -1,6 +1,7 @@
 #include "libs/foundation/RunBlocking.hpp"
 #include "libs/testing/Recorders.hpp"
 #include "libs/webapp/Implementation/Download/DownloadManager.hpp"
+#include "libs/webapp/Implementation/Staff/WireletStaffSettings.hpp"
 #include "system/archive/testing/RawZip.hpp"
 #include "system/foundation/Base64.hpp"
 #include "system/nettesting/LoopbackServer.hpp"
@@ -175,7 +176,7 @@ protected:
 
 TEST_F(DownloadManagerTest, TheStaffSwitchGivesTheBuiltInCopyWithoutNetworkFilesOrEvents) {
     publish("/builds/web/1.zip", build("/builds/web/1.zip"));
-    defaults_.set(true, shouldForceHardcodedWebAppKey);
+    defaults_.set(true, fullKeyName(StaffKey::shouldForceHardcodedWebApp));
     const auto result = run();
     ASSERT_TRUE(result.isHardcoded());
     EXPECT_EQ(result.entryPage(), hardcoded);
@@ -183,7 +184,8 @@ TEST_F(DownloadManagerTest, TheStaffSwitchGivesTheBuiltInCopyWithoutNetworkFiles
     EXPECT_TRUE(events().empty());
     EXPECT_EQ(documentLookups_, 0);
 
-    defaults_.set("true", shouldForceHardcodedWebAppKey); // not a Bool: the switch is off
+    defaults_.set(
+        "true", fullKeyName(StaffKey::shouldForceHardcodedWebApp)); // not a Bool: the switch is off
     EXPECT_EQ(run().kind(), "downloaded");
 }
 

@@ -55,6 +55,7 @@ TEST(WireletEventCatalogue, ErrorEventsAreCriticalUnderAssertionFailureWithTheir
          {}},
         {P::missingWireletVC, "missing_wirelet_vc", {}},
         {P::missingNavigationKind, "missing_navigation_kind", {}},
+        {P::missingTopMostViewController, "missing_top_most_view_controller", {}},
     };
     const testsupport::RecordingLurkwell recording;
     for (const auto& c : cases) {

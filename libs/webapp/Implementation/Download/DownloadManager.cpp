@@ -9,6 +9,7 @@
 #include "libs/webapp/Implementation/Download/WebAppUnpacker.hpp"
 #include "libs/webapp/Implementation/Events/ErrorDescription.hpp"
 #include "libs/webapp/Implementation/Events/InfoDebugEvent.hpp"
+#include "libs/webapp/Implementation/Staff/WireletStaffSettings.hpp"
 #include "system/archive/ArchiveError.hpp"
 #include "system/bundle/Bundle.hpp"
 #include "system/foundation/Base64.hpp"
@@ -37,8 +38,8 @@ public:
 
 private:
     sys::Task<DownloadResult> runHere() const {
-        if (environment_.defaults.object(shouldForceHardcodedWebAppKey) ==
-            sys::PropertyListValue(true)) {
+        if (WireletStaffSettings(environment_.defaults)
+                .storedFlag(StaffKey::shouldForceHardcodedWebApp)) {
             co_return DownloadResult{DownloadResult::Hardcoded{configuration_.hardcodedWebAppURL}};
         }
         std::exception_ptr failure;

@@ -49,9 +49,6 @@ inline constexpr std::size_t largestWebAppArchive = 64u * 1024 * 1024;
 
 /// The key of the stored build's folder name in the user defaults.
 inline constexpr const char* cachedWebAppDocumentPathKey = "cachedWebAppDocumentPathKey";
-/// The staff switch that forces the built-in copy.
-inline constexpr const char* shouldForceHardcodedWebAppKey =
-    "secret_menu_wirelet_should_force_hardcoded_web_app";
 
 /// "CFBundleVersion" read as a base-10 64-bit integer (an optional sign, then digits only); 0
 /// when it is missing, not text or not such a number.

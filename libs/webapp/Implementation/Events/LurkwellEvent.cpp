@@ -26,6 +26,8 @@ std::string plainCode(LurkwellEvent::Plain plain) {
         return "missing_wirelet_vc";
     case LurkwellEvent::Plain::missingNavigationKind:
         return "missing_navigation_kind";
+    case LurkwellEvent::Plain::missingTopMostViewController:
+        return "missing_top_most_view_controller";
     }
     return "unknown";
 }

@@ -46,6 +46,8 @@ struct LurkwellEvent {
         malformedWebAppMessageResponseHandler,
         missingWireletVC,
         missingNavigationKind,
+        // A modal presentation found no view controller to present from (no key window).
+        missingTopMostViewController,
     };
     using Case =
         std::variant<AddingDuplicateCallbackId, DuplicateFunctionNameExposure,
