@@ -62,7 +62,7 @@ private:
             throw DownloadManagerError(Code::invalidWebAppUrlID);
         }
         const auto documents = documentDirectory();
-        const auto buildFolder = *documents / *folderName;
+        const auto buildFolder = documents / *folderName;
         const std::string buildURL = build.webAppUrl.absoluteString();
         if (holdsCompletedBuild(buildFolder, buildURL)) {
             report(Event{Event::Plain::usingCachedWebApp});
@@ -72,17 +72,17 @@ private:
         verify(archive, build.signature);
         report(Event{Event::Plain::webAppDownloadCompleted});
         unzipWebApp(archive, buildFolder, buildURL);
-        replaceStoredBuild(*documents, *folderName);
+        replaceStoredBuild(documents, *folderName);
         report(Event{Event::Plain::usingDownloadedWebApp});
         co_return DownloadResult{DownloadResult::Downloaded{buildURL, entryPage(buildFolder)}};
     }
 
-    std::optional<std::filesystem::path> documentDirectory() const {
+    std::filesystem::path documentDirectory() const {
         auto documents = environment_.documentDirectory();
         if (!documents) {
             throw DownloadManagerError(Code::documentDirectoryAccessDenied);
         }
-        return documents;
+        return std::move(*documents);
     }
 
     sys::Task<sys::Data> getData(const sys::URL& url) const {
