@@ -1,6 +1,7 @@
 #include "Velmora/History/HistoryItemView.hpp"
 
 #include "Velmora/Shared/HexColor.hpp"
+#include "Velmora/Shared/RoundCorners.hpp"
 #include "Velmora/Solutions/ButtonLooks.hpp"
 #include "system/bundle/Bundle.hpp"
 #include "system/ui/Label.hpp"
