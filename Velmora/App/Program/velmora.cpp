@@ -3,6 +3,7 @@
 // for scripted runs) and "--screenshot <file>" (with the former: save the main screen as PNG).
 #include "Velmora/App/AppDelegate.hpp"
 #include "Velmora/App/AppStoryboards.hpp"
+#include "Velmora/App/VLApplication.hpp"
 #include "Velmora/Main/MainViewController.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/Screenshot.hpp"
@@ -51,6 +52,7 @@ void exitOnMainScreen(std::optional<std::string> screenshot) {
 } // namespace
 
 int main(int argc, char** argv) {
+    velmora::VLApplication::makePrincipalClass();
     std::optional<velmora::AppBuildSettings> settings;
     try {
         const auto file = velmora::AppBuildSettings::configurationFile(argc, argv);
