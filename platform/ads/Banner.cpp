@@ -34,7 +34,10 @@ Banner::Banner(sys::ui::Rect frame, BannerFormat format, std::shared_ptr<AdsMana
     , format_(format) {}
 
 Banner::~Banner() {
-    updateTimer_.cancel();
+    // A loop being torn down drops its timers itself (and cannot be asked to any more).
+    if (timerLoop_ == &sys::MainLoop::current()) {
+        updateTimer_.cancel();
+    }
 }
 
 void Banner::didInit() {
@@ -202,6 +205,7 @@ void Banner::startUpdateTimer() {
         return;
     }
     const std::weak_ptr<Banner> weak = weakAs<Banner>();
+    timerLoop_ = &sys::mainLoop();
     updateTimer_ = sys::Timer::repeating(checkInterval, checkInterval, sys::mainLoop(), [weak] {
         if (const auto self = weak.lock()) {
             self->tick();

@@ -89,6 +89,7 @@ private:
     const BannerFormat format_;
     std::shared_ptr<sys::ui::View> placeholder_;
     sys::Timer updateTimer_;
+    sys::MainLoop* timerLoop_ = nullptr;
     std::optional<sys::MainLoop::TimePoint> mediatorAttachDate_;
     bool shouldReattachSameMediator_ = false;
     std::shared_ptr<BannerDelegate> delegate_;

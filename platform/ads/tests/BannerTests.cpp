@@ -1,6 +1,8 @@
 #include "platform/ads/tests/BannerFixture.hpp"
 #include "system/sdk/ads/mediation/AdView.hpp"
 #include "system/sdk/ads/mobileads/BannerView.hpp"
+#include "system/testing/TemporaryFolder.hpp"
+#include "system/ui/testing/Screenshot.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
@@ -340,6 +342,33 @@ TEST_F(BannerTests, AppearanceHooksFollowThePresentingChain) {
     EXPECT_EQ(activated, std::vector<const void*>{below.get()})
         << "the nearest banner along the presenting chain";
     EXPECT_TRUE(below->hasUpdateTimer());
+}
+
+// The picture of a banner drawing its creative at the bottom of a screen; written to the folder of
+// VELMORA_SCREENSHOT_DIR as ads-banner.png when that is set.
+TEST_F(BannerTests, PictureOfABannerDrawingItsCreative) {
+    const auto screen = sys::ui::make<sys::ui::View>(sys::ui::Rect{{0, 0}, {375, 160}});
+    screen->setBackgroundColor(sys::ui::Color::sRGB(0.949, 0.949, 0.969, 1));
+    const auto banner =
+        sys::ui::make<Banner>(sys::ui::Rect{{0, 100}, {375, 60}}, BannerFormat::banner, manager);
+    banner->setBackgroundColor(sys::ui::Color::sRGB(0.82, 0.82, 0.84, 1));
+    screen->addSubview(banner);
+    loop.runUntil([&] { return banner->mediator() == Mediator::applovin; });
+    screen->layoutIfNeeded();
+    const auto creative = sys::ui::testing::findView(banner, "ad.creative");
+    ASSERT_TRUE(creative);
+    EXPECT_EQ(creative->frame().size, (sys::ui::Size{320, 50}));
+    EXPECT_EQ(creative->convert(creative->bounds(), screen.get()).origin,
+              (sys::ui::Point{27.5, 105}));
+
+    sys::testing::TemporaryFolder folder;
+    const auto path = folder.path() / "ads-banner.png";
+    sys::ui::testing::saveScreenshot(*screen, path, 2);
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+    if (const char* shots = std::getenv("VELMORA_SCREENSHOT_DIR"); shots && *shots) {
+        sys::ui::testing::saveScreenshot(*screen, std::filesystem::path(shots) / "ads-banner.png",
+                                         2);
+    }
 }
 
 } // namespace

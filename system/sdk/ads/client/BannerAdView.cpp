@@ -27,7 +27,10 @@ BannerAdView::BannerAdView(std::string serverFormat, ui::Size adSize)
     , adSize_(adSize) {}
 
 BannerAdView::~BannerAdView() {
-    refresh_.cancel();
+    // A loop being torn down drops its timers itself (and cannot be asked to any more).
+    if (refreshLoop_ == &MainLoop::current()) {
+        refresh_.cancel();
+    }
 }
 
 void BannerAdView::didInit() {
@@ -123,6 +126,7 @@ void BannerAdView::scheduleRefresh() {
         return;
     }
     const auto weak = weakAs<BannerAdView>();
+    refreshLoop_ = &mainLoop();
     refresh_ = Timer::once(refreshInterval(), mainLoop(), [weak] {
         const auto self = weak.lock();
         if (self && self->autoRefresh_ && !self->loading_ && self->lastRequest_) {

@@ -71,6 +71,7 @@ private:
     bool impressionPending_ = false;
     bool autoRefresh_ = false;
     Timer refresh_;
+    MainLoop* refreshLoop_ = nullptr;
 };
 
 } // namespace sys::sdk::ads
