@@ -1,6 +1,6 @@
 // Banners over the local ad server on a test main loop with a key window: one banner unit per
-// mediator ("al_banner", "am_banner") that fills at once, the module's notifications and log
-// lines recorded.
+// mediator ("al_banner", "am_banner") that fills at once, an Amazon and a Smaato slot of this
+// fixture's own that always bid, the module's notifications and log lines recorded.
 #pragma once
 
 #include "platform/ads/AdsManager.hpp"
@@ -10,9 +10,11 @@
 #include "system/nettesting/ServiceProcess.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/sdk/ads/client/BannerAdView.hpp"
+#include "system/testing/TemporaryFolder.hpp"
 #include "system/ui/Application.hpp"
 #include "system/ui/Window.hpp"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -110,8 +112,30 @@ protected:
         return found;
     }
 
+    // The bid services live for the process: each fixture bids on slots of its own.
+    static std::string uniqueSlot(const std::string& bidder) {
+        static int made = 0;
+        return bidder + "-banner-slot-" + std::to_string(++made);
+    }
+    static std::unique_ptr<sys::net::testing::ServiceProcess>
+    startServer(const std::filesystem::path& folder, const std::string& amazon,
+                const std::string& smaato) {
+        const nlohmann::json config = {{"units", nlohmann::json::object()},
+                                       {"bidders",
+                                        {{amazon, {{"keyword", "amzn=1"}, {"price", 0.4}}},
+                                         {smaato, {{"keyword", "smt=2"}, {"price", 0.7}}}}}};
+        std::ofstream(folder / "ads.json") << config.dump();
+        return std::make_unique<sys::net::testing::ServiceProcess>(
+            AD_SERVICE_PROGRAM, std::vector<std::string>{"--config", folder / "ads.json"});
+    }
+
     sys::TestMainLoop loop;
-    sys::net::testing::ServiceProcess server{AD_SERVICE_PROGRAM};
+    const std::string amazonSlot = uniqueSlot("amazon");
+    const std::string smaatoSlot = uniqueSlot("smaato");
+    sys::testing::TemporaryFolder folder{"ads-banners"};
+    std::unique_ptr<sys::net::testing::ServiceProcess> serverProcess =
+        startServer(folder.path(), amazonSlot, smaatoSlot);
+    sys::net::testing::ServiceProcess& server = *serverProcess;
     httplib::Client control{server.baseURL()};
     std::shared_ptr<sys::ui::Window> window =
         sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {375, 667}});
