@@ -1,7 +1,7 @@
 #include "platform/ads/AdMobBanner.hpp"
 
 #include "platform/ads/AdsManager.hpp"
-#include "platform/ads/HeaderBidding.hpp"
+#include "platform/ads/BidAttachment.hpp"
 #include "system/sdk/ads/mobileads/BannerView.hpp"
 
 #include <algorithm>
@@ -98,32 +98,8 @@ bool AdMobBanner::recordLoadAllowed() const {
 void AdMobBanner::prepareLoad(Record& record) {
     auto& info = static_cast<Info&>(record);
     info.request = mobileads::Request();
-    const auto bidding = headerBidding();
-    if (!bidding) {
-        return;
-    }
-    if (const auto slot = bidding->amazon ? bidding->amazon->bannerSlot : std::nullopt) {
-        const auto loader = AmazonHeaderBiddingService::shared().loader(*slot, BidType::banner);
-        if (loader->bid.ad && loader->bid.ad->responseObject) {
-            info.request.registerAdNetworkExtras(
-                {{"amazon_ad_response", loader->bid.ad->responseObject}});
-            manager_.trackImpression(Mediator::amazon, TilvAdType::header_bidding, "", "unknown");
-        }
-    }
-    if (const auto slot = bidding->smaato ? bidding->smaato->bannerSlot : std::nullopt) {
-        const auto loader = SmaatoHeaderBiddingService::shared().loader(*slot, BidType::banner);
-        if (loader->bid.keywords || loader->bid.extras) {
-            if (loader->bid.keywords) {
-                auto keywords = info.request.keywords.value_or(std::vector<std::string>{});
-                keywords.push_back(*loader->bid.keywords);
-                info.request.keywords = std::move(keywords);
-            }
-            if (loader->bid.extras) {
-                info.request.registerAdNetworkExtras(*loader->bid.extras);
-            }
-            manager_.trackImpression(Mediator::smaato, TilvAdType::header_bidding, "", "unknown");
-        }
-    }
+    attachBids(manager_, headerBidding(), &AdsManagerConfig::HeaderBiddingConfig::bannerSlot,
+               BidType::banner, info.request);
 }
 
 void AdMobBanner::startLoad(Record& record) {

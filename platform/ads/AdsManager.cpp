@@ -1,6 +1,9 @@
 #include "platform/ads/AdsManager.hpp"
 
+#include "platform/ads/AdMobInterstitial.hpp"
+#include "platform/ads/AdMobRewardedVideo.hpp"
 #include "platform/ads/AppLovinInterstitial.hpp"
+#include "platform/ads/AppLovinRewardedVideo.hpp"
 #include "platform/ads/Banner.hpp"
 #include "platform/device/Device.hpp"
 #include "system/foundation/NotificationCenter.hpp"
@@ -61,8 +64,10 @@ AdsManager::Environment AdsManager::deviceEnvironment() {
             [] { return Device::shared().idfa(); },
             [](AdsManager& manager, Mediator mediator) {
                 return mediator == Mediator::applovin
-                           ? MediatorObjects{AppLovinInterstitial::make(manager), nullptr}
-                           : MediatorObjects{};
+                           ? MediatorObjects{AppLovinInterstitial::make(manager),
+                                             AppLovinRewardedVideo::make(manager)}
+                           : MediatorObjects{AdMobInterstitial::make(manager),
+                                             AdMobRewardedVideo::make(manager)};
             }};
 }
 
@@ -157,26 +162,41 @@ void AdsManager::setUpPubMatic() {
     }
 }
 
-bool AdsManager::showAppOpen(const PresenterBlock&, const MarketingContext& context,
+bool AdsManager::showAppOpen(const PresenterBlock& presenter, const MarketingContext& context,
                              std::function<bool()> shouldContinueAfterLoad,
                              std::function<void(bool)> completion) {
-    return route(OnDemandFormat::appOpen, context, std::move(shouldContinueAfterLoad),
+    return route(OnDemandFormat::appOpen, presenter, context, std::move(shouldContinueAfterLoad),
                  std::move(completion));
 }
 
-bool AdsManager::showInstantInter(const PresenterBlock&, const MarketingContext& context,
+bool AdsManager::showInstantInter(const PresenterBlock& presenter, const MarketingContext& context,
                                   std::function<bool()> shouldContinueAfterLoad,
                                   std::function<void(bool)> completion) {
-    return route(OnDemandFormat::instantInterstitial, context, std::move(shouldContinueAfterLoad),
-                 std::move(completion));
+    return route(OnDemandFormat::instantInterstitial, presenter, context,
+                 std::move(shouldContinueAfterLoad), std::move(completion));
 }
 
-bool AdsManager::route(OnDemandFormat format, const MarketingContext& context,
+bool AdsManager::route(OnDemandFormat format, const PresenterBlock& presenter,
+                       const MarketingContext& context,
                        std::function<bool()> shouldContinueAfterLoad,
                        std::function<void(bool)> completion) {
     const auto& priority = config_.settings.interstitialMediationPriority;
-    // Only the first entry counts; the presenter would serve AdMob only.
-    if (priority.empty() || priority.front() != Mediator::applovin || !appLovin_) {
+    // Only the first entry counts; a mediator without its manager yet answers false.
+    if (priority.empty()) {
+        return false;
+    }
+    if (priority.front() == Mediator::admob && adMob_) {
+        const auto from = presenter ? presenter() : viewControllerForPresenting();
+        if (format == OnDemandFormat::appOpen) {
+            adMob_->showAppOpen(from, context, std::move(shouldContinueAfterLoad),
+                                std::move(completion));
+        } else {
+            adMob_->showInstantInter(from, context, std::move(shouldContinueAfterLoad),
+                                     std::move(completion));
+        }
+        return true;
+    }
+    if (priority.front() != Mediator::applovin || !appLovin_) {
         return false;
     }
     if (format == OnDemandFormat::appOpen) {

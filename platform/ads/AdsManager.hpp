@@ -29,7 +29,7 @@ public:
         std::function<std::string()> advertisingIdentifier;
         std::function<MediatorObjects(AdsManager&, Mediator)> makeMediatorObjects;
     };
-    // The device kit's answers; AppLovin's preloading interstitial.
+    // The device kit's answers; both mediators' preloading interstitials and rewarded videos.
     static Environment deviceEnvironment();
 
     // The module's one instance, made on first use.
@@ -57,9 +57,10 @@ public:
 
     // Routes an app-open or instant-interstitial request to the first mediator of the
     // interstitial priority list only: true when it was handed to that mediator's manager; false
-    // for an empty list, a first entry that is no mediator, a mediator whose manager does not
-    // exist yet, and AdMob, whose on-demand formats this module does not serve. The completion
-    // is called once, later, only when the answer is true.
+    // for an empty list, a first entry that is no mediator and a mediator whose manager does not
+    // exist yet. AdMob presents from the presenter block's controller, else from
+    // `viewControllerForPresenting`; AppLovin's ads present themselves and the block is not
+    // called. The completion is called once when the answer is true, never when it is false.
     using PresenterBlock = std::function<std::shared_ptr<sys::ui::ViewController>()>;
     bool showAppOpen(const PresenterBlock& presenter, const MarketingContext& context,
                      std::function<bool()> shouldContinueAfterLoad,
@@ -90,8 +91,9 @@ public:
 
 private:
     explicit AdsManager(Environment environment);
-    bool route(OnDemandFormat format, const MarketingContext& context,
-               std::function<bool()> shouldContinueAfterLoad, std::function<void(bool)> completion);
+    bool route(OnDemandFormat format, const PresenterBlock& presenter,
+               const MarketingContext& context, std::function<bool()> shouldContinueAfterLoad,
+               std::function<void(bool)> completion);
     void appLovinStarted(const std::function<void()>& leave);
     void adMobStarted(const std::function<void()>& leave);
     void startAmazon();

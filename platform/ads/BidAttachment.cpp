@@ -37,6 +37,35 @@ void attachBids(AdsManager& manager, const std::optional<AdsManagerConfig::Heade
     }
 }
 
+void attachBids(AdsManager& manager, const std::optional<AdsManagerConfig::HeaderBidding>& bidding,
+                SlotField slot, BidType type, sys::sdk::ads::mobileads::Request& request) {
+    if (!bidding) {
+        return;
+    }
+    if (const auto amazonSlot = slotOf(bidding->amazon, slot)) {
+        const auto loader = AmazonHeaderBiddingService::shared().loader(*amazonSlot, type);
+        if (loader->bid.ad && loader->bid.ad->responseObject) {
+            request.registerAdNetworkExtras(
+                {{"amazon_ad_response", *loader->bid.ad->responseObject}});
+            manager.trackImpression(Mediator::amazon, TilvAdType::header_bidding, "", "unknown");
+        }
+    }
+    if (const auto smaatoSlot = slotOf(bidding->smaato, slot)) {
+        const auto loader = SmaatoHeaderBiddingService::shared().loader(*smaatoSlot, type);
+        if (loader->bid.keywords || loader->bid.extras) {
+            if (loader->bid.keywords) {
+                auto keywords = request.keywords.value_or(std::vector<std::string>{});
+                keywords.push_back(*loader->bid.keywords);
+                request.keywords = std::move(keywords);
+            }
+            if (loader->bid.extras) {
+                request.registerAdNetworkExtras(*loader->bid.extras);
+            }
+            manager.trackImpression(Mediator::smaato, TilvAdType::header_bidding, "", "unknown");
+        }
+    }
+}
+
 void renewBids(const std::optional<AdsManagerConfig::HeaderBidding>& bidding, SlotField slot,
                BidType type) {
     if (!bidding) {

@@ -96,3 +96,44 @@ void AdMobManager::run(std::function<void()> completion) {
 }
 
 } // namespace tilvane
+
+namespace tilvane {
+
+void AdMobManager::showAppOpen(const std::shared_ptr<sys::ui::ViewController>& presenter,
+                               const MarketingContext&,
+                               std::function<bool()> shouldContinueAfterLoad,
+                               std::function<void(bool)> completion) {
+    request(&AdMobManager::appOpen_, OnDemandFormat::appOpen, presenter,
+            std::move(shouldContinueAfterLoad), std::move(completion));
+}
+
+void AdMobManager::showInstantInter(const std::shared_ptr<sys::ui::ViewController>& presenter,
+                                    const MarketingContext&,
+                                    std::function<bool()> shouldContinueAfterLoad,
+                                    std::function<void(bool)> completion) {
+    request(&AdMobManager::instantInterstitial_, OnDemandFormat::instantInterstitial, presenter,
+            std::move(shouldContinueAfterLoad), std::move(completion));
+}
+
+void AdMobManager::request(std::shared_ptr<AdMobOnDemandAd> AdMobManager::* field,
+                           OnDemandFormat format,
+                           const std::shared_ptr<sys::ui::ViewController>& presenter,
+                           std::function<bool()> shouldContinueAfterLoad,
+                           std::function<void(bool)> completion) {
+    auto object = std::make_shared<AdMobOnDemandAd>(manager_, format);
+    this->*field = object;
+    const std::weak_ptr<AdMobManager> weak = weak_from_this();
+    const std::weak_ptr<AdMobOnDemandAd> weakObject = object;
+    object->show(presenter, std::move(shouldContinueAfterLoad),
+                 [weak, weakObject, field, completion = std::move(completion)](bool shown) {
+                     if (completion) {
+                         completion(shown);
+                     }
+                     const auto self = weak.lock();
+                     if (self && (self.get()->*field) == weakObject.lock()) {
+                         (self.get()->*field).reset();
+                     }
+                 });
+}
+
+} // namespace tilvane

@@ -2,6 +2,7 @@
 // mediator's preloading interstitial and rewarded-video objects for the process.
 #pragma once
 
+#include "platform/ads/AdMobOnDemandAd.hpp"
 #include "platform/ads/AppLovinOnDemandAd.hpp"
 #include "platform/ads/PreloadingAd.hpp"
 
@@ -70,16 +71,37 @@ private:
     std::shared_ptr<AppLovinOnDemandAd> appOpen_;
 };
 
-// Over the second ad SDK: started on the pool with nothing set before.
-class AdMobManager final : public MediatorManager {
+// Over the second ad SDK: started on the pool with nothing set before. Its on-demand requests
+// are kept as AppLovin's are, and present from the caller's view controller.
+class AdMobManager final : public MediatorManager,
+                           public std::enable_shared_from_this<AdMobManager> {
 public:
     AdMobManager(AdsManager& manager, MediatorObjects objects)
         : MediatorManager(std::move(objects))
         , manager_(manager) {}
     void run(std::function<void()> completion) override;
 
+    void showAppOpen(const std::shared_ptr<sys::ui::ViewController>& presenter,
+                     const MarketingContext& context, std::function<bool()> shouldContinueAfterLoad,
+                     std::function<void(bool)> completion);
+    void showInstantInter(const std::shared_ptr<sys::ui::ViewController>& presenter,
+                          const MarketingContext& context,
+                          std::function<bool()> shouldContinueAfterLoad,
+                          std::function<void(bool)> completion);
+    const std::shared_ptr<AdMobOnDemandAd>& appOpen() const { return appOpen_; }
+    const std::shared_ptr<AdMobOnDemandAd>& instantInterstitial() const {
+        return instantInterstitial_;
+    }
+
 private:
+    void request(std::shared_ptr<AdMobOnDemandAd> AdMobManager::* field, OnDemandFormat format,
+                 const std::shared_ptr<sys::ui::ViewController>& presenter,
+                 std::function<bool()> shouldContinueAfterLoad,
+                 std::function<void(bool)> completion);
+
     AdsManager& manager_;
+    std::shared_ptr<AdMobOnDemandAd> instantInterstitial_;
+    std::shared_ptr<AdMobOnDemandAd> appOpen_;
 };
 
 } // namespace tilvane

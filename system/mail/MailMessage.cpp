@@ -1,6 +1,8 @@
 #include "system/mail/MailMessage.hpp"
 
 #include "system/foundation/Base64.hpp"
+#include "system/foundation/Hex.hpp"
+#include "system/foundation/PercentEncoding.hpp"
 #include "system/foundation/UUID.hpp"
 
 #include <array>
@@ -97,8 +99,6 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 std::string quotedPrintable(const std::string& text) {
-    static constexpr std::array<char, 16> hex{'0', '1', '2', '3', '4', '5', '6', '7',
-                                              '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
     std::string encoded;
     bool first = true;
     for (const std::string& line : lines(text)) {
@@ -112,8 +112,11 @@ std::string quotedPrintable(const std::string& text) {
             const bool last = index + 1 == line.size();
             const bool literal = (byte >= 33 && byte <= 126 && byte != '=') ||
                                  ((byte == ' ' || byte == '\t') && !last);
-            std::string piece = literal ? std::string(1, static_cast<char>(byte))
-                                        : std::string{'=', hex[byte >> 4], hex[byte & 0xf]};
+            std::string piece(1, static_cast<char>(byte));
+            if (!literal) {
+                piece = "=";
+                sys::appendHexByte(piece, byte, sys::HexLetters::upper);
+            }
             if (column + piece.size() > quotedPrintableLine - 1) {
                 encoded += "=\r\n";
                 column = 0;
@@ -153,17 +156,8 @@ std::string fileNameParameter(const std::string& name) {
     if (plain) {
         return "filename=\"" + name + "\"";
     }
-    std::string encoded = "filename*=utf-8''";
-    static constexpr const char* hex = "0123456789ABCDEF";
-    for (const char character : name) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (std::isalnum(byte) || character == '.' || character == '-' || character == '_') {
-            encoded += character;
-        } else {
-            encoded += {'%', hex[byte >> 4], hex[byte & 0xf]};
-        }
-    }
-    return encoded;
+    return "filename*=utf-8''" +
+           sys::addingPercentEncoding(name, sys::URLCharacterSet::urlUnreservedAllowed);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tools/services/BackendState.hpp"
 
+#include "system/foundation/Hex.hpp"
 #include "tools/services/DevelopmentKeys.hpp"
 
 #include <openssl/evp.h>
@@ -8,18 +9,14 @@
 namespace tools {
 namespace {
 
-constexpr std::string_view hexDigits = "0123456789abcdef";
+// The letters of generated user ids.
+constexpr std::string_view userIdAlphabet = "0123456789abcdef";
 
 std::string sha256Hex(const std::string& text) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr);
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += hexDigits[digest[i] >> 4];
-        hex += hexDigits[digest[i] & 0xF];
-    }
-    return hex;
+    return sys::hexString(std::span<const std::uint8_t>(digest, length));
 }
 
 const nlohmann::json& member(const nlohmann::json& seed, const char* name,
@@ -109,7 +106,7 @@ BackendState::User& BackendState::userLocked(const std::string& userKey) {
     auto found = users_.find(userKey);
     if (found == users_.end()) {
         User made;
-        made.id = "user-" + randomText(20, hexDigits);
+        made.id = "user-" + randomText(20, userIdAlphabet);
         found = users_.emplace(userKey, std::move(made)).first;
     }
     return found->second;

@@ -165,7 +165,6 @@ TEST_F(AppLovinInterstitialTests, RoutingGoesToTheFirstMediatorOnly) {
         {{}, false},
         {{Mediator::smaato, Mediator::applovin}, false},
         {{Mediator::none}, false},
-        {{Mediator::admob, Mediator::applovin}, false},
     };
     for (const auto& [priority, expected] : table) {
         EXPECT_EQ(route(priority), expected);

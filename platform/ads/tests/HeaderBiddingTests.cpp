@@ -1,3 +1,4 @@
+#include "platform/ads/AdMobInterstitial.hpp"
 #include "platform/ads/AdsManager.hpp"
 #include "platform/ads/AppLovinInterstitial.hpp"
 #include "platform/ads/HeaderBidding.hpp"
@@ -175,6 +176,50 @@ TEST_F(HeaderBiddingTests, AppLovinRequestsCarryTheKeptBidsAndReportThem) {
     EXPECT_TRUE(extras.contains("amazon_ad_response"));
     EXPECT_TRUE(extras.contains("price")) << "Smaato's metadata";
     loop.runUntil([&] { return object->isReady(); });
+}
+
+TEST_F(HeaderBiddingTests, AdMobRequestsCarryTheKeptBidsAsKeywordAndExtrasAndReportThem) {
+    const auto manager = AdsManager::make(AdsManager::deviceEnvironment());
+    AdsManagerConfig::AdMobConfig part;
+    part.adUnits.interstitial = "inter";
+    AdsManagerConfig::HeaderBiddingConfig amazonSlots;
+    amazonSlots.interstitialSlot = amazonSlot;
+    AdsManagerConfig::HeaderBiddingConfig smaatoSlots;
+    smaatoSlots.interstitialSlot = smaatoSlot;
+    part.headerBidding = AdsManagerConfig::HeaderBidding{amazonSlots, smaatoSlots};
+    manager->config().mediation.adMob = part;
+    manager->config().settings.interstitialMediationPriority = {Mediator::admob};
+    std::vector<std::string> reports;
+    const auto token = sys::NotificationCenter::defaultCenter().addObserver(
+        std::string(adsEventTrackedNotification), nullptr, [&](const sys::Notification& n) {
+            reports.push_back(static_cast<const AdsEventTrackedUserInfo*>(n.object)->mediatorName);
+        });
+
+    const auto object = AdMobInterstitial::make(*manager);
+    EXPECT_TRUE(reports.empty()) << "the first request finds no bid yet";
+    loop.runUntil([&] { return object->isReady(); });
+    const auto bidsKept = [&](const auto& loaders, const std::string& slot) {
+        for (const auto& l : loaders) {
+            if (l->slot == slot && l->type == BidType::interstitial) {
+                return !l->isLoading;
+            }
+        }
+        return false;
+    };
+    loop.runUntil([&] {
+        return bidsKept(AmazonHeaderBiddingService::shared().loaders(), amazonSlot) &&
+               bidsKept(SmaatoHeaderBiddingService::shared().loaders(), smaatoSlot);
+    });
+    object->update();
+    EXPECT_EQ(reports, (std::vector<std::string>{"amazon", "smaato"}));
+    loop.runUntil([&] { return object->isReady(); });
+    httplib::Client control(server->baseURL());
+    const auto requests =
+        nlohmann::json::parse(control.Get("/control/units/inter")->body).at("requests");
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_FALSE(requests[0].contains("keywords"));
+    EXPECT_EQ(requests[1].at("keywords"), "smt=2") << "Smaato's keywords";
+    EXPECT_EQ(requests[1].at("extra.amazon_ad_response"), "amzn=1") << "Amazon's response";
 }
 
 } // namespace

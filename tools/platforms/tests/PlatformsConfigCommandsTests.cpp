@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace {
@@ -35,6 +37,31 @@ TEST_F(PlatformsConfigCommandsTest, TheShippedSourceEncryptsAndChecks) {
     EXPECT_EQ(checkConfiguration(output, key, report, errors), 0) << errors.str();
     EXPECT_EQ(checkConfiguration(output, std::string(16, 'x'), report, errors), 1);
     EXPECT_TRUE(scratchIsEmpty());
+}
+
+// The store build's ads sections leave the ad SDKs out of test mode (development builds may
+// turn it on).
+TEST(ShippedPlatformsConfigTest, NoStoreAdsSectionTurnsTestModeOn) {
+    std::ifstream source(PLATFORMS_CONFIG_SOURCE);
+    const auto json = nlohmann::json::parse(source);
+    int sections = 0;
+    const std::function<void(const nlohmann::json&)> visit = [&](const nlohmann::json& node) {
+        if (!node.is_object()) {
+            return;
+        }
+        for (const auto& [name, value] : node.items()) {
+            if (name == "ads_v2") {
+                ++sections;
+                EXPECT_FALSE(
+                    value.value("settings", nlohmann::json::object()).value("test_mode", false));
+            }
+            visit(value);
+        }
+    };
+    for (const auto& [part, environments] : json.items()) {
+        visit(environments.value("appstore", nlohmann::json::object()));
+    }
+    EXPECT_GT(sections, 0);
 }
 
 TEST_F(PlatformsConfigCommandsTest, MissingFilesAndFoldersFailWithAMessageAndLeaveNothing) {

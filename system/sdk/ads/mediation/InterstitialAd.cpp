@@ -69,6 +69,7 @@ void InterstitialAd::show() {
                 if (const auto revenue = ad.revenueDelegate_.lock()) {
                     revenue->didPayRevenue(ad);
                 }
+                ad.displayed();
             });
         },
         [weak, served] {
@@ -80,6 +81,9 @@ void InterstitialAd::show() {
             });
         },
         [weak, controller] {
+            if (const auto ad = weak.lock()) {
+                ad->closing();
+            }
             if (const auto shown = controller->lock()) {
                 shown->dismiss(true, [weak] {
                     deliver(weak, [](InterstitialAd& ad) {

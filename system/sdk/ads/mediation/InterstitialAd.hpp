@@ -29,13 +29,15 @@ public:
     virtual void didPayRevenue(Ad& ad) = 0;
 };
 
-// Also the SDK's app-open ad, made with the label "APPOPEN" and the server format "app_open".
+// Also the SDK's app-open ad, made with the label "APPOPEN" and the server format "app_open",
+// and the base of its rewarded ad.
 class InterstitialAd : public Ad, public std::enable_shared_from_this<InterstitialAd> {
 public:
     explicit InterstitialAd(std::string adUnitIdentifier, std::string formatLabel = "INTER",
                             std::string serverFormat = "interstitial")
         : Ad(std::move(adUnitIdentifier), std::move(formatLabel))
         , serverFormat_(std::move(serverFormat)) {}
+    ~InterstitialAd() override = default;
 
     void setDelegate(std::weak_ptr<AdDelegate> delegate) { delegate_ = std::move(delegate); }
     void setRevenueDelegate(std::weak_ptr<RevenueDelegate> delegate) {
@@ -47,6 +49,13 @@ public:
     bool isReady() const { return served_.has_value() && !shown_; }
     // Presents the loaded ad; `didFailToDisplay` when it is not ready or nothing can present.
     void show();
+
+protected:
+    const std::weak_ptr<AdDelegate>& delegate() const { return delegate_; }
+    // On the main loop, after `didDisplay` and the revenue: the creative is on screen.
+    virtual void displayed() {}
+    // The close button was tapped.
+    virtual void closing() {}
 
 private:
     void loaded(std::variant<ServedAd, AdError> result);
