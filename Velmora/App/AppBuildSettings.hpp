@@ -29,11 +29,15 @@ struct AppBuildSettings {
     sys::URL productionBackendURL;
     // The certificate authority the services' certificates are signed by, when they name one.
     std::optional<std::filesystem::path> caFile;
+    // The local ad server's base URL, when the configuration names one; the ad SDKs load from
+    // it (the setting VELMORA_AD_SERVER), and without it every ad load ends in no fill.
+    std::optional<sys::URL> adServerURL = std::nullopt;
 
     // The build's own values (CMake cache).
     static AppBuildSettings fromBuild();
     // The build's values with the members of the JSON object in `file` over them:
-    // "appStoreID" (text), "baseURLs" → "backend" (absolute URL text) and "caFile" (text); other
+    // "appStoreID" (text), "baseURLs" → "backend" and "ads" (absolute URL texts) and "caFile"
+    // (text); other
     // members are ignored. Throws AppConfigurationError on an unreadable file, a document that
     // is not an object, or a member of the wrong type.
     static AppBuildSettings fromFile(const std::filesystem::path& file);

@@ -7,6 +7,7 @@
 #include "Velmora/Debug/DebugMenuButton.hpp"
 #include "Velmora/Onboarding/OnboardingCoordinator.hpp"
 #include "Velmora/Shared/TopViewController.hpp"
+#include "platform/ads/AdsManager.hpp"
 #include "system/ui/Screen.hpp"
 #include "system/ui/Storyboard.hpp"
 
@@ -73,6 +74,8 @@ bool AppDelegate::didFinishLaunching(const sys::ui::LaunchOptions& options) {
         return self ? self->bannerPlaceholder() : nullptr;
     };
     environment_.platforms->setAdsDelegate(adsDelegate_);
+    // The ads module, so that the run applies the configuration's ads section and starts it.
+    environment_.platforms->setAdsModule(tilvane::AdsManager::shared());
     environment_.platforms->runWithKey(environment_.platformConfigurationKey, options,
                                        tilvane::PlatformsEnvironment::appstore);
 

@@ -67,6 +67,11 @@ int main(int argc, char** argv) {
     if (settings->caFile && !std::getenv("SSL_CERT_FILE")) {
         setenv("SSL_CERT_FILE", settings->caFile->c_str(), 0);
     }
+    // The ad SDKs load from the ad server of the setting VELMORA_AD_SERVER; one given in the
+    // environment wins.
+    if (settings->adServerURL) {
+        setenv("VELMORA_AD_SERVER", settings->adServerURL->absoluteString().c_str(), 0);
+    }
     sys::ui::PangoTextEngine::install();
     velmora::registerAppStoryboards();
     if (hasOption(argc, argv, "--exit-on-main-screen")) {
