@@ -82,7 +82,7 @@ void CameraViewController::toggleTorch() {
     }
     device->setTorchMode(wasOn ? sys::camera::TorchMode::off : sys::camera::TorchMode::on);
     device->unlockForConfiguration();
-    flashButton->setTitle(wasOn ? "icFlashOffNormal" : "icFlashOnNormal", normalState);
+    setButtonImage(*flashButton, wasOn ? "icFlashOffNormal" : "icFlashOnNormal");
 }
 
 void CameraViewController::turnTorchOff() {
@@ -94,7 +94,7 @@ void CameraViewController::turnTorchOff() {
     device->setTorchMode(sys::camera::TorchMode::off);
     device->unlockForConfiguration();
     if (flashButton) {
-        flashButton->setTitle("icFlashOffNormal", normalState);
+        setButtonImage(*flashButton, "icFlashOffNormal");
     }
 }
 

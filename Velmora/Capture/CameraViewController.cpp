@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace velmora {
 
@@ -177,7 +178,7 @@ void CameraViewController::viewDidLoad() {
     finderView = FinderView::fromNib();
     setupFinderView();
     // 5. The torch button.
-    flashButton->setTitle(localized("icFlashOffNormal"), normalState);
+    setButtonImage(*flashButton, "icFlashOffNormal");
     flashButton->addAction(onTap(&CameraViewController::toggleFlash), touchUpInside);
     // 6, 7. Subscriptions and observers.
     auto& center = sys::NotificationCenter::defaultCenter();
@@ -270,6 +271,10 @@ void CameraViewController::layoutStatusText() {
 
 void CameraViewController::viewWillAppear(bool animated) {
     ViewController::viewWillAppear(animated);
+    // The screen draws its own menu and back button over the camera picture.
+    if (auto navigation = navigationController()) {
+        navigation->setNavigationBarHidden(true, animated);
+    }
     updateTitle();
     if (reachability_ && !reachabilityStarted_) {
         reachabilityStarted_ = true;
@@ -398,7 +403,7 @@ void CameraViewController::showPhotoState() {
     finderView->spinner->setHidden(true);
     equationCardContainer->setHidden(true);
     leftNavButton->setHidden(false);
-    leftNavButton->setTitle(localized("icMenuNormal"), normalState);
+    setButtonImage(*leftNavButton, "icMenuNormal");
     if (cropImageViewController.lock()) {
         setCropControlsShown(true);
         flashButton->setHidden(true);
@@ -419,7 +424,7 @@ void CameraViewController::showRecognizeState() {
     finderView->recognizingLabel->setHidden(false);
     finderView->spinner->setHidden(false);
     equationCardContainer->setHidden(true);
-    leftNavButton->setTitle(localized("icMenuNormal"), normalState);
+    setButtonImage(*leftNavButton, "icMenuNormal");
     setCropControlsShown(false);
     post(NavigationNotification::push);
 }
@@ -436,7 +441,7 @@ void CameraViewController::showVerifyState() {
     finderView->spinner->setHidden(true);
     equationCardContainer->setHidden(false);
     leftNavButton->setHidden(false);
-    leftNavButton->setTitle(localized("icBackNormal"), normalState);
+    setButtonImage(*leftNavButton, "icBackNormal");
     post(NavigationNotification::push);
 }
 
@@ -453,6 +458,20 @@ void CameraViewController::showErrorState() {
     finderView->spinner->setHidden(true);
     equationCardContainer->setHidden(true);
     post(NavigationNotification::push);
+}
+
+void CameraViewController::setButtonImage(Button& button, const std::string& name) {
+    // The pictures drawn as symbols of the system font.
+    static const std::map<std::string, std::string> symbols{{"icMenuNormal", "\u2630"},
+                                                            {"icBackNormal", "\u2039"},
+                                                            {"icFlashOffNormal", "\u03df"},
+                                                            {"icFlashOnNormal", "\u26a1"}};
+    const auto symbol = symbols.find(name);
+    button.setTitle(symbol == symbols.end() ? name : symbol->second, normalState);
+    button.setTitleColor(name == "icFlashOnNormal" ? Color::sRGB(1, 0.85, 0.2, 1) : Color::white(),
+                         normalState);
+    button.titleLabel()->setFont(Font::systemFont(name == "icBackNormal" ? 34 : 24));
+    button.setAccessibilityLabel(name);
 }
 
 void CameraViewController::showSnackbar(const std::string& key) {

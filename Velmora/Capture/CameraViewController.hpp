@@ -155,6 +155,8 @@ private:
     bool cameraAuthorized() const;
     bool flashAvailable() const;
     void setCropControlsShown(bool shown);
+    // Shows the named picture on a button (its accessibility label names it).
+    static void setButtonImage(sys::ui::Button& button, const std::string& name);
 
     CaptureEnvironment environment_;
     std::shared_ptr<sys::net::PathMonitor> reachability_;

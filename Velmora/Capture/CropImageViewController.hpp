@@ -51,7 +51,7 @@ public:
     explicit HelpView(HelpType type);
     void didInit() override;
     void layoutSubviews() override;
-    sys::ui::Size intrinsicContentSize() const override { return {120, 92 + 8 + 20}; }
+    sys::ui::Size intrinsicContentSize() const override { return {220, 92 + 8 + 20}; }
     HelpType helpType;
 
 private:

@@ -23,25 +23,29 @@ class FinderCornerMask : public View {
 public:
     using View::View;
     void draw(DrawingContext& context) const override {
-        BezierPath path = BezierPath::rect(bounds());
-        for (const auto& element : BezierPath::roundedRect(bounds(), 11).elements()) {
-            switch (element.kind) {
-            case BezierPath::Element::Kind::move:
-                path.moveTo(element.point);
-                break;
-            case BezierPath::Element::Kind::line:
-                path.lineTo(element.point);
-                break;
-            case BezierPath::Element::Kind::curve:
-                path.curveTo(element.point, element.control1, element.control2);
-                break;
-            case BezierPath::Element::Kind::close:
-                path.close();
-                break;
-            }
+        constexpr double radius = 11;
+        // The quarter circle as a cubic curve.
+        constexpr double handle = radius * 0.5523;
+        const Rect area = bounds();
+        const double r = std::min({radius, area.width() / 2, area.height() / 2});
+        const double k = handle * r / radius;
+        struct Corner {
+            Point corner;
+            double dx, dy; // towards the inside
+        };
+        const Corner corners[] = {{{area.minX(), area.minY()}, 1, 1},
+                                  {{area.maxX(), area.minY()}, -1, 1},
+                                  {{area.maxX(), area.maxY()}, -1, -1},
+                                  {{area.minX(), area.maxY()}, 1, -1}};
+        for (const auto& [corner, dx, dy] : corners) {
+            BezierPath path;
+            path.moveTo(corner);
+            path.lineTo({corner.x + dx * r, corner.y});
+            path.curveTo({corner.x, corner.y + dy * r}, {corner.x + dx * (r - k), corner.y},
+                         {corner.x, corner.y + dy * (r - k)});
+            path.close();
+            context.fill(path, Color::black());
         }
-        path.setUsesEvenOddFillRule(true);
-        context.fill(path, Color::black());
     }
 };
 

@@ -8,6 +8,7 @@
 #include "Velmora/Main/ArdenoTabBarView.hpp"
 #include "Velmora/Main/TabBarViewController.hpp"
 #include "Velmora/Solving/SolutionsError.hpp"
+#include "system/bundle/Bundle.hpp"
 #include "system/camera/Camera.hpp"
 #include "system/camera/CaptureDevice.hpp"
 #include "system/net/FakePathMonitor.hpp"
@@ -34,6 +35,11 @@ namespace velmora::testing {
 
 using State = CameraViewController::UIState;
 using CameraAccess = sys::privacy::CameraAuthorization;
+
+// The text the app shows for a localisation key.
+inline std::string text(const std::string& key) {
+    return sys::Bundle::main().localizedString(key);
+}
 
 inline std::filesystem::path testData(const std::string& name) {
     const char* folder = std::getenv("VELMORA_TEST_DATA");

@@ -14,7 +14,7 @@ TEST_F(CaptureScreenTest, ShutterRecognisesStoresShowsTheCardAndSolvingOpensTheP
     EXPECT_EQ(camera->currentUIState, State::photo);
     ASSERT_TRUE(camera->session && camera->session->isRunning()) << "built on appearing";
     snap();
-    EXPECT_EQ(lastSnackbar(), "internetNotConnectedMsg") << "no connection yet";
+    EXPECT_EQ(lastSnackbar(), text("internetNotConnectedMsg")) << "no connection yet";
     EXPECT_TRUE(recognition.requests.empty());
 
     setOnline(true);
@@ -45,7 +45,7 @@ TEST_F(CaptureScreenTest, ShutterRecognisesStoresShowsTheCardAndSolvingOpensTheP
     ASSERT_EQ(solver.queries.size(), 1u);
     EXPECT_EQ(solver.queries[0]->text, "3x+5=20");
     EXPECT_FALSE(camera->equationCard->button->isEnabled());
-    EXPECT_EQ(camera->equationCard->button->title(sys::ui::normalState), "Solving...");
+    EXPECT_EQ(camera->equationCard->button->title(sys::ui::normalState), text("Solving..."));
     solver.succeed(0, {solution("Solution", "x = 5")});
     settle();
     EXPECT_EQ(camera->currentUIState, State::photo);
@@ -81,7 +81,7 @@ TEST_F(CaptureScreenTest, UnusableRecognitionsReturnToThePhotoStateWithoutAHisto
         recognition.answer(i, cases[i].result);
         settle();
         EXPECT_EQ(camera->currentUIState, State::photo) << cases[i].what;
-        EXPECT_EQ(lastSnackbar(), "RecognitionFailedMsg") << cases[i].what;
+        EXPECT_EQ(lastSnackbar(), text("RecognitionFailedMsg")) << cases[i].what;
         EXPECT_TRUE(camera->equationCardContainer->isHidden());
     }
     EXPECT_TRUE(history.empty());
@@ -105,7 +105,7 @@ TEST_F(CaptureScreenTest, SolveFailuresAndGoingBack) {
     solver.fail(0, "Error with code 503");
     settle();
     EXPECT_EQ(camera->currentUIState, State::photo);
-    EXPECT_EQ(lastSnackbar(), "solutionFailedMsg");
+    EXPECT_EQ(lastSnackbar(), text("solutionFailedMsg"));
     EXPECT_TRUE(camera->equationCard->button->isEnabled());
 
     toCard("x=3");
@@ -113,7 +113,7 @@ TEST_F(CaptureScreenTest, SolveFailuresAndGoingBack) {
     solver.fail(1, "no solutions");
     settle();
     EXPECT_EQ(camera->currentUIState, State::verify) << "the card stays: back retakes";
-    EXPECT_EQ(lastSnackbar(), "noSolutionsMsg");
+    EXPECT_EQ(lastSnackbar(), text("noSolutionsMsg"));
     EXPECT_TRUE(camera->equationCard->button->isEnabled());
     tap(*camera->equationCard->button);
     solver.succeed(2, {});
@@ -125,7 +125,7 @@ TEST_F(CaptureScreenTest, SolveFailuresAndGoingBack) {
     tap(*camera->equationCard->button);
     EXPECT_EQ(solver.queries.size(), 3u) << "no solve without a connection";
     EXPECT_EQ(camera->currentUIState, State::photo);
-    EXPECT_EQ(lastSnackbar(), "internetNotConnectedMsg");
+    EXPECT_EQ(lastSnackbar(), text("internetNotConnectedMsg"));
 }
 
 TEST_F(CaptureScreenTest, SolvingWithoutARecognisedProblemIsAnErrorNotASolveOfAConstant) {
@@ -134,7 +134,7 @@ TEST_F(CaptureScreenTest, SolvingWithoutARecognisedProblemIsAnErrorNotASolveOfAC
     camera->solveEquation();
     settle();
     EXPECT_TRUE(solver.queries.empty());
-    EXPECT_EQ(lastSnackbar(), "solutionFailedMsg");
+    EXPECT_EQ(lastSnackbar(), text("solutionFailedMsg"));
     EXPECT_EQ(camera->currentUIState, State::photo);
 }
 
@@ -158,7 +158,7 @@ TEST_F(CaptureScreenTest, ALateOlderRecognitionIsDroppedAndLeavesTheNewerOneAlon
     settle();
     EXPECT_EQ(camera->currentUIState, State::recognize) << "the late failure fails nothing";
     EXPECT_TRUE(camera->isRecognizing()) << "nor clears the newer request";
-    EXPECT_TRUE(snackbars().empty() || lastSnackbar() != "RecognitionFailedMsg");
+    EXPECT_TRUE(snackbars().empty() || lastSnackbar() != text("RecognitionFailedMsg"));
     loop.advance(3s);
     settle();
     EXPECT_EQ(camera->currentUIState, State::verify);
@@ -219,7 +219,7 @@ TEST_F(CaptureScreenTest, AMemoryWarningDuringASolveEnablesTheCardAgain) {
     post("UIApplicationDidReceiveMemoryWarningNotification");
     EXPECT_TRUE(solver.queries[0]->disposed);
     EXPECT_TRUE(camera->equationCard->button->isEnabled());
-    EXPECT_EQ(camera->equationCard->button->title(sys::ui::normalState), "Solve");
+    EXPECT_EQ(camera->equationCard->button->title(sys::ui::normalState), text("Solve"));
     EXPECT_EQ(camera->currentUIState, State::verify);
     tap(*camera->equationCard->button);
     EXPECT_EQ(solver.queries.size(), 2u) << "solvable again";
@@ -243,7 +243,7 @@ TEST_F(CaptureScreenTest, AnUnusablePhotoIsARecognitionFailure) {
     setOnline(true);
     snap();
     EXPECT_EQ(camera->currentUIState, State::photo);
-    EXPECT_EQ(lastSnackbar(), "RecognitionFailedMsg");
+    EXPECT_EQ(lastSnackbar(), text("RecognitionFailedMsg"));
     EXPECT_TRUE(recognition.requests.empty());
 }
 
@@ -267,10 +267,10 @@ TEST_F(CaptureScreenTest, TorchTogglesAndGoesOffWhenTheScreenLeavesOrTheAppSleep
     ASSERT_FALSE(camera->flashButton->isHidden());
     tap(*camera->flashButton);
     EXPECT_TRUE(device->isTorchActive());
-    EXPECT_EQ(camera->flashButton->title(sys::ui::normalState), "icFlashOnNormal");
+    EXPECT_EQ(camera->flashButton->accessibilityLabel(), "icFlashOnNormal");
     tap(*camera->flashButton);
     EXPECT_FALSE(device->isTorchActive());
-    EXPECT_EQ(camera->flashButton->title(sys::ui::normalState), "icFlashOffNormal");
+    EXPECT_EQ(camera->flashButton->accessibilityLabel(), "icFlashOffNormal");
 
     tap(*camera->flashButton);
     post(sys::ui::ApplicationNotification::didEnterBackground);
@@ -279,7 +279,7 @@ TEST_F(CaptureScreenTest, TorchTogglesAndGoesOffWhenTheScreenLeavesOrTheAppSleep
     navigation->pushViewController(sys::ui::make<sys::ui::ViewController>(), false);
     settle();
     EXPECT_FALSE(device->isTorchActive()) << "pushing a screen turns it off";
-    EXPECT_EQ(camera->flashButton->title(sys::ui::normalState), "icFlashOffNormal");
+    EXPECT_EQ(camera->flashButton->accessibilityLabel(), "icFlashOffNormal");
 
     sys::camera::Camera::shared().setTorchFails(true);
     navigation->popToRootViewController(false);

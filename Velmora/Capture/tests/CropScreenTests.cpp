@@ -71,7 +71,7 @@ TEST_F(CropScreenTest, APickedPictureOpensTheCropScreenWithTheViewfinderAndSomet
     ASSERT_TRUE(crop);
     EXPECT_EQ(crop->parent(), camera);
     EXPECT_EQ(camera->finderView->superview(), crop->cropView) << "the viewfinder is lent";
-    EXPECT_EQ(camera->title(), "crop.image.screen.title");
+    EXPECT_EQ(camera->title(), text("crop.image.screen.title"));
     EXPECT_FALSE(canShowTabBar());
     EXPECT_TRUE(camera->leftNavButton->isHidden());
     EXPECT_TRUE(camera->flashButton->isHidden());
@@ -82,7 +82,7 @@ TEST_F(CropScreenTest, APickedPictureOpensTheCropScreenWithTheViewfinderAndSomet
     EXPECT_LT(position(crop->view()), position(camera->equationCardContainer))
         << "the card stays above the crop screen";
 
-    ASSERT_TRUE(tap(*cropButton("Cancel")));
+    ASSERT_TRUE(tap(*cropButton(text("Cancel"))));
     EXPECT_FALSE(camera->cropImageViewController.lock());
     EXPECT_EQ(camera->finderView->superview(), camera->finderViewContainer);
     EXPECT_EQ(camera->finderView->delegate.lock().get(),
@@ -107,14 +107,14 @@ TEST_F(CropScreenTest, ConfirmingRecognisesTheViewfinderPartAndKeepsTheCropScree
     show();
     auto crop = openCrop();
     ASSERT_TRUE(crop);
-    ASSERT_TRUE(tap(*cropButton("Recognize")));
-    EXPECT_EQ(lastSnackbar(), "internetNotConnectedMsg");
+    ASSERT_TRUE(tap(*cropButton(text("Recognize"))));
+    EXPECT_EQ(lastSnackbar(), text("internetNotConnectedMsg"));
     EXPECT_EQ(camera->currentUIState, State::photo);
     EXPECT_TRUE(recognition.requests.empty());
     EXPECT_TRUE(camera->cropImageViewController.lock()) << "the crop screen stays open";
 
     setOnline(true);
-    ASSERT_TRUE(tap(*cropButton("Recognize")));
+    ASSERT_TRUE(tap(*cropButton(text("Recognize"))));
     EXPECT_EQ(camera->currentUIState, State::recognize);
     EXPECT_TRUE(crop->controlsContainerView->isHidden());
     ASSERT_EQ(recognition.requests.size(), 1u);
