@@ -29,13 +29,16 @@ struct AppBuildSettings {
     sys::URL productionBackendURL;
     // The certificate authority the services' certificates are signed by, when they name one.
     std::optional<std::filesystem::path> caFile;
+    // The folder of JPEG photos the camera sees, and the folder that is the photo library.
+    std::optional<std::filesystem::path> cameraPhotos;
+    std::optional<std::filesystem::path> photoLibrary;
 
     // The build's own values (CMake cache).
     static AppBuildSettings fromBuild();
     // The build's values with the members of the JSON object in `file` over them:
-    // "appStoreID" (text), "baseURLs" → "backend" (absolute URL text) and "caFile" (text); other
-    // members are ignored. Throws AppConfigurationError on an unreadable file, a document that
-    // is not an object, or a member of the wrong type.
+    // "appStoreID" (text), "baseURLs" → "backend" (absolute URL text), "caFile", "cameraPhotos"
+    // and "photoLibrary" (texts); other members are ignored. Throws AppConfigurationError on an
+    // unreadable file, a document that is not an object, or a member of the wrong type.
     static AppBuildSettings fromFile(const std::filesystem::path& file);
     // The file named by "--config <file>" among the arguments, else by the environment
     // setting; none when neither names one.

@@ -4,6 +4,8 @@
 #include "Velmora/App/AppDelegate.hpp"
 #include "Velmora/App/AppStoryboards.hpp"
 #include "Velmora/Main/MainViewController.hpp"
+#include "system/camera/Camera.hpp"
+#include "system/camera/ImagePickerController.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/Screenshot.hpp"
 
@@ -64,6 +66,13 @@ int main(int argc, char** argv) {
     // local services' authority is added that way.
     if (settings->caFile && !std::getenv("SSL_CERT_FILE")) {
         setenv("SSL_CERT_FILE", settings->caFile->c_str(), 0);
+    }
+    // The camera and the photo library stand-ins see the folders the configuration names.
+    if (settings->cameraPhotos) {
+        sys::camera::Camera::shared().setPhotoFolder(*settings->cameraPhotos);
+    }
+    if (settings->photoLibrary) {
+        sys::camera::PhotoLibrary::shared().setFolder(*settings->photoLibrary);
     }
     sys::ui::PangoTextEngine::install();
     velmora::registerAppStoryboards();
