@@ -1,6 +1,7 @@
 #include "Velmora/Capture/CameraViewController.hpp"
 
 #include "Velmora/Capture/CaptureSnackbar.hpp"
+#include "Velmora/Capture/CapturedPhoto.hpp"
 #include "Velmora/Capture/NoCameraPermissionVC.hpp"
 #include "Velmora/Database/RealmProvider.hpp"
 #include "Velmora/Main/ArdenoTabBarView.hpp"
@@ -96,15 +97,6 @@ std::optional<CameraViewController::UIState> CameraViewController::stateFromRawV
         return std::nullopt;
     }
     return static_cast<UIState>(raw);
-}
-
-Image resizedToFit(const Image& image, double maximumWidth, double maximumHeight) {
-    const Size size = image.size();
-    if (size.width <= maximumWidth && size.height <= maximumHeight) {
-        return image;
-    }
-    const double ratio = std::min(maximumWidth / size.width, maximumHeight / size.height);
-    return resized(image, Size{std::round(size.width * ratio), std::round(size.height * ratio)}, 1);
 }
 
 CameraViewController::CameraViewController()
@@ -542,29 +534,11 @@ std::optional<Image> CameraViewController::cropToViewfinder(const Image& image) 
     if (!videoPreviewLayer) {
         return image;
     }
-    const Rect normalised = videoPreviewLayer->metadataOutputRectOfInterest(finder);
-    const int width = image.pixelWidth();
-    const int height = image.pixelHeight();
-    if (!image.hasPixels() || width <= 0 || height <= 0) {
-        return std::nullopt;
-    }
-    // The stored rows as an upright picture, cut in pixels.
-    const Image stored(Size{double(width), double(height)}, 1, ImageOrientation::up,
-                       ImagePixels(image.pixels().begin(), image.pixels().end()));
-    const Image cut =
-        cropped(stored, Rect{{normalised.minX() * width, normalised.minY() * height},
-                             {normalised.width() * width, normalised.height() * height}});
-    if (!cut.hasPixels() || cut.size().width < 1 || cut.size().height < 1) {
-        return std::nullopt;
-    }
-    const Size shown = image.isTurned() ? Size{cut.size().height, cut.size().width} : cut.size();
-    return fixedOrientation(Image(shown, 1, image.imageOrientation(),
-                                  ImagePixels(cut.pixels().begin(), cut.pixels().end())));
+    return cutToRectOfInterest(image, videoPreviewLayer->metadataOutputRectOfInterest(finder));
 }
 
 void CameraViewController::recognize(const Image& image) {
-    const Image upload = resizedToFit(image, maximumSide, maximumSide);
-    const auto jpeg = ImageCodec::jpegData(upload, jpegQuality);
+    const auto jpeg = uploadJpeg(image);
     if (jpeg.empty()) {
         failRecognition();
         return;

@@ -61,8 +61,6 @@ public:
     static std::optional<UIState> stateFromRawValue(int raw);
 
     static constexpr const char* FLASH_ON = "flashOn";
-    static constexpr std::size_t maximumSide = 1024;
-    static constexpr double jpegQuality = 0.95;
 
     CameraViewController();
     explicit CameraViewController(CaptureEnvironment environment);
@@ -168,8 +166,5 @@ private:
     std::uint64_t recognitionGeneration_ = 0;
     bool historyFailureReported_ = false;
 };
-
-// The image shrunk to fit `maximum` × `maximum` points (kept when it fits), drawn at scale 1.
-sys::ui::Image resizedToFit(const sys::ui::Image& image, double maximumWidth, double maximumHeight);
 
 } // namespace velmora

@@ -55,7 +55,10 @@ Image fixedOrientation(const Image& image) {
     if (image.imageOrientation() == ImageOrientation::up) {
         return image;
     }
-    const Image upright = orientationFixed(image);
+    Image upright = orientationFixed(image);
+    if (upright.scale() == 1) {
+        return upright;
+    }
     return Image(Size{std::round(upright.size().width * upright.scale()),
                       std::round(upright.size().height * upright.scale())},
                  1, ImageOrientation::up,

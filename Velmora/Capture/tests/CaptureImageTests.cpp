@@ -1,5 +1,6 @@
 // The captured photo's way to the upload: every EXIF orientation of a real photo turned upright
 // and cut to the viewfinder as the preview showed it, and the 1024 fit.
+#include "Velmora/Capture/CapturedPhoto.hpp"
 #include "Velmora/Capture/tests/CaptureScreenFixture.hpp"
 #include "system/ui/graphics/ImageTransforms.hpp"
 
