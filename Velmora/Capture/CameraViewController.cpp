@@ -18,6 +18,7 @@
 #include "system/net/LivePathMonitor.hpp"
 #include "system/objectdb/DatabaseError.hpp"
 #include "system/privacy/CameraAuthorization.hpp"
+#include "system/runtime/MainLoop.hpp"
 #include "system/ui/Animation.hpp"
 #include "system/ui/Application.hpp"
 #include "system/ui/BarButtonItem.hpp"
@@ -49,6 +50,19 @@ void post(const char* name) {
     sys::NotificationCenter::defaultCenter().post(sys::Notification{name, nullptr, {}});
 }
 
+// The main loop current when a job is posted: the path monitor and the service clients post
+// their answers through it, so they reach the loop that runs then, never one that is gone.
+class CurrentMainQueue final : public sys::Executor {
+public:
+    void post(sys::Job job) override { sys::mainLoop().post(std::move(job)); }
+    bool runningInThisThread() const override { return sys::mainLoop().isMainThread(); }
+};
+
+sys::Executor& currentMainQueue() {
+    static CurrentMainQueue queue;
+    return queue;
+}
+
 // The app's records database, opened on first use; a failure to open is thrown every time.
 sys::objectdb::Database& historyDatabase() {
     static std::optional<sys::objectdb::Database> database;
@@ -69,7 +83,10 @@ CaptureEnvironment CaptureEnvironment::live() {
                                 const sys::Data& jpeg,
                                 MathPixService::Completion completion) mutable {
         if (!service) {
-            service = std::make_shared<MathPixService>();
+            service = std::make_shared<MathPixService>(
+                MathPixService::recognitionSession(),
+                [] { return PlatformsAppConfig::shared().config.providers.mathpix; },
+                currentMainQueue());
         }
         const sys::net::DataTask task = service->recognize(jpeg, std::move(completion));
         return std::function<void()>([task] { task.cancel(); });
@@ -77,7 +94,9 @@ CaptureEnvironment CaptureEnvironment::live() {
     environment.solutions =
         [repository = std::shared_ptr<SolutionsRepository>()](const std::string& query) mutable {
             if (!repository) {
-                repository = std::make_shared<SolutionsRepository>();
+                auto solving = SolutionsRepository::liveEnvironment();
+                solving.mainQueue = &currentMainQueue();
+                repository = std::make_shared<SolutionsRepository>(std::move(solving));
             }
             return repository->solutions(query);
         };
@@ -105,6 +124,12 @@ CameraViewController::CameraViewController()
 CameraViewController::CameraViewController(CaptureEnvironment environment)
     : environment_(std::move(environment))
     , reachability_(environment_.makePathMonitor()) {}
+
+CameraViewController::~CameraViewController() {
+    if (reachability_) {
+        reachability_->cancel();
+    }
+}
 
 bool CameraViewController::cameraAuthorized() const {
     return Camera::shared().status() == Camera::Status::authorized;
@@ -271,7 +296,7 @@ void CameraViewController::viewWillAppear(bool animated) {
     if (reachability_ && !reachabilityStarted_) {
         reachabilityStarted_ = true;
         std::weak_ptr<CameraViewController> weakSelf = weakAs<CameraViewController>();
-        reachability_->start(sys::mainLoop(), [weakSelf](const sys::net::NetworkPath& path) {
+        reachability_->start(currentMainQueue(), [weakSelf](const sys::net::NetworkPath& path) {
             if (auto self = weakSelf.lock()) {
                 self->isInternetAvailable = path.status == sys::net::PathStatus::satisfied;
             }

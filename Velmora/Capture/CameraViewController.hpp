@@ -64,6 +64,7 @@ public:
 
     CameraViewController();
     explicit CameraViewController(CaptureEnvironment environment);
+    ~CameraViewController() override;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
