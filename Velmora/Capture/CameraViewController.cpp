@@ -1,5 +1,6 @@
 #include "Velmora/Capture/CameraViewController.hpp"
 
+#include "Velmora/App/AppDelegate.hpp"
 #include "Velmora/Capture/CaptureSnackbar.hpp"
 #include "Velmora/Capture/CapturedPhoto.hpp"
 #include "Velmora/Capture/NoCameraPermissionVC.hpp"
@@ -108,6 +109,11 @@ CaptureEnvironment CaptureEnvironment::live() {
         });
     };
     environment.reportDiagnostic = [](const std::string& message) { consoleLog(message); };
+    environment.trackHomePageDisplayed = [] {
+        if (auto delegate = sharedAppDelegate()) {
+            delegate->environment().wrapton.analytics().utilities.trackHomePageDisplayed();
+        }
+    };
     return environment;
 }
 
@@ -313,6 +319,9 @@ void CameraViewController::viewDidAppear(bool animated) {
     finderView->focusOnViewfinderCenter();
     if (cameraAuthorized()) {
         setupCamera();
+    }
+    if (!homePageDisplayedAlreadyTracked && environment_.trackHomePageDisplayed) {
+        environment_.trackHomePageDisplayed();
     }
     homePageDisplayedAlreadyTracked = true;
 }

@@ -45,6 +45,8 @@ struct CaptureEnvironment {
     std::function<void(const InputEquation&)> saveToHistory;
     // Hears failures the user is not shown (a history that cannot be written).
     std::function<void(const std::string&)> reportDiagnostic;
+    // Sends the analytics event of the home page shown.
+    std::function<void()> trackHomePageDisplayed;
 
     // The app's: the live network path, the recognition client, a solutions repository made
     // on the first solve, the records database opened on the first record.

@@ -181,6 +181,7 @@ protected:
         made.reportDiagnostic = [this](const std::string& message) {
             diagnostics.push_back(message);
         };
+        made.trackHomePageDisplayed = [this] { ++homePageEvents; };
         return made;
     }
 
@@ -242,6 +243,7 @@ protected:
     std::vector<InputEquation> history;
     bool historyFails = false;
     std::vector<std::string> diagnostics;
+    int homePageEvents = 0;
     std::shared_ptr<sys::ui::Window> window =
         sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {390, 844}});
     std::shared_ptr<CameraViewController> camera;

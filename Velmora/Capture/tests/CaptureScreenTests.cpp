@@ -198,6 +198,7 @@ TEST_F(CaptureScreenTest, ALateOlderSolveIsDisposedAndNeverOpensThePager) {
     // A result that arrives after the user went back opens nothing.
     navigation->popToRootViewController(false);
     settle();
+    EXPECT_EQ(homePageEvents, 1) << "the home page event is sent once per screen";
     snap();
     recognition.answer(2, problem("x=3"));
     settle();
