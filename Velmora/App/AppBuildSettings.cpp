@@ -31,7 +31,7 @@ std::string textMember(const nlohmann::json& document, const char* name,
 
 AppBuildSettings AppBuildSettings::fromBuild() {
     return {VELMORA_APP_STORE_ID, absoluteURL(VELMORA_PRODUCTION_BACKEND_URL, "build settings"),
-            std::nullopt};
+            std::nullopt, std::nullopt, std::nullopt};
 }
 
 AppBuildSettings AppBuildSettings::fromFile(const std::filesystem::path& file) {
@@ -64,6 +64,12 @@ AppBuildSettings AppBuildSettings::fromFile(const std::filesystem::path& file) {
     }
     if (document.contains("caFile")) {
         settings.caFile = std::filesystem::path(textMember(document, "caFile", origin));
+    }
+    if (document.contains("cameraPhotos")) {
+        settings.cameraPhotos = std::filesystem::path(textMember(document, "cameraPhotos", origin));
+    }
+    if (document.contains("photoLibrary")) {
+        settings.photoLibrary = std::filesystem::path(textMember(document, "photoLibrary", origin));
     }
     return settings;
 }

@@ -5,6 +5,8 @@
 #include "Velmora/App/AppStoryboards.hpp"
 #include "Velmora/App/VLApplication.hpp"
 #include "Velmora/Main/MainViewController.hpp"
+#include "system/camera/Camera.hpp"
+#include "system/camera/ImagePickerController.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/Screenshot.hpp"
 
@@ -71,6 +73,13 @@ int main(int argc, char** argv) {
     // environment wins.
     if (settings->adServerURL) {
         setenv("VELMORA_AD_SERVER", settings->adServerURL->absoluteString().c_str(), 0);
+    }
+    // The camera and the photo library stand-ins see the folders the configuration names.
+    if (settings->cameraPhotos) {
+        sys::camera::Camera::shared().setPhotoFolder(*settings->cameraPhotos);
+    }
+    if (settings->photoLibrary) {
+        sys::camera::PhotoLibrary::shared().setFolder(*settings->photoLibrary);
     }
     sys::ui::PangoTextEngine::install();
     velmora::registerAppStoryboards();

@@ -56,7 +56,7 @@ TEST(ShellScreens, LaunchOnboardingMainScreenAndSideMenu) {
     harness.loop.advance(1s);
 
     ASSERT_TRUE(delegate->mainVC->tabBar);
-    EXPECT_TRUE(sys::ui::testing::findViewWithText(window, "Camera: to come"));
+    EXPECT_TRUE(sys::ui::testing::findViewWithText(window, "Snap a photo of your math problem"));
     save(*window, "main-screen.png");
 
     delegate->mainVC->openMenu();

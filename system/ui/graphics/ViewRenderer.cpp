@@ -159,7 +159,8 @@ void drawShadow(cairo_t* cairo, const Layer& layer, bool dark) {
     cairo_restore(cairo);
 }
 
-// Background, gradient or shape: what the layer itself paints, below its sublayers.
+// Background, gradient, shape or a layer class's own drawing: what the layer itself paints,
+// below its sublayers.
 void drawLayerBody(cairo_t* cairo, const Layer& layer, DrawingContext& context) {
     const bool dark = context.isDark();
     if (isVisible(layer.backgroundColor(), dark)) {
@@ -195,6 +196,7 @@ void drawLayerBody(cairo_t* cairo, const Layer& layer, DrawingContext& context) 
             }
         }
     }
+    layer.drawInContext(context);
 }
 
 void drawBorder(cairo_t* cairo, const Layer& layer, bool dark) {
