@@ -31,7 +31,7 @@ std::string textMember(const nlohmann::json& document, const char* name,
 
 AppBuildSettings AppBuildSettings::fromBuild() {
     return {VELMORA_APP_STORE_ID, absoluteURL(VELMORA_PRODUCTION_BACKEND_URL, "build settings"),
-            std::nullopt, std::nullopt, std::nullopt};
+            std::nullopt};
 }
 
 AppBuildSettings AppBuildSettings::fromFile(const std::filesystem::path& file) {

@@ -33,8 +33,8 @@ struct AppBuildSettings {
     // it (the setting VELMORA_AD_SERVER), and without it every ad load ends in no fill.
     std::optional<sys::URL> adServerURL = std::nullopt;
     // The folder of JPEG photos the camera sees, and the folder that is the photo library.
-    std::optional<std::filesystem::path> cameraPhotos;
-    std::optional<std::filesystem::path> photoLibrary;
+    std::optional<std::filesystem::path> cameraPhotos = std::nullopt;
+    std::optional<std::filesystem::path> photoLibrary = std::nullopt;
 
     // The build's own values (CMake cache).
     static AppBuildSettings fromBuild();
