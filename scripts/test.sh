@@ -17,7 +17,8 @@ build_and_test() {
   cmake -S . -B "$dir" -G Ninja -DVELMORA_WERROR=ON \
     -DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19 "$@" >/dev/null
   cmake --build "$dir" --parallel "$jobs"
-  ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 300
+  # The web view's engine needs a display: the test programs share one virtual X server.
+  xvfb-run -a ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" --timeout 300
 }
 
 echo "== build and test"
@@ -25,7 +26,9 @@ build_and_test build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 if [ "$run_sanitizers" -eq 1 ]; then
   echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
+  # Leaks inside the web engine's own libraries are theirs; the suppressions name nothing else.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    LSAN_OPTIONS=suppressions="$root/scripts/sanitizer/lsan-web-engine.supp" \
     build_and_test build/sanitize -DCMAKE_BUILD_TYPE=Debug \
       -DVELMORA_SANITIZE=address,undefined -DVELMORA_BENCHMARKS=OFF
 fi

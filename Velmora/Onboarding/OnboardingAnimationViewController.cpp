@@ -3,6 +3,7 @@
 #include "Velmora/Configuration/MarlowModel.hpp"
 #include "Velmora/Shared/SafeArea.hpp"
 #include "system/bundle/Bundle.hpp"
+#include "system/ui/SwipeGestureRecognizer.hpp"
 
 #include <algorithm>
 
@@ -36,6 +37,21 @@ void OnboardingAnimationViewController::viewDidLoad() {
     continueButton_->setAccessibilityIdentifier(continueIdentifier);
     continueButton_->addAction([this](Control&) { buttonAction(); }, touchUpInside);
     view()->addSubview(continueButton_);
+
+    // A left swipe goes on as "Continue" does; a right swipe goes back.
+    std::weak_ptr<OnboardingAnimationViewController> weakSelf =
+        weakAs<OnboardingAnimationViewController>();
+    for (const auto direction :
+         {SwipeGestureRecognizer::Direction::left, SwipeGestureRecognizer::Direction::right}) {
+        auto swipe = make<SwipeGestureRecognizer>([weakSelf, direction](GestureRecognizer&) {
+            if (auto self = weakSelf.lock()) {
+                direction == SwipeGestureRecognizer::Direction::left ? self->buttonAction()
+                                                                     : self->backAction();
+            }
+        });
+        swipe->setDirection(direction);
+        view()->addGestureRecognizer(swipe);
+    }
 }
 
 void OnboardingAnimationViewController::viewWillLayoutSubviews() {

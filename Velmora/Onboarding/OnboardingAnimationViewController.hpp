@@ -1,5 +1,6 @@
 // The onboarding's tutorial slides: a title, a page indicator and a green "Continue" button
-// that moves the onboarding on. The two slides differ only in their texts and page index.
+// that moves the onboarding on, as a left swipe does; a right swipe goes back. The two slides
+// differ only in their texts and page index.
 #pragma once
 
 #include "Velmora/Onboarding/Onboarding.hpp"

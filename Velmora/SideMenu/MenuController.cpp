@@ -1,10 +1,11 @@
 #include "Velmora/SideMenu/MenuController.hpp"
 
 #include "Velmora/App/AppDelegate.hpp"
+#include "Velmora/History/HistoryViewController.hpp"
 #include "Velmora/Main/VLNavigationController.hpp"
-#include "Velmora/Neighbours/PlaceholderScreen.hpp"
 #include "Velmora/Neighbours/Prepwise.hpp"
 #include "Velmora/Neighbours/ShareManager.hpp"
+#include "Velmora/Shared/ProductName.hpp"
 #include "Velmora/Shared/SafeArea.hpp"
 #include "Velmora/Shared/VLScreen.hpp"
 #include "Velmora/SideMenu/MenuItemCell.hpp"
@@ -39,7 +40,7 @@ void openURL(const std::optional<sys::URL>& url) {
 
 void MenuController::registerStoryboard() {
     Storyboard::registerScene(storyboardName, "Menu", [] { return make<MenuController>(); });
-    Storyboard::registerScene("History", "History", [] { return make<HistoryViewController>(); });
+    HistoryViewController::registerStoryboard();
 }
 
 std::vector<MenuController::Option> MenuController::options() {
@@ -157,6 +158,9 @@ void MenuController::select(Option option, const std::shared_ptr<View>& source) 
             Storyboard::named("History").instantiateViewController("History"));
         if (history && navigationController()) {
             history->view();
+            if (Device::current().userInterfaceIdiom() == UserInterfaceIdiom::pad) {
+                history->applyTabletLayout();
+            }
             navigationController()->pushViewController(history, true);
         }
         return;
@@ -166,8 +170,8 @@ void MenuController::select(Option option, const std::shared_ptr<View>& source) 
         return;
     case Option::rate: {
         const auto url =
-            sys::URL::fromString("https://" + info("VLAppStoreWebHost") + "/us/app/Ardeno/id" +
-                                 appStoreID() + "?mt=8&action=write-review");
+            sys::URL::fromString("https://" + info("VLAppStoreWebHost") + "/us/app/" + productName +
+                                 "/id" + appStoreID() + "?mt=8&action=write-review");
         if (url && Application::shared().canOpenURL(*url)) {
             Application::shared().open(*url);
         }

@@ -72,5 +72,9 @@ int main(int argc, char** argv) {
     }
     auto delegate =
         std::make_shared<velmora::AppDelegate>(velmora::AppDelegateEnvironment::live(*settings));
-    return sys::ui::applicationMain(argc, argv, delegate);
+    const int status = sys::ui::applicationMain(argc, argv, delegate);
+    // The platform's application main never returns: the process ends here as an app's process
+    // ends, without tearing down the live clients, whose pool threads may still be at work.
+    std::cout.flush();
+    std::_Exit(status);
 }

@@ -1,19 +1,25 @@
+#include "Velmora/Onboarding/OnboardingAnimationViewController.hpp"
 #include "Velmora/Onboarding/OnboardingPermissionScreens.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "system/ui/Application.hpp"
+#include "system/ui/Window.hpp"
+#include "system/ui/testing/TouchDriver.hpp"
 
 #include <gtest/gtest.h>
 
 namespace velmora {
 namespace {
 
-// Counts the forward advances a screen reports.
+// Counts the advances a screen reports and the stages it asks to show.
 class CountingDelegate : public OnboardingDelegate {
 public:
     void advance(bool backwards) override { backwards ? ++backward : ++forward; }
-    void show(int, bool) override {}
-    int currentStage() const override { return 0; }
+    void show(int stage, bool) override { shown.push_back(stage); }
+    int currentStage() const override { return stage; }
     int forward = 0;
     int backward = 0;
+    int stage = 0;
+    std::vector<int> shown;
 };
 
 using Status = torvusertracking::AuthorizationStatus;
@@ -37,6 +43,28 @@ TEST(IDFAViewController, EveryAnswerMovesOnAndADecidedOneIsRemembered) {
         EXPECT_EQ(receiver->forward, 1) << static_cast<int>(status);
         EXPECT_EQ(defaults.object("asked").has_value(), status != Status::notDetermined);
     }
+}
+
+TEST(OnboardingSlides, ALeftSwipeGoesOnAndARightSwipeGoesBackUnlessOnTheFirstStage) {
+    sys::TestMainLoop loop;
+    auto window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {390, 844}});
+    auto screen = sys::ui::make<OnboardingSlide2ViewController>();
+    auto receiver = std::make_shared<CountingDelegate>();
+    screen->delegate = receiver;
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    ASSERT_TRUE(sys::ui::testing::pan(*screen->view(), {-120, 0}));
+    EXPECT_EQ(receiver->forward, 1);
+    ASSERT_TRUE(sys::ui::testing::pan(*screen->view(), {120, 0}));
+    EXPECT_TRUE(receiver->shown.empty()) << "no stage before the first";
+    receiver->stage = 2;
+    ASSERT_TRUE(sys::ui::testing::pan(*screen->view(), {120, 0}));
+    EXPECT_EQ(receiver->shown, std::vector<int>{1});
+    ASSERT_TRUE(sys::ui::testing::pan(*screen->view(), {0, 120}));
+    EXPECT_EQ(receiver->forward, 1) << "a stroke downwards is no swipe";
+    EXPECT_EQ(receiver->shown.size(), 1u);
+    sys::ui::Application::shared().removeAllWindows();
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "Velmora/App/tests/AppTestSupport.hpp"
+#include "Velmora/History/HistoryViewController.hpp"
 #include "Velmora/Main/ContainerViewController.hpp"
 #include "Velmora/Main/MainViewController.hpp"
-#include "Velmora/Neighbours/PlaceholderScreen.hpp"
 #include "Velmora/SideMenu/MenuController.hpp"
+#include "system/testing/TemporaryFolder.hpp"
 #include "system/ui/Device.hpp"
+#include "system/ui/NavigationController.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
 #include <cstdlib>
@@ -51,6 +53,36 @@ TEST(MenuController, OpensTheLegalPagesOfTheSetupResponseOrTheSupportSite) {
               cached->settings.specialSettings.pnURL);
 }
 
+TEST(MenuController, HelpWritesToSupportAndRateOpensTheStoresReviewPageOnlyWhenItCan) {
+    testing::LaunchHarness harness;
+    auto delegate = harness.makeDelegate();
+    sys::ui::Application::shared().launch({});
+    auto& application = sys::ui::Application::shared();
+    application.setSchemeHandler("mailto", [](const sys::URL&) { return true; });
+    application.clearURLCalls();
+    auto menu = sys::ui::make<MenuController>();
+    menu->select(Option::help, nullptr);
+    menu->select(Option::rate, nullptr);
+    application.setSchemeHandler("https", [](const sys::URL&) { return true; });
+    menu->select(Option::rate, nullptr);
+    harness.loop.runUntilIdle();
+    application.removeSchemeHandler("mailto");
+    application.removeSchemeHandler("https");
+    const std::string review =
+        "https://apps.apple.com/us/app/Ardeno/id1234567890?mt=8&action=write-review";
+    using Kind = sys::ui::Application::URLCall::Kind;
+    std::vector<std::pair<Kind, std::string>> calls;
+    for (const auto& call : application.urlCalls()) {
+        calls.emplace_back(call.kind, call.url);
+    }
+    EXPECT_EQ(calls, (std::vector<std::pair<Kind, std::string>>{
+                         {Kind::open, "mailto:support@velmora.app"},
+                         {Kind::canOpen, review},
+                         {Kind::canOpen, review},
+                         {Kind::open, review},
+                     }));
+}
+
 TEST(MainViewController, OpensTheSideMenuInABannerContainerOnPhonesAndACardOnTablets) {
     for (const auto idiom :
          {sys::ui::UserInterfaceIdiom::phone, sys::ui::UserInterfaceIdiom::pad}) {
@@ -75,6 +107,39 @@ TEST(MainViewController, OpensTheSideMenuInABannerContainerOnPhonesAndACardOnTab
                                                    MenuController::grabHandleIdentifier));
         }
         EXPECT_TRUE(sys::ui::testing::findViewWithText(presented->view(), "Terms of Service"));
+    }
+}
+
+// The history opens the app's own records database, in a home folder of the test's own.
+TEST(MenuController, TheHistoryRowPushesTheHistoryWithTheTabletLayoutOnTablets) {
+    static const sys::testing::TemporaryFolder home("velmora-home");
+    ::setenv("VELMORA_HOME", home.path().c_str(), 1);
+    for (const auto idiom :
+         {sys::ui::UserInterfaceIdiom::phone, sys::ui::UserInterfaceIdiom::pad}) {
+        testing::LaunchHarness harness;
+        sys::ui::Device::current().setUserInterfaceIdiom(idiom);
+        MenuController::registerStoryboard();
+        auto menu = sys::ui::make<MenuController>();
+        auto navigation = sys::ui::make<sys::ui::NavigationController>(menu);
+        auto window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {375, 667}});
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        harness.loop.runUntilIdle();
+        menu->select(Option::history, nullptr);
+        harness.loop.advance(std::chrono::seconds(1));
+        window->layoutIfNeeded();
+        sys::ui::Device::current().setUserInterfaceIdiom(sys::ui::UserInterfaceIdiom::phone);
+        auto history =
+            std::dynamic_pointer_cast<HistoryViewController>(navigation->topViewController());
+        ASSERT_TRUE(history);
+        const auto margins = history->view()->layoutMargins();
+        const auto table = history->tableView->frame();
+        if (idiom == sys::ui::UserInterfaceIdiom::pad) {
+            EXPECT_EQ(table.origin, (sys::ui::Point{margins.left, margins.top}));
+        } else {
+            EXPECT_EQ(table.origin.x, 0);
+        }
+        EXPECT_TRUE(sys::ui::testing::findViewWithText(window, "History"));
     }
 }
 

@@ -74,6 +74,16 @@ void pump(std::chrono::milliseconds duration) {
     sys::mainLoop().advance(duration);
 }
 
+bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    bool met = false;
+    sys::mainLoop().runUntil([&] {
+        met = condition();
+        return met || std::chrono::steady_clock::now() >= deadline;
+    });
+    return met;
+}
+
 bool tap(View& view) {
     const auto target = targetOf(view);
     if (!target) {

@@ -9,6 +9,7 @@
 #include "system/ui/Window.hpp"
 
 #include <chrono>
+#include <functional>
 
 namespace sys::ui::testing {
 
@@ -16,6 +17,10 @@ namespace sys::ui::testing {
 void pump();
 // Moves the main loop's clock on by `duration`, running what falls due.
 void pump(std::chrono::milliseconds duration);
+// Runs the main loop's jobs, waiting for those other threads post (a real engine, a server),
+// until `condition` holds; false when `timeout` of real time passed first. For tests that wait
+// on real work: give a generous timeout, which only bounds a hang. The loop's clock stays.
+bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
 // Taps the centre of `view`; false (and nothing is touched) when the view is in no window or
 // its centre is covered by a view that is not inside it.

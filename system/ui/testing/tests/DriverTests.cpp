@@ -19,6 +19,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <thread>
 
 namespace sys::ui::testing {
 namespace {
@@ -163,6 +164,15 @@ TEST_F(DriverTests, SavesAScreenshotAsPng) {
     EXPECT_EQ(shot.pixels()[4 * 200 * 2 * 100 + 2], 255);
     EXPECT_THROW(saveScreenshot(*window, folder.path() / "missing" / "screen.png", 1),
                  ScreenshotError);
+}
+
+TEST_F(DriverTests, PumpsUntilWorkOfAnotherThreadArrivesOrTheTimeoutPasses) {
+    bool arrived = false;
+    std::thread worker([&loop = loop, &arrived] { loop.post([&arrived] { arrived = true; }); });
+    EXPECT_TRUE(pumpUntil([&] { return arrived; }, std::chrono::seconds(60)));
+    worker.join();
+    // A condition that never holds ends the wait once its (short) timeout has passed.
+    EXPECT_FALSE(pumpUntil([] { return false; }, std::chrono::milliseconds(1)));
 }
 
 } // namespace

@@ -1,0 +1,72 @@
+#include "system/web/engine/EngineThread.hpp"
+
+#include "system/runtime/Fatal.hpp"
+#include "system/web/engine/FolderScheme.hpp"
+
+#include <cstdlib>
+#include <utility>
+#include <webkit2/webkit2.h>
+
+namespace sys::web::detail {
+
+EngineThread& EngineThread::shared() {
+    // Never destroyed: the thread runs GTK until the process ends, and tearing the engine down
+    // while the process exits gains nothing.
+    static EngineThread* const thread = new EngineThread();
+    return *thread;
+}
+
+EngineThread::EngineThread() {
+    // No accessibility bridge: an offscreen window has no reader, and the bridge would open a
+    // session bus connection of its own. Set before the thread starts; a value given stays.
+    ::setenv("NO_AT_BRIDGE", "1", 0);
+    std::promise<std::string> started;
+    auto failure = started.get_future();
+    thread_ = std::thread([this, started = std::move(started)]() mutable { run(started); });
+    if (const std::string error = failure.get(); !error.empty()) {
+        sys::fatal(error);
+    }
+}
+
+void EngineThread::run(std::promise<std::string>& started) {
+    if (!gtk_init_check(nullptr, nullptr)) {
+        const char* display = std::getenv("DISPLAY");
+        started.set_value(std::string("The web view could not open a display (DISPLAY=") +
+                          (display ? display : "unset") + "); run the program under xvfb-run -a");
+        return;
+    }
+    context_ = webkit_web_context_new_ephemeral();
+    FolderScheme::registerOn(context_);
+    started.set_value({});
+    gtk_main();
+}
+
+void EngineThread::post(Job job) {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+    if (drainScheduled_) {
+        return;
+    }
+    drainScheduled_ = true;
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer self) -> gboolean {
+            static_cast<EngineThread*>(self)->drain();
+            return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+}
+
+void EngineThread::drain() {
+    std::deque<Job> jobs;
+    {
+        std::lock_guard lock(mutex_);
+        jobs.swap(jobs_);
+        drainScheduled_ = false;
+    }
+    for (Job& job : jobs) {
+        job();
+    }
+}
+
+} // namespace sys::web::detail

@@ -1,0 +1,43 @@
+// The one thread on which GTK and the web engine live: it runs GTK's main loop, and every call
+// into the engine is handed to it as a job. Internal to system/web.
+#pragma once
+
+#include "system/runtime/Job.hpp"
+
+#include <deque>
+#include <future>
+#include <mutex>
+#include <string>
+#include <thread>
+
+typedef struct _WebKitWebContext WebKitWebContext;
+
+namespace sys::web::detail {
+
+class EngineThread {
+public:
+    // The process's engine thread, started on first use; the first call waits until GTK is up.
+    // Without a display the program stops with a message saying to run it under xvfb-run.
+    static EngineThread& shared();
+
+    // Runs `job` on the engine thread after the jobs posted before it; callable from any
+    // thread, including the engine thread itself.
+    void post(Job job);
+
+    // The engine's context: ephemeral (nothing is written to disk), with the read-access
+    // folders' scheme registered. Engine thread only.
+    WebKitWebContext* context() const { return context_; }
+
+private:
+    EngineThread();
+    void run(std::promise<std::string>& started);
+    void drain();
+
+    std::thread thread_;
+    WebKitWebContext* context_ = nullptr;
+    std::mutex mutex_;
+    std::deque<Job> jobs_;
+    bool drainScheduled_ = false;
+};
+
+} // namespace sys::web::detail
