@@ -1,5 +1,7 @@
 #include "libs/webapp/Implementation/WireletLive.hpp"
 
+#include "libs/webapp/Implementation/Bridge/WebBridgeLive.hpp"
+#include "libs/webapp/Implementation/Download/DownloadManager.hpp"
 #include "libs/webapp/Implementation/Events/InfoDebugEvent.hpp"
 #include "libs/webapp/Implementation/Events/LurkwellEvent.hpp"
 #include "libs/webapp/Implementation/Modules/AnalyticsModule.hpp"
@@ -144,6 +146,19 @@ sys::Task<void> removeModule(WebBridge bridge, std::string moduleName) {
 }
 
 } // namespace
+
+WireletLiveParts WireletLiveParts::live() {
+    return WireletLiveParts{
+        [](const DownloadConfiguration& configuration, const lurkwell::Lurkwell& lurkwell) {
+            return DownloadManager::live(configuration, lurkwell).downloadAndUnzipWebApp;
+        },
+        [](std::shared_ptr<ViewControllerHolder> holder, const lurkwell::Lurkwell& lurkwell) {
+            return liveWebBridge(std::move(holder), lurkwell);
+        },
+        WireletStaffSettings(),
+        NativeStorageModule::defaultStore(),
+    };
+}
 
 Wirelet liveWirelet(Wirelet::Configuration configuration, vesko::VeskoWitness vesko,
                     lurkwell::Lurkwell lurkwell, secretmenu::SecretMenu secretMenu,

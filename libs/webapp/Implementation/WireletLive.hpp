@@ -27,6 +27,10 @@ struct WireletLiveParts {
         makeBridge;
     WireletStaffSettings staffSettings;
     sys::UserDefaults nativeStorage;
+
+    // The download manager, the bridge over the web view, the standard user defaults for the
+    // staff settings and the web app's own suite.
+    static WireletLiveParts live();
 };
 
 // Replaces the process-wide present hook of the staff menu with this client's.
