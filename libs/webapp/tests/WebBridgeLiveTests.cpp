@@ -6,6 +6,7 @@
 #include "system/testing/TemporaryFolder.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 
+#include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -84,11 +85,11 @@ protected:
 
 TEST_F(WireletWebBridgeTest, WebCallsAreAnsweredAndMalformedOnesDropped) {
     evaluate(R"(call({functionName: 'Test.echo', webInput: '"hi"', webCallbackId: 'w1'}))");
-    ASSERT_TRUE(waitFor([&] { return evaluate("answers['w1']") != "undefined"; }));
+    ASSERT_TRUE(waitFor([&] { return evaluate("answers['w1'] || null") != "null"; }));
     EXPECT_EQ(evaluate("answers['w1']"), R"({"data":"echo:hi","type":"success"})");
 
     evaluate(R"(call({functionName: 'Test.echo', webInput: '5', webCallbackId: 'w2'}))");
-    ASSERT_TRUE(waitFor([&] { return evaluate("answers['w2']") != "undefined"; }));
+    ASSERT_TRUE(waitFor([&] { return evaluate("answers['w2'] || null") != "null"; }));
     EXPECT_EQ(evaluate("answers['w2']"), R"({"data":"UnknownError","type":"error"})");
 
     evaluate(R"(call({functionName: 'Test.echo', webInput: {text: 'x'}, webCallbackId: 'w3'}))");
@@ -119,6 +120,12 @@ TEST_F(WireletWebBridgeTest, NativeCallsReachTheWebFunctionAndItsAnswerTheCallba
              R"({webOutput: '{"type":"done"}', nativeCallbackId: 'x'}))");
     ASSERT_TRUE(waitFor([&] { return reported("malformed_web_app_message_response_handler"); }));
     EXPECT_EQ(answers->size(), 1u);
+
+    // An input with no JSON form sends nothing and leaves no callback waiting.
+    run(bridge.executeWebFunction(
+        "evaluateTrigger", tamblin::AnyEncodable(std::nan("")),
+        [answers](const WebOutput& output) { answers->push_back(output); }));
+    EXPECT_TRUE(reported("ios_input_encoding_failed"));
 }
 
 TEST_F(WireletWebBridgeTest, FramesOfOtherOriginsStayOut) {
