@@ -56,6 +56,7 @@ TEST(WireletEventCatalogue, ErrorEventsAreCriticalUnderAssertionFailureWithTheir
         {P::missingWireletVC, "missing_wirelet_vc", {}},
         {P::missingNavigationKind, "missing_navigation_kind", {}},
         {P::missingTopMostViewController, "missing_top_most_view_controller", {}},
+        {P::messageFromForeignPage, "message_from_foreign_page", {}},
     };
     const testsupport::RecordingLurkwell recording;
     for (const auto& c : cases) {

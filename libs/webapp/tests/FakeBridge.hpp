@@ -100,6 +100,14 @@ struct FakeBridge {
         const std::scoped_lock lock(state->mutex);
         return state->exposedNames;
     }
+    std::vector<std::string> startedPages() const {
+        const std::scoped_lock lock(state->mutex);
+        return state->startedPages;
+    }
+    std::vector<std::string> removedModules() const {
+        const std::scoped_lock lock(state->mutex);
+        return state->removedModules;
+    }
     std::vector<WebCall> webCalls() const {
         const std::scoped_lock lock(state->mutex);
         return state->webCalls;

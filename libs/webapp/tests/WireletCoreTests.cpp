@@ -60,6 +60,15 @@ protected:
         return codes;
     }
     bool shown() const { return root->presentedViewController() == webAppScreen; }
+    // The end of a trigger clears the core's state in a task of its own: asks until it is idle.
+    bool becomesIdle() {
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            if (!run(core->isPresented()) && !run(core->hasPendingTrigger())) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     sys::TestMainLoop loop;
     std::shared_ptr<sys::ui::Window> window = sys::ui::make<sys::ui::Window>();
@@ -100,8 +109,7 @@ TEST_F(WireletCoreTest, PresentTwiceShowsOnceAndReportsTheDuplicate) {
     web("dismiss", "true");
     EXPECT_FALSE(shown());
     EXPECT_EQ(completions, std::vector<bool>{true});
-    EXPECT_FALSE(run(core->isPresented()));
-    EXPECT_FALSE(run(core->hasPendingTrigger()));
+    EXPECT_TRUE(becomesIdle());
 }
 
 TEST_F(WireletCoreTest, DismissEndsAPendingTriggerThatWasNeverShown) {
@@ -109,7 +117,7 @@ TEST_F(WireletCoreTest, DismissEndsAPendingTriggerThatWasNeverShown) {
     trigger();
     web("dismiss", "false");
     EXPECT_EQ(completions, std::vector<bool>{false});
-    EXPECT_FALSE(run(core->hasPendingTrigger()));
+    EXPECT_TRUE(becomesIdle());
     EXPECT_TRUE(errorCodes().empty());
 }
 
@@ -117,7 +125,7 @@ TEST_F(WireletCoreTest, DismissWithoutATriggerReportsAndCallsNothing) {
     web("dismiss", "true");
     EXPECT_TRUE(completions.empty());
     EXPECT_EQ(errorCodes(), (std::vector<std::string>{"current_presentation_continuation_is_nil"}));
-    EXPECT_FALSE(run(core->isPresented()));
+    EXPECT_TRUE(becomesIdle());
 }
 
 TEST_F(WireletCoreTest, PresentWithoutNavigationIsModalAndReported) {
@@ -169,8 +177,7 @@ TEST_F(WireletCoreTest, AnErrorAnswerWhileShownHidesTheScreenAndCompletesWithTru
     pump(1s);
     EXPECT_FALSE(shown());
     EXPECT_EQ(completions, std::vector<bool>{true});
-    EXPECT_FALSE(run(core->isPresented()));
-    EXPECT_FALSE(run(core->hasPendingTrigger()));
+    EXPECT_TRUE(becomesIdle());
 }
 
 TEST_F(WireletCoreTest, AnErrorAnswerToAPendingTriggerCompletesOnceThenNothing) {

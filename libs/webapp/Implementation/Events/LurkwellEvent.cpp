@@ -28,6 +28,8 @@ std::string plainCode(LurkwellEvent::Plain plain) {
         return "missing_navigation_kind";
     case LurkwellEvent::Plain::missingTopMostViewController:
         return "missing_top_most_view_controller";
+    case LurkwellEvent::Plain::messageFromForeignPage:
+        return "message_from_foreign_page";
     }
     return "unknown";
 }

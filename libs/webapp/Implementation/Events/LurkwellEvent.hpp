@@ -48,6 +48,8 @@ struct LurkwellEvent {
         missingNavigationKind,
         // A modal presentation found no view controller to present from (no key window).
         missingTopMostViewController,
+        // A script message came from a page outside the loaded web app and was dropped.
+        messageFromForeignPage,
     };
     using Case =
         std::variant<AddingDuplicateCallbackId, DuplicateFunctionNameExposure,

@@ -74,9 +74,12 @@ tamblin::JSONValue::Object mergedInfo(const WireletJSONValue::Object& additional
 template <class Input>
 sys::Task<void> exposeTracker(const AnalyticsModule& module, std::string name,
                               void (AnalyticsModule::*track)(const Input&) const) {
+    // The function keeps the module without its bridge: the bridge keeps the function.
+    AnalyticsModule reporter = module;
+    reporter.webBridge = {};
     auto function = WireletFunction<Input, CodableVoid>::make(
-        name, [module, track](Input input) -> sys::Task<CodableVoid> {
-            (module.*track)(input);
+        name, [reporter, track](Input input) -> sys::Task<CodableVoid> {
+            (reporter.*track)(input);
             co_return CodableVoid{};
         });
     co_await module.webBridge.exposeNativeFunction(module.moduleName + "." + name,

@@ -31,7 +31,9 @@ sys::UserDefaults NativeStorageModule::defaultStore() {
 
 sys::Task<void> NativeStorageModule::expose() const {
     const std::string prefix = moduleName + ".";
-    const NativeStorageModule module = *this;
+    // The functions keep the module without its bridge: the bridge keeps the functions.
+    NativeStorageModule module = *this;
+    module.webBridge = {};
     co_await webBridge.exposeNativeFunction(
         prefix + "get",
         WireletFunction<std::string, tamblin::JSONValue>::make(

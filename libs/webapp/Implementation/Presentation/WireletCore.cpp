@@ -5,7 +5,10 @@
 #include "libs/webapp/Interface/CodableVoid.hpp"
 #include "libs/webapp/Interface/WireletFunction.hpp"
 #include "system/runtime/Fatal.hpp"
+#include "system/runtime/ThreadPool.hpp"
 #include "system/runtime/Timer.hpp"
+
+#include <utility>
 
 namespace wirelet {
 namespace {
@@ -103,7 +106,8 @@ sys::Task<void> WireletCore::present() {
 
 sys::Task<void> WireletCore::dismiss(bool value) {
     co_await isolated();
-    Completion completion = currentPresentationContinuation_;
+    // The completion is taken at once, so it runs once however many answers follow.
+    Completion completion = std::exchange(currentPresentationContinuation_, nullptr);
     if (!completion) {
         trackAssertionFailure(lurkwell_, Plain::currentPresentationContinuationIsNil);
         completion = doNothing;
@@ -138,36 +142,48 @@ sys::Task<void> WireletCore::hide(bool value, Completion completion,
 }
 
 void WireletCore::finishPresentation(bool value, Completion completion) {
-    sys::spawn(sys::mainLoop(), finish(shared_from_this(), value, std::move(completion)));
+    sys::spawn(sys::mainLoop(),
+               finish(shared_from_this(), value, std::move(completion), triggerGeneration_));
 }
 
 sys::Task<void> WireletCore::finish(std::shared_ptr<WireletCore> core, bool value,
-                                    Completion completion) {
+                                    Completion completion, std::uint64_t generation) {
     try {
         co_await completion(value);
     } catch (...) {
         sys::fatal("The completion of a web-app trigger failed");
     }
-    co_await core->clearState();
+    // Cleared without coming back to the main thread; the task keeps the core alive and ends
+    // off the core's own queue.
+    sys::spawn(sys::globalQueue(), clearStateOf(std::move(core), generation));
 }
 
-sys::Task<void> WireletCore::clearState() {
+sys::Task<void> WireletCore::clearStateOf(std::shared_ptr<WireletCore> core,
+                                          std::uint64_t generation) {
+    co_await core->clearState(generation);
+}
+
+sys::Task<void> WireletCore::clearState(std::uint64_t generation) {
     co_await isolated();
-    currentPresentationContinuation_ = nullptr;
     isWireletCurrentlyPresented_ = false;
-    currentPresentationNavigationKind_.reset();
+    // A trigger that came while the screen went away keeps its own completion and navigation.
+    if (generation == triggerGeneration_) {
+        currentPresentationContinuation_ = nullptr;
+        currentPresentationNavigationKind_.reset();
+    }
 }
 
 sys::Task<void> WireletCore::setPendingTrigger(Completion completion,
                                                WireletNavigation navigation) {
     co_await isolated();
+    ++triggerGeneration_;
     currentPresentationContinuation_ = std::move(completion);
     currentPresentationNavigationKind_ = std::move(navigation);
 }
 
 sys::Task<void> WireletCore::triggerFailed() {
     co_await isolated();
-    Completion completion = currentPresentationContinuation_;
+    Completion completion = std::exchange(currentPresentationContinuation_, nullptr);
     if (isWireletCurrentlyPresented_) {
         co_await hide(true, completion ? std::move(completion) : Completion(doNothing),
                       currentPresentationNavigationKind_);
@@ -178,6 +194,7 @@ sys::Task<void> WireletCore::triggerFailed() {
 
 sys::Task<void> WireletCore::webLibraryStarted() {
     co_await isolated();
+    webLibraryAnnounced_ = true;
     while (!startWaiters_.empty()) {
         auto waiter = startWaiters_.front();
         startWaiters_.pop_front();
@@ -203,6 +220,11 @@ sys::Task<bool> WireletCore::nextWebLibraryStart(sys::MainLoop::Duration timeout
     const bool started = co_await waiter;
     timer.cancel();
     co_return started;
+}
+
+sys::Task<bool> WireletCore::hasWebLibraryStarted() {
+    co_await isolated();
+    co_return webLibraryAnnounced_;
 }
 
 sys::Task<bool> WireletCore::isPresented() {

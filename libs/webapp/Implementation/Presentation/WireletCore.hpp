@@ -12,6 +12,7 @@
 #include "system/runtime/MainLoop.hpp"
 #include "system/runtime/Promise.hpp"
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -50,6 +51,8 @@ public:
     // Waits for the next announcement (an earlier one ends the wait at once); false when
     // `timeout` passed first, on the main loop's clock.
     sys::Task<bool> nextWebLibraryStart(sys::MainLoop::Duration timeout);
+    // Whether the web app has announced itself at least once.
+    sys::Task<bool> hasWebLibraryStarted();
 
     // For tests and the staff tools: the state of this moment.
     sys::Task<bool> isPresented();
@@ -69,14 +72,20 @@ private:
     // Runs the completion on the main thread, then clears the state.
     void finishPresentation(bool value, Completion completion);
     static sys::Task<void> finish(std::shared_ptr<WireletCore> core, bool value,
-                                  Completion completion);
-    sys::Task<void> clearState();
+                                  Completion completion, std::uint64_t generation);
+    // Clears the flag, and the pending pair unless a newer trigger came meanwhile.
+    sys::Task<void> clearState(std::uint64_t generation);
+    static sys::Task<void> clearStateOf(std::shared_ptr<WireletCore> core,
+                                        std::uint64_t generation);
 
     WebBridge webBridge_;
     std::shared_ptr<ViewControllerHolder> wireletVC_;
     bool isWireletCurrentlyPresented_ = false;
     Completion currentPresentationContinuation_;
     std::optional<WireletNavigation> currentPresentationNavigationKind_;
+    // Counts the triggers, so a finishing step clears only the trigger it finished.
+    std::uint64_t triggerGeneration_ = 0;
+    bool webLibraryAnnounced_ = false;
     int bufferedStarts_ = 0;
     std::deque<sys::Promise<bool>> startWaiters_;
     lurkwell::Lurkwell lurkwell_;
