@@ -2,11 +2,9 @@
 // spinner while they load, or "Hide steps".
 #pragma once
 
+#include "Velmora/Shared/UIGradientButton.hpp"
 #include "Velmora/Solutions/ListCardCell.hpp"
 #include "Velmora/Solutions/RowEntities.hpp"
-#include "system/ui/Button.hpp"
-
-#include <vector>
 
 namespace velmora {
 
@@ -17,17 +15,6 @@ public:
     virtual void hideStepsClicked(long section) = 0;
     /// Tapped while showing "See steps".
     virtual void seeStepsClicked(long section) = 0;
-};
-
-/// A button drawn with a two-colour gradient from its bottom to its top.
-class StepsGradientButton : public sys::ui::Button {
-public:
-    StepsGradientButton()
-        : Button(sys::ui::ButtonType::system) {}
-    void applyGradient(std::vector<sys::ui::Color> colors);
-
-protected:
-    std::shared_ptr<sys::ui::Layer> makeLayer() const override;
 };
 
 class SeeStepsButtonCell : public ListCardCell {
@@ -42,7 +29,7 @@ public:
     /// By `state`: loading does nothing, collapsed asks for the steps, expanded asks to hide them.
     void buttonTapped();
 
-    std::shared_ptr<StepsGradientButton> seeStepsBtn;
+    std::shared_ptr<UIGradientButton> seeStepsBtn;
     SeeStepsButtonDelegate* delegate = nullptr;
     State state = State::collapsed;
 

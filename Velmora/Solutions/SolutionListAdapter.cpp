@@ -1,6 +1,6 @@
 #include "Velmora/Solutions/SolutionListAdapter.hpp"
 
-#include "Velmora/Solutions/MessageBar.hpp"
+#include "Velmora/Shared/Snackbar.hpp"
 #include "Velmora/Solutions/SolutionImageSectionPresenter.hpp"
 #include "Velmora/Solutions/SolutionSectionPresenter.hpp"
 #include "Velmora/Solutions/SolutionTextCell.hpp"
@@ -219,8 +219,8 @@ void SolutionListAdapter::showMessage(const std::string& key) {
         return;
     }
     const auto banner = owner->bannerSpaceView();
-    MessageBar::attach(*root, banner.get(), MessageBar::defaultBottomInset)
-        ->show(sys::Bundle::main().localizedString(key), MessageBar::defaultDuration);
+    Snackbar::attach(*root, banner, std::nullopt, Snackbar::noticeHeight)
+        ->show(sys::Bundle::main().localizedString(key), Snackbar::noticeMilliseconds);
 }
 
 } // namespace velmora
