@@ -18,7 +18,8 @@ constexpr double buttonHeight = 48;
 } // namespace
 
 void SeeStepsButtonCell::didInit() {
-    ListCardCell::didInit();
+    BaseCell::didInit();
+    viewContent = contentView();
     seeStepsBtn = make<UIGradientButton>(ButtonType::system);
     seeStepsBtn->setAccessibilityIdentifier(buttonIdentifier);
     seeStepsBtn->titleLabel()->setFont(Font::boldSystemFont(17));
@@ -31,7 +32,7 @@ void SeeStepsButtonCell::didInit() {
             }
         },
         touchUpInside);
-    viewContent->addSubview(seeStepsBtn);
+    contentView()->addSubview(seeStepsBtn);
     state = State::collapsed;
     showCollapsed();
     applyShadow(*seeStepsBtn->layer(), Color::black(), 0.1, 0, 4, 9, 0);
@@ -80,11 +81,13 @@ void SeeStepsButtonCell::buttonTapped() {
     }
 }
 
-double SeeStepsButtonCell::fittingContentHeight(double) const {
-    return buttonHeight + 2 * inset;
+Size SeeStepsButtonCell::sizeThatFits(Size size) const {
+    return {size.width, buttonHeight + 2 * inset};
 }
 
-void SeeStepsButtonCell::layoutContent(const Rect& bounds) {
+void SeeStepsButtonCell::layoutSubviews() {
+    BaseCell::layoutSubviews();
+    const Rect bounds = contentView()->bounds();
     seeStepsBtn->setFrame(
         Rect{{inset, inset}, {std::max(0.0, bounds.width() - 2 * inset), buttonHeight}});
     if (state == State::loading) {

@@ -2,8 +2,8 @@
 // spinner while they load, or "Hide steps".
 #pragma once
 
+#include "Velmora/Shared/BaseCell.hpp"
 #include "Velmora/Shared/UIGradientButton.hpp"
-#include "Velmora/Solutions/ListCardCell.hpp"
 #include "Velmora/Solutions/RowEntities.hpp"
 
 namespace velmora {
@@ -17,7 +17,7 @@ public:
     virtual void seeStepsClicked(long section) = 0;
 };
 
-class SeeStepsButtonCell : public ListCardCell {
+class SeeStepsButtonCell : public BaseCell {
 public:
     using State = SeeStepsButtonEntity::State;
     static constexpr const char* buttonIdentifier = "SeeStepsButtonCell.button";
@@ -33,9 +33,9 @@ public:
     SeeStepsButtonDelegate* delegate = nullptr;
     State state = State::collapsed;
 
-protected:
-    double fittingContentHeight(double width) const override;
-    void layoutContent(const sys::ui::Rect& bounds) override;
+    /// The offered width by the height the content needs at that width.
+    sys::ui::Size sizeThatFits(sys::ui::Size size) const override;
+    void layoutSubviews() override;
 
 private:
     void applyLook(sys::ui::Color bottom, sys::ui::Color top, sys::ui::Color titleColor,
