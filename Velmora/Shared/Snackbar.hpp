@@ -19,6 +19,9 @@ public:
     // The tag that finds a container's snackbar.
     static constexpr long viewTag = 58924;
     static constexpr double slideDuration = 0.3;
+    // Height and showing time of the screens' short notices (a failed load, no connection).
+    static constexpr double noticeHeight = 58;
+    static constexpr long noticeMilliseconds = 4500;
     // The accessibility identifier of a content nib's close button.
     static constexpr const char* closeButtonIdentifier = "closeBtn";
 

@@ -35,6 +35,11 @@ double UIGradientButton::buttonCornerRadius() {
     return *buttonCornerRadius_;
 }
 
+void UIGradientButton::setButtonCornerRadius(double radius) {
+    buttonCornerRadius_ = radius;
+    setNeedsLayout();
+}
+
 void UIGradientButton::layoutSubviews() {
     sys::ui::Button::layoutSubviews();
     layer()->setCornerRadius(buttonCornerRadius());

@@ -36,6 +36,8 @@ public:
                        std::vector<double> locations);
     // Half the bounds height at the first use; the same afterwards.
     double buttonCornerRadius();
+    // Fixes the corner radius, in place of half the height, from the next layout on.
+    void setButtonCornerRadius(double radius);
     sys::ui::GradientLayer& gradientLayer() const {
         return static_cast<sys::ui::GradientLayer&>(*layer());
     }

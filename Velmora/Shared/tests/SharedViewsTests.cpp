@@ -43,6 +43,13 @@ TEST(SharedViews, GradientButtonDirectionsAndItsFirstCornerRadius) {
     button->setFrame({{0, 0}, {200, 60}});
     button->layoutIfNeeded();
     EXPECT_EQ(button->layer()->cornerRadius(), 24);
+    // A fixed radius replaces it at the next layout and stays.
+    button->setButtonCornerRadius(12);
+    button->layoutIfNeeded();
+    EXPECT_EQ(button->layer()->cornerRadius(), 12);
+    button->setFrame({{0, 0}, {200, 48}});
+    button->layoutIfNeeded();
+    EXPECT_EQ(button->buttonCornerRadius(), 12);
 
     PangoTextEngine::install();
     button->applyGradient(Direction::bottomToTop, {appGreen(), appGreenGradientPartner()}, {0, 1});
