@@ -51,6 +51,8 @@ TEST(ShellScreens, LaunchOnboardingMainScreenAndSideMenu) {
     harness.loop.runUntilIdle();
     auto next = sys::ui::testing::findViewWithText(window, "Continue");
     ASSERT_TRUE(next);
+    harness.loop.advance(1200ms); // the slide's animation halfway through its scan
+    save(*window, "onboarding-slide.png");
     ASSERT_TRUE(sys::ui::testing::tap(*next));
     harness.loop.runUntilIdle();
     harness.loop.advance(1s);
