@@ -254,13 +254,13 @@ TEST_F(AppLaunchTest, APersonGoesThroughTheFirstLaunchThenTheProgramRelaunchesTo
     auto main = velmora::activeMainViewController();
     ASSERT_TRUE(main && main->tabBar) << sys::ui::testing::viewTree(*window);
     EXPECT_EQ(window->rootViewController(), main);
-    EXPECT_TRUE(sys::ui::testing::findViewWithText(window, "Camera: to come"));
+    EXPECT_TRUE(sys::ui::testing::findViewWithText(window, "Snap a photo of your math problem"));
     const auto& bar = main->tabBar->tabBar;
     for (const auto& [item, screen] :
          std::vector<std::pair<std::shared_ptr<sys::ui::View>, const char*>>{
              {bar->quizButton, "Quiz hub: to come"},
              {bar->educationButton, "Articles: to come"},
-             {bar->snapButton, "Camera: to come"}}) {
+             {bar->snapButton, "Snap a photo of your math problem"}}) {
         ASSERT_TRUE(sys::ui::testing::tap(*item)) << screen;
         settle();
         EXPECT_TRUE(sys::ui::testing::findViewWithText(window, screen)) << screen;
