@@ -9,10 +9,11 @@ namespace velmora {
 
 namespace {
 
-sys::URL absoluteURL(std::string_view text, const std::string& origin) {
+sys::URL absoluteURL(std::string_view text, const std::string& origin,
+                     const std::string& name = "the backend's base URL") {
     auto url = sys::URL::fromString(text);
     if (!url || !url->scheme() || !url->host()) {
-        throw AppConfigurationError(origin + ": the backend's base URL is not an absolute URL");
+        throw AppConfigurationError(origin + ": " + name + " is not an absolute URL");
     }
     return *url;
 }
@@ -31,6 +32,14 @@ std::string textMember(const nlohmann::json& document, const char* name,
 AppBuildSettings AppBuildSettings::fromBuild() {
     return {VELMORA_APP_STORE_ID, absoluteURL(VELMORA_PRODUCTION_BACKEND_URL, "build settings"),
             std::nullopt};
+}
+
+sys::URL AppBuildSettings::defaultArticlesBaseURL() {
+    return absoluteURL(VELMORA_ARTICLES_BASE_URL, "build settings", "the articles' base URL");
+}
+
+sys::URL AppBuildSettings::defaultArticleSourceWebsite() {
+    return absoluteURL(VELMORA_ARTICLE_SOURCE_URL, "build settings", "the articles' source");
 }
 
 AppBuildSettings AppBuildSettings::fromFile(const std::filesystem::path& file) {
@@ -55,6 +64,14 @@ AppBuildSettings AppBuildSettings::fromFile(const std::filesystem::path& file) {
         if (baseURLs.contains("backend")) {
             settings.productionBackendURL =
                 absoluteURL(textMember(baseURLs, "backend", origin), origin);
+        }
+        if (baseURLs.contains("appServer")) {
+            settings.articlesBaseURL = absoluteURL(textMember(baseURLs, "appServer", origin),
+                                                   origin, "the articles' base URL");
+        }
+        if (baseURLs.contains("articleSource")) {
+            settings.articleSourceWebsite = absoluteURL(
+                textMember(baseURLs, "articleSource", origin), origin, "the articles' source");
         }
     }
     if (document.contains("caFile")) {
