@@ -29,8 +29,12 @@ void DownloadTask::cancel() const {
 }
 
 ImageDownloader::ImageDownloader(Executor& mainQueue)
-    : mainQueue_(mainQueue)
-    , session_(std::make_unique<net::UrlSession>(
+    : ImageDownloader() {
+    mainQueue_ = &mainQueue;
+}
+
+ImageDownloader::ImageDownloader()
+    : session_(std::make_unique<net::UrlSession>(
           [] {
               net::UrlSessionConfiguration configuration;
               configuration.maximumResponseBytes = maximumPictureBytes;
@@ -59,7 +63,7 @@ void ImageDownloader::store(const std::string& key, const ui::Image& image) {
 DownloadTask ImageDownloader::retrieveImage(const URL& url, double scale, Completion completion) {
     auto state = std::make_shared<DownloadTask::State>();
     auto shared = std::make_shared<Completion>(std::move(completion));
-    Executor& mainQueue = mainQueue_;
+    Executor& mainQueue = mainQueue_ ? *mainQueue_ : mainLoop();
     // Ends the retrieval once: the first of the reply and a cancel wins.
     auto finish = [state, shared, &mainQueue](ImageResult result) {
         mainQueue.post(

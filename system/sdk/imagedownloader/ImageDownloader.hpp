@@ -49,8 +49,10 @@ class ImageDownloader {
 public:
     using Completion = std::function<void(ImageResult)>;
 
+    /// Completions run on the current main loop at the time of each retrieval.
+    ImageDownloader();
     /// Completions run on `mainQueue`.
-    explicit ImageDownloader(Executor& mainQueue = mainLoop());
+    explicit ImageDownloader(Executor& mainQueue);
 
     /// The process-wide downloader.
     static ImageDownloader& shared();
@@ -64,7 +66,7 @@ public:
 private:
     void store(const std::string& key, const ui::Image& image);
 
-    Executor& mainQueue_;
+    Executor* mainQueue_ = nullptr;
     std::mutex mutex_;
     std::map<std::string, ui::Image> cache_;
     // Last, so that it ends (cancelling its transfers) before the cache goes.
