@@ -4,6 +4,7 @@
 #include "Velmora/Database/RealmProvider.hpp"
 #include "Velmora/Shared/HexColor.hpp"
 #include "Velmora/Shared/LayerShadow.hpp"
+#include "system/bundle/Bundle.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -46,7 +47,7 @@ void ArticleCell::didInit() {
     gradient.setCornerRadius(8);
     applyShadow(gradient, colorWithHex("#000019"), 0.5, 0, 4, 9, 0);
     newLabel_ = sys::ui::make<sys::ui::Label>();
-    newLabel_->setText("New");
+    newLabel_->setText(sys::Bundle::main().localizedString("New"));
     newLabel_->setFont(sys::ui::Font::systemFont(15, sys::ui::FontWeight::semibold));
     newLabel_->setTextColor(sys::ui::Color::white());
     newLabel_->setTextAlignment(sys::ui::TextAlignment::center);

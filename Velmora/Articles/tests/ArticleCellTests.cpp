@@ -1,10 +1,13 @@
 #include "Velmora/Articles/Views/ArticleCell.hpp"
 #include "Velmora/Articles/Views/ArticleNotificationView.hpp"
+#include "Velmora/Articles/Views/ArticlesNotificationPermissionView.hpp"
 #include "system/nettesting/LoopbackServer.hpp"
+#include "system/ui/Application.hpp"
 #include "system/ui/Window.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/Screenshot.hpp"
+#include "system/ui/testing/TouchDriver.hpp"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -96,6 +99,29 @@ TEST(ArticleNotificationView, ShowsItsMessageBesideAClose) {
     notice->layoutIfNeeded();
     EXPECT_EQ(notice->messageLabel->attributedText()->string(), notice->message());
     EXPECT_EQ(notice->closeButton->frame(), (sys::ui::Rect{{326, 8}, {24, 24}}));
+}
+
+TEST(ArticlesNotificationPermissionView, ItsButtonOpensTheAppsSettingsPage) {
+    sys::TestMainLoop loop;
+    sys::ui::PangoTextEngine::install();
+    auto window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {390, 300}});
+    window->setBackgroundColor(sys::ui::Color::white());
+    auto prompt = sys::ui::make<ArticlesNotificationPermissionView>();
+    prompt->setFrame({{0, 12}, {390, ArticlesNotificationPermissionView::height}});
+    window->addSubview(prompt);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    auto& application = sys::ui::Application::shared();
+    application.clearURLCalls();
+    ASSERT_TRUE(sys::ui::testing::tap(*prompt->settingsButton));
+    loop.runUntilIdle();
+    ASSERT_EQ(application.urlCalls().size(), 1u);
+    EXPECT_EQ(application.urlCalls()[0].url, sys::ui::Application::openSettingsURLString);
+    EXPECT_GE(prompt->settingsButton->frame().minY(), prompt->descriptionLabel->frame().maxY());
+    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
+        sys::ui::testing::saveScreenshot(
+            *window, std::filesystem::path(folder) / "articles-notification-prompt.png", 2);
+    }
 }
 
 } // namespace
