@@ -1,5 +1,6 @@
 #include "Velmora/Articles/Views/ArticleCell.hpp"
 #include "Velmora/Articles/Views/ArticleNotificationView.hpp"
+#include "Velmora/Articles/Views/ArticlesListFooterView.hpp"
 #include "Velmora/Articles/Views/ArticlesNotificationPermissionView.hpp"
 #include "system/nettesting/LoopbackServer.hpp"
 #include "system/ui/Application.hpp"
@@ -122,6 +123,31 @@ TEST(ArticlesNotificationPermissionView, ItsButtonOpensTheAppsSettingsPage) {
         sys::ui::testing::saveScreenshot(
             *window, std::filesystem::path(folder) / "articles-notification-prompt.png", 2);
     }
+}
+
+TEST(ArticlesListFooterView, ShowsEitherTheSpinnerOrTheErrorBlock) {
+    sys::TestMainLoop loop;
+    sys::ui::PangoTextEngine::install();
+    auto window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {390, 170}});
+    window->setBackgroundColor(sys::ui::Color::white());
+    auto footer = sys::ui::make<ArticlesListFooterView>();
+    footer->setFrame({{0, 10}, {390, ArticlesListFooterView::height}});
+    window->addSubview(footer);
+    window->makeKeyAndVisible();
+    EXPECT_TRUE(footer->activityIndicatorView->isAnimating());
+    EXPECT_TRUE(footer->errorView->isHidden());
+    footer->setState(ArticlesListFooterView::State::error);
+    window->layoutIfNeeded();
+    EXPECT_FALSE(footer->activityIndicatorView->isAnimating());
+    EXPECT_FALSE(footer->errorView->isHidden());
+    EXPECT_LE(footer->errorView->frame().maxY(), ArticlesListFooterView::height);
+    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
+        sys::ui::testing::saveScreenshot(
+            *window, std::filesystem::path(folder) / "articles-footer-error.png", 2);
+    }
+    footer->setState(ArticlesListFooterView::State::loading);
+    EXPECT_TRUE(footer->activityIndicatorView->isAnimating());
+    EXPECT_TRUE(footer->errorView->isHidden());
 }
 
 } // namespace
