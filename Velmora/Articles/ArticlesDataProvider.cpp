@@ -134,11 +134,11 @@ void ArticlesDataProvider::loadNewArticlesCount() {
 }
 
 void ArticlesDataProvider::scheduleCountRetry() {
-    if (countRetries_ >= retriesPerLaunch) {
+    const int retry = countRetries_++;
+    if (retry >= retriesPerLaunch) {
         return;
     }
-    const auto delay = retryDelay(countRetries_);
-    ++countRetries_;
+    const auto delay = retryDelay(retry);
     environment_.scheduleRetry(delay,
                                [self = shared_from_this()] { self->loadNewArticlesCount(); });
 }

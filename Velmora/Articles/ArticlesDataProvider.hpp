@@ -14,6 +14,7 @@
 #include "system/runtime/MainLoop.hpp"
 #include "system/runtime/ThreadPool.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -100,7 +101,8 @@ private:
     Environment environment_;
     std::string version_;
     std::unique_ptr<sys::net::UrlSession> session_;
-    int countRetries_ = 0;
+    // Retries run on the callback queue, which may be a pool: counted atomically.
+    std::atomic<int> countRetries_{0};
 };
 
 } // namespace velmora::articles
