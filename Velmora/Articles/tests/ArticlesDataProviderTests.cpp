@@ -1,5 +1,6 @@
 #include "Velmora/Articles/ArticlesDataProvider.hpp"
 #include "system/nettesting/LoopbackServer.hpp"
+#include "system/testing/GrowthCheck.hpp"
 
 #include <gtest/gtest.h>
 #include <mutex>
@@ -263,6 +264,22 @@ TEST(ArticlesDataProvider, TheUnreadRequestSendsTheViewedIdsThatAreIntegers) {
         EXPECT_FALSE(answer->first) << reply.body;
         EXPECT_EQ(answer->second, Errors::loadDataFail) << reply.body;
     }
+}
+
+TEST(ArticlesDataProvider, TheUnreadBodyGrowsLinearlyWithTheViewedRecords) {
+    const auto growth = sys::testing::measureGrowthOn(
+        10'000,
+        [](std::size_t count) {
+            std::vector<std::string> ids;
+            for (std::size_t index = 0; index < count; ++index) {
+                ids.push_back(index % 7 == 0 ? "x" : std::to_string(index));
+            }
+            return ids;
+        },
+        [](const std::vector<std::string>& ids) {
+            EXPECT_FALSE(ArticlesDataProvider::unreadRequestBody(ids).empty());
+        });
+    EXPECT_LT(growth.ratio(), sys::testing::linearGrowthBound);
 }
 
 } // namespace
