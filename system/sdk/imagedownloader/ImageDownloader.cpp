@@ -65,7 +65,7 @@ DownloadTask ImageDownloader::retrieveImage(const URL& url, double scale, Comple
     auto shared = std::make_shared<Completion>(std::move(completion));
     Executor& mainQueue = mainQueue_ ? *mainQueue_ : mainLoop();
     // Ends the retrieval once: the first of the reply and a cancel wins.
-    auto finish = [state, shared, &mainQueue](ImageResult result) {
+    auto finish = [shared, &mainQueue](ImageResult result) {
         mainQueue.post(
             [shared, result = std::move(result)]() mutable { (*shared)(std::move(result)); });
     };
