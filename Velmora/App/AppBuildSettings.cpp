@@ -10,10 +10,10 @@ namespace velmora {
 namespace {
 
 sys::URL absoluteURL(std::string_view text, const std::string& origin,
-                     std::string_view what = "the backend's base URL") {
+                     const std::string& name = "the backend's base URL") {
     auto url = sys::URL::fromString(text);
     if (!url || !url->scheme() || !url->host()) {
-        throw AppConfigurationError(origin + ": " + std::string(what) + " is not an absolute URL");
+        throw AppConfigurationError(origin + ": " + name + " is not an absolute URL");
     }
     return *url;
 }
@@ -32,6 +32,14 @@ std::string textMember(const nlohmann::json& document, const char* name,
 AppBuildSettings AppBuildSettings::fromBuild() {
     return {VELMORA_APP_STORE_ID, absoluteURL(VELMORA_PRODUCTION_BACKEND_URL, "build settings"),
             std::nullopt};
+}
+
+sys::URL AppBuildSettings::defaultArticlesBaseURL() {
+    return absoluteURL(VELMORA_ARTICLES_BASE_URL, "build settings", "the articles' base URL");
+}
+
+sys::URL AppBuildSettings::defaultArticleSourceWebsite() {
+    return absoluteURL(VELMORA_ARTICLE_SOURCE_URL, "build settings", "the articles' source");
 }
 
 AppBuildSettings AppBuildSettings::fromFile(const std::filesystem::path& file) {
@@ -60,6 +68,14 @@ AppBuildSettings AppBuildSettings::fromFile(const std::filesystem::path& file) {
         if (baseURLs.contains("ads")) {
             settings.adServerURL = absoluteURL(textMember(baseURLs, "ads", origin), origin,
                                                "the ad server's base URL");
+        }
+        if (baseURLs.contains("appServer")) {
+            settings.articlesBaseURL = absoluteURL(textMember(baseURLs, "appServer", origin),
+                                                   origin, "the articles' base URL");
+        }
+        if (baseURLs.contains("articleSource")) {
+            settings.articleSourceWebsite = absoluteURL(
+                textMember(baseURLs, "articleSource", origin), origin, "the articles' source");
         }
     }
     if (document.contains("caFile")) {

@@ -1,7 +1,8 @@
-// The app's settings that belong to the build, not to the code: the store identifier and the
-// backend's base URL. Each has a default from the build's CMake cache; the app-side
-// configuration that the local services write (velmora-services --print-config), named on the
-// command line or by VELMORA_APP_CONFIG, overrides them for a run against those services.
+// The app's settings that belong to the build, not to the code: the store identifier, the
+// backend's base URL and the articles service with its source site. Each has a default from the
+// build's CMake cache; the app-side configuration that the local services write (velmora-services
+// --print-config), named on the command line or by VELMORA_APP_CONFIG, overrides them for a run
+// against those services.
 #pragma once
 
 #include "system/foundation/URL.hpp"
@@ -35,14 +36,21 @@ struct AppBuildSettings {
     // The folder of JPEG photos the camera sees, and the folder that is the photo library.
     std::optional<std::filesystem::path> cameraPhotos = std::nullopt;
     std::optional<std::filesystem::path> photoLibrary = std::nullopt;
+    // The base URL of the app server's articles service.
+    sys::URL articlesBaseURL = defaultArticlesBaseURL();
+    // The site the articles' "copyright" link opens.
+    sys::URL articleSourceWebsite = defaultArticleSourceWebsite();
+
+    static sys::URL defaultArticlesBaseURL();
+    static sys::URL defaultArticleSourceWebsite();
 
     // The build's own values (CMake cache).
     static AppBuildSettings fromBuild();
     // The build's values with the members of the JSON object in `file` over them:
-    // "appStoreID" (text), "baseURLs" → "backend" and "ads" (absolute URL texts), "caFile",
-    // "cameraPhotos" and "photoLibrary" (texts); other members are ignored. Throws
-    // AppConfigurationError on an unreadable file, a document that is not an object, or a member
-    // of the wrong type.
+    // "appStoreID" (text), "baseURLs" → "backend", "ads", "appServer" (the articles service) and
+    // "articleSource" (absolute URL texts), "caFile", "cameraPhotos" and "photoLibrary" (texts);
+    // other members are ignored. Throws AppConfigurationError on an unreadable file, a document
+    // that is not an object, or a member of the wrong type.
     static AppBuildSettings fromFile(const std::filesystem::path& file);
     // The file named by "--config <file>" among the arguments, else by the environment
     // setting; none when neither names one.

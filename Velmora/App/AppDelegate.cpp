@@ -4,6 +4,7 @@
 #include "Velmora/App/AppWindow.hpp"
 #include "Velmora/App/LaunchScreenViewController.hpp"
 #include "Velmora/App/VLWindow.hpp"
+#include "Velmora/Articles/Articles.hpp"
 #include "Velmora/Debug/DebugMenuButton.hpp"
 #include "Velmora/Onboarding/OnboardingCoordinator.hpp"
 #include "Velmora/Shared/TopViewController.hpp"
@@ -81,6 +82,7 @@ bool AppDelegate::didFinishLaunching(const sys::ui::LaunchOptions& options) {
 
     // 3. The notification centre's delegate.
     environment_.notificationCenter->setDelegate(weakSelf);
+    articles::Articles::setSourceWebsite(environment_.buildSettings.articleSourceWebsite);
 
     // 4. The bootstrap and the start-up task; neither is waited for.
     startupTask_ = startWrapton(

@@ -230,6 +230,15 @@ ServiceMount AppServerService::mount(httplib::Server& server) {
                    }
                    replyJSON(response, 404, errorBody("No such picture"));
                });
+    server.Get(std::string(articleSourcePath),
+               [](const httplib::Request&, httplib::Response& response) {
+                   response.set_content("<!doctype html><html><head><meta charset=\"utf-8\">"
+                                        "<title>Article sources</title></head><body>"
+                                        "<h1>Article sources</h1><p>The articles and their "
+                                        "pictures are written and drawn for Velmora.</p>"
+                                        "</body></html>",
+                                        "text/html; charset=utf-8");
+               });
     return {"appServer", "/app", "/app",
             [](int status, const std::string& message, httplib::Response& response) {
                 replyJSON(response, status, errorBody(message));

@@ -12,6 +12,8 @@
 //   GET  /app/api/articles/new         "id" → {"articlesNewCount": articles with a larger id}
 //   POST /app/api/articles/unread      "limit", {"ids": [id]} → {"unread": the other articles}
 //   GET  /app/control/statistics       what /app/api/stat recorded, for tests
+//   GET  /app/source                   the articles' source site: a small HTML page (its address
+//                                      is the app's "articleSource" base URL)
 // Errors: {"error": "<message>"} with 400 (a bad number, a missing parameter or body) or 404.
 #pragma once
 
@@ -26,6 +28,9 @@ class AppServerService {
 public:
     /// Throws `std::runtime_error` for a fixture that is not shaped as above.
     explicit AppServerService(nlohmann::json fixture);
+
+    /// The path of the articles' source site.
+    static constexpr std::string_view articleSourcePath = "/app/source";
 
     ServiceMount mount(httplib::Server& server);
 

@@ -108,6 +108,8 @@ LocalServices::LocalServices(const Options& options) {
     }
     backendState_->fillEmptyDefaultSetting("wirelet_versioning_file_url",
                                            server_->origin() + WebAppService::versioningFilePath);
+    configuration_.baseURLs["articleSource"] =
+        server_->origin() + std::string(AppServerService::articleSourcePath);
     configuration_.baseURLs["analytics"] = analytics_->baseURL();
     configuration_.baseURLs["diagnostics"] = diagnostics_->baseURL();
     configuration_.baseURLs["ads"] = ads_->baseURL();

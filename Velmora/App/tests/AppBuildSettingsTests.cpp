@@ -16,10 +16,15 @@ TEST(AppBuildSettings, ReadsTheBackendAndAuthorityOfTheServicesConfiguration) {
     };
     const auto settings = AppBuildSettings::fromFile(write(
         R"({"caFile": "/data/ca.pem", "baseURLs": {"backend": "https://127.0.0.1:4443/backend/",
-            "answers": "https://127.0.0.1:4443/answers/", "ads": "http://127.0.0.1:4450"},
-            "keys": {"answerAppId": "k"}, "cameraPhotos": "/data/photos",
-            "photoLibrary": "/data/library"})"));
+            "answers": "https://127.0.0.1:4443/answers/", "ads": "http://127.0.0.1:4450",
+            "appServer": "https://127.0.0.1:4443/app",
+            "articleSource": "https://127.0.0.1:4443/app/source"}, "keys": {"answerAppId": "k"},
+            "cameraPhotos": "/data/photos", "photoLibrary": "/data/library"})"));
     EXPECT_EQ(settings.productionBackendURL.absoluteString(), "https://127.0.0.1:4443/backend/");
+    EXPECT_EQ(settings.articlesBaseURL.absoluteString(), "https://127.0.0.1:4443/app");
+    EXPECT_EQ(settings.articleSourceWebsite.absoluteString(), "https://127.0.0.1:4443/app/source");
+    EXPECT_EQ(AppBuildSettings::fromFile(write("{}")).articlesBaseURL,
+              AppBuildSettings::defaultArticlesBaseURL());
     EXPECT_EQ(settings.caFile, std::filesystem::path("/data/ca.pem"));
     EXPECT_EQ(settings.appStoreID, AppBuildSettings::fromBuild().appStoreID);
     ASSERT_TRUE(settings.adServerURL);
@@ -31,7 +36,8 @@ TEST(AppBuildSettings, ReadsTheBackendAndAuthorityOfTheServicesConfiguration) {
     for (const char* bad :
          {"[]", "not json", R"({"baseURLs": []})", R"({"baseURLs": {"backend": 5}})",
           R"({"baseURLs": {"backend": "relative/path"}})", R"({"baseURLs": {"ads": "ads/"}})",
-          R"({"cameraPhotos": 1})"}) {
+          R"({"cameraPhotos": 1})", R"({"baseURLs": {"appServer": "app"}})",
+          R"({"baseURLs": {"articleSource": 1}})"}) {
         EXPECT_THROW(AppBuildSettings::fromFile(write(bad)), AppConfigurationError) << bad;
     }
     EXPECT_THROW(AppBuildSettings::fromFile(folder.path() / "missing.json"), AppConfigurationError);

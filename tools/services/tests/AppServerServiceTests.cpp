@@ -42,19 +42,30 @@ TEST_F(AppServerServiceTest, QuizzesAndArticlesComeFromTheFixture) {
     EXPECT_EQ(get("/api/questions?limit=1&categoryId=1").size(), 1u);
     EXPECT_EQ(get("/api/questions?categoryId=99"), nlohmann::json::array());
 
-    const auto page = get("/api/articles?version=1&offset=1&limit=10");
-    EXPECT_EQ(page["total"], 3);
-    ASSERT_EQ(page["items"].size(), 2u);
-    EXPECT_EQ(page["items"][0]["id"], 2);
+    const auto page = get("/api/articles?version=1&offset=20&limit=10");
+    EXPECT_EQ(page["total"], 25);
+    ASSERT_EQ(page["items"].size(), 5u);
+    EXPECT_EQ(page["items"][0]["id"], 5);
     EXPECT_TRUE(page["items"][0].contains("image"));
-    EXPECT_EQ(get("/api/articles/new?id=1")["articlesNewCount"], 2);
+    EXPECT_EQ(get("/api/articles/new?id=21")["articlesNewCount"], 4);
+    // every article's page carries the block hidden from readers and the copyright link
+    for (const auto& article : get("/api/articles?offset=0&limit=10")["items"]) {
+        const auto content = article["content"].get<std::string>();
+        EXPECT_NE(content.find(R"(data-action="subscription")"), std::string::npos);
+        EXPECT_NE(content.find(R"(href="action://copyright")"), std::string::npos);
+    }
 
-    const auto unread = client()->Post(pathOf("appServer") + "/api/articles/unread?limit=5",
-                                       R"({"ids": [3, 1]})", "application/json");
+    const auto unread = client()->Post(pathOf("appServer") + "/api/articles/unread?limit=2",
+                                       R"({"ids": [25, 23]})", "application/json");
     ASSERT_TRUE(unread);
     const auto left = nlohmann::json::parse(unread->body)["unread"];
-    ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left[0]["id"], 2);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0]["id"], 24);
+    EXPECT_EQ(left[1]["id"], 22);
+
+    const auto source = client()->Get(pathOfURL(configuration().baseURL("articleSource")));
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->status, 200);
 }
 
 TEST_F(AppServerServiceTest, BadRequestsGetTheServersErrorReply) {

@@ -85,9 +85,9 @@ TEST(ProgramTest, PrintsEveryServiceWritesTheConfigurationAndStopsCleanlyOnASign
             printed[line.substr(0, blank)] = line.substr(blank + 1);
         }
         EXPECT_EQ(printed, configuration.baseURLs);
-        for (const char* service :
-             {"answers", "recognition", "backend", "translation", "encyclopedia", "videoSearch",
-              "appServer", "webAppVersioningFile", "analytics", "diagnostics", "ads"}) {
+        for (const char* service : {"answers", "recognition", "backend", "translation",
+                                    "encyclopedia", "videoSearch", "appServer", "articleSource",
+                                    "webAppVersioningFile", "analytics", "diagnostics", "ads"}) {
             EXPECT_TRUE(configuration.baseURLs.contains(service)) << service;
         }
         for (const char* key : {"answerAppId", "recognitionAppId", "recognitionAppKey",

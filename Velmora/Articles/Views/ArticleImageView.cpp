@@ -1,0 +1,50 @@
+#include "Velmora/Articles/Views/ArticleImageView.hpp"
+
+#include "system/ui/Screen.hpp"
+
+namespace velmora::articles {
+
+void ArticleImageView::didInit() {
+    View::didInit();
+    setClipsToBounds(false);
+    setBackgroundColor(sys::ui::Color::sRGB(0.89, 0.91, 0.94, 1));
+    imageView = sys::ui::make<sys::ui::ImageView>();
+    imageView->setContentMode(sys::ui::ContentMode::scaleAspectFill);
+    imageView->setClipsToBounds(true);
+    addSubview(imageView);
+}
+
+void ArticleImageView::layoutSubviews() {
+    View::layoutSubviews();
+    const auto size = bounds().size;
+    imageView->setFrame({{0, 0}, {size.width, size.height + overhang}});
+}
+
+void ArticleImageView::loadImage(const sys::URL& url) {
+    if (downloadTask_) {
+        downloadTask_->cancel();
+    }
+    // a reply already on its way when a newer load starts must not land over the newer one
+    const auto number = ++*loadNumber_;
+    std::weak_ptr<sys::ui::ImageView> target = imageView;
+    downloadTask_ = sys::sdk::imagedownloader::ImageDownloader::shared().retrieveImage(
+        url, sys::ui::Screen::main().scale(),
+        [target, loads = loadNumber_, number](sys::sdk::imagedownloader::ImageResult result) {
+            auto view = target.lock();
+            auto* image = std::get_if<sys::ui::Image>(&result);
+            if (view && image && *loads == number) {
+                view->setImage(std::make_shared<const sys::ui::Image>(std::move(*image)));
+            }
+        });
+}
+
+void ArticleImageView::clear() {
+    if (downloadTask_) {
+        downloadTask_->cancel();
+        downloadTask_.reset();
+    }
+    ++*loadNumber_;
+    imageView->setImage(nullptr);
+}
+
+} // namespace velmora::articles

@@ -1,0 +1,22 @@
+#include "Velmora/Articles/Views/ArticlesListHeaderView.hpp"
+
+#include "system/bundle/Bundle.hpp"
+
+#include <algorithm>
+
+namespace velmora::articles {
+
+void ArticlesListHeaderView::didInit() {
+    ReusableView::didInit();
+    notificationView = sys::ui::make<ArticleNotificationView>(
+        sys::Bundle::main().localizedString("articles.notification.englishOnly"));
+    addSubview(notificationView);
+}
+
+void ArticlesListHeaderView::layoutSubviews() {
+    ReusableView::layoutSubviews();
+    const auto size = bounds().size;
+    notificationView->setFrame({{0, 0}, {size.width, std::max(0.0, size.height - bottomInset)}});
+}
+
+} // namespace velmora::articles

@@ -1,0 +1,77 @@
+#include "Velmora/Articles/Views/ViewExtensions.hpp"
+
+#include "system/ui/ActivityIndicatorView.hpp"
+#include "system/ui/Label.hpp"
+#include "system/ui/Screen.hpp"
+#include "system/ui/graphics/ViewRenderer.hpp"
+
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+
+void removeSpinner(sys::ui::Button& button) {
+    if (auto spinner = std::dynamic_pointer_cast<sys::ui::ActivityIndicatorView>(
+            button.viewWithTag(loadingSpinnerTag))) {
+        spinner->stopAnimating();
+        spinner->removeFromSuperview();
+    }
+}
+
+} // namespace
+
+void setLoading(sys::ui::Button& button, bool loading) {
+    removeSpinner(button);
+    if (!loading) {
+        return;
+    }
+    auto spinner = sys::ui::make<sys::ui::ActivityIndicatorView>();
+    const auto title = button.titleLabel()->frame();
+    spinner->setCenter({title.origin.x + title.size.width + 16, button.bounds().size.height / 2});
+    spinner->setColor(button.titleColor(sys::ui::disabledState));
+    spinner->setTag(loadingSpinnerTag);
+    button.addSubview(spinner);
+    spinner->startAnimating();
+}
+
+std::optional<sys::ui::Image> croppedImage(const sys::ui::Image& image, const sys::ui::Rect& rect) {
+    if (!image.hasPixels()) {
+        return std::nullopt;
+    }
+    const double scale = image.scale();
+    const auto left = static_cast<long>(std::lround(rect.origin.x * scale));
+    const auto top = static_cast<long>(std::lround(rect.origin.y * scale));
+    const auto width = static_cast<long>(std::lround(rect.size.width * scale));
+    const auto height = static_cast<long>(std::lround(rect.size.height * scale));
+    if (left < 0 || top < 0 || width <= 0 || height <= 0 || left + width > image.pixelWidth() ||
+        top + height > image.pixelHeight()) {
+        return std::nullopt;
+    }
+    const auto pixels = image.pixels();
+    const auto rowBytes = static_cast<std::size_t>(image.pixelWidth()) * 4;
+    sys::ui::ImagePixels cropped;
+    cropped.reserve(static_cast<std::size_t>(width * height) * 4);
+    for (long row = top; row < top + height; ++row) {
+        const auto start =
+            pixels.begin() +
+            static_cast<std::ptrdiff_t>(row * rowBytes + static_cast<std::size_t>(left) * 4);
+        cropped.insert(cropped.end(), start, start + width * 4);
+    }
+    const double shownWidth = static_cast<double>(width) / scale;
+    const double shownHeight = static_cast<double>(height) / scale;
+    const auto size = image.isTurned() ? sys::ui::Size{shownHeight, shownWidth}
+                                       : sys::ui::Size{shownWidth, shownHeight};
+    return sys::ui::Image(size, scale, image.imageOrientation(), std::move(cropped));
+}
+
+sys::ui::Image renderedImage(sys::ui::View& view) {
+    return sys::ui::render(view, sys::ui::Screen::main().scale());
+}
+
+void setCornerRadius(sys::ui::View& view, double radius) {
+    view.layer()->setCornerRadius(radius);
+    view.setClipsToBounds(true);
+}
+
+} // namespace velmora
