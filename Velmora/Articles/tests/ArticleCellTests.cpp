@@ -70,6 +70,9 @@ TEST(ArticleCell, TheNewBadgeShowsOnlyForNewArticlesNotYetViewed) {
     harness.viewed.insert(1);
     harness.cell->configure(harness.article(1, true));
     EXPECT_TRUE(harness.cell->newView->isHidden());
+    // The card's picture arrives before the server and the loop go away.
+    harness.loop.runUntil(
+        [&] { return harness.cell->previewImageView->imageView->image() != nullptr; });
 }
 
 TEST(ArticleCell, APictureLoadsFromHttpOnlyAndAReusedCardDropsIt) {
