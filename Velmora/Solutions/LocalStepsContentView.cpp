@@ -210,7 +210,30 @@ void LocalStepsContentView::measurePage() {
                                     }
                                     self->pageHeight_ = std::max(minimumPageHeight, *height);
                                     self->setNeedsLayout();
+                                    self->layoutIfNeeded();
+                                    self->webView->layoutIfNeeded();
+                                    self->retakePicture(3);
                                 });
+}
+
+void LocalStepsContentView::retakePicture(int attempts) {
+    // The page's picture was taken at the old size. The engine resizes the page on its own
+    // time, so a picture that does not have the new height yet is taken again, a few times.
+    std::weak_ptr<LocalStepsContentView> weakSelf = weakAs<LocalStepsContentView>();
+    webView->evaluateJavaScript(
+        "window.innerHeight", [weakSelf, attempts](const sys::web::ScriptResult&) {
+            auto self = weakSelf.lock();
+            if (!self) {
+                return;
+            }
+            self->webView->takeSnapshot([weakSelf, attempts](const std::optional<Image>& picture) {
+                auto self = weakSelf.lock();
+                if (self && attempts > 1 &&
+                    (!picture || picture->size().height != self->webView->frame().height())) {
+                    self->retakePicture(attempts - 1);
+                }
+            });
+        });
 }
 
 void LocalStepsContentView::dontShowEnglishOnlyNotify() {

@@ -86,6 +86,12 @@ TEST(LocalStepsContentView, PhoneCardGrowsWithItsPageKeepsItsPageAndCloses) {
     EXPECT_EQ(content->container->frame().height(), 56 + 40 + 16 + 400 + 96 + 34)
         << "the card is as tall as its page";
     EXPECT_FALSE(content->webView->isOpaque());
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const auto& picture = content->webView->latestSnapshot();
+            return picture && picture->size().height == 400;
+        },
+        "the page's picture at its new height"));
     if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
         sys::ui::testing::saveScreenshot(
             *page.window, std::filesystem::path(folder) / "solution-local-steps.png", 2);
