@@ -1,0 +1,81 @@
+// The card of steps that the app holds as an HTML text, shown in a sheet: a title over a fade,
+// an English-only notice that the reader can dismiss for good, the page in a web view that grows
+// with its content, and a button under a fade that closes the sheet. On a tablet a close button
+// replaces the phone's grabber.
+//
+// The page stays the one it was given: every later navigation is cancelled, and links to web
+// pages open outside the app instead.
+#pragma once
+
+#include "Velmora/Solutions/EnglishOnlyNoticeView.hpp"
+#include "Velmora/Solutions/HeaderFooterGradientView.hpp"
+#include "system/defaults/UserDefaults.hpp"
+#include "system/ui/Button.hpp"
+#include "system/ui/Label.hpp"
+#include "system/ui/ViewController.hpp"
+#include "system/web/WebView.hpp"
+
+#include <memory>
+#include <string>
+
+namespace velmora {
+
+class LocalStepsContentView : public sys::ui::View, private sys::web::NavigationDelegate {
+public:
+    static constexpr const char* actionIdentifier = "LocalSteps.action";
+    static constexpr const char* closeIdentifier = "LocalSteps.close";
+    static constexpr const char* grabberIdentifier = "LocalSteps.grabber";
+    static constexpr double topFadeHeight = 56;
+    static constexpr double minimumPageHeight = 120;
+    static constexpr double noticeHeight = 40;
+    /// On a phone the card's top stays at least this far below the view's top margin.
+    static constexpr double phoneTopGap = 52;
+
+    explicit LocalStepsContentView(std::string html,
+                                   sys::UserDefaults defaults = sys::UserDefaults::standard());
+    ~LocalStepsContentView() override;
+    void didInit() override;
+    void layoutSubviews() override;
+
+    /// Closes the sheet: a page sheet slides away and is then dismissed without animation,
+    /// another container is dismissed with animation; nothing without a container.
+    void closeAction();
+    /// Hides the English-only notice now and on every later card.
+    void dontShowEnglishOnlyNotify();
+
+    /// The user default that keeps the notice hidden.
+    static std::string dontShowEnglishOnlyNotifyKey();
+    double bottomFadeHeight() const;
+    /// The notice's height: none for English readers or once dismissed.
+    double currentNoticeHeight() const { return noticeHeight_; }
+    /// The page's height as the page last reported it, at least the minimum.
+    double pageHeight() const { return pageHeight_; }
+
+    /// The container that shows the card.
+    std::weak_ptr<sys::ui::ViewController> controller;
+
+    std::shared_ptr<sys::ui::View> container;
+    std::shared_ptr<HeaderFooterGradientView> topFade;
+    std::shared_ptr<HeaderFooterGradientView> bottomFade;
+    std::shared_ptr<sys::ui::Label> titleLabel;
+    std::shared_ptr<sys::ui::Button> closeButton;
+    std::shared_ptr<sys::ui::View> grabber;
+    std::shared_ptr<sys::ui::Button> actionButton;
+    std::shared_ptr<EnglishOnlyNoticeView> notificationView;
+    std::shared_ptr<sys::web::WebView> webView;
+
+private:
+    void decidePolicyFor(sys::web::WebView& webView, const sys::web::NavigationAction& action,
+                         sys::web::NavigationDecisionHandler decisionHandler) override;
+    void didFinishNavigation(sys::web::WebView& webView) override;
+    void measurePage();
+    void retakePicture(int attempts);
+
+    const std::string html_;
+    sys::UserDefaults defaults_;
+    double noticeHeight_ = 0;
+    double pageHeight_ = minimumPageHeight;
+    bool initialLoadAllowed_ = false;
+};
+
+} // namespace velmora
