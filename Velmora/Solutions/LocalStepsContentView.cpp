@@ -115,7 +115,7 @@ void LocalStepsContentView::didInit() {
     const bool english = sys::Locale::current().languageCode() == "en";
     noticeHeight_ =
         english || storedFlag(defaults_, dontShowEnglishOnlyNotifyKey()) ? 0 : noticeHeight;
-    notificationView = make<EnglishOnlyNoticeView>(
+    notificationView = make<articles::ArticleNotificationView>(
         sys::Bundle::main().localizedString("articles.notification.englishOnly"));
     notificationView->setClipsToBounds(true);
     notificationView->closeButton->addAction(

@@ -7,7 +7,7 @@
 // pages open outside the app instead.
 #pragma once
 
-#include "Velmora/Solutions/EnglishOnlyNoticeView.hpp"
+#include "Velmora/Articles/Views/ArticleNotificationView.hpp"
 #include "Velmora/Solutions/HeaderFooterGradientView.hpp"
 #include "system/defaults/UserDefaults.hpp"
 #include "system/ui/Button.hpp"
@@ -61,7 +61,7 @@ public:
     std::shared_ptr<sys::ui::Button> closeButton;
     std::shared_ptr<sys::ui::View> grabber;
     std::shared_ptr<sys::ui::Button> actionButton;
-    std::shared_ptr<EnglishOnlyNoticeView> notificationView;
+    std::shared_ptr<articles::ArticleNotificationView> notificationView;
     std::shared_ptr<sys::web::WebView> webView;
 
 private:
