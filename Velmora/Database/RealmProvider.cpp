@@ -154,6 +154,14 @@ sys::objectdb::Database RealmProvider::open(const sys::objectdb::Configuration& 
 }
 
 sys::objectdb::Database RealmProvider::realm() {
+    try {
+        return realmOrError();
+    } catch (const sys::objectdb::DatabaseError& error) {
+        sys::fatal(std::string("The app's database cannot be opened: ") + error.what());
+    }
+}
+
+sys::objectdb::Database RealmProvider::realmOrError() {
     // One handle per thread, and on a pool thread one per serial queue whose jobs run there:
     // a queue's jobs may keep their handle from job to job (they never run at once), and jobs
     // of another queue on the same thread get a handle of their own.
@@ -164,25 +172,21 @@ sys::objectdb::Database RealmProvider::realm() {
     }
     static std::once_flag firstOpen;
     static const auto appConfiguration = configuration(defaultFile());
-    try {
-        std::optional<sys::objectdb::Database> handle;
-        // Only the process's first open may move a file aside: later ones open a file that
-        // other connections already use.
-        std::call_once(firstOpen, [&] {
-            handle = openWaitingOutLocks([] {
-                return open(appConfiguration, [](const std::string& message) {
-                    std::cerr << "Database: " << message << '\n';
-                });
+    std::optional<sys::objectdb::Database> handle;
+    // Only the process's first open may move a file aside: later ones open a file that other
+    // connections already use.
+    std::call_once(firstOpen, [&] {
+        handle = openWaitingOutLocks([] {
+            return open(appConfiguration, [](const std::string& message) {
+                std::cerr << "Database: " << message << '\n';
             });
         });
-        if (!handle) {
-            handle =
-                openWaitingOutLocks([] { return sys::objectdb::Database::open(appConfiguration); });
-        }
-        return handles.emplace(sequence, std::move(*handle)).first->second;
-    } catch (const sys::objectdb::DatabaseError& error) {
-        sys::fatal(std::string("The app's database cannot be opened: ") + error.what());
+    });
+    if (!handle) {
+        handle =
+            openWaitingOutLocks([] { return sys::objectdb::Database::open(appConfiguration); });
     }
+    return handles.emplace(sequence, std::move(*handle)).first->second;
 }
 
 } // namespace velmora

@@ -37,6 +37,9 @@ public:
     /// past the lock timeout (another process upgrading it) tries again until it opens; a
     /// database that cannot be opened for any other reason stops the app with the reason.
     static sys::objectdb::Database realm();
+    /// As `realm`, but a database that cannot be opened is thrown as its `DatabaseError`, for
+    /// callers that can go on without their records.
+    static sys::objectdb::Database realmOrError();
 
     /// "default.realm" in the app's Documents folder.
     static std::filesystem::path defaultFile();

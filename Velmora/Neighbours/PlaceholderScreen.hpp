@@ -42,11 +42,4 @@ public:
         : PlaceholderScreen("Articles: to come") {}
 };
 
-// The history of solved problems.
-class HistoryViewController : public PlaceholderScreen {
-public:
-    HistoryViewController()
-        : PlaceholderScreen("History: to come") {}
-};
-
 } // namespace velmora

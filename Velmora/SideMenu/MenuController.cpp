@@ -1,8 +1,8 @@
 #include "Velmora/SideMenu/MenuController.hpp"
 
 #include "Velmora/App/AppDelegate.hpp"
+#include "Velmora/History/HistoryViewController.hpp"
 #include "Velmora/Main/VLNavigationController.hpp"
-#include "Velmora/Neighbours/PlaceholderScreen.hpp"
 #include "Velmora/Neighbours/Prepwise.hpp"
 #include "Velmora/Neighbours/ShareManager.hpp"
 #include "Velmora/Shared/SafeArea.hpp"
@@ -39,7 +39,7 @@ void openURL(const std::optional<sys::URL>& url) {
 
 void MenuController::registerStoryboard() {
     Storyboard::registerScene(storyboardName, "Menu", [] { return make<MenuController>(); });
-    Storyboard::registerScene("History", "History", [] { return make<HistoryViewController>(); });
+    HistoryViewController::registerStoryboard();
 }
 
 std::vector<MenuController::Option> MenuController::options() {
@@ -157,6 +157,9 @@ void MenuController::select(Option option, const std::shared_ptr<View>& source) 
             Storyboard::named("History").instantiateViewController("History"));
         if (history && navigationController()) {
             history->view();
+            if (Device::current().userInterfaceIdiom() == UserInterfaceIdiom::pad) {
+                history->applyTabletLayout();
+            }
             navigationController()->pushViewController(history, true);
         }
         return;

@@ -1,9 +1,11 @@
 #include "Velmora/App/tests/AppTestSupport.hpp"
+#include "Velmora/History/HistoryViewController.hpp"
 #include "Velmora/Main/ContainerViewController.hpp"
 #include "Velmora/Main/MainViewController.hpp"
-#include "Velmora/Neighbours/PlaceholderScreen.hpp"
 #include "Velmora/SideMenu/MenuController.hpp"
+#include "system/testing/TemporaryFolder.hpp"
 #include "system/ui/Device.hpp"
+#include "system/ui/NavigationController.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
 #include <cstdlib>
@@ -75,6 +77,39 @@ TEST(MainViewController, OpensTheSideMenuInABannerContainerOnPhonesAndACardOnTab
                                                    MenuController::grabHandleIdentifier));
         }
         EXPECT_TRUE(sys::ui::testing::findViewWithText(presented->view(), "Terms of Service"));
+    }
+}
+
+// The history opens the app's own records database, in a home folder of the test's own.
+TEST(MenuController, TheHistoryRowPushesTheHistoryWithTheTabletLayoutOnTablets) {
+    static const sys::testing::TemporaryFolder home("velmora-home");
+    ::setenv("VELMORA_HOME", home.path().c_str(), 1);
+    for (const auto idiom :
+         {sys::ui::UserInterfaceIdiom::phone, sys::ui::UserInterfaceIdiom::pad}) {
+        testing::LaunchHarness harness;
+        sys::ui::Device::current().setUserInterfaceIdiom(idiom);
+        MenuController::registerStoryboard();
+        auto menu = sys::ui::make<MenuController>();
+        auto navigation = sys::ui::make<sys::ui::NavigationController>(menu);
+        auto window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {375, 667}});
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        harness.loop.runUntilIdle();
+        menu->select(Option::history, nullptr);
+        harness.loop.advance(std::chrono::seconds(1));
+        window->layoutIfNeeded();
+        sys::ui::Device::current().setUserInterfaceIdiom(sys::ui::UserInterfaceIdiom::phone);
+        auto history =
+            std::dynamic_pointer_cast<HistoryViewController>(navigation->topViewController());
+        ASSERT_TRUE(history);
+        const auto margins = history->view()->layoutMargins();
+        const auto table = history->tableView->frame();
+        if (idiom == sys::ui::UserInterfaceIdiom::pad) {
+            EXPECT_EQ(table.origin, (sys::ui::Point{margins.left, margins.top}));
+        } else {
+            EXPECT_EQ(table.origin.x, 0);
+        }
+        EXPECT_TRUE(sys::ui::testing::findViewWithText(window, "History"));
     }
 }
 

@@ -1,0 +1,64 @@
+#include "Velmora/Solutions/HeaderCell.hpp"
+
+#include "Velmora/Shared/HexColor.hpp"
+#include "system/bundle/Bundle.hpp"
+
+#include <algorithm>
+#include <limits>
+
+namespace velmora {
+
+using namespace sys::ui;
+
+namespace {
+
+constexpr double inset = 16;
+constexpr double shareWidth = 64;
+
+} // namespace
+
+void HeaderCell::didInit() {
+    ListCardCell::didInit();
+    titleTxt = make<Label>();
+    titleTxt->setFont(Font::boldSystemFont(17));
+    titleTxt->setTextColor(colorWithHex("#1b1b1b"));
+    titleTxt->setNumberOfLines(0);
+    viewContent->addSubview(titleTxt);
+
+    shareBtn = make<Button>(ButtonType::system);
+    shareBtn->setTitle(sys::Bundle::main().localizedString("Share"), normalState);
+    shareBtn->setTitleColor(colorWithHex("#0084ff"), normalState);
+    shareBtn->titleLabel()->setFont(Font::systemFont(15, FontWeight::semibold));
+    shareBtn->setAccessibilityIdentifier(shareIdentifier);
+    std::weak_ptr<HeaderCell> weakSelf = sharedAs<HeaderCell>();
+    shareBtn->addAction(
+        [weakSelf](Control&) {
+            if (auto self = weakSelf.lock()) {
+                self->shareTapped();
+            }
+        },
+        touchUpInside);
+    viewContent->addSubview(shareBtn);
+}
+
+void HeaderCell::shareTapped() {
+    if (delegate) {
+        delegate->shareClicked(shareBtn->tag(), shareBtn);
+    }
+}
+
+double HeaderCell::fittingContentHeight(double width) const {
+    const double titleWidth = std::max(0.0, width - 3 * inset - shareWidth);
+    const double title =
+        titleTxt->sizeThatFits({titleWidth, std::numeric_limits<double>::max()}).height;
+    return std::max(title, 24.0) + 2 * inset;
+}
+
+void HeaderCell::layoutContent(const Rect& bounds) {
+    const double titleWidth = std::max(0.0, bounds.width() - 3 * inset - shareWidth);
+    titleTxt->setFrame(Rect{{inset, inset}, {titleWidth, bounds.height() - 2 * inset}});
+    shareBtn->setFrame(
+        Rect{{bounds.width() - inset - shareWidth, bounds.midY() - 16}, {shareWidth, 32}});
+}
+
+} // namespace velmora

@@ -1,0 +1,34 @@
+// The title row of a solution section, with the control that shares the solution.
+#pragma once
+
+#include "Velmora/Solutions/ListCardCell.hpp"
+#include "system/ui/Button.hpp"
+#include "system/ui/Label.hpp"
+
+namespace velmora {
+
+class HeaderDelegate {
+public:
+    virtual ~HeaderDelegate() = default;
+    /// The share control of the header of `section` was tapped; `sender` is that control.
+    virtual void shareClicked(long section, const std::shared_ptr<sys::ui::View>& sender) = 0;
+};
+
+class HeaderCell : public ListCardCell {
+public:
+    static constexpr const char* shareIdentifier = "HeaderCell.share";
+
+    void didInit() override;
+    /// Tells the delegate, with the section in the share control's tag.
+    void shareTapped();
+
+    std::shared_ptr<sys::ui::Label> titleTxt;
+    std::shared_ptr<sys::ui::Button> shareBtn;
+    HeaderDelegate* delegate = nullptr;
+
+protected:
+    double fittingContentHeight(double width) const override;
+    void layoutContent(const sys::ui::Rect& bounds) override;
+};
+
+} // namespace velmora

@@ -1,0 +1,59 @@
+#include "Velmora/Solutions/SolutionImageLoader.hpp"
+#include "system/nettesting/LoopbackServer.hpp"
+#include "system/runtime/MainLoop.hpp"
+#include "system/ui/graphics/ImageCodec.hpp"
+
+#include <gtest/gtest.h>
+
+namespace velmora {
+namespace {
+
+using Event = sys::rx::SingleEvent<SolutionImage>;
+
+Event load(sys::TestMainLoop& loop, const std::string& address) {
+    std::optional<Event> result;
+    auto subscription = liveSolutionImageLoader()(address).subscribeEvents(
+        [&](Event event) { result = std::move(event); });
+    loop.runUntil([&] { return result.has_value(); });
+    return *result;
+}
+
+std::string failure(const Event& event) {
+    try {
+        std::rethrow_exception(std::get<1>(event));
+    } catch (const SolutionImageError& error) {
+        return error.what();
+    }
+}
+
+TEST(SolutionImageLoader, DecodesThePictureOnceAndReportsWhatIsNoPicture) {
+    sys::TestMainLoop loop;
+    const auto png = sys::ui::ImageCodec::pngData(sys::ui::Image(
+        {3, 2}, 1, sys::ui::ImageOrientation::up, std::vector<std::uint8_t>(3 * 2 * 4, 200)));
+    sys::net::testing::LoopbackServer server{{
+        {"GET", "/plot.png",
+         [&](const auto&, auto& response) {
+             response.set_content(std::string(png.begin(), png.end()), "image/png");
+         }},
+        {"GET", "/missing.png", [](const auto&, auto& response) { response.status = 404; }},
+        {"GET", "/page.html",
+         [](const auto&, auto& response) { response.set_content("<html></html>", "text/html"); }},
+    }};
+
+    const auto plot = load(loop, server.url("/plot.png").absoluteString());
+    ASSERT_EQ(plot.index(), 0u);
+    EXPECT_EQ(std::get<0>(plot)->size(), (sys::ui::Size{3, 2}));
+    EXPECT_EQ(std::get<0>(load(loop, server.url("/plot.png").absoluteString())), std::get<0>(plot));
+    EXPECT_EQ(server.requests().size(), 1u) << "a picture decoded before is not asked again";
+
+    const auto missing = load(loop, server.url("/missing.png").absoluteString());
+    ASSERT_EQ(missing.index(), 1u);
+    EXPECT_EQ(failure(missing), "status 404");
+    EXPECT_EQ(load(loop, server.url("/page.html").absoluteString()).index(), 1u);
+    const auto address = load(loop, "not an address");
+    ASSERT_EQ(address.index(), 1u);
+    EXPECT_EQ(failure(address), "not a picture address");
+}
+
+} // namespace
+} // namespace velmora
