@@ -89,7 +89,11 @@ void PagerScrollView::layoutPages() {
     if (owner->customWidth && *owner->customWidth > 0) {
         width -= owner->frame().size.width - *owner->customWidth;
     }
-    setContentSize(Size{width, height});
+    // Setting the size asks for a layout pass, which lays the pages out again: only a change
+    // may do that.
+    if (contentSize() != Size{width, height}) {
+        setContentSize(Size{width, height});
+    }
 }
 
 void PagerScrollView::loadPage(long index) {

@@ -179,9 +179,8 @@ void YouTubePrivacyPolicyViewController::openTermsAction() {
 }
 
 void YouTubePrivacyPolicyViewController::agreeAction() {
-    auto defaults = sys::UserDefaults::standard();
-    defaults.set(true, storageKey);
-    defaults.synchronize();
+    defaults_.set(true, storageKey);
+    defaults_.synchronize();
     close(true);
 }
 

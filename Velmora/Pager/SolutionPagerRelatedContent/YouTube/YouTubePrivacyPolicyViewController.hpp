@@ -28,6 +28,11 @@ public:
     /// The card's size: 310 × 563 on a 4-inch phone, 570 × 598 on a tablet, else 343 × 593.
     static sys::ui::Size cardSize();
 
+    /// The acceptance is stored in `defaults`.
+    explicit YouTubePrivacyPolicyViewController(
+        sys::UserDefaults defaults = sys::UserDefaults::standard())
+        : defaults_(std::move(defaults)) {}
+
     void viewDidLoad() override;
 
     void openPolicyAction();
@@ -42,6 +47,8 @@ public:
 
 private:
     void close(bool agreed);
+
+    sys::UserDefaults defaults_;
 };
 
 } // namespace velmora

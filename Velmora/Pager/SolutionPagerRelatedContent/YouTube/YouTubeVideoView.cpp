@@ -25,7 +25,7 @@ TextAttributesStyle channelStyle() {
 
 YouTubeVideoView::Environment YouTubeVideoView::Environment::live() {
     return Environment{
-        [] { return YouTubePrivacyPolicyViewController::isAccepted(); },
+        [] { return sys::UserDefaults::standard(); },
         liveSolutionImageLoader(),
     };
 }
@@ -150,7 +150,8 @@ void YouTubeVideoView::configure(const YouTubeVideoItem& video) {
 }
 
 void YouTubeVideoView::loadContentIfAllowed() {
-    if (!item || contentLoaded_ || !environment_.privacyAccepted()) {
+    if (!item || contentLoaded_ ||
+        !YouTubePrivacyPolicyViewController::isAccepted(environment_.defaults())) {
         return;
     }
     contentLoaded_ = true;
@@ -179,7 +180,7 @@ void YouTubeVideoView::play() {
 }
 
 void YouTubeVideoView::playVideoAction() {
-    if (environment_.privacyAccepted()) {
+    if (YouTubePrivacyPolicyViewController::isAccepted(environment_.defaults())) {
         play();
         return;
     }
@@ -188,7 +189,7 @@ void YouTubeVideoView::playVideoAction() {
     if (!root) {
         return; // nowhere to ask: nothing plays
     }
-    auto notice = make<YouTubePrivacyPolicyViewController>();
+    auto notice = make<YouTubePrivacyPolicyViewController>(environment_.defaults());
     notice->setModalPresentationStyle(ModalPresentationStyle::overCurrentContext);
     notice->setModalTransitionStyle(ModalTransitionStyle::crossDissolve);
     std::weak_ptr<YouTubeVideoView> weakSelf = weakAs<YouTubeVideoView>();

@@ -29,8 +29,8 @@ public:
 
     /// What the card asks of the device.
     struct Environment {
-        /// Whether the privacy notice has been accepted.
-        std::function<bool()> privacyAccepted;
+        /// Where the privacy notice's acceptance is kept.
+        std::function<sys::UserDefaults()> defaults;
         /// Downloads a thumbnail.
         SolutionImageLoader thumbnails;
 
