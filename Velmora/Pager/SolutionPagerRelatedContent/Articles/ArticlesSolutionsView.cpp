@@ -75,14 +75,15 @@ void ArticlesSolutionsView::configure(const Article& article) {
 
 void ArticlesSolutionsView::tapped() {
     newView->setHidden(true);
-    if (eventHandler) {
-        eventHandler(Action::tapped);
+    // A copy: the handler may give this page a new handler while it runs.
+    if (auto handler = eventHandler) {
+        handler(Action::tapped);
     }
 }
 
 void ArticlesSolutionsView::reload() {
-    if (eventHandler) {
-        eventHandler(Action::reload);
+    if (auto handler = eventHandler) {
+        handler(Action::reload);
     }
 }
 

@@ -80,8 +80,9 @@ void WikipediaView::goToArticleAction() {
 }
 
 void WikipediaView::tryAgainAction() {
-    if (tryAgainBlock) {
-        tryAgainBlock(*this);
+    // A copy: the retry may give this card a new block while it runs.
+    if (auto retry = tryAgainBlock) {
+        retry(*this);
     }
 }
 

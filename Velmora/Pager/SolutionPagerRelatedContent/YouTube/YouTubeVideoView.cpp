@@ -220,8 +220,9 @@ void YouTubeVideoView::goToChannelAction() {
 }
 
 void YouTubeVideoView::tryAgainAction() {
-    if (tryAgainBlock) {
-        tryAgainBlock(*this);
+    // A copy: the retry may give this card a new block while it runs.
+    if (auto retry = tryAgainBlock) {
+        retry(*this);
     }
 }
 
