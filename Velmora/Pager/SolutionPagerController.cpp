@@ -118,6 +118,7 @@ void SolutionPagerController::viewDidLoad() {
     inputTxt->setLatex(input.value_or(""));
 
     shareView = make<ShareSolutionView>(view()->frame());
+    shareView->updateSize(); // off-screen from the start: it is only ever rendered
     view()->insertSubview(shareView, 0);
 
     pages = make<SolutionPageViewController>(environment_.steps);

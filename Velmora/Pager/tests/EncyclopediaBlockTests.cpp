@@ -71,7 +71,8 @@ TEST(EncyclopediaBlock, RetryHidesThePanelAndSearchesTheSameTypeAgain) {
     auto card = wiki.block->pages[0];
     ASSERT_TRUE(sys::ui::testing::tap(*card->errorStateView()->retryButton));
     EXPECT_TRUE(card->errorStateView()->isHidden());
-    EXPECT_TRUE(isShowingSkeleton(*card));
+    ASSERT_EQ(wiki.block->pages.size(), 1u);
+    EXPECT_TRUE(isShowingSkeleton(*wiki.block->pages[0]));
     EXPECT_EQ(wiki.searches.texts.size(), 2u);
     EXPECT_EQ(wiki.searches.texts[1], wiki.searches.texts[0]);
     wiki.answer(1, testing::hits(2));

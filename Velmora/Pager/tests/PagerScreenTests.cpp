@@ -90,6 +90,7 @@ struct PagerScreen : testing::HostWindow {
         pager = makeSolutionPager(
             SolutionPagerRequest{false, "x^2-5x+6=0", "x^2-5x+6=0", solutions(count)},
             std::move(environment));
+        pager->setModalPresentationStyle(ModalPresentationStyle::fullScreen);
         window->rootViewController()->present(pager, false);
         loop.runUntilIdle();
         window->layoutIfNeeded();

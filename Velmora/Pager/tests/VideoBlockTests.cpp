@@ -79,18 +79,19 @@ TEST(VideoBlock, StatesAfterEachKindOfAnswer) {
     }
 }
 
-TEST(VideoBlock, RetryAfterAFailureShimmersTheSameCardAndSucceeds) {
+TEST(VideoBlock, RetryAfterAFailureShimmersAgainAndSucceeds) {
     VideoBlock videos;
     videos.answer(0, std::nullopt);
     auto card = videos.block->pages[0];
     ASSERT_TRUE(sys::ui::testing::tap(*card->errorStateView()->retryButton));
     EXPECT_TRUE(card->errorStateView()->isHidden());
-    EXPECT_EQ(videos.block->pages[0], card);
+    ASSERT_EQ(videos.block->pages.size(), 1u);
+    EXPECT_TRUE(isShowingSkeleton(*videos.block->pages[0])) << "shimmering again";
     ASSERT_EQ(videos.searches.texts.size(), 2u);
     EXPECT_EQ(videos.searches.texts[1], videos.searches.texts[0]);
     videos.answer(1, testing::videos(2));
     EXPECT_EQ(videos.block->pages.size(), 2u);
-    EXPECT_NE(videos.block->pages[0], card) << "fresh cards replace the placeholder";
+    EXPECT_FALSE(isShowingSkeleton(*videos.block->pages[0])) << "filled cards replace it";
 }
 
 TEST(VideoBlock, NothingOfTheVideoServiceIsAskedBeforeTheNoticeIsAccepted) {

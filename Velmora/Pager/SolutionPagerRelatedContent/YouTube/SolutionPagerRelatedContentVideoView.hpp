@@ -36,7 +36,6 @@ public:
     explicit SolutionPagerRelatedContentVideoView(Environment environment = Environment::live())
         : environment_(std::move(environment)) {}
     void didInit() override;
-    void layoutSubviews() override;
 
     /// Starts a search for the type; the last search to answer decides what shows.
     void load(EquationParser::EquationType type);
