@@ -93,14 +93,15 @@ void SolutionWithStepsSectionPresenter::loadSteps() {
     auto translate = environment_.translateSteps;
     auto chain = translate ? stepsObservable_.flatMap(translate) : stepsObservable_;
     isStarted_ = true;
-    // The observer holds the presenter until the result is handled: leaving the page does not
-    // cancel the request.
-    disposable_ =
-        chain.observeOn(sys::mainLoop())
-            .subscribeEvents([self = shared_from_this()](sys::rx::SingleEvent<Steps> event) {
-                self->isStarted_ = false;
-                self->handleStepsResult(std::move(event));
-            });
+    // The request holds the presenter through its observer until the result is handled:
+    // leaving the page does not cancel it. The subscription handle is not kept, as nothing
+    // cancels the request, and keeping it would let a request that never ends keep the
+    // presenter alive for good.
+    chain.observeOn(sys::mainLoop())
+        .subscribeEvents([self = shared_from_this()](sys::rx::SingleEvent<Steps> event) {
+            self->isStarted_ = false;
+            self->handleStepsResult(std::move(event));
+        });
 }
 
 void SolutionWithStepsSectionPresenter::handleStepsResult(sys::rx::SingleEvent<Steps> result) {

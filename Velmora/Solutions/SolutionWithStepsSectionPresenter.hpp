@@ -87,7 +87,6 @@ private:
     std::string latex_;
     std::string original_;
     sys::rx::Single<Steps> stepsObservable_;
-    std::optional<sys::rx::Disposable> disposable_;
     bool isStarted_ = false;
     std::optional<Steps> steps_;
     std::vector<SectionRow> entities_;

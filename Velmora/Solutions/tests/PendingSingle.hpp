@@ -14,11 +14,21 @@ namespace velmora::testing {
 template <class T>
 class PendingSingle {
 public:
+    /// The stream refers to the recorder weakly, as a request refers to its service: what
+    /// holds the stream does not keep the waiting subscribers alive.
     sys::rx::Single<T> single() {
-        auto state = state_;
-        return sys::rx::Single<T>::create([state](sys::rx::SingleObserver<T> observer) {
+        std::weak_ptr<State> weakState = state_;
+        return sys::rx::Single<T>::create([weakState](sys::rx::SingleObserver<T> observer) {
+            const auto state = weakState.lock();
+            if (!state) {
+                return sys::rx::Disposable();
+            }
             state->observers.push_back(std::move(observer));
-            return sys::rx::Disposable([state] { ++state->disposals; });
+            return sys::rx::Disposable([weakState] {
+                if (const auto alive = weakState.lock()) {
+                    ++alive->disposals;
+                }
+            });
         });
     }
 
