@@ -9,10 +9,11 @@ namespace velmora {
 
 namespace {
 
-sys::URL absoluteURL(std::string_view text, const std::string& origin) {
+sys::URL absoluteURL(std::string_view text, const std::string& origin,
+                     std::string_view what = "the backend's base URL") {
     auto url = sys::URL::fromString(text);
     if (!url || !url->scheme() || !url->host()) {
-        throw AppConfigurationError(origin + ": the backend's base URL is not an absolute URL");
+        throw AppConfigurationError(origin + ": " + std::string(what) + " is not an absolute URL");
     }
     return *url;
 }
@@ -56,9 +57,19 @@ AppBuildSettings AppBuildSettings::fromFile(const std::filesystem::path& file) {
             settings.productionBackendURL =
                 absoluteURL(textMember(baseURLs, "backend", origin), origin);
         }
+        if (baseURLs.contains("ads")) {
+            settings.adServerURL = absoluteURL(textMember(baseURLs, "ads", origin), origin,
+                                               "the ad server's base URL");
+        }
     }
     if (document.contains("caFile")) {
         settings.caFile = std::filesystem::path(textMember(document, "caFile", origin));
+    }
+    if (document.contains("cameraPhotos")) {
+        settings.cameraPhotos = std::filesystem::path(textMember(document, "cameraPhotos", origin));
+    }
+    if (document.contains("photoLibrary")) {
+        settings.photoLibrary = std::filesystem::path(textMember(document, "photoLibrary", origin));
     }
     return settings;
 }

@@ -29,13 +29,20 @@ struct AppBuildSettings {
     sys::URL productionBackendURL;
     // The certificate authority the services' certificates are signed by, when they name one.
     std::optional<std::filesystem::path> caFile;
+    // The local ad server's base URL, when the configuration names one; the ad SDKs load from
+    // it (the setting VELMORA_AD_SERVER), and without it every ad load ends in no fill.
+    std::optional<sys::URL> adServerURL = std::nullopt;
+    // The folder of JPEG photos the camera sees, and the folder that is the photo library.
+    std::optional<std::filesystem::path> cameraPhotos = std::nullopt;
+    std::optional<std::filesystem::path> photoLibrary = std::nullopt;
 
     // The build's own values (CMake cache).
     static AppBuildSettings fromBuild();
     // The build's values with the members of the JSON object in `file` over them:
-    // "appStoreID" (text), "baseURLs" → "backend" (absolute URL text) and "caFile" (text); other
-    // members are ignored. Throws AppConfigurationError on an unreadable file, a document that
-    // is not an object, or a member of the wrong type.
+    // "appStoreID" (text), "baseURLs" → "backend" and "ads" (absolute URL texts), "caFile",
+    // "cameraPhotos" and "photoLibrary" (texts); other members are ignored. Throws
+    // AppConfigurationError on an unreadable file, a document that is not an object, or a member
+    // of the wrong type.
     static AppBuildSettings fromFile(const std::filesystem::path& file);
     // The file named by "--config <file>" among the arguments, else by the environment
     // setting; none when neither names one.

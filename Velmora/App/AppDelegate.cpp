@@ -7,8 +7,11 @@
 #include "Velmora/Debug/DebugMenuButton.hpp"
 #include "Velmora/Onboarding/OnboardingCoordinator.hpp"
 #include "Velmora/Shared/TopViewController.hpp"
+#include "platform/ads/AdsManager.hpp"
 #include "system/ui/Screen.hpp"
 #include "system/ui/Storyboard.hpp"
+
+#include <iostream>
 
 namespace velmora {
 
@@ -71,6 +74,8 @@ bool AppDelegate::didFinishLaunching(const sys::ui::LaunchOptions& options) {
         return self ? self->bannerPlaceholder() : nullptr;
     };
     environment_.platforms->setAdsDelegate(adsDelegate_);
+    // The ads module, so that the run applies the configuration's ads section and starts it.
+    environment_.platforms->setAdsModule(tilvane::AdsManager::shared());
     environment_.platforms->runWithKey(environment_.platformConfigurationKey, options,
                                        tilvane::PlatformsEnvironment::appstore);
 
@@ -91,7 +96,7 @@ bool AppDelegate::didFinishLaunching(const sys::ui::LaunchOptions& options) {
     }
     appWindow->makeKeyAndVisible();
 #ifndef NDEBUG
-    installDebugMenuButton(*appWindow);
+    installDebugMenuButton(*appWindow, debugMenuEnvironment());
 #endif
     scheduleNoConnectionCheck();
 
@@ -147,6 +152,20 @@ void AppDelegate::startAppFlowTask() {
     sys::spawn(sys::mainLoop(), handOverAppFlow(shared_from_this()));
 }
 
+DebugMenuEnvironment AppDelegate::debugMenuEnvironment() {
+    const OnboardingCoordinator& onboarding = environment_.onboarding();
+    std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
+    return {environment_.userDefaults,
+            {OnboardingCoordinator::lastCompletedStageKey, onboarding.finishedKey(),
+             onboarding.trackingAskedKey()},
+            [weakSelf](const sys::URL& link) {
+                if (auto self = weakSelf.lock()) {
+                    self->deepLinkManager_.deepLinkToHandle = link;
+                }
+            },
+            [](const std::string& line) { std::cout << line << '\n'; }};
+}
+
 void AppDelegate::scheduleNoConnectionCheck() {
     std::weak_ptr<AppDelegate> weakSelf = weak_from_this();
     sys::mainLoop().postAfter(noConnectionDelay, [weakSelf] {
@@ -183,9 +202,25 @@ bool AppDelegate::openURL(const sys::URL&, const sys::ui::OpenURLOptions&) {
     return false;
 }
 
+namespace {
+
+bool isPushNotification(const sys::notifications::DeliveredNotification& notification) {
+    return notification.request.trigger &&
+           std::holds_alternative<sys::notifications::PushNotificationTrigger>(
+               *notification.request.trigger);
+}
+
+} // namespace
+
 void AppDelegate::willPresent(sys::notifications::NotificationCenter&,
-                              const sys::notifications::DeliveredNotification&,
+                              const sys::notifications::DeliveredNotification& notification,
                               std::function<void(unsigned options)> completion) {
+    if (isPushNotification(notification)) {
+        // A push in the foreground is not shown; its link waits as the pending one.
+        keepDeepLink(notification);
+        completion(0);
+        return;
+    }
     using namespace sys::notifications::presentationOption;
     completion(badge | sound | alert);
 }
@@ -194,11 +229,19 @@ void AppDelegate::didReceive(sys::notifications::NotificationCenter&,
                              const sys::notifications::DeliveredNotification& notification,
                              const std::string&, std::function<void()> completion) {
     environment_.appServices->appDidReceiveMessage();
-    if (!mainVC) {
+    if (isPushNotification(notification)) {
+        keepDeepLink(notification);
+    } else if (!mainVC) {
         localNotificationToHandle = notification;
     }
     if (completion) {
         completion();
+    }
+}
+
+void AppDelegate::keepDeepLink(const sys::notifications::DeliveredNotification& notification) {
+    if (auto link = NotificationParser::deepLink(notification)) {
+        deepLinkManager_.deepLinkToHandle = std::move(link);
     }
 }
 

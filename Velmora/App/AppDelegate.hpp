@@ -8,6 +8,7 @@
 #include "Velmora/App/DeepLinkManager.hpp"
 #include "Velmora/App/StartWrapton.hpp"
 #include "Velmora/App/TorvSetupAndAppFlowCoordinator.hpp"
+#include "Velmora/Debug/DebugMenuPages.hpp"
 #include "platform/config/Platforms.hpp"
 #include "system/notifications/NotificationCenter.hpp"
 #include "system/runtime/MainLoop.hpp"
@@ -72,9 +73,13 @@ public:
     // Every URL handed to the app is declined.
     bool openURL(const sys::URL& url, const sys::ui::OpenURLOptions& options) override;
 
+    // In the foreground a push notification is not shown (its "dl" link becomes pending), a
+    // local one is shown with badge, sound and alert.
     void willPresent(sys::notifications::NotificationCenter& center,
                      const sys::notifications::DeliveredNotification& notification,
                      std::function<void(unsigned options)> completion) override;
+    // An opened notification goes to the messaging service; a push one's link becomes pending,
+    // a local one opened before the main screen exists is kept for the app flow to drop.
     void didReceive(sys::notifications::NotificationCenter& center,
                     const sys::notifications::DeliveredNotification& notification,
                     const std::string& actionIdentifier, std::function<void()> completion) override;
@@ -103,8 +108,13 @@ public:
 
 private:
     void runPostLaunchSteps();
+    // A push notification's "dl" link becomes the pending one; none leaves it as it was.
+    void keepDeepLink(const sys::notifications::DeliveredNotification& notification);
     void scheduleNoConnectionCheck();
     void showNoConnectionIfSetupIsNotReady();
+    // What the debug menu of debug builds acts on: the delegate's defaults, the onboarding's
+    // keys and the pending deep link.
+    DebugMenuEnvironment debugMenuEnvironment();
 
     AppDelegateEnvironment environment_;
     std::shared_ptr<sys::ui::Window> window_;

@@ -2,6 +2,7 @@
 
 #include "Velmora/App/LaunchScreenViewController.hpp"
 #include "Velmora/Main/TabBarViewController.hpp"
+#include "Velmora/Shared/Snackbar.hpp"
 #include "Velmora/SideMenu/MenuController.hpp"
 
 namespace velmora {
@@ -10,6 +11,7 @@ void registerAppStoryboards() {
     LaunchScreenViewController::registerStoryboard();
     TabBarViewController::registerStoryboards();
     MenuController::registerStoryboard();
+    Snackbar::registerNib();
 }
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 // Registers the app's storyboard scenes, built in code behind their names: "LaunchScreen", the
-// snap tab's "Nav" in "Main" and "Main_iPad", and the side menu's "Menu".
+// snap tab's "Nav" in "Main" and "Main_iPad", and the side menu's "Menu"; and
+// the nibs of the shared views (the snackbar's default content).
 #pragma once
 
 namespace velmora {

@@ -1,5 +1,6 @@
 #include "Velmora/App/AppTrackers.hpp"
 
+#include "Velmora/Shared/HexColor.hpp"
 #include "Velmora/Shared/ProductName.hpp"
 
 namespace velmora {
@@ -71,9 +72,31 @@ torvlegal::InAppTrackingConfiguration makeInAppTrackingConfiguration(TrackerServ
     return {std::move(trackers),
             torvlegal::TrackingConsentClient::StrategyWhenAddingNewTrackers::
                 askInsteadOfFallbackingToDeny,
-            // The library's look until the app's palette is passed in.
-            torvlegal::TrackingConsentClient::StandardUI{
-                torvlegal::TrackingConsentStyle::libraryDefault()}};
+            torvlegal::TrackingConsentClient::StandardUI{makeTrackingConsentStyle()}};
+}
+
+torvlegal::TrackingConsentStyle makeTrackingConsentStyle() {
+    using sys::ui::Color;
+    const Color grey = colorWithHex("#888888");
+    torvlegal::TrackingConsentStyle::NamedColors named;
+    named.cellTitle = Color::white();
+    named.cellSubtitle = grey;
+    named.subcellTitle = Color::white();
+    named.subcellInfo = grey;
+    named.cellDescription = grey;
+    named.bannerViewBackground = Color::black();
+    named.bannerTitle = Color::white();
+    named.bannerContent = grey;
+    named.bannerAcceptAllTitle = Color::white();
+    named.bannerCustomizeTitle = grey;
+    named.settingsViewBackground = Color::black();
+    named.settingsTopBarBackground = Color::black();
+    named.settingsTitle = Color::white();
+    const torvlegal::TrackingConsentStyle::Palette palette(
+        colorWithHex("#0084FF"), Color::white(), colorWithHex("#FCFCFC"), colorWithHex("#BDBDBD"),
+        colorWithHex("#757575"), colorWithHex("#212121"), named);
+    return {palette, torvlegal::TrackingConsentStyle::Fonts(),
+            torvlegal::TrackingConsentStyle::Images()};
 }
 
 } // namespace velmora

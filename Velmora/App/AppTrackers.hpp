@@ -21,4 +21,10 @@ struct TrackerServices {
 
 torvlegal::InAppTrackingConfiguration makeInAppTrackingConfiguration(TrackerServices services);
 
+// The consent banner's and privacy settings' look: the app's dark palette with its blue, the
+// library's fonts, and every named style the default of those. The bundle carries neither the
+// banner picture "inAppTrackingBanner" nor the close picture "inAppTrackingClose", so the banner
+// draws the library's gradient header and close glyph (id "id").
+torvlegal::TrackingConsentStyle makeTrackingConsentStyle();
+
 } // namespace velmora

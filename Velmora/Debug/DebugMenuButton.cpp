@@ -9,7 +9,7 @@ namespace velmora {
 
 using namespace sys::ui;
 
-void installDebugMenuButton(Window& window) {
+void installDebugMenuButton(Window& window, DebugMenuEnvironment environment) {
     auto button = make<Button>(ButtonType::system);
     button->setTitle("🐞", normalState);
     button->setAccessibilityIdentifier("DEBUG_BUTTON");
@@ -17,14 +17,14 @@ void installDebugMenuButton(Window& window) {
     button->setFrame({{4, top + 4}, {44, 44}});
     std::weak_ptr<Window> weakWindow = window.weakAs<Window>();
     button->addAction(
-        [weakWindow](Control&) {
+        [weakWindow, environment = std::move(environment)](Control&) {
             auto window = weakWindow.lock();
             auto root = window ? window->rootViewController() : nullptr;
             if (!root) {
                 return;
             }
-            auto menu =
-                make<NavigationController>(make<DebugMenuViewController>(makeMainMenuDebugModel()));
+            auto menu = make<NavigationController>(
+                make<DebugMenuViewController>(makeMainMenuDebugModel(environment)));
             topViewController(root)->present(menu, true);
         },
         touchUpInside);

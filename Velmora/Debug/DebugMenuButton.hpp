@@ -2,10 +2,11 @@
 // corner ("DEBUG_BUTTON", kept in front by the window) that presents the main debug page.
 #pragma once
 
+#include "Velmora/Debug/DebugMenuPages.hpp"
 #include "system/ui/Window.hpp"
 
 namespace velmora {
 
-void installDebugMenuButton(sys::ui::Window& window);
+void installDebugMenuButton(sys::ui::Window& window, DebugMenuEnvironment environment);
 
 } // namespace velmora

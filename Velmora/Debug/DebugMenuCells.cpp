@@ -2,6 +2,7 @@
 
 #include "Velmora/Shared/StoredFlag.hpp"
 #include "system/bundle/Bundle.hpp"
+#include "system/ui/LayoutConstraint.hpp"
 
 namespace velmora {
 
@@ -9,22 +10,26 @@ using namespace sys::ui;
 
 namespace {
 
-void styleTitle(Label& label) {
+// The title sits 16 points in from the leading edge, 60 points high, and its height makes the
+// row's.
+void placeTitle(Label& label, View& content) {
     label.setFont(Font::systemFont(18));
+    label.setTranslatesAutoresizingMaskIntoConstraints(false);
+    content.addSubview(label.sharedAs<Label>());
+    LayoutConstraint::activate({
+        label.leadingAnchor().constraint(content.leadingAnchor(), 16),
+        label.topAnchor().constraint(content.topAnchor()),
+        label.bottomAnchor().constraint(content.bottomAnchor()),
+        label.heightAnchor().constraint(60),
+    });
 }
 
 } // namespace
 
 void DebugMenuTitleTableViewCell::didInit() {
     TableViewCell::didInit();
-    styleTitle(*titleLabel);
-    contentView()->addSubview(titleLabel);
-}
-
-void DebugMenuTitleTableViewCell::layoutSubviews() {
-    TableViewCell::layoutSubviews();
-    const Rect bounds = contentView()->bounds();
-    titleLabel->setFrame({{16, 0}, {bounds.size.width - 32, 60}});
+    placeTitle(*titleLabel, *contentView());
+    titleLabel->trailingAnchor().constraint(contentView()->trailingAnchor(), -16)->setActive(true);
 }
 
 void DebugMenuTitleTableViewCell::configure(const std::any& configuration) {
@@ -67,20 +72,15 @@ bool DebugMenuSwitchTableViewCell::isOn(Variables variable, const sys::UserDefau
 
 void DebugMenuSwitchTableViewCell::didInit() {
     TableViewCell::didInit();
-    styleTitle(*titleLabel);
-    contentView()->addSubview(titleLabel);
+    placeTitle(*titleLabel, *contentView());
+    switchView->setTranslatesAutoresizingMaskIntoConstraints(false);
     contentView()->addSubview(switchView);
+    LayoutConstraint::activate({
+        switchView->trailingAnchor().constraint(contentView()->trailingAnchor(), -16),
+        switchView->centerYAnchor().constraint(contentView()->centerYAnchor()),
+        switchView->leadingAnchor().constraintGreaterThanOrEqual(titleLabel->leadingAnchor(), 8),
+    });
     switchView->addAction([this](Control&) { valueChanged(); }, sys::ui::valueChanged);
-}
-
-void DebugMenuSwitchTableViewCell::layoutSubviews() {
-    TableViewCell::layoutSubviews();
-    const Rect bounds = contentView()->bounds();
-    const Size switchSize = switchView->sizeThatFits(bounds.size);
-    switchView->setFrame(
-        {{bounds.size.width - 16 - switchSize.width, bounds.midY() - switchSize.height / 2},
-         switchSize});
-    titleLabel->setFrame({{16, 0}, {switchView->frame().minX() - 24, 60}});
 }
 
 void DebugMenuSwitchTableViewCell::configure(const std::any& configuration) {

@@ -14,7 +14,6 @@ class DebugMenuTitleTableViewCell : public sys::ui::TableViewCell, public Сonfi
 public:
     static constexpr const char* cellType = "DebugMenuTitleTableViewCell";
     void didInit() override;
-    void layoutSubviews() override;
     // A text is shown; any other value changes nothing.
     void configure(const std::any& configuration) override;
     std::shared_ptr<sys::ui::Label> titleLabel = sys::ui::make<sys::ui::Label>();
@@ -34,7 +33,6 @@ public:
         sys::UserDefaults defaults = sys::UserDefaults::standard())
         : defaults_(std::move(defaults)) {}
     void didInit() override;
-    void layoutSubviews() override;
     // A variable is shown with its stored state; any other value changes nothing.
     void configure(const std::any& configuration) override;
     void valueChanged();

@@ -1,11 +1,11 @@
 #include "Velmora/Debug/DebugMenuViewController.hpp"
 
-#include "Velmora/Debug/DebugMenuCells.hpp"
-#include "Velmora/Solving/EquationParser.hpp"
+#include "Velmora/Shared/ViewUtilities.hpp"
+#include "system/ui/BarButtonItem.hpp"
 #include "system/ui/NavigationController.hpp"
+#include "system/ui/NavigationItem.hpp"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 
 namespace velmora {
 
@@ -13,8 +13,13 @@ using namespace sys::ui;
 
 void DebugMenuViewController::viewDidLoad() {
     setTitle(model.title);
+    auto close = make<BarButtonItem>("Close", BarButtonItemStyle::done);
+    close->setTarget(sharedAs<Object>());
+    close->setAction("closeDebug");
+    navigationItem()->setRightBarButtonItem(close);
     tableView = make<TableView>(view()->bounds(), TableViewStyle::plain);
     view()->addSubview(tableView);
+    pinToSuperview(*tableView);
     tableView->setDataSource(this);
     tableView->setTableDelegate(this);
     for (const auto& item : model.items) {
@@ -26,8 +31,20 @@ void DebugMenuViewController::viewDidLoad() {
     }
 }
 
-void DebugMenuViewController::viewWillLayoutSubviews() {
-    tableView->setFrame(view()->bounds());
+void DebugMenuViewController::viewDidLayoutSubviews() {
+    const double top = -tableView->adjustedContentInset().top;
+    if (tableView->contentOffset().y == restingTop_ && top != restingTop_) {
+        tableView->setContentOffset({0, top});
+    }
+    restingTop_ = top;
+}
+
+bool DebugMenuViewController::perform(std::string_view selector, Object* sender) {
+    if (selector == "closeDebug") {
+        closeDebug();
+        return true;
+    }
+    return ViewController::perform(selector, sender);
 }
 
 void DebugMenuViewController::closeDebug() {
@@ -82,57 +99,6 @@ void DebugMenuViewController::didSelectRow(TableView& table, const IndexPath& pa
             }
         },
         action.kind);
-}
-
-namespace {
-
-DebugItem titleRow(std::string title, DebugAction action) {
-    return {std::move(action), true, DebugMenuTitleTableViewCell::cellType,
-            [] { return make<DebugMenuTitleTableViewCell>(); }, std::move(title)};
-}
-
-} // namespace
-
-DebugModel makeSolveMathProblemDebugModel() {
-    DebugModel model{{}, "Solve a problem"};
-    using Type = EquationParser::EquationType;
-    for (const auto type : {Type::integration, Type::differentiation, Type::trigonometry,
-                            Type::quadraticEquation, Type::linearEquation, Type::polynomial,
-                            Type::limits, Type::logarithms, Type::algebra, Type::arithmetic}) {
-        model.items.push_back(titleRow(std::string(EquationParser::rawValue(type)),
-                                       {DebugAction::DismissThen{[] {}}}));
-    }
-    return model;
-}
-
-DebugModel makeVariablesDebugMenuModel() {
-    DebugModel model{{}, "Variables"};
-    using Variables = DebugMenuSwitchTableViewCell::Variables;
-    for (const auto variable : {Variables::showTutorialOnStart, Variables::prodServer,
-                                Variables::showUnpublishedArticles}) {
-        model.items.push_back({{DebugAction::Perform{[] {}}},
-                               false,
-                               DebugMenuSwitchTableViewCell::cellType,
-                               [] { return make<DebugMenuSwitchTableViewCell>(); },
-                               variable});
-    }
-    return model;
-}
-
-DebugModel makeMainMenuDebugModel() {
-    return {{titleRow("Variables", {DebugAction::Push{make<DebugMenuViewController>(
-                                       makeVariablesDebugMenuModel())}}),
-             titleRow("Solve a problem", {DebugAction::Push{make<DebugMenuViewController>(
-                                             makeSolveMathProblemDebugModel())}})},
-            "Debug"};
-}
-
-std::string jsonString(const std::any& value) {
-    const auto* object = std::any_cast<nlohmann::json>(&value);
-    if (!object || !object->is_object()) {
-        return "(not convertable to JSON string)";
-    }
-    return object->dump(2);
 }
 
 } // namespace velmora

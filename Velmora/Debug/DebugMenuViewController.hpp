@@ -14,9 +14,15 @@ public:
     explicit DebugMenuViewController(DebugModel model)
         : model(std::move(model)) {}
 
+    // Title, a "Close" button that runs `closeDebug`, the table pinned to the view's edges and
+    // each distinct cell class of the items registered once.
     void viewDidLoad() override;
-    void viewWillLayoutSubviews() override;
+    // A table resting at its top stays there, below the navigation bar, when the bars change
+    // its inset, as the platform keeps it.
+    void viewDidLayoutSubviews() override;
+    // Dismisses the menu's navigation controller.
     void closeDebug();
+    bool perform(std::string_view selector, sys::ui::Object* sender) override;
 
     long numberOfRows(sys::ui::TableView&, long) override;
     std::shared_ptr<sys::ui::TableViewCell> cellForRow(sys::ui::TableView& table,
@@ -29,16 +35,9 @@ public:
     DebugModel model;
     // The reuse identifiers registered, in item order.
     std::vector<std::string> registeredCellTypes;
+
+private:
+    double restingTop_ = 0;
 };
-
-// The solve-a-problem page: one title row per problem type; selecting one closes the menu.
-DebugModel makeSolveMathProblemDebugModel();
-// The variables page: one switch row per debug flag.
-DebugModel makeVariablesDebugMenuModel();
-// The main page, linking to the others.
-DebugModel makeMainMenuDebugModel();
-
-// Pretty-printed JSON of a JSON object; "(not convertable to JSON string)" for anything else.
-std::string jsonString(const std::any& value);
 
 } // namespace velmora

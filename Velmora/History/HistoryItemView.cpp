@@ -15,7 +15,6 @@ namespace {
 
 constexpr double sideInset = 16;
 constexpr double cardGap = 8;
-constexpr double deleteGap = 32;
 constexpr double buttonHeight = 48;
 constexpr double swipeThreshold = 40;
 
@@ -31,18 +30,21 @@ void HistoryItemView::didInit() {
     setBackgroundColor(Color::clear());
     contentView()->setClipsToBounds(true);
 
-    deleteBtn = make<Button>(ButtonType::custom);
-    deleteBtn->setTitle(sys::Bundle::main().localizedString("Delete"), normalState);
-    deleteBtn->setTitleColor(Color::white(), normalState);
-    deleteBtn->titleLabel()->setFont(Font::systemFont(17, FontWeight::semibold));
-    deleteBtn->setBackgroundColor(colorWithHex("#f93c31", 1));
-    deleteBtn->setAccessibilityIdentifier(deleteIdentifier);
-    deleteBtn->setHidden(true);
     std::weak_ptr<HistoryItemView> weakSelf = weakAs<HistoryItemView>();
+    deleteBtn = make<RoundedSwipeButton>(sys::Bundle::main().localizedString("Delete"),
+                                         colorWithHex("#f93c31", 1), deleteButtonInsets,
+                                         [weakSelf](sys::sdk::swipecells::SwipeButton&) {
+                                             auto self = weakSelf.lock();
+                                             return self && self->onDelete && self->onDelete(*self);
+                                         });
+    deleteBtn->titleLabel()->setFont(Font::systemFont(17, FontWeight::semibold));
+    deleteBtn->setAccessibilityIdentifier(deleteIdentifier);
+    deleteBtn->setShouldRoundLeftCorners(true);
+    deleteBtn->setHidden(true);
     deleteBtn->addAction(
         [weakSelf](Control&) {
             auto self = weakSelf.lock();
-            if (self && self->onDelete && self->onDelete(*self)) {
+            if (self && self->deleteBtn->tap()) {
                 self->setSwipeButtonsShown(false);
             }
         },
@@ -106,11 +108,12 @@ void HistoryItemView::layoutSubviews() {
     const Rect bounds = contentView()->bounds();
     const double cardWidth = std::max(0.0, bounds.width() - 2 * sideInset);
     const double cardHeight = std::max(0.0, bounds.height() - 2 * cardGap);
-    const double shift = swipeShown_ ? deleteButtonWidth + deleteGap : 0;
+    // The row moves left by the button's width, as the swipe drags the buttons in with it.
+    const double buttonWidth =
+        deleteButtonInsets.left + deleteButtonWidth + deleteButtonInsets.right;
+    const double shift = swipeShown_ ? buttonWidth : 0;
     cardView->setFrame(Rect{{sideInset - shift, cardGap}, {cardWidth, cardHeight}});
-    deleteBtn->setFrame(Rect{{bounds.width() - sideInset - deleteButtonWidth, cardGap},
-                             {deleteButtonWidth, cardHeight}});
-    roundCorners(*deleteBtn, minXMinYCorner | minXMaxYCorner, 18);
+    deleteBtn->setFrame(Rect{{bounds.width() - buttonWidth, cardGap}, {buttonWidth, cardHeight}});
 
     const double inner = std::max(0.0, cardWidth - 2 * sideInset);
     actionBtn->setFrame(

@@ -1,8 +1,10 @@
 // A history row: the stored problem as a formula and the button that solves it again. Swiping
-// the row to the left reveals its "Delete" button. Every row hears the screen's broadcast that
-// enables or disables the rows' buttons while one entry loads.
+// the row to the left reveals its "Delete" swipe button, rounded on its left like a card's end.
+// Every row hears the screen's broadcast that enables or disables the rows' buttons while one entry
+// loads.
 #pragma once
 
+#include "Velmora/Shared/RoundedSwipeButton.hpp"
 #include "Velmora/Solutions/LatexLabel.hpp"
 #include "system/foundation/NotificationCenter.hpp"
 #include "system/ui/Button.hpp"
@@ -20,7 +22,9 @@ public:
     static constexpr const char* notificationName = "HistoryItemViewNotification";
     static constexpr const char* actionIdentifier = "HistoryItem.action";
     static constexpr const char* deleteIdentifier = "HistoryItem.delete";
+    /// The width of the "Delete" title's area; the button adds its insets on both sides.
     static constexpr double deleteButtonWidth = 88;
+    static constexpr sys::ui::EdgeInsets deleteButtonInsets{0, 32, 0, 16};
     static constexpr double rowHeight = 184;
 
     enum class Command { enable, disable };
@@ -45,7 +49,7 @@ public:
 
     std::shared_ptr<LatexLabel> latexTxt;
     std::shared_ptr<sys::ui::Button> actionBtn;
-    std::shared_ptr<sys::ui::Button> deleteBtn;
+    std::shared_ptr<RoundedSwipeButton> deleteBtn;
     std::shared_ptr<sys::ui::View> cardView;
     /// Runs when the row's button is tapped.
     std::function<void(HistoryItemView&)> onAction;

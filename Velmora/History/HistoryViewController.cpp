@@ -7,9 +7,9 @@
 #include "Velmora/Main/TabBarViewController.hpp"
 #include "Velmora/Pager/OpenSolutionPager.hpp"
 #include "Velmora/Shared/HexColor.hpp"
+#include "Velmora/Shared/Snackbar.hpp"
 #include "Velmora/Shared/VLScreen.hpp"
 #include "Velmora/Solutions/ButtonLooks.hpp"
-#include "Velmora/Solutions/MessageBar.hpp"
 #include "Velmora/Solving/LatexParser.hpp"
 #include "Velmora/Solving/SolutionsError.hpp"
 #include "Velmora/Solving/SolutionsRepository.hpp"
@@ -346,8 +346,8 @@ void HistoryViewController::showMessage(const char* key) {
     if (!bannerSpaceView) {
         return;
     }
-    MessageBar::attach(*view(), bannerSpaceView.get(), MessageBar::defaultBottomInset)
-        ->show(localized(key), MessageBar::defaultDuration);
+    Snackbar::attach(*view(), bannerSpaceView, std::nullopt, Snackbar::noticeHeight)
+        ->show(localized(key), Snackbar::noticeMilliseconds);
 }
 
 void HistoryViewController::showLoadFailure() {

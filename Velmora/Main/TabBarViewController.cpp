@@ -1,5 +1,6 @@
 #include "Velmora/Main/TabBarViewController.hpp"
 
+#include "Velmora/Capture/CameraViewController.hpp"
 #include "Velmora/Main/MainViewController.hpp"
 #include "Velmora/Neighbours/PlaceholderScreen.hpp"
 #include "system/runtime/Fatal.hpp"

@@ -21,13 +21,6 @@ private:
     std::shared_ptr<sys::ui::Label> label_;
 };
 
-// The capture screen (the camera subsystem): first screen of the snap tab.
-class CameraViewController : public PlaceholderScreen {
-public:
-    CameraViewController()
-        : PlaceholderScreen("Camera: to come") {}
-};
-
 // The quiz hub: first screen of the quiz tab.
 class QuizInfoViewController : public PlaceholderScreen {
 public:

@@ -35,11 +35,12 @@ bool OnboardingCoordinator::willAskNotificationPermission() const {
 }
 
 void OnboardingCoordinator::detachCurrentScreen() {
+    // The view leaves while the screen is still a child, so a shown screen disappears with it.
     if (currentViewController_) {
-        currentViewController_->removeFromParent();
         if (auto view = currentViewController_->viewIfLoaded()) {
             view->removeFromSuperview();
         }
+        currentViewController_->removeFromParent();
     }
 }
 
@@ -86,13 +87,17 @@ void OnboardingCoordinator::show(int stage, bool animated) {
     }
     screen->view()->setFrame(containerView_->frame());
     using namespace sys::ui;
+    // The screen becomes a child before its view enters the container, so that over a shown
+    // screen it appears with its view (the tracking step asks its question then).
     Animation::transition(*containerView_, animated ? 0.3 : 0,
                           transitionCrossDissolve | allowAnimatedContent, [this, screen] {
-                              containerView_->addSubview(screen->view());
                               detachCurrentScreen();
-                              currentViewController_ = screen;
                               if (presentingViewController_) {
                                   presentingViewController_->addChild(screen);
+                              }
+                              containerView_->addSubview(screen->view());
+                              currentViewController_ = screen;
+                              if (presentingViewController_) {
                                   screen->didMoveToParent(presentingViewController_.get());
                               }
                           });

@@ -20,7 +20,7 @@ void word(OrmelShareManager& manager, const std::string& key) {
     manager.letterSubjectForEmail =
         sys::Bundle::main().localizedString("Look how I'm solving math now!");
     manager.textForTwitter = sentence;
-    manager.hashtag = "#Ardeno";
+    manager.hashtag = std::string("#") + productName;
     manager.defaultTextToShare = sentence;
 }
 

@@ -5,6 +5,7 @@
 #include "Velmora/Main/VLNavigationController.hpp"
 #include "Velmora/Neighbours/Prepwise.hpp"
 #include "Velmora/Share/ShareManager.hpp"
+#include "Velmora/Shared/ProductName.hpp"
 #include "Velmora/Shared/SafeArea.hpp"
 #include "Velmora/Shared/VLScreen.hpp"
 #include "Velmora/SideMenu/MenuItemCell.hpp"
@@ -169,8 +170,8 @@ void MenuController::select(Option option, const std::shared_ptr<View>& source) 
         return;
     case Option::rate: {
         const auto url =
-            sys::URL::fromString("https://" + info("VLAppStoreWebHost") + "/us/app/Ardeno/id" +
-                                 appStoreID() + "?mt=8&action=write-review");
+            sys::URL::fromString("https://" + info("VLAppStoreWebHost") + "/us/app/" + productName +
+                                 "/id" + appStoreID() + "?mt=8&action=write-review");
         if (url && Application::shared().canOpenURL(*url)) {
             Application::shared().open(*url);
         }

@@ -55,10 +55,4 @@ void setButtonLoading(Button& button, bool loading) {
     spinner->startAnimating();
 }
 
-void roundCorners(View& view, unsigned corners, double radius) {
-    view.layer()->setCornerRadius(radius);
-    view.layer()->setMaskedCorners(corners);
-    view.setClipsToBounds(true);
-}
-
 } // namespace velmora

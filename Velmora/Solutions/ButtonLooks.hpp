@@ -1,5 +1,5 @@
-// Looks the solution rows and the history share on buttons: the app's green state backgrounds,
-// the spinner beside a button's title while it works, and rounded chosen corners.
+// Looks the solution rows and the history share on buttons: the app's green state backgrounds
+// and the spinner beside a button's title while it works.
 #pragma once
 
 #include "system/ui/Button.hpp"
@@ -17,8 +17,5 @@ void applyStateBackgrounds(sys::ui::Button& button);
 /// vertically centred, in the disabled title colour; one spinner however often it is called.
 /// Without, stops and removes it.
 void setButtonLoading(sys::ui::Button& button, bool loading);
-
-/// Rounds the chosen corners (`sys::ui::CornerMask` bits) with `radius`.
-void roundCorners(sys::ui::View& view, unsigned corners, double radius);
 
 } // namespace velmora

@@ -18,12 +18,13 @@ constexpr double shareWidth = 64;
 } // namespace
 
 void HeaderCell::didInit() {
-    ListCardCell::didInit();
+    BaseCell::didInit();
+    viewContent = contentView();
     titleTxt = make<Label>();
     titleTxt->setFont(Font::boldSystemFont(17));
     titleTxt->setTextColor(colorWithHex("#1b1b1b"));
     titleTxt->setNumberOfLines(0);
-    viewContent->addSubview(titleTxt);
+    contentView()->addSubview(titleTxt);
 
     shareBtn = make<Button>(ButtonType::system);
     shareBtn->setTitle(sys::Bundle::main().localizedString("Share"), normalState);
@@ -38,7 +39,7 @@ void HeaderCell::didInit() {
             }
         },
         touchUpInside);
-    viewContent->addSubview(shareBtn);
+    contentView()->addSubview(shareBtn);
 }
 
 void HeaderCell::shareTapped() {
@@ -47,14 +48,17 @@ void HeaderCell::shareTapped() {
     }
 }
 
-double HeaderCell::fittingContentHeight(double width) const {
+Size HeaderCell::sizeThatFits(Size size) const {
+    const double width = size.width;
     const double titleWidth = std::max(0.0, width - 3 * inset - shareWidth);
     const double title =
         titleTxt->sizeThatFits({titleWidth, std::numeric_limits<double>::max()}).height;
-    return std::max(title, 24.0) + 2 * inset;
+    return {size.width, std::max(title, 24.0) + 2 * inset};
 }
 
-void HeaderCell::layoutContent(const Rect& bounds) {
+void HeaderCell::layoutSubviews() {
+    BaseCell::layoutSubviews();
+    const Rect bounds = contentView()->bounds();
     const double titleWidth = std::max(0.0, bounds.width() - 3 * inset - shareWidth);
     titleTxt->setFrame(Rect{{inset, inset}, {titleWidth, bounds.height() - 2 * inset}});
     shareBtn->setFrame(

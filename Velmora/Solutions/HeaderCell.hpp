@@ -1,7 +1,7 @@
 // The title row of a solution section, with the control that shares the solution.
 #pragma once
 
-#include "Velmora/Solutions/ListCardCell.hpp"
+#include "Velmora/Shared/BaseCell.hpp"
 #include "system/ui/Button.hpp"
 #include "system/ui/Label.hpp"
 
@@ -14,7 +14,7 @@ public:
     virtual void shareClicked(long section, const std::shared_ptr<sys::ui::View>& sender) = 0;
 };
 
-class HeaderCell : public ListCardCell {
+class HeaderCell : public BaseCell {
 public:
     static constexpr const char* shareIdentifier = "HeaderCell.share";
 
@@ -26,9 +26,9 @@ public:
     std::shared_ptr<sys::ui::Button> shareBtn;
     HeaderDelegate* delegate = nullptr;
 
-protected:
-    double fittingContentHeight(double width) const override;
-    void layoutContent(const sys::ui::Rect& bounds) override;
+    /// The offered width by the height the content needs at that width.
+    sys::ui::Size sizeThatFits(sys::ui::Size size) const override;
+    void layoutSubviews() override;
 };
 
 } // namespace velmora

@@ -4,7 +4,6 @@
 #include "Velmora/Shared/LayerShadow.hpp"
 #include "Velmora/Solutions/ButtonLooks.hpp"
 #include "system/bundle/Bundle.hpp"
-#include "system/ui/GradientLayer.hpp"
 #include "system/ui/Label.hpp"
 
 namespace velmora {
@@ -18,21 +17,10 @@ constexpr double buttonHeight = 48;
 
 } // namespace
 
-std::shared_ptr<Layer> StepsGradientButton::makeLayer() const {
-    return make<GradientLayer>();
-}
-
-void StepsGradientButton::applyGradient(std::vector<Color> colors) {
-    auto gradient = std::static_pointer_cast<GradientLayer>(layer());
-    gradient->setColors(std::move(colors));
-    gradient->setLocations(std::vector{0.0, 1.0});
-    gradient->setStartPoint({0.5, 1});
-    gradient->setEndPoint({0.5, 0});
-}
-
 void SeeStepsButtonCell::didInit() {
-    ListCardCell::didInit();
-    seeStepsBtn = make<StepsGradientButton>();
+    BaseCell::didInit();
+    viewContent = contentView();
+    seeStepsBtn = make<UIGradientButton>(ButtonType::system);
     seeStepsBtn->setAccessibilityIdentifier(buttonIdentifier);
     seeStepsBtn->titleLabel()->setFont(Font::boldSystemFont(17));
     seeStepsBtn->setTitleColor(Color::white().withAlphaComponent(0.8), disabledState);
@@ -44,7 +32,7 @@ void SeeStepsButtonCell::didInit() {
             }
         },
         touchUpInside);
-    viewContent->addSubview(seeStepsBtn);
+    contentView()->addSubview(seeStepsBtn);
     state = State::collapsed;
     showCollapsed();
     applyShadow(*seeStepsBtn->layer(), Color::black(), 0.1, 0, 4, 9, 0);
@@ -52,8 +40,8 @@ void SeeStepsButtonCell::didInit() {
 
 void SeeStepsButtonCell::applyLook(Color bottom, Color top, Color titleColor, bool enabled,
                                    const char* titleKey, bool spinner) {
-    seeStepsBtn->layer()->setCornerRadius(12);
-    seeStepsBtn->applyGradient({bottom, top});
+    seeStepsBtn->setButtonCornerRadius(12);
+    seeStepsBtn->applyGradient(UIGradientButton::Direction::bottomToTop, {bottom, top}, {0, 1});
     seeStepsBtn->setTitleColor(titleColor, normalState);
     seeStepsBtn->setEnabled(enabled);
     seeStepsBtn->setTitle(sys::Bundle::main().localizedString(titleKey), normalState);
@@ -93,11 +81,13 @@ void SeeStepsButtonCell::buttonTapped() {
     }
 }
 
-double SeeStepsButtonCell::fittingContentHeight(double) const {
-    return buttonHeight + 2 * inset;
+Size SeeStepsButtonCell::sizeThatFits(Size size) const {
+    return {size.width, buttonHeight + 2 * inset};
 }
 
-void SeeStepsButtonCell::layoutContent(const Rect& bounds) {
+void SeeStepsButtonCell::layoutSubviews() {
+    BaseCell::layoutSubviews();
+    const Rect bounds = contentView()->bounds();
     seeStepsBtn->setFrame(
         Rect{{inset, inset}, {std::max(0.0, bounds.width() - 2 * inset), buttonHeight}});
     if (state == State::loading) {

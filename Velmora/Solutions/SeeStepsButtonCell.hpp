@@ -2,11 +2,9 @@
 // spinner while they load, or "Hide steps".
 #pragma once
 
-#include "Velmora/Solutions/ListCardCell.hpp"
+#include "Velmora/Shared/BaseCell.hpp"
+#include "Velmora/Shared/UIGradientButton.hpp"
 #include "Velmora/Solutions/RowEntities.hpp"
-#include "system/ui/Button.hpp"
-
-#include <vector>
 
 namespace velmora {
 
@@ -19,18 +17,7 @@ public:
     virtual void seeStepsClicked(long section) = 0;
 };
 
-/// A button drawn with a two-colour gradient from its bottom to its top.
-class StepsGradientButton : public sys::ui::Button {
-public:
-    StepsGradientButton()
-        : Button(sys::ui::ButtonType::system) {}
-    void applyGradient(std::vector<sys::ui::Color> colors);
-
-protected:
-    std::shared_ptr<sys::ui::Layer> makeLayer() const override;
-};
-
-class SeeStepsButtonCell : public ListCardCell {
+class SeeStepsButtonCell : public BaseCell {
 public:
     using State = SeeStepsButtonEntity::State;
     static constexpr const char* buttonIdentifier = "SeeStepsButtonCell.button";
@@ -42,13 +29,13 @@ public:
     /// By `state`: loading does nothing, collapsed asks for the steps, expanded asks to hide them.
     void buttonTapped();
 
-    std::shared_ptr<StepsGradientButton> seeStepsBtn;
+    std::shared_ptr<UIGradientButton> seeStepsBtn;
     SeeStepsButtonDelegate* delegate = nullptr;
     State state = State::collapsed;
 
-protected:
-    double fittingContentHeight(double width) const override;
-    void layoutContent(const sys::ui::Rect& bounds) override;
+    /// The offered width by the height the content needs at that width.
+    sys::ui::Size sizeThatFits(sys::ui::Size size) const override;
+    void layoutSubviews() override;
 
 private:
     void applyLook(sys::ui::Color bottom, sys::ui::Color top, sys::ui::Color titleColor,

@@ -28,17 +28,18 @@ double SolutionImageCell::imageAreaHeight(std::optional<Size> imageSize, double 
 }
 
 void SolutionImageCell::didInit() {
-    ListCardCell::didInit();
+    BaseCell::didInit();
+    viewContent = contentView();
     solutionImg = make<ImageView>();
     solutionImg->setContentMode(ContentMode::scaleAspectFit);
-    viewContent->addSubview(solutionImg);
+    contentView()->addSubview(solutionImg);
 
     errorLabel = make<Label>();
     errorLabel->setFont(Font::systemFont(15));
     errorLabel->setTextColor(colorWithHex("#8a8f99"));
     errorLabel->setTextAlignment(TextAlignment::center);
     errorLabel->setNumberOfLines(0);
-    viewContent->addSubview(errorLabel);
+    contentView()->addSubview(errorLabel);
 
     retryBtn = make<Button>(ButtonType::system);
     retryBtn->setTitleColor(colorWithHex("#0084ff"), normalState);
@@ -52,10 +53,10 @@ void SolutionImageCell::didInit() {
             }
         },
         touchUpInside);
-    viewContent->addSubview(retryBtn);
+    contentView()->addSubview(retryBtn);
 
     indicator = make<ActivityIndicatorView>();
-    viewContent->addSubview(indicator);
+    contentView()->addSubview(indicator);
 }
 
 void SolutionImageCell::configure(const std::shared_ptr<SolutionImageEntity>& entity, long section,
@@ -76,7 +77,7 @@ void SolutionImageCell::configure(const std::shared_ptr<SolutionImageEntity>& en
 
     const auto size =
         entity->image ? std::optional<Size>(entity->image->size()) : entity->imageSize;
-    const double width = widthOfContent > 0 ? widthOfContent : bounds().width();
+    const double width = rowWidth > 0 ? rowWidth : bounds().width();
     contentHeight = imageAreaHeight(size, width);
     Rect frame = this->frame();
     frame.size.height = contentHeight;
@@ -119,11 +120,13 @@ void SolutionImageCell::retryTapped() {
     }
 }
 
-double SolutionImageCell::fittingContentHeight(double) const {
-    return contentHeight;
+Size SolutionImageCell::sizeThatFits(Size size) const {
+    return {size.width, contentHeight};
 }
 
-void SolutionImageCell::layoutContent(const Rect& bounds) {
+void SolutionImageCell::layoutSubviews() {
+    BaseCell::layoutSubviews();
+    const Rect bounds = contentView()->bounds();
     const double area = std::min(contentHeight, bounds.height());
     const double top = (bounds.height() - area) / 2;
     solutionImg->setFrame(

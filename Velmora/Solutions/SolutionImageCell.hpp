@@ -2,7 +2,7 @@
 // or an error text with a retry button.
 #pragma once
 
-#include "Velmora/Solutions/ListCardCell.hpp"
+#include "Velmora/Shared/BaseCell.hpp"
 #include "Velmora/Solutions/RowEntities.hpp"
 #include "system/ui/ActivityIndicatorView.hpp"
 #include "system/ui/Button.hpp"
@@ -18,7 +18,7 @@ public:
     virtual void retryClicked(long section) = 0;
 };
 
-class SolutionImageCell : public ListCardCell {
+class SolutionImageCell : public BaseCell {
 public:
     static constexpr const char* retryIdentifier = "SolutionImageCell.retry";
     /// The image area's height with no picture size to go by: its insets alone.
@@ -40,6 +40,9 @@ public:
     void showError();
     void retryTapped();
 
+    /// The list's width, which the list sets before `configure` sizes the image area (the cell's
+    /// own width until then).
+    double rowWidth = 0;
     /// The height of the image area.
     double contentHeight = minimumContentHeight;
     std::shared_ptr<sys::ui::ImageView> solutionImg;
@@ -48,9 +51,9 @@ public:
     std::shared_ptr<sys::ui::ActivityIndicatorView> indicator;
     SolutionImageCellDelegate* delegate = nullptr;
 
-protected:
-    double fittingContentHeight(double width) const override;
-    void layoutContent(const sys::ui::Rect& bounds) override;
+    /// The offered width by the height the content needs at that width.
+    sys::ui::Size sizeThatFits(sys::ui::Size size) const override;
+    void layoutSubviews() override;
 
 private:
     std::weak_ptr<SolutionImageEntity> shown_;

@@ -1,6 +1,6 @@
 #include "Velmora/Solutions/SolutionListAdapter.hpp"
 
-#include "Velmora/Solutions/MessageBar.hpp"
+#include "Velmora/Shared/Snackbar.hpp"
 #include "Velmora/Solutions/SolutionImageSectionPresenter.hpp"
 #include "Velmora/Solutions/SolutionSectionPresenter.hpp"
 #include "Velmora/Solutions/SolutionTextCell.hpp"
@@ -58,7 +58,13 @@ std::shared_ptr<SectionPresenter> SolutionListAdapter::presenter(long section) c
     return (*items)[static_cast<std::size_t>(section)];
 }
 
-long SolutionListAdapter::numberOfSections(CollectionView&) {
+long SolutionListAdapter::numberOfSections(CollectionView& view) {
+    // The list counts its rows before it places them after every reload. A row keeps the width
+    // it is offered when it measures itself, and it is offered the estimated size: the
+    // estimate's width follows the list's, so every row takes the list's width.
+    if (auto layout = view.collectionViewLayout()) {
+        layout->estimatedItemSize.width = view.bounds().width();
+    }
     return items ? static_cast<long>(items->size()) : 0;
 }
 
@@ -73,9 +79,9 @@ std::shared_ptr<CollectionViewCell> SolutionListAdapter::cellForItem(CollectionV
     const auto& rows = section->entities();
     const auto& row = rows.at(static_cast<std::size_t>(path.item));
     const long s = path.section;
-    std::shared_ptr<ListCardCell> cell = std::visit(
+    std::shared_ptr<BaseCell> cell = std::visit(
         Overloaded{
-            [&](const std::shared_ptr<HeaderEntity>& entity) -> std::shared_ptr<ListCardCell> {
+            [&](const std::shared_ptr<HeaderEntity>& entity) -> std::shared_ptr<BaseCell> {
                 auto header = std::static_pointer_cast<HeaderCell>(
                     view.dequeueReusableCell(headerCellId, path));
                 header->shareBtn->setTag(s);
@@ -83,23 +89,21 @@ std::shared_ptr<CollectionViewCell> SolutionListAdapter::cellForItem(CollectionV
                 header->delegate = this;
                 return header;
             },
-            [&](const std::shared_ptr<SolutionTextEntity>& entity)
-                -> std::shared_ptr<ListCardCell> {
+            [&](const std::shared_ptr<SolutionTextEntity>& entity) -> std::shared_ptr<BaseCell> {
                 auto text = std::static_pointer_cast<SolutionTextCell>(
                     view.dequeueReusableCell(textCellId, path));
                 text->solutionTxt->setLatex(entity->latex);
                 text->solutionTxt->setFontSize(20);
                 return text;
             },
-            [&](const std::shared_ptr<SolutionImageEntity>& entity)
-                -> std::shared_ptr<ListCardCell> {
+            [&](const std::shared_ptr<SolutionImageEntity>& entity) -> std::shared_ptr<BaseCell> {
                 auto image = std::static_pointer_cast<SolutionImageCell>(
                     view.dequeueReusableCell(imageCellId, path));
-                image->widthOfContent = view.bounds().width();
+                image->rowWidth = view.bounds().width();
                 image->configure(entity, s, this);
                 return image;
             },
-            [&](const std::shared_ptr<StepEntity>& entity) -> std::shared_ptr<ListCardCell> {
+            [&](const std::shared_ptr<StepEntity>& entity) -> std::shared_ptr<BaseCell> {
                 auto step =
                     std::static_pointer_cast<StepCell>(view.dequeueReusableCell(stepCellId, path));
                 // The flag is set when the row's own entity is not a step, which never happens
@@ -107,8 +111,7 @@ std::shared_ptr<CollectionViewCell> SolutionListAdapter::cellForItem(CollectionV
                 step->configure(*entity, false);
                 return step;
             },
-            [&](const std::shared_ptr<SeeStepsButtonEntity>& entity)
-                -> std::shared_ptr<ListCardCell> {
+            [&](const std::shared_ptr<SeeStepsButtonEntity>& entity) -> std::shared_ptr<BaseCell> {
                 auto button = std::static_pointer_cast<SeeStepsButtonCell>(
                     view.dequeueReusableCell(seeStepsBtnCellId, path));
                 button->seeStepsBtn->setTag(s);
@@ -132,12 +135,11 @@ std::shared_ptr<CollectionViewCell> SolutionListAdapter::cellForItem(CollectionV
 
     const bool isImageOrText = std::holds_alternative<std::shared_ptr<SolutionTextEntity>>(row) ||
                                std::holds_alternative<std::shared_ptr<SolutionImageEntity>>(row);
-    cell->widthOfContent = view.bounds().width();
     cell->shouldRoundTopEdge = path.item == 0;
     cell->shouldRoundBottomEdge = path.item == static_cast<long>(rows.size()) - 1;
     if (isImageOrText) {
-        cell->blockStyle = rows.size() == 2 ? ListCardCell::BlockStyle::withoutButton
-                                            : ListCardCell::BlockStyle::button;
+        cell->blockStyle =
+            rows.size() == 2 ? BaseCell::BlockStyle::withoutButton : BaseCell::BlockStyle::button;
     }
     cell->setNeedsLayout();
     return cell;
@@ -219,8 +221,8 @@ void SolutionListAdapter::showMessage(const std::string& key) {
         return;
     }
     const auto banner = owner->bannerSpaceView();
-    MessageBar::attach(*root, banner.get(), MessageBar::defaultBottomInset)
-        ->show(sys::Bundle::main().localizedString(key), MessageBar::defaultDuration);
+    Snackbar::attach(*root, banner, std::nullopt, Snackbar::noticeHeight)
+        ->show(sys::Bundle::main().localizedString(key), Snackbar::noticeMilliseconds);
 }
 
 } // namespace velmora

@@ -14,21 +14,25 @@ constexpr double inset = 16;
 } // namespace
 
 void SolutionTextCell::didInit() {
-    ListCardCell::didInit();
+    BaseCell::didInit();
+    viewContent = contentView();
     solutionTxt = make<LatexLabel>();
     solutionTxt->setTextAlignment(TextAlignment::center);
-    viewContent->addSubview(solutionTxt);
+    contentView()->addSubview(solutionTxt);
 }
 
-double SolutionTextCell::fittingContentHeight(double width) const {
+Size SolutionTextCell::sizeThatFits(Size size) const {
+    const double width = size.width;
     const double formula =
         solutionTxt
             ->sizeThatFits({std::max(0.0, width - 2 * inset), std::numeric_limits<double>::max()})
             .height;
-    return formula + 2 * inset;
+    return {size.width, formula + 2 * inset};
 }
 
-void SolutionTextCell::layoutContent(const Rect& bounds) {
+void SolutionTextCell::layoutSubviews() {
+    BaseCell::layoutSubviews();
+    const Rect bounds = contentView()->bounds();
     solutionTxt->setFrame(Rect{
         {inset, inset},
         {std::max(0.0, bounds.width() - 2 * inset), std::max(0.0, bounds.height() - 2 * inset)}});

@@ -21,21 +21,22 @@ double fittingHeight(const View& view, double width) {
 } // namespace
 
 void StepCell::didInit() {
-    ListCardCell::didInit();
+    BaseCell::didInit();
+    viewContent = contentView();
     stepNumberTxt = make<Label>();
     stepNumberTxt->setFont(Font::boldSystemFont(15));
     stepNumberTxt->setTextColor(colorWithHex("#0084ff"));
-    viewContent->addSubview(stepNumberTxt);
+    contentView()->addSubview(stepNumberTxt);
 
     descriptionTxt = make<Label>();
     descriptionTxt->setFont(Font::systemFont(15));
     descriptionTxt->setTextColor(colorWithHex("#5c6170"));
     descriptionTxt->setNumberOfLines(0);
-    viewContent->addSubview(descriptionTxt);
+    contentView()->addSubview(descriptionTxt);
 
     latexTxt = make<LatexLabel>();
     latexTxt->setTextAlignment(TextAlignment::center);
-    viewContent->addSubview(latexTxt);
+    contentView()->addSubview(latexTxt);
 }
 
 void StepCell::configure(const StepEntity& entity, bool isLastRow) {
@@ -47,16 +48,20 @@ void StepCell::configure(const StepEntity& entity, bool isLastRow) {
     setNeedsLayout();
 }
 
-double StepCell::fittingContentHeight(double width) const {
+Size StepCell::sizeThatFits(Size size) const {
+    const double width = size.width;
     const double inner = std::max(0.0, width - 2 * inset);
     double height = inset + fittingHeight(*stepNumberTxt, inner);
     if (!descriptionTxt->text().value_or("").empty()) {
         height += gap + fittingHeight(*descriptionTxt, inner);
     }
-    return height + gap + fittingHeight(*latexTxt, inner) + latexTxtToBottomConstraint;
+    return {size.width,
+            height + gap + fittingHeight(*latexTxt, inner) + latexTxtToBottomConstraint};
 }
 
-void StepCell::layoutContent(const Rect& bounds) {
+void StepCell::layoutSubviews() {
+    BaseCell::layoutSubviews();
+    const Rect bounds = contentView()->bounds();
     const double inner = std::max(0.0, bounds.width() - 2 * inset);
     double y = inset;
     const double number = fittingHeight(*stepNumberTxt, inner);

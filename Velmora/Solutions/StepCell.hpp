@@ -1,14 +1,14 @@
 // One step of a solution: its number ("Step 1"), its heading and its formula.
 #pragma once
 
+#include "Velmora/Shared/BaseCell.hpp"
 #include "Velmora/Solutions/LatexLabel.hpp"
-#include "Velmora/Solutions/ListCardCell.hpp"
 #include "Velmora/Solutions/RowEntities.hpp"
 #include "system/ui/Label.hpp"
 
 namespace velmora {
 
-class StepCell : public ListCardCell {
+class StepCell : public BaseCell {
 public:
     void didInit() override;
     /// Shows the entity; the gap under the formula is 20 points with `isLastRow`, else 8.
@@ -20,9 +20,9 @@ public:
     /// The gap under the formula.
     double latexTxtToBottomConstraint = 8;
 
-protected:
-    double fittingContentHeight(double width) const override;
-    void layoutContent(const sys::ui::Rect& bounds) override;
+    /// The offered width by the height the content needs at that width.
+    sys::ui::Size sizeThatFits(sys::ui::Size size) const override;
+    void layoutSubviews() override;
 };
 
 } // namespace velmora

@@ -4,6 +4,7 @@
 #include "platform/ads/AdMobRewardedVideo.hpp"
 #include "platform/ads/AppLovinInterstitial.hpp"
 #include "platform/ads/AppLovinRewardedVideo.hpp"
+#include "platform/ads/Banner.hpp"
 #include "platform/device/Device.hpp"
 #include "system/foundation/NotificationCenter.hpp"
 #include "system/foundation/URL.hpp"
@@ -85,6 +86,7 @@ AdsManager::AdsManager(Environment environment)
     , rewardedVideo_(std::make_shared<RewardedVideo>(*this)) {}
 
 void AdsManager::run(std::function<void()> completion) {
+    installAppearanceHooks();
     auto group = std::make_shared<RunGroup>(std::move(completion));
     sys::sdk::ads::bidding::AudienceNetwork::setAdvertiserTrackingEnabled(
         environment_.trackingAuthorizationStatus() == "authorized");

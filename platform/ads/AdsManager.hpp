@@ -37,7 +37,8 @@ public:
     static std::shared_ptr<AdsManager> make(Environment environment);
 
     AdsManagerConfig& config() override { return config_; }
-    // Sets the audience network's tracking flag, starts AppLovin and then AdMob, sets up Amazon
+    // Installs the banners' appearance hooks (once per process), sets the audience network's
+    // tracking flag, starts AppLovin and then AdMob, sets up Amazon
     // and PubMatic, attaches the fronts after each mediator start; the completion runs on the
     // main loop after the AdMob start, never inside this call.
     void run(std::function<void()> completion) override;

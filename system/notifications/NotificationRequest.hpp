@@ -1,4 +1,4 @@
-// Stands for the platform's local-notification request: its content and its trigger.
+// Stands for the platform's notification request: its content and its trigger.
 #pragma once
 
 #include "system/foundation/Date.hpp"
@@ -59,7 +59,14 @@ struct LocationTrigger {
     bool repeats = false;
 };
 
-using NotificationTrigger = std::variant<TimeIntervalTrigger, CalendarTrigger, LocationTrigger>;
+// The trigger of a notification the push service delivered (a remote notification); the
+// notification libraries never make one.
+struct PushNotificationTrigger {
+    bool repeats = false;
+};
+
+using NotificationTrigger =
+    std::variant<TimeIntervalTrigger, CalendarTrigger, LocationTrigger, PushNotificationTrigger>;
 
 struct NotificationRequest {
     std::string identifier;

@@ -1,6 +1,7 @@
 #include "system/ui/Application.hpp"
 
 #include "system/foundation/NotificationCenter.hpp"
+#include "system/runtime/Fatal.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/Window.hpp"
 #include "system/ui/WindowScene.hpp"
@@ -15,11 +16,33 @@ void notify(const char* name) {
     sys::NotificationCenter::defaultCenter().post(name, &Application::shared());
 }
 
+Application::PrincipalClass& principalClassSlot() {
+    static Application::PrincipalClass principalClass;
+    return principalClass;
+}
+
+bool& applicationMade() {
+    static bool made = false;
+    return made;
+}
+
 } // namespace
 
 Application& Application::shared() {
-    static Application application;
-    return application;
+    static const std::unique_ptr<Application> application = [] {
+        applicationMade() = true;
+        const PrincipalClass& principalClass = principalClassSlot();
+        return principalClass ? principalClass() : std::unique_ptr<Application>(new Application);
+    }();
+    return *application;
+}
+
+void Application::setPrincipalClass(PrincipalClass principalClass) {
+    if (applicationMade()) {
+        sys::fatal("the principal class is set after the application object was made",
+                   "UIApplication");
+    }
+    principalClassSlot() = std::move(principalClass);
 }
 
 bool Application::launch(const LaunchOptions& options) {

@@ -55,7 +55,16 @@ inline constexpr BackgroundTaskIdentifier invalidBackgroundTask = 0;
 
 class Application {
 public:
+    // Makes the application object of the process.
+    using PrincipalClass = std::function<std::unique_ptr<Application>()>;
+
+    virtual ~Application() = default;
+    // The application object, made on first use: of the principal class when one was set, else
+    // a plain application.
     static Application& shared();
+    // Sets the class `shared()` makes, as the process entry names it to the application-main
+    // function; setting it once the object is made is a programming error.
+    static void setPrincipalClass(PrincipalClass principalClass);
 
     std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_; }
     void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) {
@@ -123,8 +132,10 @@ public:
     // Settings URL of the app.
     static constexpr const char* openSettingsURLString = "app-settings:";
 
-private:
+protected:
     Application() = default;
+
+private:
     void setState(ApplicationState state);
 
     std::shared_ptr<ApplicationDelegate> delegate_;

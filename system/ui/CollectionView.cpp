@@ -113,8 +113,9 @@ bool CollectionView::sizesItself(const IndexPath& path) {
     return layout_->isSelfSizing() && !asked;
 }
 
-Size CollectionView::fittingSize(CollectionViewCell& cell, const Rect&) {
-    return cell.systemLayoutSizeFitting(layout_->estimatedItemSize, 50, 50);
+Size CollectionView::fittingSize(CollectionViewCell& cell, const Rect& frame) {
+    // The frame of an item not yet measured has the estimated size.
+    return cell.preferredLayoutAttributesFitting(frame).size;
 }
 
 void CollectionView::showSupplementaryViews(const Rect& area) {

@@ -16,6 +16,8 @@
 
 namespace sys::ui {
 
+class DrawingContext;
+
 // Which corners `cornerRadius` rounds.
 enum CornerMask : unsigned {
     minXMinYCorner = 1,
@@ -83,6 +85,10 @@ public:
 
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
+
+    // What a layer class paints of its own in its bounds, above its background and below its
+    // sublayers; nothing here.
+    virtual void drawInContext(DrawingContext& /*context*/) const {}
 
 private:
     Size size_;

@@ -18,6 +18,12 @@ void CollectionViewCell::didInit() {
     addSubview(contentView_);
 }
 
+Rect CollectionViewCell::preferredLayoutAttributesFitting(const Rect& proposed) {
+    return {proposed.origin,
+            systemLayoutSizeFitting(proposed.size, LayoutPriority::fittingSizeLevel,
+                                    LayoutPriority::fittingSizeLevel)};
+}
+
 void CollectionViewCell::layoutSubviews() {
     contentView_->setFrame(bounds());
     ReusableView::layoutSubviews();

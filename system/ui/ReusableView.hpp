@@ -35,6 +35,10 @@ public:
     bool isHighlighted() const { return highlighted_; }
     virtual void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
     void layoutSubviews() override;
+    // The frame a self-sizing cell takes in place of the one its layout proposes (the estimated
+    // size at the item's place): here the proposal's place with the size the cell's constraints
+    // fit around the proposed size.
+    virtual Rect preferredLayoutAttributesFitting(const Rect& proposed);
 
 private:
     std::shared_ptr<View> contentView_;

@@ -39,6 +39,16 @@ enum class ModalTransitionStyle { coverVertical, flipHorizontal, crossDissolve, 
 
 enum class StatusBarStyle { defaultStyle, lightContent, darkContent };
 
+// The orientation of the interface, with the platform's raw values (the interface's landscape
+// left is the device turned to the right).
+enum class InterfaceOrientation {
+    unknown = 0,
+    portrait = 1,
+    portraitUpsideDown = 2,
+    landscapeRight = 3,
+    landscapeLeft = 4,
+};
+
 // Bits of the orientations a controller supports.
 enum InterfaceOrientationMask : unsigned {
     portraitMask = 1 << 1,

@@ -306,7 +306,19 @@ nlohmann::json AdService::defaultConfiguration() {
               {"interstitial", unit("interstitial", "fullscreen-320x480.jpg")},
               {"rewarded", unit("rewarded", "fullscreen-320x480.jpg")},
               {"app_open", unit("app_open", "fullscreen-320x480.jpg")},
-              {"native", unit("native", "mrec-300x250.jpg")}}}};
+              {"native", unit("native", "mrec-300x250.jpg")},
+              // The units the shipped platform configuration names, so the app's own launch
+              // against the local services fills its ads.
+              {"IPHONE_BANNER_UNIT_ID", unit("banner", "banner-320x50.png")},
+              {"IPAD_BANNER_UNIT_ID", unit("banner", "leaderboard-728x90.png")},
+              {"IPHONE_INTERSTITIAL_UNIT_ID", unit("interstitial", "fullscreen-320x480.jpg")},
+              {"IPAD_INTERSTITIAL_UNIT_ID", unit("interstitial", "fullscreen-320x480.jpg")},
+              {"IPHONE_REWARDED_UNIT_ID", unit("rewarded", "fullscreen-320x480.jpg")},
+              {"IPAD_REWARDED_UNIT_ID", unit("rewarded", "fullscreen-320x480.jpg")},
+              {"IPHONE_APP_OPEN_UNIT_ID", unit("app_open", "fullscreen-320x480.jpg")},
+              {"IPAD_APP_OPEN_UNIT_ID", unit("app_open", "fullscreen-320x480.jpg")},
+              {"IPHONE_NATIVE_UNIT_ID", unit("native", "mrec-300x250.jpg")},
+              {"IPAD_NATIVE_UNIT_ID", unit("native", "mrec-300x250.jpg")}}}};
 }
 
 std::filesystem::path AdService::defaultCreativesFolder() {

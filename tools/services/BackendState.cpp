@@ -1,8 +1,7 @@
 #include "tools/services/BackendState.hpp"
 
-#include "tools/services/DevelopmentKeys.hpp"
-
 #include "system/foundation/Hex.hpp"
+#include "tools/services/DevelopmentKeys.hpp"
 
 #include <openssl/evp.h>
 #include <stdexcept>
@@ -73,6 +72,14 @@ BackendState::BackendState(const nlohmann::json& seed, std::string encryptionPub
             !experiment["segments"].is_array() || experiment["segments"].empty()) {
             throw std::runtime_error("A backend seed experiment lacks its name or segments");
         }
+    }
+}
+
+void BackendState::fillEmptyDefaultSetting(const std::string& key, const std::string& value) {
+    const std::scoped_lock lock(mutex_);
+    const auto found = defaultSettings_.find(key);
+    if (found != defaultSettings_.end() && *found == "") {
+        *found = value;
     }
 }
 

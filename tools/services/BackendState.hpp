@@ -40,6 +40,9 @@ public:
 
     /// The default or the overrides document ("default", "overrides"), if it exists.
     std::optional<nlohmann::json> document(const std::string& name) const;
+    /// Sets the default setting `key` to `value` when the seed leaves it an empty text, as for
+    /// URLs of the services that are known only once they listen.
+    void fillEmptyDefaultSetting(const std::string& key, const std::string& value);
     /// A digest of both documents: it changes whenever either does.
     std::string settingsHash() const;
 

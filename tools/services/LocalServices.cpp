@@ -81,7 +81,8 @@ LocalServices::LocalServices(const Options& options) {
     videoSearch_ = std::make_unique<VideoSearchService>(seedFile(options, "videos.json"),
                                                         configuration_.key("videoSearchApiKey"));
     appServer_ = std::make_unique<AppServerService>(seedFile(options, "appserver.json"));
-    webApp_ = std::make_unique<WebAppService>(options.dataFolder / "webapp");
+    webApp_ = std::make_unique<WebAppService>(options.dataFolder / "webapp",
+                                              options.seedFolder / "webapp");
     configuration_.keys["webAppSignaturePublicKey"] = webApp_->publicKey();
     analytics_ = std::make_unique<AnalyticsService>(configuration_.key("analyticsWicketKey"));
     diagnostics_ = std::make_unique<DiagnosticsService>(diagnosticsSetupReply);
@@ -105,6 +106,8 @@ LocalServices::LocalServices(const Options& options) {
     for (const auto& mount : server_->mounts()) {
         configuration_.baseURLs[mount.name] = server_->origin() + mount.endpointPath;
     }
+    backendState_->fillEmptyDefaultSetting("wirelet_versioning_file_url",
+                                           server_->origin() + WebAppService::versioningFilePath);
     configuration_.baseURLs["analytics"] = analytics_->baseURL();
     configuration_.baseURLs["diagnostics"] = diagnostics_->baseURL();
     configuration_.baseURLs["ads"] = ads_->baseURL();

@@ -3,7 +3,10 @@
 // for scripted runs) and "--screenshot <file>" (with the former: save the main screen as PNG).
 #include "Velmora/App/AppDelegate.hpp"
 #include "Velmora/App/AppStoryboards.hpp"
+#include "Velmora/App/VLApplication.hpp"
 #include "Velmora/Main/MainViewController.hpp"
+#include "system/camera/Camera.hpp"
+#include "system/camera/ImagePickerController.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/Screenshot.hpp"
 
@@ -51,6 +54,7 @@ void exitOnMainScreen(std::optional<std::string> screenshot) {
 } // namespace
 
 int main(int argc, char** argv) {
+    velmora::VLApplication::makePrincipalClass();
     std::optional<velmora::AppBuildSettings> settings;
     try {
         const auto file = velmora::AppBuildSettings::configurationFile(argc, argv);
@@ -65,6 +69,18 @@ int main(int argc, char** argv) {
     if (settings->caFile && !std::getenv("SSL_CERT_FILE")) {
         setenv("SSL_CERT_FILE", settings->caFile->c_str(), 0);
     }
+    // The ad SDKs load from the ad server of the setting VELMORA_AD_SERVER; one given in the
+    // environment wins.
+    if (settings->adServerURL) {
+        setenv("VELMORA_AD_SERVER", settings->adServerURL->absoluteString().c_str(), 0);
+    }
+    // The camera and the photo library stand-ins see the folders the configuration names.
+    if (settings->cameraPhotos) {
+        sys::camera::Camera::shared().setPhotoFolder(*settings->cameraPhotos);
+    }
+    if (settings->photoLibrary) {
+        sys::camera::PhotoLibrary::shared().setFolder(*settings->photoLibrary);
+    }
     sys::ui::PangoTextEngine::install();
     velmora::registerAppStoryboards();
     if (hasOption(argc, argv, "--exit-on-main-screen")) {
@@ -72,5 +88,9 @@ int main(int argc, char** argv) {
     }
     auto delegate =
         std::make_shared<velmora::AppDelegate>(velmora::AppDelegateEnvironment::live(*settings));
-    return sys::ui::applicationMain(argc, argv, delegate);
+    const int status = sys::ui::applicationMain(argc, argv, delegate);
+    // The platform's application main never returns: the process ends here as an app's process
+    // ends, without tearing down the live clients, whose pool threads may still be at work.
+    std::cout.flush();
+    std::_Exit(status);
 }

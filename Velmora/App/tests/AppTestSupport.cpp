@@ -126,8 +126,8 @@ std::shared_ptr<AppDelegate> LaunchHarness::makeDelegate() {
                            co_return;
                        },
                        [log = log](const std::string& trigger) { log->add("wirelet." + trigger); }};
-    AppBuildSettings build{"1234567890", *sys::URL::fromString("http://127.0.0.1:9/"),
-                           std::nullopt};
+    AppBuildSettings build{"1234567890", *sys::URL::fromString("http://127.0.0.1:9/"), std::nullopt,
+                           std::nullopt, std::nullopt};
     auto delegate = std::make_shared<AppDelegate>(AppDelegateEnvironment{
         wrapton(), std::move(coordinator), std::move(wirelet), platforms, std::nullopt, build,
         &appServices, &notificationCenter, &sys::ui::Application::shared(), defaults, &adNetworks,

@@ -42,6 +42,12 @@ TEST(LaunchSequence, RunsPlatformNotificationsBootstrapWindowThenPostLaunchSteps
     EXPECT_TRUE(std::dynamic_pointer_cast<AppWindow>(window));
     EXPECT_EQ(window, delegate->window());
     EXPECT_TRUE(launchScreen(*delegate));
+    // The debug menu is reachable in debug builds only.
+#ifdef NDEBUG
+    EXPECT_FALSE(sys::ui::testing::findView(window, AppWindow::debugButtonIdentifier));
+#else
+    EXPECT_TRUE(sys::ui::testing::findView(window, AppWindow::debugButtonIdentifier));
+#endif
     EXPECT_EQ(delegate->deepLinkManager().deepLinkToHandle->absoluteString(),
               "https://velmora.app/solve/1");
 
@@ -166,7 +172,8 @@ TEST(LaunchSequence, AdsPresentFromTheTopMostScreenAndGetAnInertPlaceholder) {
 namespace velmora {
 namespace {
 
-TEST(NotificationDelegate, ShowsLocalNotificationsAndKeepsOneOpenedBeforeTheMainScreen) {
+TEST(NotificationDelegate,
+     ShowsLocalNotificationsKeepsPushLinksAndOneLocalOpenedBeforeTheMainScreen) {
     LaunchHarness harness;
     auto delegate = harness.makeDelegate();
     sys::ui::Application::shared().launch({});
@@ -182,6 +189,46 @@ TEST(NotificationDelegate, ShowsLocalNotificationsAndKeepsOneOpenedBeforeTheMain
     ASSERT_TRUE(delegate->localNotificationToHandle);
     EXPECT_EQ(delegate->localNotificationToHandle->request.identifier, "reminder");
     EXPECT_EQ(harness.appServices.receivedMessages(), 1);
+
+    // Push notifications, in the foreground or opened: never shown, their link pending, the
+    // latest one winning; one without a link leaves the pending one.
+    const auto push = [](std::string identifier, sys::notifications::UserInfo userInfo) {
+        sys::notifications::NotificationContent content;
+        content.userInfo = std::move(userInfo);
+        return sys::notifications::DeliveredNotification{
+            {std::move(identifier), std::move(content),
+             sys::notifications::PushNotificationTrigger{}},
+            {},
+            {}};
+    };
+    struct Case {
+        sys::notifications::DeliveredNotification notification;
+        bool opened;
+        std::optional<std::string> pending;
+    };
+    const std::vector<Case> cases{
+        {push("first", {{std::string("dl"), {std::string("https://velmora.app/a")}}}), false,
+         "https://velmora.app/a"},
+        {push("plain", {}), false, "https://velmora.app/a"},
+        {push("second", {{std::string("dl"), {std::string("https://velmora.app/b")}}}), true,
+         "https://velmora.app/b"},
+        {push("number", {{std::string("dl"), {std::int64_t{4}}}}), true, "https://velmora.app/b"},
+    };
+    for (const auto& [notification, opened, pending] : cases) {
+        if (opened) {
+            delegate->didReceive(harness.notificationCenter, notification, "open", [] {});
+        } else {
+            shown = 7;
+            delegate->willPresent(harness.notificationCenter, notification,
+                                  [&](unsigned options) { shown = options; });
+            EXPECT_EQ(shown, 0u) << notification.request.identifier;
+        }
+        ASSERT_TRUE(delegate->deepLinkManager().deepLinkToHandle);
+        EXPECT_EQ(delegate->deepLinkManager().deepLinkToHandle->absoluteString(), pending)
+            << notification.request.identifier;
+        EXPECT_EQ(delegate->localNotificationToHandle->request.identifier, "reminder");
+    }
+    EXPECT_EQ(harness.appServices.receivedMessages(), 3);
 
     harness.publishSetupReady();
     harness.loop.advance(2s);

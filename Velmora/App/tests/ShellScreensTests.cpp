@@ -51,12 +51,14 @@ TEST(ShellScreens, LaunchOnboardingMainScreenAndSideMenu) {
     harness.loop.runUntilIdle();
     auto next = sys::ui::testing::findViewWithText(window, "Continue");
     ASSERT_TRUE(next);
+    harness.loop.advance(1200ms); // the slide's animation halfway through its scan
+    save(*window, "onboarding-slide.png");
     ASSERT_TRUE(sys::ui::testing::tap(*next));
     harness.loop.runUntilIdle();
     harness.loop.advance(1s);
 
     ASSERT_TRUE(delegate->mainVC->tabBar);
-    EXPECT_TRUE(sys::ui::testing::findViewWithText(window, "Camera: to come"));
+    EXPECT_TRUE(sys::ui::testing::findViewWithText(window, "Snap a photo of your math problem"));
     save(*window, "main-screen.png");
 
     delegate->mainVC->openMenu();

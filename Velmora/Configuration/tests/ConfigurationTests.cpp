@@ -60,10 +60,14 @@ TEST(ConfigurationTests, ReadersFallBackOnMissingOrMistypedValues) {
 }
 
 TEST(ConfigurationTests, ARecognitionTimeOutThatIsNotPositiveLeavesTheClientDefault) {
-    for (const double configured : {0.0, -3.0}) {
-        EXPECT_FALSE(AppConfigStore::recognitionTimeout(configured)) << configured;
+    // missing, not a number, zero, negative
+    for (const char* text : {R"({})", R"({"MATH_PIX_TIMEOUT": "25"})", R"({"MATH_PIX_TIMEOUT": 0})",
+                             R"({"MATH_PIX_TIMEOUT": -3})"}) {
+        EXPECT_FALSE(AppConfigStore::recognitionTimeout(
+            AppConfigStore::doubleValue(config(text), "MATH_PIX_TIMEOUT")))
+            << text;
     }
-    EXPECT_EQ(AppConfigStore::recognitionTimeout(25), 25);
+    EXPECT_EQ(AppConfigStore::recognitionTimeout(AppConfigStore::mathPixTimeout()), 25);
 }
 
 TEST(ConfigurationTests, OnboardingReadersFallBackPerKey) {

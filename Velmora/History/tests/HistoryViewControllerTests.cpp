@@ -2,8 +2,8 @@
 // own, solutions that arrive when the test says, and the pager recorded instead of opened.
 #include "Velmora/Database/RealmProvider.hpp"
 #include "Velmora/History/HistoryViewController.hpp"
+#include "Velmora/Shared/Snackbar.hpp"
 #include "Velmora/Solutions/ButtonLooks.hpp"
-#include "Velmora/Solutions/MessageBar.hpp"
 #include "Velmora/Solutions/tests/PendingSingle.hpp"
 #include "Velmora/Solving/SolutionsError.hpp"
 #include "system/bundle/Bundle.hpp"
@@ -41,6 +41,7 @@ struct Entry {
 
 struct HistoryHarness {
     explicit HistoryHarness(const std::vector<Entry>& entries, bool databaseOpens = true) {
+        Snackbar::registerNib();
         database = sys::objectdb::Database::open(
             RealmProvider::configuration(folder.path() / "history.realm"));
         database->write([&] {
@@ -114,9 +115,9 @@ struct HistoryHarness {
         return tapped;
     }
     std::optional<std::string> message() const {
-        auto bar = std::dynamic_pointer_cast<MessageBar>(
-            sys::ui::testing::findView(window, MessageBar::identifier));
-        return bar ? bar->textLabel->text() : std::nullopt;
+        auto bar = std::dynamic_pointer_cast<Snackbar>(window->viewWithTag(Snackbar::viewTag));
+        auto label = bar ? bar->label.lock() : nullptr;
+        return label ? label->text() : std::nullopt;
     }
     std::size_t storedEntries() const { return database->objects<Equation>().size(); }
     void save(const char* name) {
@@ -291,6 +292,25 @@ TEST(HistoryScreen, DeletingTheLoadingEntryCancelsItsLoadAndFreesTheOtherRows) {
     ASSERT_TRUE(history.tapSeeSolution(1));
     EXPECT_EQ(history.queries.size(), 2u);
     EXPECT_EQ(history.queries.back(), "sqrt(16)");
+}
+
+TEST(HistoryScreen, SwipingShowsARoundedDeleteButtonBesideTheMovedCard) {
+    HistoryHarness history(threeEntries);
+    auto cell = history.row(0);
+    ASSERT_TRUE(cell && sys::ui::testing::pan(*cell->latexTxt, {-160, 0}));
+    history.loop.runUntilIdle();
+    history.window->layoutIfNeeded();
+    history.save("history-swiped.png");
+    ASSERT_TRUE(cell->swipeButtonsShown());
+    EXPECT_FALSE(cell->deleteBtn->isHidden());
+    EXPECT_EQ(cell->deleteBtn->currentTitle(), localized("Delete"));
+    EXPECT_TRUE(cell->deleteBtn->layer()->mask()) << "left corners rounded";
+    EXPECT_LE(cell->cardView->frame().maxX(), cell->deleteBtn->frame().minX())
+        << "the card moves clear of the button";
+    ASSERT_TRUE(sys::ui::testing::pan(*cell->latexTxt, {160, 0}));
+    history.loop.runUntilIdle();
+    EXPECT_TRUE(cell->deleteBtn->isHidden());
+    EXPECT_EQ(history.storedEntries(), 3u);
 }
 
 TEST(HistoryScreen, DeletingAnotherEntryKeepsTheLoadAndTheLastDeleteShowsTheEmptyState) {

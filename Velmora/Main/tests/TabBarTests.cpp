@@ -158,6 +158,12 @@ TEST(TabBarViewController, HidesTheBarOnPushesAndShowsItBackAtTheFirstScreen) {
     EXPECT_EQ(tabs->currentVC, tabs->controllers.at(2));
     EXPECT_EQ(tabs->currentVC->view()->superview(), tabs->view());
     EXPECT_FALSE(tabs->controllers.at(1)->view()->superview());
+    // the tab screens are told they appear and disappear, as the capture screen relies on
+    using sys::ui::AppearanceState;
+    EXPECT_EQ(tabs->controllers.at(2)->appearanceState(), AppearanceState::appeared);
+    EXPECT_EQ(tabs->controllers.at(2)->topViewController()->appearanceState(),
+              AppearanceState::appeared);
+    EXPECT_EQ(tabs->controllers.at(1)->appearanceState(), AppearanceState::disappeared);
 
     main->present(sys::ui::make<sys::ui::ViewController>(), false);
     loop.runUntilIdle();

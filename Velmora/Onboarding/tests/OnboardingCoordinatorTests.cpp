@@ -2,6 +2,8 @@
 #include "Velmora/Onboarding/OnboardingCoordinator.hpp"
 #include "Velmora/Shared/StoredFlag.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "system/ui/Application.hpp"
+#include "system/ui/Window.hpp"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -9,12 +11,22 @@
 namespace velmora {
 namespace {
 
-// A step screen that remembers its step.
+// A step screen that remembers its step and counts its appearances.
 class StepScreen : public sys::ui::ViewController, public Onboarding {
 public:
     explicit StepScreen(OnboardingStep step)
         : step(step) {}
+    void viewDidAppear(bool animated) override {
+        sys::ui::ViewController::viewDidAppear(animated);
+        ++appeared;
+    }
+    void viewDidDisappear(bool animated) override {
+        sys::ui::ViewController::viewDidDisappear(animated);
+        ++disappeared;
+    }
     OnboardingStep step;
+    int appeared = 0;
+    int disappeared = 0;
 };
 
 struct Harness {
@@ -126,6 +138,34 @@ TEST(OnboardingCoordinator, WalksForwardStoringProgressAndBackOverSkippedSteps) 
     EXPECT_EQ(harness.completedReports, 1);
     EXPECT_TRUE(harness.finishedFlag());
     EXPECT_FALSE(harness.coordinator->currentViewController());
+}
+
+// The tracking step asks its question when it appears, so a step shown over the main screen
+// must appear as the platform tells a child whose view enters the window.
+TEST(OnboardingCoordinator, StepsOverAShownScreenAppearAndDisappearInTurn) {
+    using namespace std::chrono_literals;
+    Harness harness({Step::solutionAnimationSlide1, Step::solutionAnimationSlide2});
+    auto window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {390, 844}});
+    window->setRootViewController(harness.presenter);
+    window->makeKeyAndVisible();
+    harness.coordinator->start(harness.presenter, [] {});
+    const auto screen = [&] {
+        return std::dynamic_pointer_cast<StepScreen>(harness.coordinator->currentViewController());
+    };
+    const auto first = screen();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->appeared, 1);
+    harness.coordinator->advance(false);
+    harness.loop.advance(1s);
+    const auto second = screen();
+    ASSERT_NE(second, first);
+    EXPECT_EQ(first->disappeared, 1);
+    EXPECT_EQ(second->appeared, 1);
+    harness.coordinator->advance(false);
+    harness.loop.advance(1s);
+    EXPECT_EQ(second->disappeared, 1) << "the last step leaves with the onboarding";
+    EXPECT_EQ(second->appeared, 1);
+    sys::ui::Application::shared().removeAllWindows();
 }
 
 TEST(OnboardingCoordinator, KnowsWhetherTheNotificationStepLiesAhead) {

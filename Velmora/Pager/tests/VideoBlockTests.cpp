@@ -140,7 +140,7 @@ TEST(VideoBlock, NothingOfTheVideoServiceIsAskedBeforeTheNoticeIsAccepted) {
 
 TEST(VideoCard, PlayerStatesSetTheCardsLook) {
     VideoBlock videos;
-    videos.defaults.set(true, YouTubePrivacyPolicyViewController::storageKey);
+    videos.defaults.set(true, YouTubePrivacyPolicyViewController::storageKey());
     videos.answer(0, testing::videos(1));
     auto card = videos.block->pages[0];
     ASSERT_TRUE(sys::ui::testing::tap(*card->playVideoControl));

@@ -53,6 +53,36 @@ TEST(MenuController, OpensTheLegalPagesOfTheSetupResponseOrTheSupportSite) {
               cached->settings.specialSettings.pnURL);
 }
 
+TEST(MenuController, HelpWritesToSupportAndRateOpensTheStoresReviewPageOnlyWhenItCan) {
+    testing::LaunchHarness harness;
+    auto delegate = harness.makeDelegate();
+    sys::ui::Application::shared().launch({});
+    auto& application = sys::ui::Application::shared();
+    application.setSchemeHandler("mailto", [](const sys::URL&) { return true; });
+    application.clearURLCalls();
+    auto menu = sys::ui::make<MenuController>();
+    menu->select(Option::help, nullptr);
+    menu->select(Option::rate, nullptr);
+    application.setSchemeHandler("https", [](const sys::URL&) { return true; });
+    menu->select(Option::rate, nullptr);
+    harness.loop.runUntilIdle();
+    application.removeSchemeHandler("mailto");
+    application.removeSchemeHandler("https");
+    const std::string review =
+        "https://apps.apple.com/us/app/Ardeno/id1234567890?mt=8&action=write-review";
+    using Kind = sys::ui::Application::URLCall::Kind;
+    std::vector<std::pair<Kind, std::string>> calls;
+    for (const auto& call : application.urlCalls()) {
+        calls.emplace_back(call.kind, call.url);
+    }
+    EXPECT_EQ(calls, (std::vector<std::pair<Kind, std::string>>{
+                         {Kind::open, "mailto:support@velmora.app"},
+                         {Kind::canOpen, review},
+                         {Kind::canOpen, review},
+                         {Kind::open, review},
+                     }));
+}
+
 TEST(MainViewController, OpensTheSideMenuInABannerContainerOnPhonesAndACardOnTablets) {
     for (const auto idiom :
          {sys::ui::UserInterfaceIdiom::phone, sys::ui::UserInterfaceIdiom::pad}) {

@@ -63,7 +63,7 @@ TEST(SolutionImageCell, ImageAreaFollowsThePictureAndNeverLosesItsMinimumHeight)
 TEST(SolutionImageCell, ShowsLoadingThePictureOrTheErrorByItsEntity) {
     sys::TestMainLoop loop;
     auto cell = make<SolutionImageCell>();
-    cell->widthOfContent = 343;
+    cell->rowWidth = 343;
     auto entity = std::make_shared<SolutionImageEntity>();
     entity->imageSize = Size{0, 0};
     cell->configure(entity, 4, nullptr);

@@ -1,4 +1,4 @@
-#include "Velmora/Solutions/MessageBar.hpp"
+#include "Velmora/Shared/Snackbar.hpp"
 #include "Velmora/Solutions/SolutionImageCell.hpp"
 #include "Velmora/Solutions/tests/SolutionListHarness.hpp"
 #include "system/bundle/Bundle.hpp"
@@ -26,9 +26,9 @@ bool tapSeeSteps(testing::SolutionListHarness& page) {
 }
 
 std::optional<std::string> shownMessage(const testing::SolutionListHarness& page) {
-    auto bar = std::dynamic_pointer_cast<MessageBar>(
-        sys::ui::testing::findView(page.window, MessageBar::identifier));
-    return bar ? bar->textLabel->text() : std::nullopt;
+    auto bar = std::dynamic_pointer_cast<Snackbar>(page.window->viewWithTag(Snackbar::viewTag));
+    auto label = bar ? bar->label.lock() : nullptr;
+    return label ? label->text() : std::nullopt;
 }
 
 TEST(SolutionWithStepsSectionPresenter, WithoutAConnectionTheRowsStayAndTheUserIsTold) {

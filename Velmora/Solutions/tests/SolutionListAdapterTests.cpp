@@ -1,3 +1,4 @@
+#include "Velmora/Shared/tests/SharedViewsTestSupport.hpp"
 #include "Velmora/Solutions/SolutionSectionPresenter.hpp"
 #include "Velmora/Solutions/SolutionTextCell.hpp"
 #include "Velmora/Solutions/tests/SolutionListHarness.hpp"
@@ -51,8 +52,8 @@ void save(View& view, const char* name) {
     }
 }
 
-std::shared_ptr<ListCardCell> card(const testing::SolutionListHarness& page, IndexPath path) {
-    return std::dynamic_pointer_cast<ListCardCell>(page.list->cellForItem(path));
+std::shared_ptr<BaseCell> card(const testing::SolutionListHarness& page, IndexPath path) {
+    return std::dynamic_pointer_cast<BaseCell>(page.list->cellForItem(path));
 }
 
 TEST(SolutionListAdapter, WithoutItemsTheListIsEmpty) {
@@ -72,7 +73,7 @@ TEST(SolutionListAdapter, EachSectionIsOneCardWithTheBlockStyleOfItsRows) {
     plot->loadImage();
     page.images.succeed(parabolaPlot());
     page.loop.runUntilIdle();
-    using Style = ListCardCell::BlockStyle;
+    using Style = BaseCell::BlockStyle;
     struct Row {
         IndexPath path;
         const char* cell;
@@ -82,12 +83,12 @@ TEST(SolutionListAdapter, EachSectionIsOneCardWithTheBlockStyleOfItsRows) {
         double height;
     };
     const std::vector<Row> rows{
-        {{0, 0}, "header", Style::standard, true, false, -1},
+        {{0, 0}, "header", Style::default_, true, false, -1},
         {{0, 1}, "text of a two-row section", Style::withoutButton, false, true, 203},
-        {{1, 0}, "header", Style::standard, true, false, -1},
+        {{1, 0}, "header", Style::default_, true, false, -1},
         {{1, 1}, "text above a button", Style::button, false, false, 115},
-        {{1, 2}, "see-steps button", Style::standard, false, true, 80},
-        {{2, 0}, "header", Style::standard, true, false, -1},
+        {{1, 2}, "see-steps button", Style::default_, false, true, 80},
+        {{2, 0}, "header", Style::default_, true, false, -1},
         {{2, 1}, "image of a two-row section", Style::withoutButton, false, true, 203},
     };
     for (const auto& row : rows) {
@@ -102,12 +103,9 @@ TEST(SolutionListAdapter, EachSectionIsOneCardWithTheBlockStyleOfItsRows) {
         if (row.height > 0) {
             EXPECT_EQ(cell->frame().height(), row.height);
         }
-        const unsigned corners = cell->viewContent->layer()->maskedCorners();
-        EXPECT_EQ(cell->viewContent->layer()->cornerRadius(), row.top || row.bottom ? 12 : 0);
-        if (row.top != row.bottom) {
-            EXPECT_EQ(corners, row.top ? (minXMinYCorner | maxXMinYCorner)
-                                       : (minXMaxYCorner | maxXMaxYCorner));
-        }
+        EXPECT_EQ(testing::roundedCorners(*cell->contentView()),
+                  (row.top ? minXMinYCorner | maxXMinYCorner : 0U) |
+                      (row.bottom ? minXMaxYCorner | maxXMaxYCorner : 0U));
     }
     const auto text = std::dynamic_pointer_cast<SolutionTextCell>(page.list->cellForItem({0, 1}));
     EXPECT_EQ(text->solutionTxt->latex(), "x=2");

@@ -3,6 +3,7 @@
 // arrive when the test says.
 #pragma once
 
+#include "Velmora/Shared/Snackbar.hpp"
 #include "Velmora/Solutions/SolutionImageSectionPresenter.hpp"
 #include "Velmora/Solutions/SolutionListAdapter.hpp"
 #include "Velmora/Solutions/SolutionWithStepsSectionPresenter.hpp"
@@ -41,6 +42,7 @@ struct PageOwner : SolutionListAdapterDelegate, SolutionWithStepsSectionPresenta
 
 struct SolutionListHarness {
     SolutionListHarness() {
+        Snackbar::registerNib();
         window->setRootViewController(sys::ui::make<sys::ui::ViewController>());
         window->makeKeyAndVisible();
         owner->root = window->rootViewController()->view();

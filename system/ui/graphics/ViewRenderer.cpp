@@ -3,6 +3,7 @@
 #include "system/ui/Button.hpp"
 #include "system/ui/ImageView.hpp"
 #include "system/ui/Label.hpp"
+#include "system/ui/PageControl.hpp"
 #include "system/ui/Screen.hpp"
 #include "system/ui/ShapeLayer.hpp"
 #include "system/ui/Switch.hpp"
@@ -159,7 +160,8 @@ void drawShadow(cairo_t* cairo, const Layer& layer, bool dark) {
     cairo_restore(cairo);
 }
 
-// Background, gradient or shape: what the layer itself paints, below its sublayers.
+// Background, gradient, shape or a layer class's own drawing: what the layer itself paints,
+// below its sublayers.
 void drawLayerBody(cairo_t* cairo, const Layer& layer, DrawingContext& context) {
     const bool dark = context.isDark();
     if (isVisible(layer.backgroundColor(), dark)) {
@@ -195,6 +197,7 @@ void drawLayerBody(cairo_t* cairo, const Layer& layer, DrawingContext& context) 
             }
         }
     }
+    layer.drawInContext(context);
 }
 
 void drawBorder(cairo_t* cairo, const Layer& layer, bool dark) {
@@ -445,6 +448,30 @@ void drawSwitch(const Switch& control, DrawingContext& context) {
     cairo_fill(cairo);
 }
 
+// A page control: its row of dots (7 points wide, 16 apart) centred in its bounds, the current
+// one in the current-page tint (white unless set), the others in the page tint (white at 0.3
+// unless set).
+void drawPageControl(const PageControl& control, DrawingContext& context) {
+    const long pages = control.numberOfPages();
+    if (pages <= 0) {
+        return;
+    }
+    cairo_t* cairo = context.impl().cairo;
+    const Rect bounds = control.bounds();
+    const double first = bounds.width() / 2 - 16.0 * static_cast<double>(pages - 1) / 2;
+    for (long page = 0; page < pages; ++page) {
+        const Color color =
+            page == control.currentPage()
+                ? control.currentPageIndicatorTintColor().value_or(Color::white())
+                : control.pageIndicatorTintColor().value_or(Color::sRGB(1, 1, 1, 0.3));
+        cairo_new_path(cairo);
+        cairo_arc(cairo, first + 16.0 * static_cast<double>(page), bounds.height() / 2, 3.5, 0,
+                  2 * std::numbers::pi);
+        setColor(cairo, color, context.isDark());
+        cairo_fill(cairo);
+    }
+}
+
 // What a view class draws of its own, above its layer's body and below its subviews.
 void drawContent(const View& view, DrawingContext& context) {
     if (const auto* imageView = dynamic_cast<const ImageView*>(&view)) {
@@ -460,6 +487,8 @@ void drawContent(const View& view, DrawingContext& context) {
         drawTextView(*textView, context);
     } else if (const auto* control = dynamic_cast<const Switch*>(&view)) {
         drawSwitch(*control, context);
+    } else if (const auto* pageControl = dynamic_cast<const PageControl*>(&view)) {
+        drawPageControl(*pageControl, context);
     } else if (const auto* button = dynamic_cast<const Button*>(&view)) {
         if (const auto background = button->currentBackgroundImage()) {
             context.drawImage(*background, Rect{{0, 0}, view.bounds().size});

@@ -5,6 +5,7 @@
 #include "system/ui/PanGestureRecognizer.hpp"
 #include "system/ui/PinchGestureRecognizer.hpp"
 #include "system/ui/RotationGestureRecognizer.hpp"
+#include "system/ui/SwipeGestureRecognizer.hpp"
 #include "system/ui/TapGestureRecognizer.hpp"
 #include "system/ui/Window.hpp"
 
@@ -52,6 +53,34 @@ TEST_F(GestureTests, TapRecognisesOnLiftUnlessTheFingerWandered) {
     window->touchMove(touch, {130, 100});
     window->touchUp(touch);
     EXPECT_EQ(states.size(), 1u);
+}
+
+TEST_F(GestureTests, SwipeRecognisesALongEnoughStrokeInItsDirectionOnLift) {
+    using Direction = SwipeGestureRecognizer::Direction;
+    struct Case {
+        Direction direction;
+        Point to;
+        bool recognised;
+    };
+    const std::vector<Case> cases{
+        {Direction::left, {140, 210}, true},  {Direction::left, {151, 200}, false},
+        {Direction::left, {260, 200}, false}, {Direction::left, {140, 231}, false},
+        {Direction::right, {250, 200}, true}, {Direction::right, {140, 200}, false},
+        {Direction::up, {200, 150}, true},    {Direction::down, {200, 150}, false},
+        {Direction::down, {220, 260}, true},
+    };
+    for (const auto& [direction, to, recognised] : cases) {
+        std::vector<State> states;
+        auto swipe = add<SwipeGestureRecognizer>(states);
+        swipe->setDirection(direction);
+        auto touch = window->touchDown({200, 200});
+        window->touchMove(touch, to);
+        EXPECT_TRUE(states.empty()) << "nothing before the finger lifts";
+        window->touchUp(touch);
+        EXPECT_EQ(states, recognised ? std::vector<State>{State::ended} : std::vector<State>{})
+            << static_cast<int>(direction) << " to " << to.x << "," << to.y;
+        area->removeGestureRecognizer(swipe.get());
+    }
 }
 
 TEST_F(GestureTests, DoubleTapNeedsTwoQuickTaps) {

@@ -1,5 +1,6 @@
 #include "system/testing/ScopedEnvironmentVariable.hpp"
 #include "system/testing/TemporaryFolder.hpp"
+#include "tools/ad_service/AdService.hpp"
 #include "tools/platforms/PlatformsConfigCommands.hpp"
 
 #include <filesystem>
@@ -62,6 +63,31 @@ TEST(ShippedPlatformsConfigTest, NoStoreAdsSectionTurnsTestModeOn) {
         visit(environments.value("appstore", nlohmann::json::object()));
     }
     EXPECT_GT(sections, 0);
+}
+
+TEST(ShippedPlatformsConfigTest, TheLocalAdServerServesEveryAdUnitItNames) {
+    std::ifstream source(PLATFORMS_CONFIG_SOURCE);
+    const auto json = nlohmann::json::parse(source);
+    const auto served = tools::AdService::defaultConfiguration().at("units");
+    int units = 0;
+    const std::function<void(const nlohmann::json&)> visit = [&](const nlohmann::json& node) {
+        if (node.is_string()) {
+            const auto text = node.get<std::string>();
+            const bool adUnit =
+                text.ends_with("_UNIT_ID") && text.find("_SLOT_") == std::string::npos;
+            if (adUnit) {
+                ++units;
+                EXPECT_TRUE(served.contains(text)) << text;
+            }
+        }
+        if (node.is_structured()) {
+            for (const auto& child : node) {
+                visit(child);
+            }
+        }
+    };
+    visit(json);
+    EXPECT_GT(units, 0);
 }
 
 TEST_F(PlatformsConfigCommandsTest, MissingFilesAndFoldersFailWithAMessageAndLeaveNothing) {

@@ -3,6 +3,7 @@
 #include "Velmora/Pager/PagerTextStyle.hpp"
 #include "Velmora/Shared/GreenGradientButton.hpp"
 #include "Velmora/Shared/HexColor.hpp"
+#include "Velmora/Shared/ProductName.hpp"
 #include "Velmora/Shared/StoredFlag.hpp"
 #include "system/bundle/Bundle.hpp"
 #include "system/ui/Application.hpp"
@@ -46,8 +47,12 @@ const sys::URL& YouTubePrivacyPolicyViewController::termsURL() {
     return url;
 }
 
+std::string YouTubePrivacyPolicyViewController::storageKey() {
+    return std::string(productName) + ".keys.PrivacyPolicyStorageKey";
+}
+
 bool YouTubePrivacyPolicyViewController::isAccepted(const sys::UserDefaults& defaults) {
-    return storedFlag(defaults, storageKey);
+    return storedFlag(defaults, storageKey());
 }
 
 Size YouTubePrivacyPolicyViewController::cardSize() {
@@ -179,7 +184,7 @@ void YouTubePrivacyPolicyViewController::openTermsAction() {
 }
 
 void YouTubePrivacyPolicyViewController::agreeAction() {
-    defaults_.set(true, storageKey);
+    defaults_.set(true, storageKey());
     defaults_.synchronize();
     close(true);
 }

@@ -10,12 +10,14 @@
 #include "system/ui/ViewController.hpp"
 
 #include <functional>
+#include <string>
 
 namespace velmora {
 
 class YouTubePrivacyPolicyViewController : public sys::ui::ViewController {
 public:
-    static constexpr const char* storageKey = "Ardeno.keys.PrivacyPolicyStorageKey";
+    /// The user default of the acceptance: the product name and ".keys.PrivacyPolicyStorageKey".
+    static std::string storageKey();
     static constexpr const char* agreeIdentifier = "PrivacyPolicy.agree";
     static constexpr const char* cancelIdentifier = "PrivacyPolicy.cancel";
 

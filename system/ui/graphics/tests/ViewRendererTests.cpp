@@ -1,6 +1,7 @@
 #include "system/ui/Button.hpp"
 #include "system/ui/ImageView.hpp"
 #include "system/ui/Label.hpp"
+#include "system/ui/PageControl.hpp"
 #include "system/ui/ScrollView.hpp"
 #include "system/ui/ShapeLayer.hpp"
 #include "system/ui/Switch.hpp"
@@ -270,6 +271,20 @@ TEST(ViewRendererTests, ProbesOfWhatEachKindDraws) {
           {{50, 95}, {191, 0, 64, 255}, 8},
           {{5, 50}, halfway, 8},
           {{95, 47}, bluePixel, 8}}},
+        {"page control: a dot per page centred in a row, the current one in its own tint",
+         [] {
+             auto control = make<PageControl>(Rect{{0, 0}, {58, 26}});
+             control->setNumberOfPages(3);
+             control->setCurrentPage(1);
+             control->setPageIndicatorTintColor(blue);
+             control->setCurrentPageIndicatorTintColor(red);
+             return control;
+         },
+         {{{13, 13}, bluePixel},
+          {{29, 13}, redPixel},
+          {{45, 13}, bluePixel},
+          {{21, 13}, clearPixel},
+          {{29, 3}, clearPixel}}},
         {"switch off: a grey track under a white knob at the start",
          [] { return switchView(false); },
          {{{44, 15.5}, {120, 120, 128, 41}, 6}, {{15.5, 15.5}, whitePixel}, {{0, 0}, clearPixel}}},

@@ -1,0 +1,46 @@
+#include "Velmora/Shared/tests/SharedViewsTestSupport.hpp"
+
+#include "system/ui/ShapeLayer.hpp"
+#include "system/ui/testing/Screenshot.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace velmora::testing {
+
+unsigned roundedCorners(const sys::ui::View& view) {
+    const auto* mask = dynamic_cast<const sys::ui::ShapeLayer*>(view.layer()->mask().get());
+    if (!mask || !mask->path()) {
+        return 0;
+    }
+    const sys::ui::Size size = view.bounds().size;
+    const auto& elements = mask->path()->elements();
+    const auto reaches = [&elements](sys::ui::Point corner) {
+        return std::any_of(elements.begin(), elements.end(), [corner](const auto& element) {
+            return element.kind != sys::ui::BezierPath::Element::Kind::close &&
+                   element.point == corner;
+        });
+    };
+    unsigned rounded = 0;
+    const std::pair<sys::ui::Point, sys::ui::CornerMask> corners[] = {
+        {{0, 0}, sys::ui::minXMinYCorner},
+        {{size.width, 0}, sys::ui::maxXMinYCorner},
+        {{0, size.height}, sys::ui::minXMaxYCorner},
+        {{size.width, size.height}, sys::ui::maxXMaxYCorner},
+    };
+    for (const auto& [point, bit] : corners) {
+        if (!reaches(point)) {
+            rounded |= bit;
+        }
+    }
+    return rounded;
+}
+
+void savePicture(sys::ui::View& view, const char* name) {
+    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
+        view.layoutIfNeeded();
+        sys::ui::testing::saveScreenshot(view, std::filesystem::path(folder) / name, 2);
+    }
+}
+
+} // namespace velmora::testing

@@ -1,0 +1,185 @@
+// The capture road's own image work from the shutter to the upload, stage by stage, beside the
+// same work written directly against libjpeg and Cairo: a 12-megapixel phone photo stored
+// landscape with the EXIF orientation "right" (a phone held upright) is decoded, its stored rows
+// are cut to the viewfinder's rectangle of interest, turned upright, shrunk to fit 1024 × 1024
+// and encoded as JPEG of quality 95.
+#include "Velmora/Capture/CapturedPhoto.hpp"
+#include "system/ui/graphics/ImageCodec.hpp"
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <jpeglib.h>
+#include <vector>
+
+namespace {
+
+using namespace sys::ui;
+
+constexpr int photoWidth = 4032;
+constexpr int photoHeight = 3024;
+// The viewfinder's part of the stored rows: a 2600 × 1300 pixel band of the upright picture.
+const Rect rectOfInterest{{0.30, 0.08}, {0.43, 0.86}};
+
+// A photo-like picture (smooth shading with printed-looking strokes and grain) as JPEG with an
+// EXIF orientation of 6.
+const std::vector<std::uint8_t>& phonePhoto() {
+    static const std::vector<std::uint8_t> jpeg = [] {
+        ImagePixels pixels(std::size_t(photoWidth) * photoHeight * 4);
+        unsigned seed = 7;
+        for (int y = 0; y < photoHeight; ++y) {
+            for (int x = 0; x < photoWidth; ++x) {
+                seed = seed * 1103515245 + 12345;
+                const int grain = int((seed >> 16) % 17) - 8;
+                const bool stroke = (x / 40 + y / 90) % 11 == 0 && (y / 30) % 5 == 2;
+                const int shade = 190 + (x * 30) / photoWidth - (y * 20) / photoHeight + grain;
+                const auto value = std::uint8_t(std::clamp(stroke ? 40 + grain : shade, 0, 255));
+                std::uint8_t* p = &pixels[(std::size_t(y) * photoWidth + x) * 4];
+                p[0] = value;
+                p[1] = value;
+                p[2] = std::uint8_t(std::clamp(int(value) - 8, 0, 255));
+                p[3] = 255;
+            }
+        }
+        auto data = ImageCodec::jpegData(
+            Image({photoWidth, photoHeight}, 1, ImageOrientation::up, std::move(pixels)), 0.9);
+        const std::vector<std::uint8_t> exif{
+            0xFF, 0xE1, 0x00, 0x22, 'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8,
+            0,    1,    0x01, 0x12, 0,   3,   0,   0,   0, 1, 0,   6,   0, 0,  0, 0, 0, 0};
+        data.insert(data.begin() + 2, exif.begin(), exif.end());
+        return data;
+    }();
+    return jpeg;
+}
+
+// The app's stages, each timed on its own and all together.
+void appDecode(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ImageCodec::decode(phonePhoto()));
+    }
+}
+
+void appCutAndTurn(benchmark::State& state) {
+    const Image photo = ImageCodec::decode(phonePhoto());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(velmora::cutToRectOfInterest(photo, rectOfInterest));
+    }
+}
+
+void appFitAndEncode(benchmark::State& state) {
+    const Image cut =
+        *velmora::cutToRectOfInterest(ImageCodec::decode(phonePhoto()), rectOfInterest);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(velmora::uploadJpeg(cut));
+    }
+}
+
+void appShutterToUpload(benchmark::State& state) {
+    for (auto _ : state) {
+        const Image photo = ImageCodec::decode(phonePhoto());
+        benchmark::DoNotOptimize(
+            velmora::uploadJpeg(*velmora::cutToRectOfInterest(photo, rectOfInterest)));
+    }
+}
+
+// The same work directly: libjpeg decodes into RGBA rows, a loop cuts the stored rows and turns
+// them upright (orientation 6: stored column x becomes shown row x), Cairo scales the result
+// with its good filter, libjpeg encodes it.
+std::vector<std::uint8_t> directShutterToUpload() {
+    const auto& data = phonePhoto();
+    jpeg_decompress_struct in{};
+    jpeg_error_mgr errors{};
+    in.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&in);
+    jpeg_mem_src(&in, data.data(), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&in, TRUE);
+    in.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&in);
+    const int w = int(in.output_width);
+    const int h = int(in.output_height);
+    std::vector<std::uint8_t> stored(std::size_t(w) * h * 4);
+    while (in.output_scanline < in.output_height) {
+        JSAMPROW row = &stored[std::size_t(in.output_scanline) * w * 4];
+        jpeg_read_scanlines(&in, &row, 1);
+    }
+    jpeg_finish_decompress(&in);
+    jpeg_destroy_decompress(&in);
+
+    const int cx = int(std::lround(rectOfInterest.minX() * w));
+    const int cy = int(std::lround(rectOfInterest.minY() * h));
+    const int cw = int(std::lround(rectOfInterest.width() * w));
+    const int ch = int(std::lround(rectOfInterest.height() * h));
+    // Upright: shown (x, y) comes from stored (cx + y, cy + ch - 1 - x); Cairo's ARGB32 words.
+    const int uw = ch;
+    const int uh = cw;
+    cairo_surface_t* upright = cairo_image_surface_create(CAIRO_FORMAT_RGB24, uw, uh);
+    auto* out = cairo_image_surface_get_data(upright);
+    const int stride = cairo_image_surface_get_stride(upright);
+    for (int y = 0; y < uh; ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(out + std::size_t(y) * stride);
+        for (int x = 0; x < uw; ++x) {
+            const std::uint8_t* p = &stored[(std::size_t(cy + ch - 1 - x) * w + cx + y) * 4];
+            line[x] = 0xFF000000u | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+        }
+    }
+    cairo_surface_mark_dirty(upright);
+
+    const double ratio = std::min(1024.0 / uw, 1024.0 / uh);
+    const int fw = int(std::lround(uw * ratio));
+    const int fh = int(std::lround(uh * ratio));
+    cairo_surface_t* fitted = cairo_image_surface_create(CAIRO_FORMAT_RGB24, fw, fh);
+    cairo_t* cairo = cairo_create(fitted);
+    cairo_scale(cairo, ratio, ratio);
+    cairo_set_source_surface(cairo, upright, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_GOOD);
+    cairo_paint(cairo);
+    cairo_destroy(cairo);
+    cairo_surface_flush(fitted);
+
+    jpeg_compress_struct encoder{};
+    jpeg_error_mgr encodeErrors{};
+    encoder.err = jpeg_std_error(&encodeErrors);
+    jpeg_create_compress(&encoder);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&encoder, &buffer, &size);
+    encoder.image_width = unsigned(fw);
+    encoder.image_height = unsigned(fh);
+    encoder.input_components = 4;
+    encoder.in_color_space = JCS_EXT_BGRX;
+    jpeg_set_defaults(&encoder);
+    jpeg_set_quality(&encoder, 95, TRUE);
+    jpeg_start_compress(&encoder, TRUE);
+    const auto* pixels = cairo_image_surface_get_data(fitted);
+    const int fittedStride = cairo_image_surface_get_stride(fitted);
+    while (encoder.next_scanline < encoder.image_height) {
+        auto* row =
+            const_cast<JSAMPROW>(pixels + std::size_t(encoder.next_scanline) * fittedStride);
+        jpeg_write_scanlines(&encoder, &row, 1);
+    }
+    jpeg_finish_compress(&encoder);
+    jpeg_destroy_compress(&encoder);
+    std::vector<std::uint8_t> jpeg(buffer, buffer + size);
+    std::free(buffer);
+    cairo_surface_destroy(fitted);
+    cairo_surface_destroy(upright);
+    return jpeg;
+}
+
+void directShutterToUploadBenchmark(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(directShutterToUpload());
+    }
+}
+
+} // namespace
+
+BENCHMARK(appDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(appCutAndTurn)->Unit(benchmark::kMillisecond);
+BENCHMARK(appFitAndEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(appShutterToUpload)->Unit(benchmark::kMillisecond);
+BENCHMARK(directShutterToUploadBenchmark)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,125 @@
+#include "libs/webapp/Implementation/Download/WebAppUnpacker.hpp"
+
+#include "system/archive/ZipExtractor.hpp"
+#include "system/foundation/FileManager.hpp"
+#include "system/foundation/UUID.hpp"
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+namespace wirelet {
+namespace {
+
+// Beside "index.html" in every completed build folder; holds the build URL.
+constexpr const char* completionMarker = ".wirelet-build-url";
+// The longest build URL a marker is read back for.
+constexpr std::uintmax_t longestMarker = 64 * 1024;
+
+// Removes the file or folder at its path when it goes, unless released.
+class RemovedOnExit {
+public:
+    explicit RemovedOnExit(std::filesystem::path path)
+        : path_(std::move(path)) {}
+    ~RemovedOnExit() {
+        if (!path_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(path_, ignored);
+        }
+    }
+    RemovedOnExit(const RemovedOnExit&) = delete;
+    RemovedOnExit& operator=(const RemovedOnExit&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    void release() { path_.clear(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+void writeFile(const std::filesystem::path& file, const char* bytes, std::size_t length) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes, static_cast<std::streamsize>(length));
+    if (!out.flush()) {
+        throw WebAppUnpackError("Cannot write " + file.filename().string());
+    }
+}
+
+std::optional<std::string> markerOf(const std::filesystem::path& folder) {
+    std::error_code error;
+    const auto marker = folder / completionMarker;
+    const auto size = std::filesystem::file_size(marker, error);
+    if (error || size > longestMarker || std::filesystem::is_symlink(marker, error)) {
+        return std::nullopt;
+    }
+    std::ifstream in(marker, std::ios::binary);
+    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in.eof() && in.fail()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+/// Moves `staged` to `buildFolder`; an earlier folder there is moved aside first and removed
+/// once the new one is in place, or put back when it cannot be.
+void moveIntoPlace(const std::filesystem::path& staged, const std::filesystem::path& buildFolder) {
+    std::error_code error;
+    std::optional<RemovedOnExit> earlier;
+    if (std::filesystem::symlink_status(buildFolder, error).type() !=
+        std::filesystem::file_type::not_found) {
+        earlier.emplace(buildFolder.parent_path() / ("." + buildFolder.filename().string() +
+                                                     ".old-" + sys::UUID().uuidString()));
+        std::filesystem::rename(buildFolder, earlier->path(), error);
+        if (error) {
+            earlier->release();
+            throw WebAppUnpackError("Cannot replace the earlier build: " + error.message());
+        }
+    }
+    std::filesystem::rename(staged, buildFolder, error);
+    if (error) {
+        if (earlier) {
+            std::error_code ignored;
+            std::filesystem::rename(earlier->path(), buildFolder, ignored);
+            if (!ignored) {
+                earlier->release();
+            }
+        }
+        throw WebAppUnpackError("Cannot move the build into place: " + error.message());
+    }
+}
+
+} // namespace
+
+void unzipWebApp(const sys::Data& archive, const std::filesystem::path& buildFolder,
+                 const std::string& buildURL) {
+    const RemovedOnExit temporaryArchive(sys::FileManager::defaultManager().temporaryDirectory() /
+                                         (sys::UUID().uuidString() + ".zip"));
+    writeFile(temporaryArchive.path(), reinterpret_cast<const char*>(archive.data()),
+              archive.size());
+
+    std::error_code error;
+    std::filesystem::create_directories(buildFolder.parent_path(), error);
+    if (error) {
+        throw WebAppUnpackError("Cannot make the build's folder: " + error.message());
+    }
+    RemovedOnExit staged(buildFolder.parent_path() / ("." + buildFolder.filename().string() +
+                                                      ".unpacking-" + sys::UUID().uuidString()));
+    sys::archive::extractZipArchive(temporaryArchive.path(), staged.path());
+    if (!std::filesystem::is_regular_file(
+            std::filesystem::symlink_status(staged.path() / "index.html", error))) {
+        throw WebAppUnpackError("The build has no index.html at its root");
+    }
+    writeFile(staged.path() / completionMarker, buildURL.data(), buildURL.size());
+    moveIntoPlace(staged.path(), buildFolder);
+    staged.release();
+}
+
+bool holdsCompletedBuild(const std::filesystem::path& folder, const std::string& buildURL) {
+    return markerOf(folder) == buildURL;
+}
+
+bool holdsCompletedBuild(const std::filesystem::path& folder) {
+    return markerOf(folder).has_value();
+}
+
+} // namespace wirelet

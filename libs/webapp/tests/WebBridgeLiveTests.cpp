@@ -1,0 +1,155 @@
+#include "libs/testing/Recorders.hpp"
+#include "libs/webapp/Implementation/Bridge/WebBridgeLive.hpp"
+#include "libs/webapp/Implementation/View/WireletViewController.hpp"
+#include "libs/webapp/Interface/WireletFunction.hpp"
+#include "system/runtime/MainLoop.hpp"
+#include "system/testing/TemporaryFolder.hpp"
+#include "system/ui/testing/TouchDriver.hpp"
+
+#include <cmath>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace wirelet {
+namespace {
+
+using namespace std::chrono_literals;
+using sys::ui::testing::pump;
+
+// A page of the bridge's contract: web calls go out through `call`, native answers are kept by
+// callback id, and every native call is answered with its name and input.
+constexpr const char* bridgePage = R"(<!doctype html><script>
+window.answers = {};
+function handleNativeResponse(id, output) { window.answers[id] = output; }
+function executeWebFunction(name, input, id) {
+  window.webkit.messageHandlers.WebFunctionResponseHandler.postMessage({
+    webOutput: JSON.stringify({type: 'success', data: {name: name, input: input}}),
+    nativeCallbackId: id});
+}
+function call(body) { window.webkit.messageHandlers.NativeFunctionExecutionHandler.postMessage(body); }
+</script><body>bridge</body>)";
+
+class WireletWebBridgeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::ofstream(folder.path() / "index.html") << bridgePage;
+        bridge = liveWebBridge(holder, recording.client());
+        run(bridge.exposeNativeFunction("Test.echo",
+                                        WireletFunction<std::string, std::string>::make(
+                                            "echo", [](std::string text) -> sys::Task<std::string> {
+                                                co_return "echo:" + text;
+                                            })));
+        run(bridge.start(sys::URL::fileURLWithPath((folder.path() / "index.html").string())));
+        viewController = std::dynamic_pointer_cast<WireletViewController>(holder->value());
+        ASSERT_NE(viewController, nullptr);
+        ASSERT_TRUE(waitFor([&] { return evaluate("typeof call") == "\"function\""; }));
+    }
+
+    template <class T>
+    T run(sys::Task<T> task) {
+        auto handle = sys::spawn(loop, std::move(task));
+        loop.runUntil([&] { return handle.isDone(); });
+        return handle.get();
+    }
+    static bool waitFor(const std::function<bool()>& condition) {
+        return sys::ui::testing::pumpUntil(condition, 60s);
+    }
+    // The script's value as JSON text, or "error".
+    std::string evaluate(const std::string& script) {
+        auto result = std::make_shared<std::optional<std::string>>();
+        viewController->webView()->evaluateJavaScript(
+            "JSON.stringify(" + script + ")", [result](const sys::web::ScriptResult& ended) {
+                const auto* value = std::get_if<sys::web::ScriptValue>(&ended);
+                const auto* text = value ? value->get<std::string>() : nullptr;
+                *result = text ? *text : "error";
+            });
+        sys::ui::testing::pumpUntil([&] { return result->has_value(); }, 60s);
+        return result->value_or("timeout");
+    }
+    bool reported(const std::string& code) const {
+        for (const auto& event : recording.all()) {
+            if (event.categories.back() == code) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    sys::TestMainLoop loop;
+    sys::testing::TemporaryFolder folder{"wirelet-bridge"};
+    testsupport::RecordingLurkwell recording;
+    std::shared_ptr<ViewControllerHolder> holder = std::make_shared<ViewControllerHolder>(nullptr);
+    WebBridge bridge;
+    std::shared_ptr<WireletViewController> viewController;
+};
+
+TEST_F(WireletWebBridgeTest, WebCallsAreAnsweredAndMalformedOnesDropped) {
+    evaluate(R"(call({functionName: 'Test.echo', webInput: '"hi"', webCallbackId: 'w1'}))");
+    ASSERT_TRUE(waitFor([&] { return evaluate("answers['w1'] || null") != "null"; }));
+    EXPECT_EQ(evaluate("answers['w1']"), R"({"data":"echo:hi","type":"success"})");
+
+    evaluate(R"(call({functionName: 'Test.echo', webInput: '5', webCallbackId: 'w2'}))");
+    ASSERT_TRUE(waitFor([&] { return evaluate("answers['w2'] || null") != "null"; }));
+    EXPECT_EQ(evaluate("answers['w2']"), R"({"data":"UnknownError","type":"error"})");
+
+    evaluate(R"(call({functionName: 'Test.echo', webInput: {text: 'x'}, webCallbackId: 'w3'}))");
+    ASSERT_TRUE(waitFor([&] { return reported("malformed_web_app_message_execution_handler"); }));
+    evaluate(R"(call({functionName: 'Test.missing', webInput: '1', webCallbackId: 'w4'}))");
+    ASSERT_TRUE(waitFor([&] { return reported("web_app_called_missing_function"); }));
+    EXPECT_EQ(evaluate("answers['w3'] || answers['w4'] || null"), "null");
+}
+
+TEST_F(WireletWebBridgeTest, NativeCallsReachTheWebFunctionAndItsAnswerTheCallback) {
+    auto answers = std::make_shared<std::vector<WebOutput>>();
+    run(bridge.executeWebFunction(
+        "evaluateTrigger", tamblin::AnyEncodable(std::string("it's")),
+        [answers](const WebOutput& output) { answers->push_back(output); }));
+    ASSERT_TRUE(waitFor([&] { return !answers->empty(); }));
+    const auto* success = std::get_if<WebOutput::Success>(&answers->at(0).output);
+    ASSERT_TRUE(success && success->data);
+    EXPECT_EQ(success->data->value, AnyCodable::Value(AnyCodable::Map{
+                                        {"name", AnyCodable(std::string("evaluateTrigger"))},
+                                        {"input", AnyCodable(std::string("it's"))}}));
+    EXPECT_TRUE(reported("web_function_responded"));
+
+    // An answer for an id that is not pending, and one that is no envelope.
+    evaluate(R"(window.webkit.messageHandlers.WebFunctionResponseHandler.postMessage()"
+             R"({webOutput: '{"type":"success"}', nativeCallbackId: 'nobody'}))");
+    ASSERT_TRUE(waitFor([&] { return reported("web_app_responded_to_missing_callback_id"); }));
+    evaluate(R"(window.webkit.messageHandlers.WebFunctionResponseHandler.postMessage()"
+             R"({webOutput: '{"type":"done"}', nativeCallbackId: 'x'}))");
+    ASSERT_TRUE(waitFor([&] { return reported("malformed_web_app_message_response_handler"); }));
+    EXPECT_EQ(answers->size(), 1u);
+
+    // An input with no JSON form sends nothing and leaves no callback waiting.
+    run(bridge.executeWebFunction(
+        "evaluateTrigger", tamblin::AnyEncodable(std::nan("")),
+        [answers](const WebOutput& output) { answers->push_back(output); }));
+    EXPECT_TRUE(reported("ios_input_encoding_failed"));
+}
+
+TEST_F(WireletWebBridgeTest, FramesOfOtherOriginsStayOut) {
+    evaluate(R"((() => { const f = document.createElement('iframe'); f.id = 'other';)"
+             R"( f.src = 'https://example.com/'; document.body.appendChild(f); return 1; })())");
+    pump(500ms);
+    EXPECT_EQ(evaluate("document.getElementById('other').contentWindow.location.href"),
+              "\"about:blank\"");
+}
+
+TEST_F(WireletWebBridgeTest, TheScreenIsAWebViewThatKeepsToItsFolder) {
+    const auto& webView = viewController->webView();
+    EXPECT_EQ(viewController->view(), webView);
+    EXPECT_FALSE(webView->isOpaque());
+    EXPECT_FALSE(webView->scrollView()->bounces());
+    EXPECT_FALSE(webView->scrollView()->showsVerticalScrollIndicator());
+    EXPECT_EQ(webView->scrollView()->maximumZoomScale(), 1);
+    EXPECT_EQ(viewController->modalPresentationStyle(),
+              sys::ui::ModalPresentationStyle::fullScreen);
+    EXPECT_TRUE(viewController->isInsideWebApp(
+        sys::URL::fileURLWithPath((folder.path() / "sub" / "page.html").string())));
+    EXPECT_FALSE(viewController->isInsideWebApp(sys::URL::fileURLWithPath("/etc/passwd")));
+    EXPECT_FALSE(viewController->isInsideWebApp(sys::URL::fromString("https://example.com/")));
+}
+
+} // namespace
+} // namespace wirelet

@@ -1,0 +1,278 @@
+#include "system/archive/ZipExtractor.hpp"
+
+#include "system/archive/ArchiveError.hpp"
+#include "system/archive/ZipEntryPath.hpp"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unzip.h>
+
+namespace sys::archive {
+namespace {
+
+using Reason = ArchiveError::Reason;
+
+constexpr unsigned long unixHost = 3;
+constexpr unsigned long encryptedFlag = 1;
+constexpr unsigned long dosFolderAttribute = 0x10;
+
+struct ArchiveCloser {
+    void operator()(void* archive) const { unzClose(archive); }
+};
+using OpenArchive = std::unique_ptr<void, ArchiveCloser>;
+
+// Closes the file descriptor it holds.
+class OutputFile {
+public:
+    explicit OutputFile(int descriptor)
+        : descriptor_(descriptor) {}
+    ~OutputFile() {
+        if (descriptor_ >= 0) {
+            ::close(descriptor_);
+        }
+    }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    void write(const char* bytes, std::size_t length, const std::string& name) const {
+        while (length > 0) {
+            const ssize_t written = ::write(descriptor_, bytes, length);
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written <= 0) {
+                throw ArchiveError(Reason::fileSystem,
+                                   "Cannot write " + name + ": " + std::strerror(errno));
+            }
+            bytes += written;
+            length -= static_cast<std::size_t>(written);
+        }
+    }
+
+    void close(const std::string& name) {
+        const int descriptor = descriptor_;
+        descriptor_ = -1;
+        if (::close(descriptor) != 0) {
+            throw ArchiveError(Reason::fileSystem, "Cannot write " + name);
+        }
+    }
+
+private:
+    int descriptor_;
+};
+
+struct Entry {
+    std::string name;
+    unz_file_info64 info;
+};
+
+Entry currentEntry(unzFile archive) {
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        throw ArchiveError(Reason::unreadable, "The archive's directory is damaged");
+    }
+    std::string name(info.size_filename + 1, '\0');
+    if (unzGetCurrentFileInfo64(archive, &info, name.data(), name.size(), nullptr, 0, nullptr, 0) !=
+        UNZ_OK) {
+        throw ArchiveError(Reason::unreadable, "The archive's directory is damaged");
+    }
+    name.resize(info.size_filename); // keeps any NUL inside the name, which is then refused
+    return {std::move(name), info};
+}
+
+bool isFolder(const Entry& entry) {
+    if (!entry.name.empty() && entry.name.back() == '/') {
+        return true;
+    }
+    if ((entry.info.version >> 8) == unixHost) {
+        return S_ISDIR(static_cast<mode_t>(entry.info.external_fa >> 16));
+    }
+    return (entry.info.external_fa & dosFolderAttribute) != 0;
+}
+
+void checkKind(const Entry& entry) {
+    if ((entry.info.version >> 8) == unixHost) {
+        const auto mode = static_cast<mode_t>(entry.info.external_fa >> 16);
+        if (S_ISLNK(mode)) {
+            throw ArchiveError(Reason::unsupportedEntry,
+                               "The entry " + entry.name + " is a symbolic link");
+        }
+        if ((mode & S_IFMT) != 0 && !S_ISREG(mode) && !S_ISDIR(mode)) {
+            throw ArchiveError(Reason::unsupportedEntry,
+                               "The entry " + entry.name + " is not a file or folder");
+        }
+    }
+    if ((entry.info.flag & encryptedFlag) != 0) {
+        throw ArchiveError(Reason::unsupportedEntry, "The entry " + entry.name + " is encrypted");
+    }
+}
+
+void makeFolders(const std::filesystem::path& root, const std::string& relative) {
+    std::filesystem::path folder = root;
+    for (const auto& segment : std::filesystem::path(relative)) {
+        folder /= segment;
+        if (::mkdir(folder.c_str(), 0700) == 0) {
+            continue;
+        }
+        struct stat existing{};
+        if (errno != EEXIST || ::lstat(folder.c_str(), &existing) != 0 ||
+            !S_ISDIR(existing.st_mode)) {
+            throw ArchiveError(Reason::fileSystem, "Cannot make the folder " + relative);
+        }
+    }
+}
+
+class Extraction {
+public:
+    Extraction(unzFile archive, const std::filesystem::path& destination,
+               const ExtractionLimits& limits)
+        : archive_(archive)
+        , destination_(destination)
+        , limits_(limits) {}
+
+    void entry(const Entry& entry) {
+        checkKind(entry);
+        const auto path = normalisedEntryPath(entry.name);
+        if (!path) {
+            throw ArchiveError(Reason::unsafePath, "The entry name \"" + printable(entry.name) +
+                                                       "\" leaves the destination");
+        }
+        if (isFolder(entry)) {
+            makeFolders(destination_, *path);
+            return;
+        }
+        if (entry.info.uncompressed_size > limits_.maximumEntryBytes) {
+            throw tooLarge(*path);
+        }
+        const auto parent = std::filesystem::path(*path).parent_path();
+        if (!parent.empty()) {
+            makeFolders(destination_, parent.string());
+        }
+        file(entry, *path);
+    }
+
+private:
+    void file(const Entry& entry, const std::string& path) {
+        if (unzOpenCurrentFile(archive_) != UNZ_OK) {
+            throw ArchiveError(Reason::damaged, "The entry " + path + " cannot be read");
+        }
+        OutputFile output(::open((destination_ / path).c_str(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        bool opened = true;
+        const auto closeEntry = [&] {
+            if (opened) {
+                opened = false;
+                return unzCloseCurrentFile(archive_);
+            }
+            return UNZ_OK;
+        };
+        try {
+            copy(output, path);
+            output.close(path);
+            written(entry, path, closeEntry());
+        } catch (...) {
+            closeEntry();
+            throw;
+        }
+    }
+
+    void copy(const OutputFile& output, const std::string& path) {
+        std::uint64_t entryBytes = 0;
+        while (true) {
+            const int read =
+                unzReadCurrentFile(archive_, buffer_.data(), static_cast<unsigned>(buffer_.size()));
+            if (read < 0) {
+                throw ArchiveError(Reason::damaged, "The entry " + path + " is damaged");
+            }
+            if (read == 0) {
+                break;
+            }
+            entryBytes += static_cast<std::uint64_t>(read);
+            totalBytes_ += static_cast<std::uint64_t>(read);
+            if (entryBytes > limits_.maximumEntryBytes) {
+                throw tooLarge(path);
+            }
+            if (totalBytes_ > limits_.maximumTotalBytes) {
+                throw ArchiveError(Reason::tooLarge, "The archive unpacks to more than " +
+                                                         std::to_string(limits_.maximumTotalBytes) +
+                                                         " bytes");
+            }
+            output.write(buffer_.data(), static_cast<std::size_t>(read), path);
+        }
+        entryBytes_ = entryBytes;
+    }
+
+    // The zip library checks the CRC only when every byte the directory promises was read, so a
+    // short entry is caught by its length.
+    void written(const Entry& entry, const std::string& path, int closed) const {
+        if (closed != UNZ_OK || entryBytes_ != entry.info.uncompressed_size) {
+            throw ArchiveError(Reason::damaged, "The entry " + path + " is damaged");
+        }
+    }
+
+    ArchiveError tooLarge(const std::string& path) const {
+        return ArchiveError(Reason::tooLarge, "The entry " + path + " unpacks to more than " +
+                                                  std::to_string(limits_.maximumEntryBytes) +
+                                                  " bytes");
+    }
+
+    static std::string printable(const std::string& name) {
+        std::string text;
+        for (const char c : name) {
+            text += c == '\0' ? std::string("\\0") : std::string(1, c);
+        }
+        return text;
+    }
+
+    unzFile archive_;
+    const std::filesystem::path& destination_;
+    const ExtractionLimits& limits_;
+    std::array<char, 64 * 1024> buffer_{};
+    std::uint64_t totalBytes_ = 0;
+    std::uint64_t entryBytes_ = 0;
+};
+
+} // namespace
+
+void extractZipArchive(const std::filesystem::path& archivePath,
+                       const std::filesystem::path& destination, const ExtractionLimits& limits) {
+    const OpenArchive archive(unzOpen64(archivePath.c_str()));
+    if (!archive) {
+        throw ArchiveError(Reason::unreadable, "The file is not a readable zip archive");
+    }
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(archive.get(), &global) != UNZ_OK) {
+        throw ArchiveError(Reason::unreadable, "The archive's directory cannot be read");
+    }
+    if (global.number_entry > limits.maximumEntries) {
+        throw ArchiveError(Reason::tooManyEntries, "The archive holds more than " +
+                                                       std::to_string(limits.maximumEntries) +
+                                                       " entries");
+    }
+    if (::mkdir(destination.c_str(), 0700) != 0) {
+        throw ArchiveError(Reason::fileSystem, "Cannot make the folder to unpack into: " +
+                                                   std::string(std::strerror(errno)));
+    }
+    auto extraction = std::make_unique<Extraction>(archive.get(), destination, limits);
+    std::size_t entries = 0;
+    for (int status = unzGoToFirstFile(archive.get()); status != UNZ_END_OF_LIST_OF_FILE;
+         status = unzGoToNextFile(archive.get())) {
+        if (status != UNZ_OK) {
+            throw ArchiveError(Reason::unreadable, "The archive's directory is damaged");
+        }
+        if (++entries > limits.maximumEntries) {
+            throw ArchiveError(Reason::tooManyEntries, "The archive holds more than " +
+                                                           std::to_string(limits.maximumEntries) +
+                                                           " entries");
+        }
+        extraction->entry(currentEntry(archive.get()));
+    }
+}
+
+} // namespace sys::archive

@@ -1,0 +1,282 @@
+// The app against the local services, with its live clients: a person's first launch through the
+// legal screen, the consent banner and the onboarding to the main screen's tabs, driven as a
+// person would; then the velmora program relaunching headless to the main screen for that user.
+#include "Velmora/App/AppDelegate.hpp"
+#include "Velmora/App/AppStoryboards.hpp"
+#include "Velmora/App/LaunchScreenViewController.hpp"
+#include "Velmora/Main/MainViewController.hpp"
+#include "Velmora/Main/TabBarViewController.hpp"
+#include "Velmora/Onboarding/OnboardingBaseViewController.hpp"
+#include "libs/legal/Implementation/BannerUIViewController.hpp"
+#include "libs/legal/Implementation/LegalAcceptanceVC.hpp"
+#include "libs/legal/Implementation/StandardBannerUIView.hpp"
+#include "platform/config/Cipher.hpp"
+#include "system/privacy/CameraAuthorization.hpp"
+#include "system/sdk/adnetworks/AdNetworkPrivacy.hpp"
+#include "system/ui/graphics/PangoTextEngine.hpp"
+#include "system/ui/testing/Screenshot.hpp"
+#include "system/ui/testing/TouchDriver.hpp"
+#include "system/ui/testing/ViewQuery.hpp"
+#include "tools/services/tests/ServicesFixture.hpp"
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <random>
+
+namespace tools {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// The first controller of type T in the tree under `root`: its children and what it presents.
+template <class T>
+std::shared_ptr<T> findController(const std::shared_ptr<sys::ui::ViewController>& root) {
+    if (!root) {
+        return nullptr;
+    }
+    if (auto found = std::dynamic_pointer_cast<T>(root)) {
+        return found;
+    }
+    for (const auto& child : root->children()) {
+        if (auto found = findController<T>(child)) {
+            return found;
+        }
+    }
+    return findController<T>(root->presentedViewController());
+}
+
+// A key of 16 lower-case hexadecimal characters, new for each run.
+std::string freshPlatformsKey() {
+    std::random_device device;
+    std::string key;
+    for (int index = 0; index < 16; ++index) {
+        key += "0123456789abcdef"[device() % 16];
+    }
+    return key;
+}
+
+// The velmora program run to its end with `arguments`; gives its exit status (-1 when a signal
+// ended it) and its standard output.
+struct ProgramRun {
+    int status = -1;
+    std::string output;
+};
+
+ProgramRun runProgram(std::vector<std::string> arguments, std::chrono::seconds limit) {
+    int output[2];
+    EXPECT_EQ(::pipe2(output, O_CLOEXEC), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    arguments.insert(arguments.begin(), VELMORA_PROGRAM);
+    std::vector<char*> argv;
+    for (auto& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+    ProgramRun run;
+    if (spawned != 0) {
+        ::close(output[0]);
+        ADD_FAILURE() << "cannot start " << argv[0];
+        return run;
+    }
+    // a real limit only keeps a launch that never gets there from hanging the run
+    const auto end = std::chrono::steady_clock::now() + limit;
+    pollfd readable{output[0], POLLIN, 0};
+    while (std::chrono::steady_clock::now() < end && ::poll(&readable, 1, 100) >= 0) {
+        if (readable.revents == 0) {
+            continue;
+        }
+        char buffer[512];
+        const auto count = ::read(output[0], buffer, sizeof buffer);
+        if (count <= 0) {
+            break;
+        }
+        run.output.append(buffer, static_cast<std::size_t>(count));
+    }
+    ::close(output[0]);
+    if (std::chrono::steady_clock::now() >= end) {
+        ::kill(pid, SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// The app's process-wide settings point into folders of this suite: its home (stores, user
+// defaults), its keychain and a copy of its bundle whose platform configuration is encrypted
+// with a key made for the run. The services' app-side configuration is the app's --config.
+class AppLaunchTest : public testing::ServicesTrustedProcessWideFixture {
+protected:
+    static void SetUpTestSuite() {
+        ServicesTrustedProcessWideFixture::SetUpTestSuite();
+        if (!processLoop_) {
+            processLoop_ = new sys::TestMainLoop();
+        }
+        folder_ = std::make_unique<sys::testing::TemporaryFolder>("velmora-app");
+        const fs::path bundle = folder_->path() / "bundle";
+        fs::copy(VELMORA_APP_RESOURCES, bundle, fs::copy_options::recursive);
+        const std::string key = freshPlatformsKey();
+        std::ifstream source(PLATFORMS_CONFIG_SOURCE, std::ios::binary);
+        const std::string plain{std::istreambuf_iterator<char>(source), {}};
+        std::ofstream(bundle / tilvane::Platforms::configurationResourceName, std::ios::trunc)
+            << tilvane::encryptData(sys::Data(plain.begin(), plain.end()), key);
+        configuration().write(configurationFile());
+        const auto set = [](const char* name, const std::string& value) {
+            settings_.push_back(
+                std::make_unique<sys::testing::ScopedEnvironmentVariable>(name, value.c_str()));
+        };
+        set("VELMORA_HOME", (folder_->path() / "home").string());
+        set("VELMORA_KEYCHAIN_DIR", (folder_->path() / "keychain").string());
+        set("VELMORA_BUNDLE_DIR", bundle.string());
+        set(tilvane::Platforms::keySettingName, key);
+        set("VELMORA_PREFERRED_LANGUAGES", "en-US");
+    }
+    static void TearDownTestSuite() {
+        settings_.clear();
+        folder_.reset();
+        ServicesTrustedProcessWideFixture::TearDownTestSuite();
+    }
+
+    static fs::path configurationFile() { return folder_->path() / "services.json"; }
+
+    // Runs the main loop until `done`, at most `limit` of real time: the services and the live
+    // clients answer on their own threads, and the virtual clock moves on by 100 ms after every
+    // 20 ms of real time so that the screens' animations and delayed steps run meanwhile.
+    bool waitFor(const std::function<bool()>& done, std::chrono::seconds limit = 120s) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            const auto slice = std::chrono::steady_clock::now() + 20ms;
+            loop.runUntil([&] { return done() || std::chrono::steady_clock::now() > slice; });
+            loop.advance(100ms);
+        }
+        return done();
+    }
+
+    // Lets animations and delayed steps of the screens run.
+    void settle() {
+        loop.runUntilIdle();
+        loop.advance(1s);
+    }
+
+    // The live clients are the process's (the app's bootstrap client lives until it ends), and
+    // so are the tasks they leave waiting on the main loop: the loop lives as long.
+    sys::TestMainLoop& loop = *processLoop_;
+
+private:
+    static inline sys::TestMainLoop* processLoop_ = nullptr;
+    static inline std::unique_ptr<sys::testing::TemporaryFolder> folder_;
+    static inline std::vector<std::unique_ptr<sys::testing::ScopedEnvironmentVariable>> settings_;
+};
+
+void save(sys::ui::View& view, const char* name) {
+    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
+        view.layoutIfNeeded();
+        sys::ui::testing::saveScreenshot(view, fs::path(folder) / name, 2);
+    }
+}
+
+TEST_F(AppLaunchTest, APersonGoesThroughTheFirstLaunchThenTheProgramRelaunchesToTheMainScreen) {
+    sys::ui::PangoTextEngine::install();
+    velmora::registerAppStoryboards();
+    auto& camera = sys::privacy::CameraAuthorization::shared();
+    camera.setAnswer(sys::privacy::CameraAuthorization::Status::authorized);
+    auto delegate = std::make_shared<velmora::AppDelegate>(velmora::AppDelegateEnvironment::live(
+        velmora::AppBuildSettings::fromFile(configurationFile())));
+    auto& application = sys::ui::Application::shared();
+    application.setDelegate(delegate);
+    application.launch({});
+    auto window = delegate->window();
+    ASSERT_TRUE(std::dynamic_pointer_cast<velmora::LaunchScreenViewController>(
+        window->rootViewController()));
+    save(*window, "launch-screen.png");
+
+    // The post-launch closure hands the flow over; the legal screen follows the setup.
+    loop.advance(velmora::AppDelegate::postLaunchDelay);
+    std::shared_ptr<torvlegal::LegalAcceptanceVC> legal;
+    ASSERT_TRUE(waitFor([&] {
+        legal = findController<torvlegal::LegalAcceptanceVC>(window->rootViewController());
+        return legal != nullptr;
+    })) << sys::ui::testing::viewTree(*window);
+    settle();
+    ASSERT_TRUE(sys::ui::testing::tap(*legal->legalView()->acceptButton));
+
+    // The consent banner, once the backend has taken the acceptance.
+    std::shared_ptr<torvlegal::BannerUIViewController> banner;
+    ASSERT_TRUE(waitFor([&] {
+        banner = findController<torvlegal::BannerUIViewController>(window->rootViewController());
+        return banner != nullptr;
+    })) << sys::ui::testing::viewTree(*window);
+    settle();
+    auto bannerView = std::dynamic_pointer_cast<torvlegal::StandardBannerUIView>(banner->view());
+    ASSERT_TRUE(bannerView);
+    ASSERT_TRUE(sys::ui::testing::tap(*bannerView->acceptAll));
+
+    // The onboarding over the main screen: the tracking question answers itself, the camera and
+    // notification steps each take the button.
+    ASSERT_TRUE(waitFor([&] { return delegate->mainVC != nullptr; }))
+        << sys::ui::testing::viewTree(*window);
+    std::shared_ptr<sys::ui::View> tapped;
+    for (int step = 0; !velmora::activeMainViewController(); ++step) {
+        std::shared_ptr<sys::ui::View> button;
+        ASSERT_TRUE(waitFor([&] {
+            button = sys::ui::testing::findView(
+                window, velmora::OnboardingBaseViewController::buttonIdentifier);
+            return velmora::activeMainViewController() || (button && button != tapped);
+        })) << sys::ui::testing::viewTree(*window);
+        if (velmora::activeMainViewController()) {
+            break;
+        }
+        ASSERT_LT(step, 2) << "a tracking step and two permission steps at most";
+        settle();
+        ASSERT_TRUE(sys::ui::testing::tap(*button));
+        tapped = button;
+    }
+    settle();
+
+    // The consent given on the banner reached the services the trackers switch (AppLovin's on
+    // a pool thread).
+    EXPECT_EQ(sys::sdk::AppServices::shared().consent()["analytics_storage"], "granted");
+    EXPECT_TRUE(waitFor([] {
+        return sys::sdk::AdNetworkPrivacy::shared().flag("AppLovin", "hasUserConsent") == "true";
+    }));
+
+    // The main screen with its three tabs, switched by taps.
+    auto main = velmora::activeMainViewController();
+    ASSERT_TRUE(main && main->tabBar) << sys::ui::testing::viewTree(*window);
+    EXPECT_EQ(window->rootViewController(), main);
+    EXPECT_TRUE(sys::ui::testing::findViewWithText(window, "Snap a photo of your math problem"));
+    const auto& bar = main->tabBar->tabBar;
+    for (const auto& [item, screen] :
+         std::vector<std::pair<std::shared_ptr<sys::ui::View>, const char*>>{
+             {bar->quizButton, "Quiz hub: to come"},
+             {bar->educationButton, "Articles: to come"},
+             {bar->snapButton, "Snap a photo of your math problem"}}) {
+        ASSERT_TRUE(sys::ui::testing::tap(*item)) << screen;
+        settle();
+        EXPECT_TRUE(sys::ui::testing::findViewWithText(window, screen)) << screen;
+    }
+
+    // The same user's next launch: the program runs headless, without anyone to tap, to the
+    // main screen.
+    const fs::path picture = configurationFile().parent_path() / "relaunch.png";
+    const auto relaunch = runProgram({"--config", configurationFile().string(),
+                                      "--exit-on-main-screen", "--screenshot", picture.string()},
+                                     180s);
+    EXPECT_EQ(relaunch.status, 0) << relaunch.output;
+    EXPECT_NE(relaunch.output.find("velmora: main screen shown"), std::string::npos)
+        << relaunch.output;
+    EXPECT_TRUE(fs::exists(picture));
+}
+
+} // namespace
+} // namespace tools
