@@ -9,7 +9,7 @@
 #include "Velmora/Main/MainViewController.hpp"
 #include "Velmora/Main/TabBarViewController.hpp"
 #include "Velmora/Main/VLNavigationController.hpp"
-#include "Velmora/Neighbours/SolutionPagerController.hpp"
+#include "Velmora/Pager/SolutionPagerController.hpp"
 #include "Velmora/Shared/ProductName.hpp"
 #include "Velmora/Shared/VLScreen.hpp"
 #include "Velmora/Solving/Equation.hpp"

@@ -5,7 +5,7 @@
 #include "Velmora/History/HistoryDiagnostics.hpp"
 #include "Velmora/Main/MainViewController.hpp"
 #include "Velmora/Main/TabBarViewController.hpp"
-#include "Velmora/Neighbours/PlaceholderScreen.hpp"
+#include "Velmora/Pager/OpenSolutionPager.hpp"
 #include "Velmora/Shared/HexColor.hpp"
 #include "Velmora/Shared/Snackbar.hpp"
 #include "Velmora/Shared/VLScreen.hpp"
@@ -71,10 +71,9 @@ HistoryViewController::Environment HistoryViewController::Environment::live() {
                             : lurkwell::Lurkwell::noop();
         },
         [repository](const std::string& query) { return repository->solutions(query); },
-        [](HistoryViewController& screen, SolutionPagerRequest) {
+        [](HistoryViewController& screen, SolutionPagerRequest request) {
             if (auto navigation = screen.navigationController()) {
-                navigation->pushViewController(make<PlaceholderScreen>("Solution pager: to come"),
-                                               true);
+                navigation->pushViewController(makeSolutionPager(std::move(request)), true);
             }
         },
         sys::TimeZone::current().identifier,

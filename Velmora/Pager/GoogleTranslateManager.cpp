@@ -5,6 +5,8 @@
 #include "system/foundation/Locale.hpp"
 #include "system/runtime/MainLoop.hpp"
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -51,7 +53,10 @@ void GoogleTranslateManager::translateTitles(std::optional<std::vector<Item>> it
     }
     std::string joined;
     for (std::size_t i = 0; i < items->size(); ++i) {
-        joined += (i == 0 ? "" : "\n") + (*items)[i].title;
+        std::string title = (*items)[i].title;
+        std::replace(title.begin(), title.end(), '\n', ' ');
+        std::replace(title.begin(), title.end(), '\r', ' ');
+        joined += (i == 0 ? "" : "\n") + title;
     }
     translate(joined, [items = std::move(*items), completion = std::move(completion)](
                           std::optional<std::string> translation) mutable {
@@ -83,19 +88,20 @@ void GoogleTranslateManager::translate(const std::string& text,
         mainQueue_.post([completion = std::move(completion)] { completion(std::nullopt); });
         return;
     }
-    if (const auto cached = translationCache.find(text); cached != translationCache.end()) {
+    if (const auto cached = translationCache.find({*language, text});
+        cached != translationCache.end()) {
         mainQueue_.post([completion = std::move(completion), translation = cached->second] {
             completion(translation);
         });
         return;
     }
     client_.translate({text, *language, "en", "text", "base"},
-                      [this, text, completion = std::move(completion),
+                      [this, text, language = *language, completion = std::move(completion),
                        &mainQueue = mainQueue_](std::optional<std::string> translation) {
-                          mainQueue.dispatch([this, text, completion, translation] {
+                          mainQueue.dispatch([this, text, language, completion, translation] {
                               if (translation) {
                                   sequence_.check("The translation manager");
-                                  translationCache[text] = *translation;
+                                  translationCache[{language, text}] = *translation;
                               }
                               completion(translation);
                           });

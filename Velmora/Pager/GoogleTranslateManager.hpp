@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -37,7 +38,9 @@ public:
     sys::rx::Single<std::vector<Solution>> translatedSolutions(std::vector<Solution> solutions);
     sys::rx::Single<std::vector<SolutionStep>> translatedSteps(std::vector<SolutionStep> steps);
 
-    /// The list with its titles translated (unchanged when there is no translation); no list
+    /// The list with its titles translated (all in one request, one line each: a line feed
+    /// inside a title is sent as a blank, so that it cannot shift the titles after it);
+    /// unchanged when there is no translation; no list
     /// gives an empty one.
     void translate(std::optional<std::vector<Solution>> solutions,
                    Completion<std::vector<Solution>> completion);
@@ -48,7 +51,9 @@ public:
     /// or the request fails. The completion runs once, on the main queue.
     void translate(const std::string& text, Completion<std::optional<std::string>> completion);
 
-    std::map<std::string, std::string> translationCache;
+    /// Translations by target language and source text: a change of the device language never
+    /// answers from another language's translations.
+    std::map<std::pair<std::string, std::string>, std::string> translationCache;
 
 private:
     template <class Item>

@@ -4,7 +4,7 @@
 #include "Velmora/History/HistoryViewController.hpp"
 #include "Velmora/Main/VLNavigationController.hpp"
 #include "Velmora/Neighbours/Prepwise.hpp"
-#include "Velmora/Neighbours/ShareManager.hpp"
+#include "Velmora/Share/ShareManager.hpp"
 #include "Velmora/Shared/ProductName.hpp"
 #include "Velmora/Shared/SafeArea.hpp"
 #include "Velmora/Shared/VLScreen.hpp"
@@ -178,7 +178,7 @@ void MenuController::select(Option option, const std::shared_ptr<View>& source) 
         return;
     }
     case Option::share:
-        ShareManager::shareApp(self, source, [] {});
+        ShareManager::shared().shareApp(*self, source, [](bool, auto, auto) {});
         return;
     case Option::prepwise:
         Prepwise::open(Prepwise::Source::settings, self);

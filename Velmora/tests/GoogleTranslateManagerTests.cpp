@@ -98,7 +98,8 @@ TEST_F(GoogleTranslateManagerTest, LinesAreMatchedToTitlesByPosition) {
     const std::vector<Case> cases{
         {{"A", "B", "C"}, "a\\nb", {"a", "b", "C"}},
         {{"D"}, "d\\nextra", {"d"}},
-        {{"E\nF", "G"}, "e\\nf\\ng", {"e", "f"}},
+        // A line feed inside a title goes as a blank and cannot shift the next title.
+        {{"E\nF", "G"}, "e f\\ng", {"e f", "g"}},
     };
     for (const auto& [titles, translation, expected] : cases) {
         answer(200, translationReply(translation));
@@ -121,9 +122,30 @@ TEST_F(GoogleTranslateManagerTest, ATranslationIsRememberedAndAFailureIsNot) {
     for (const auto& [status, body] : failures) {
         answer(status, body);
         EXPECT_EQ(titlesOf(translated(titled({"Plot"}))), std::vector<std::string>{"Plot"});
-        EXPECT_FALSE(manager.translationCache.contains("Plot")) << body;
+        EXPECT_FALSE(manager.translationCache.contains({"de", "Plot"})) << body;
     }
     EXPECT_EQ(server.requests().size(), 1u + failures.size());
+}
+
+TEST_F(GoogleTranslateManagerTest, ATitleWithALineFeedIsSentOnOneLine) {
+    translated(titled({"Plot\nof x", "Roots"}));
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests[0].target.find("&q=Plot%20of%20x%0ARoots&"), std::string::npos)
+        << requests[0].target;
+}
+
+TEST_F(GoogleTranslateManagerTest, TheRememberedTranslationIsTheDeviceLanguages) {
+    answer(200, translationReply("Lösungen"));
+    EXPECT_EQ(titlesOf(translated(titled({"Solutions"}))), std::vector<std::string>{"Lösungen"});
+    language = "fr";
+    answer(200, translationReply("Solutions FR"));
+    EXPECT_EQ(titlesOf(translated(titled({"Solutions"}))),
+              std::vector<std::string>{"Solutions FR"});
+    EXPECT_EQ(server.requests().size(), 2u) << "French is not answered from the German one";
+    language = "de";
+    EXPECT_EQ(titlesOf(translated(titled({"Solutions"}))), std::vector<std::string>{"Lösungen"});
+    EXPECT_EQ(server.requests().size(), 2u);
 }
 
 TEST_F(GoogleTranslateManagerTest, StepsKeepTheirTextsAndNoListGivesAnEmptyOne) {

@@ -82,8 +82,9 @@ protected:
             return std::optional(service.server().url(""));
         },
         [this] { return language; },
-        [] { return std::int64_t{5}; },
+        [this] { return maximumCount; },
     }};
+    std::int64_t maximumCount = 5;
 };
 
 TEST_F(WikipediaManagerTest, SearchTextIsSentTwiceAsEncodedValuesOnTheDeviceLanguageEdition) {
@@ -125,6 +126,16 @@ TEST_F(WikipediaManagerTest, RepliesTable) {
         if (count) {
             EXPECT_EQ(outcome.items->size(), *count) << body;
         }
+    }
+}
+
+TEST_F(WikipediaManagerTest, ANegativeMaximumGivesNoHits) {
+    service.answer(200, hits(3));
+    for (const std::int64_t maximum : {-1, 0}) {
+        maximumCount = maximum;
+        const auto outcome = search("x");
+        ASSERT_TRUE(outcome.items) << maximum;
+        EXPECT_TRUE(outcome.items->empty()) << maximum;
     }
 }
 

@@ -191,6 +191,15 @@ std::string lowercased(std::string_view text) {
     return out;
 }
 
+std::string uppercased(std::string_view text) {
+    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+    unicode.toUpper(icu::Locale::getRoot());
+    std::string out;
+    unicode.toUTF8String(out);
+    return out;
+}
+
 CodePoint codePointAt(std::string_view text, std::size_t offset) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     auto end = static_cast<std::int32_t>(offset);

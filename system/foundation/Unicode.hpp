@@ -27,6 +27,9 @@ std::vector<std::size_t> characterBoundaries(std::string_view text);
 // The text in lower case by the full Unicode mapping, independent of the locale ("SS" stays
 // "ss", "İ" becomes "i̇"). Ill-formed UTF-8 sequences become U+FFFD.
 std::string lowercased(std::string_view text);
+// The text in upper case by the full Unicode mapping, independent of the locale ("ß" becomes
+// "SS"). Ill-formed UTF-8 sequences become U+FFFD.
+std::string uppercased(std::string_view text);
 
 // True when the bytes are well-formed UTF-8: no overlong forms, surrogates, code points above
 // U+10FFFF, stray continuation bytes or cut-off sequences.

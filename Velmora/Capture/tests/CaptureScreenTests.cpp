@@ -1,7 +1,7 @@
 // The capture screen driven as a person would: the shutter (the tab bar's notification), the
 // card's button and the menu/back button, with a camera that sees the photo fixture.
 #include "Velmora/Capture/tests/CaptureScreenFixture.hpp"
-#include "Velmora/Neighbours/SolutionPagerController.hpp"
+#include "Velmora/Pager/SolutionPagerController.hpp"
 
 namespace velmora::testing {
 namespace {
@@ -54,8 +54,9 @@ TEST_F(CaptureScreenTest, ShutterRecognisesStoresShowsTheCardAndSolvingOpensTheP
     ASSERT_TRUE(pager);
     EXPECT_EQ(pager->input, "3x+5=20");
     EXPECT_EQ(pager->wolframInput, "3x+5=20");
-    ASSERT_EQ(pager->solutions.size(), 1u);
-    EXPECT_EQ(pager->solutions[0].text, "x = 5");
+    ASSERT_TRUE(pager->solutions);
+    ASSERT_EQ(pager->solutions->size(), 1u);
+    EXPECT_EQ((*pager->solutions)[0].text, "x = 5");
     EXPECT_FALSE(pager->fromHistory);
     EXPECT_TRUE(camera->equationCard->button->isEnabled());
 }
@@ -193,7 +194,8 @@ TEST_F(CaptureScreenTest, ALateOlderSolveIsDisposedAndNeverOpensThePager) {
     auto pager =
         std::dynamic_pointer_cast<SolutionPagerController>(navigation->topViewController());
     ASSERT_TRUE(pager);
-    EXPECT_EQ(pager->solutions.at(0).title, "New");
+    ASSERT_TRUE(pager->solutions);
+    EXPECT_EQ(pager->solutions->at(0).title, "New");
 
     // A result that arrives after the user went back opens nothing.
     navigation->popToRootViewController(false);

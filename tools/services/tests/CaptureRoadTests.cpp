@@ -4,7 +4,7 @@
 // solutions.
 #include "Velmora/Capture/CameraViewController.hpp"
 #include "Velmora/Main/ArdenoTabBarView.hpp"
-#include "Velmora/Neighbours/SolutionPagerController.hpp"
+#include "Velmora/Pager/SolutionPagerController.hpp"
 #include "Velmora/Solving/SolutionsRepository.hpp"
 #include "system/camera/Camera.hpp"
 #include "system/net/FakePathMonitor.hpp"
@@ -143,8 +143,8 @@ TEST_F(CaptureRoadTest, APhotographedProblemIsRecognisedSolvedAndOpensThePager) 
         navigation->topViewController());
     ASSERT_TRUE(pager);
     EXPECT_EQ(pager->wolframInput, history[0].wolframInput);
-    ASSERT_FALSE(pager->solutions.empty());
-    EXPECT_EQ(pager->solutions.front().original, "x = 5");
+    ASSERT_TRUE(pager->solutions && !pager->solutions->empty());
+    EXPECT_EQ(pager->solutions->front().original, "x = 5");
 }
 
 TEST_F(CaptureRoadTest, APageWithoutAProblemIsARecognitionFailure) {

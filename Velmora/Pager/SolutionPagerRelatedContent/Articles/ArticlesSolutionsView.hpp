@@ -1,0 +1,39 @@
+// One page of the related-articles block: an article card (title, text, "new" badge) that
+// reports taps, with a failure card over it and a retry button that reports reloads.
+#pragma once
+
+#include "Velmora/Neighbours/ArticlesDataProvider.hpp"
+#include "Velmora/Pager/SolutionPagerRelatedContent/RelatedContentLooks.hpp"
+#include "system/ui/Label.hpp"
+
+#include <functional>
+#include <memory>
+
+namespace velmora {
+
+class ArticlesSolutionsView : public sys::ui::View {
+public:
+    enum class Action { tapped, reload };
+
+    explicit ArticlesSolutionsView(bool tappable)
+        : tappable_(tappable) {}
+    void didInit() override;
+
+    void configure(const Article& article);
+    void tapped();
+    void reload();
+    /// The failure card, made hidden with the page.
+    std::shared_ptr<RelatedContentErrorView> errorView() const { return errorView_; }
+
+    std::function<void(Action)> eventHandler;
+    std::shared_ptr<sys::ui::View> contentView;
+    std::shared_ptr<sys::ui::Label> titleLabel;
+    std::shared_ptr<sys::ui::Label> textLabel;
+    std::shared_ptr<sys::ui::Label> newView;
+
+private:
+    bool tappable_;
+    std::shared_ptr<RelatedContentErrorView> errorView_;
+};
+
+} // namespace velmora

@@ -1,0 +1,60 @@
+// What the three related-content blocks share: the sliding grey placeholder over a card while
+// its block loads, and the grey "Oops…" panel with a message and a retry button over a card
+// whose load failed.
+#pragma once
+
+#include "system/ui/Button.hpp"
+#include "system/ui/Label.hpp"
+#include "system/ui/View.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace velmora {
+
+/// The placeholder: a gradient from #eaeaea to #c3c3c3 (both at half alpha) sliding left to
+/// right in 1.5 s, faded in over 0.25 s.
+class SkeletonView : public sys::ui::View {
+public:
+    static constexpr const char* identifier = "RelatedContent.skeleton";
+    static constexpr double slideDuration = 1.5;
+    static constexpr double fadeDuration = 0.25;
+
+    using View::View;
+    void didInit() override;
+
+protected:
+    std::shared_ptr<sys::ui::Layer> makeLayer() const override;
+};
+
+/// Lays the placeholder over `card` (once; a second call keeps the first).
+void showSkeleton(sys::ui::View& card);
+bool isShowingSkeleton(const sys::ui::View& card);
+
+/// The failure panel: #ededed with the card's corner radius, "Oops…", the message of
+/// `messageKey` and a 56-point retry button 16 points in from the sides.
+class RelatedContentErrorView : public sys::ui::View {
+public:
+    static constexpr const char* retryIdentifier = "RelatedContent.retry";
+
+    RelatedContentErrorView(std::string messageKey, std::string buttonKey)
+        : messageKey_(std::move(messageKey))
+        , buttonKey_(std::move(buttonKey)) {}
+    void didInit() override;
+
+    std::shared_ptr<sys::ui::Label> titleLabel;
+    std::shared_ptr<sys::ui::Label> messageLabel;
+    std::shared_ptr<sys::ui::Button> retryButton;
+
+private:
+    std::string messageKey_;
+    std::string buttonKey_;
+};
+
+/// Adds the panel over `card`, pinned to its edges; `retry` runs on the button's tap.
+std::shared_ptr<RelatedContentErrorView> addErrorPanel(sys::ui::View& card, std::string messageKey,
+                                                       std::string buttonKey,
+                                                       std::function<void()> retry);
+
+} // namespace velmora

@@ -1,0 +1,52 @@
+// The encyclopedia block under the solution pages: a title and a pager of article cards found
+// by searching the encyclopedia with the problem type's text. One placeholder card shimmers
+// while the search runs; a failed or empty search puts the failure panel with a retry button
+// on the first card.
+#pragma once
+
+#include "Velmora/Pager/PagerView.hpp"
+#include "Velmora/Pager/SolutionPagerRelatedContent/Wikipedia/WikipediaManager.hpp"
+#include "Velmora/Pager/SolutionPagerRelatedContent/Wikipedia/WikipediaView.hpp"
+#include "Velmora/Solving/EquationParser.hpp"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace velmora {
+
+class SolutionPagerRelatedContentWikiView : public sys::ui::View,
+                                            public PagerDataSource,
+                                            public PagerDelegate {
+public:
+    using Search = std::function<void(const std::string&, WikipediaManager::Completion)>;
+
+    /// The shared encyclopedia client.
+    static Search liveSearch();
+
+    explicit SolutionPagerRelatedContentWikiView(Search search = liveSearch())
+        : search_(std::move(search)) {}
+    void didInit() override;
+
+    /// Starts (or restarts) the block for a problem type; the last search to answer wins.
+    void load(EquationParser::EquationType type);
+    void showItems(std::vector<WikipediaItem> items);
+    void showLoadError(EquationParser::EquationType type);
+
+    long numberOfPages() override;
+    std::shared_ptr<sys::ui::View> pageView(long index) override;
+    void pageDidChange(long) override {}
+
+    std::shared_ptr<sys::ui::Label> titleLabel;
+    std::vector<WikipediaItem> items;
+    std::vector<std::shared_ptr<WikipediaView>> pages;
+    std::shared_ptr<PagerView> pageScrollView;
+    EquationParser::EquationType type = EquationParser::EquationType::arithmetic;
+    bool fromHistory = false;
+
+private:
+    void showSkeletonOn(WikipediaView& card);
+    Search search_;
+};
+
+} // namespace velmora

@@ -1,0 +1,65 @@
+// The related-videos block under the solution pages: a title, a subtitle and a pager of video
+// cards, one per video the search found for the problem type's text. The cards shimmer while
+// the search runs; a failure puts the failure panel with a retry button on the first card; a
+// search that finds nothing asks the host to hide the block.
+#pragma once
+
+#include "Velmora/Pager/PagerView.hpp"
+#include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubeManager.hpp"
+#include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubeVideoView.hpp"
+#include "Velmora/Solving/EquationParser.hpp"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace velmora {
+
+class SolutionPagerRelatedContentVideoView : public sys::ui::View,
+                                             public PagerDataSource,
+                                             public PagerDelegate {
+public:
+    using Search = std::function<void(const std::string&, YouTubeManager::Completion)>;
+
+    struct Environment {
+        Search search;
+        /// The query of a problem type: the configured one for the device language, else the
+        /// localised text.
+        std::function<std::string(EquationParser::EquationType)> query;
+        /// How new cards are made.
+        std::function<std::shared_ptr<YouTubeVideoView>()> makeCard;
+
+        /// The shared video search client, the app configuration, live cards.
+        static Environment live();
+    };
+
+    explicit SolutionPagerRelatedContentVideoView(Environment environment = Environment::live())
+        : environment_(std::move(environment)) {}
+    void didInit() override;
+
+    /// Starts a search for the type; the last search to answer decides what shows.
+    void load(EquationParser::EquationType type);
+    void showItems(std::vector<YouTubeVideoItem> found);
+    void showLoadError(EquationParser::EquationType type);
+
+    long numberOfPages() override;
+    std::shared_ptr<sys::ui::View> pageView(long index) override;
+    void pageDidChange(long) override {}
+
+    /// Called when a search found no video: the block has nothing to show.
+    std::function<void()> onEmpty;
+
+    std::shared_ptr<sys::ui::Label> titleLabel;
+    std::shared_ptr<sys::ui::Label> subtitleLabel;
+    std::vector<YouTubeVideoItem> items;
+    std::vector<std::shared_ptr<YouTubeVideoView>> pages;
+    std::shared_ptr<PagerView> pageScrollView;
+    EquationParser::EquationType type = EquationParser::EquationType::arithmetic;
+    bool fromHistory = false;
+
+private:
+    void showSkeletonOn(YouTubeVideoView& card);
+    Environment environment_;
+};
+
+} // namespace velmora

@@ -1,0 +1,317 @@
+// The pager screen: which related blocks show for each region, language and configuration, the
+// page indicator, the articles' actions, and sharing a solution as a rendered picture through
+// the share sheet (texts per activity, exclusions, one share at a time, the picture read back).
+#include "Velmora/Pager/OpenSolutionPager.hpp"
+#include "Velmora/Pager/tests/RelatedContentTestSupport.hpp"
+#include "Velmora/Share/ShareManager.hpp"
+#include "system/ui/Screen.hpp"
+#include "system/ui/graphics/ImageCodec.hpp"
+#include "system/ui/graphics/PangoTextEngine.hpp"
+#include "system/ui/graphics/SharedItemsFolder.hpp"
+#include "system/ui/testing/Screenshot.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace velmora {
+namespace {
+
+using namespace sys::ui;
+using Kind = MarlowModel::RelatedContent;
+
+Solution textSolution(std::string title, std::string latex, bool withSteps) {
+    Solution solution;
+    solution.id = title;
+    solution.title = std::move(title);
+    solution.text = latex;
+    solution.original = std::move(latex);
+    solution.queryText = "x^2-5x+6=0";
+    if (withSteps) {
+        solution.stepsId = "Solution__Step-by-step solution";
+    }
+    return solution;
+}
+
+std::vector<Solution> solutions(int count) {
+    std::vector<Solution> list{textSolution("Solutions", "x=2\\quad\\text{or}\\quad x=3", true)};
+    for (int i = 1; i < count; ++i) {
+        list.push_back(textSolution("Alternate form " + std::to_string(i), "(x-2)(x-3)=0", false));
+    }
+    return list;
+}
+
+struct PagerScreen : testing::HostWindow {
+    explicit PagerScreen(int count = 3,
+                         std::vector<Kind> available = {Kind::youtube, Kind::wikipedia,
+                                                        Kind::articles},
+                         std::string language = "en", std::string region = "US") {
+        SolutionPagerController::Environment environment{
+            [available] { return available; },
+            [language] { return std::optional(language); },
+            [region] { return std::optional(region); },
+            [this] {
+                return make<SolutionPagerRelatedContentVideoView>(
+                    SolutionPagerRelatedContentVideoView::Environment{
+                        videos.search(),
+                        [](EquationParser::EquationType type) {
+                            return EquationParser::youtubeSearchRequest(type);
+                        },
+                        [] {
+                            return make<YouTubeVideoView>(YouTubeVideoView::Environment{
+                                [] { return sys::UserDefaults::inMemory(); },
+                                [](const std::string&) {
+                                    return sys::rx::Single<SolutionImage>::just(nullptr);
+                                }});
+                        }});
+            },
+            [this] { return make<SolutionPagerRelatedContentWikiView>(wiki.search()); },
+            [this] {
+                return make<SolutionPagerRelatedContentArticles>(
+                    ArticlesDataProvider{
+                        [this](std::int64_t limit, ArticlesDataProvider::Completion completion) {
+                            articleLimits.push_back(limit);
+                            articleCompletions.push_back(std::move(completion));
+                        }},
+                    [] { return std::int64_t{4}; });
+            },
+            [](const Solution&) {
+                return sys::rx::Single<std::vector<SolutionStep>>::just(
+                    {{"Factor:", "(x-2)(x-3)=0", "(x-2)(x-3)=0"}});
+            },
+            []() -> sys::objectdb::Database { throw std::runtime_error("no database here"); },
+            [this](SolutionPagerController&, const Article& article) {
+                openedArticles.push_back(article.id);
+            },
+            [this]() -> OrmelShareManager& { return shareManager; },
+        };
+        pager = makeSolutionPager(
+            SolutionPagerRequest{false, "x^2-5x+6=0", "x^2-5x+6=0", solutions(count)},
+            std::move(environment));
+        pager->setModalPresentationStyle(ModalPresentationStyle::fullScreen);
+        window->rootViewController()->present(pager, false);
+        loop.runUntilIdle();
+        window->layoutIfNeeded();
+    }
+
+    testing::PendingSearches<YouTubeManager::Completion> videos;
+    testing::PendingSearches<WikipediaManager::Completion> wiki;
+    std::vector<std::int64_t> articleLimits;
+    std::vector<ArticlesDataProvider::Completion> articleCompletions;
+    std::vector<std::int64_t> openedArticles;
+    OrmelShareManager shareManager;
+    std::shared_ptr<SolutionPagerController> pager;
+};
+
+TEST(PagerScreen, BlockMatrix) {
+    struct Case {
+        std::string language;
+        std::string region;
+        std::vector<Kind> available;
+        bool videos, wiki, articles;
+    };
+    const std::vector<Kind> all{Kind::youtube, Kind::wikipedia, Kind::articles};
+    const std::vector<Case> cases{
+        {"en", "US", all, true, true, true},
+        {"de", "DE", all, true, true, false},
+        {"en", "CN", all, false, false, true},
+        {"zh", "CN", all, false, false, false},
+        {"de", "DE", {Kind::articles}, false, false, false},
+        {"", "US", {Kind::wikipedia, Kind::articles}, false, true, false},
+    };
+    for (const auto& [language, region, available, videos, wiki, articles] : cases) {
+        PagerScreen screen(3, available, language, region);
+        const std::string name = language + "-" + region;
+        EXPECT_EQ(!screen.pager->relatedVideoContentView->isHidden(), videos) << name;
+        EXPECT_EQ(!screen.pager->wikipediaView->isHidden(), wiki) << name;
+        EXPECT_EQ(!screen.pager->articlesView->isHidden(), articles) << name;
+        EXPECT_EQ(screen.videos.texts.size(), videos ? 1u : 0u)
+            << name << ": only shown blocks load";
+        EXPECT_EQ(screen.wiki.texts.size(), wiki ? 1u : 0u) << name;
+        EXPECT_EQ(screen.articleLimits.size(), articles ? 1u : 0u) << name;
+        EXPECT_EQ(screen.pager->relatedContentView->isHidden(), !videos && !wiki && !articles)
+            << name;
+    }
+}
+
+TEST(PagerScreen, PageIndicatorAndPagesInOrder) {
+    PagerScreen five(5);
+    EXPECT_EQ(five.pager->pageControl->numberOfPages(), 5);
+    EXPECT_FALSE(five.pager->pageControl->isHidden());
+    EXPECT_EQ(five.pager->pageControlLabel->text(), "Swipe to view 4 more solutions");
+    const auto& pages = five.pager->pages->orderedViewControllers;
+    ASSERT_EQ(pages.size(), 5u);
+    EXPECT_EQ(pages[2]->solutions->front().title, "Alternate form 2");
+    const double slot = five.pager->pages->pageScrollView->slotWidth();
+    five.pager->pages->pageScrollView->pageScrollView->setContentOffset(Point{slot * 2, 0});
+    EXPECT_EQ(five.pager->pageControl->currentPage(), 2);
+
+    PagerScreen one(1);
+    EXPECT_TRUE(one.pager->pageControl->isHidden());
+    EXPECT_TRUE(one.pager->pageControlLabel->isHidden());
+}
+
+TEST(PagerScreen, ArticlesHideThemselvesOrOpen) {
+    PagerScreen screen;
+    ASSERT_EQ(screen.articleLimits, std::vector<std::int64_t>{4});
+    screen.articleCompletions[0](std::vector<Article>{{7, "Roots", "Text", true}});
+    screen.loop.runUntilIdle();
+    auto page = screen.pager->articlesView->pages.at(0);
+    page->tapped();
+    EXPECT_EQ(screen.openedArticles, std::vector<std::int64_t>{7})
+        << "opened even though the viewed mark cannot be written";
+    EXPECT_TRUE(page->newView->isHidden());
+
+    screen.pager->articlesView->startLoading();
+    screen.articleCompletions[1](std::vector<Article>{});
+    screen.loop.runUntilIdle();
+    EXPECT_TRUE(screen.pager->articlesView->isHidden());
+    EXPECT_FALSE(screen.pager->relatedContentView->isHidden()) << "the other blocks still show";
+
+    PagerScreen failing;
+    failing.articleCompletions[0](std::nullopt);
+    failing.loop.runUntilIdle();
+    auto first = failing.pager->articlesView->pages.at(0);
+    EXPECT_FALSE(first->errorView()->isHidden());
+    first->tapped();
+    EXPECT_TRUE(failing.openedArticles.empty()) << "a page without an article opens nothing";
+    first->reload();
+    EXPECT_TRUE(first->errorView()->isHidden());
+    EXPECT_EQ(failing.articleLimits.size(), 2u);
+}
+
+TEST(ShareSheet, TextsPerActivityAndExclusions) {
+    testing::HostWindow host;
+    OrmelShareManager& solutions = ShareManager::shared().solutionShareManager;
+    solutions.shareActivityWithImage(appSharingImage(), *host.window->rootViewController(), nullptr,
+                                     true, std::vector<std::string>{ActivityType::print}, {});
+    auto sheet = solutions.activityController();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->subject(), "Look how I'm solving math now!");
+    const auto shared = [&](const char* type) { return sheet->resolvedItems(type).texts.at(0); };
+    const std::string page = ShareManager::productPageAddress;
+    EXPECT_EQ(shared(ActivityType::postToTwitter), "Solved with: Ardeno " + page);
+    EXPECT_EQ(shared(ActivityType::message), "Solved with: Ardeno " + page);
+    EXPECT_EQ(shared(ActivityType::mail),
+              "Solved with: <html><body><a href=\"" + page + "\">Ardeno</a></body></html>");
+    EXPECT_EQ(sheet->resolvedItems(ActivityType::message).images.size(), 1u);
+
+    ActivityViewController::setDeviceActivityTypes(
+        {ActivityType::message, ActivityType::print,
+         UIActivityWithoutWhatsAppViewController::whatsAppShareExtension});
+    EXPECT_EQ(sheet->availableActivityTypes(), std::vector<std::string>{ActivityType::message});
+    ActivityViewController::setDeviceActivityTypes({ActivityType::message, ActivityType::mail});
+
+    OrmelShareManager unworded;
+    unworded.hashtag = "#Ardeno";
+    testing::HostWindow other;
+    unworded.shareActivityWithImage(nullptr, *other.window->rootViewController(), nullptr, true,
+                                    std::nullopt, {});
+    for (const char* type : {ActivityType::mail, ActivityType::postToTwitter, "other.app"}) {
+        EXPECT_EQ(unworded.activityController()->resolvedItems(type).texts,
+                  std::vector<std::string>{"Data provided by: #Ardeno"})
+            << type;
+    }
+}
+
+TEST(ShareSolutionView, SizeFollowsTheContent) {
+    PangoTextEngine::install();
+    auto card = make<ShareSolutionView>();
+    card->fill("", "", std::string());
+    EXPECT_EQ(card->frame(), (Rect{{-400, -375}, {400, 375}}));
+
+    card->fill("x^2-5x+6=0", "plot", std::make_shared<const Image>(Size{300, 520}, 1));
+    const Size problem = card->inputTxt->intrinsicContentSize();
+    EXPECT_EQ(card->frame().size,
+              (Size{std::max(problem.width + 80, 400.0), 520 + problem.height + 226}));
+    EXPECT_EQ(card->solutionTitleTxt->text(), "PLOT");
+
+    card->fill("x", "Straße", std::string("x=\\frac{1}{2}"));
+    EXPECT_EQ(card->solutionTitleTxt->text(), "STRASSE");
+    EXPECT_TRUE(card->solutionImg->isHidden());
+    EXPECT_FALSE(card->solutionTxt->isHidden());
+}
+
+TEST(PagerScreen, SharesOneRenderedSolutionAtATime) {
+    PangoTextEngine::install();
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("velmora-shares-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    recordSharesInFolder(folder);
+    PagerScreen screen;
+    screen.shareManager.defaultTextToShare = "Solved with: Ardeno";
+    auto sender = screen.pager->inputTxt;
+    screen.pager->shareSolution("Solutions", std::string("x=2\\quad\\text{or}\\quad x=3"), sender);
+    screen.pager->shareSolution("Other", std::string("y=1"), sender);
+    EXPECT_EQ(screen.pager->shareView->solutionTxt->latex(), "x=2\\quad\\text{or}\\quad x=3")
+        << "a second share while the first is under way is refused";
+    screen.loop.advance(std::chrono::milliseconds(99));
+    EXPECT_FALSE(screen.shareManager.activityController()) << "rendered 100 ms after the fill";
+    screen.loop.advance(std::chrono::milliseconds(1));
+    auto sheet = screen.shareManager.activityController();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(screen.pager->presentedViewController(), sheet);
+
+    sheet->complete(ActivityType::message, true);
+    screen.loop.advance(std::chrono::seconds(1));
+    EXPECT_FALSE(screen.pager->isSharing());
+    ActivityViewController::setRecorder({});
+
+    std::filesystem::path share;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        share = entry.path();
+    }
+    ASSERT_FALSE(share.empty());
+    std::ifstream png(share / "image-1.png", std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(png)), {});
+    const Image picture = ImageCodec::decode(bytes);
+    const Size card = screen.pager->shareView->bounds().size;
+    const double scale = Screen::main().scale();
+    EXPECT_EQ(picture.size(), (Size{card.width * scale, card.height * scale}));
+    std::set<std::uint32_t> colours;
+    const auto pixels = picture.pixels();
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4 * 97) {
+        colours.insert(pixels[i] << 16 | pixels[i + 1] << 8 | pixels[i + 2]);
+    }
+    EXPECT_GT(colours.size(), 3u) << "the picture is not blank";
+    std::ifstream text(share / "text-1.txt");
+    const std::string shared((std::istreambuf_iterator<char>(text)), {});
+    EXPECT_EQ(shared, "Solved with: Ardeno");
+
+    if (const char* images = std::getenv("VELMORA_SCREENSHOT_DIR"); images && *images) {
+        std::filesystem::copy_file(share / "image-1.png",
+                                   std::filesystem::path(images) / "pager-shared-solution.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    std::filesystem::remove_all(folder);
+
+    // After the sheet has closed the next share goes through, with its own solution.
+    screen.pager->shareSolution("Other", std::string("y=1"), sender);
+    EXPECT_EQ(screen.pager->shareView->solutionTitleTxt->text(), "OTHER");
+}
+
+TEST(PagerScreen, Pictures) {
+    const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR");
+    if (!folder || !*folder) {
+        GTEST_SKIP() << "VELMORA_SCREENSHOT_DIR names where the pictures go";
+    }
+    PangoTextEngine::install();
+    PagerScreen screen(3);
+    screen.videos.completions[0](testing::videos(3, "Solving quadratic equations &amp; more"),
+                                 std::nullopt);
+    screen.wiki.completions[0](testing::hits(3), std::nullopt);
+    screen.articleCompletions[0](std::vector<Article>{
+        {1, "Why the quadratic formula works", "Completing the square, step by step.", true}});
+    screen.loop.runUntilIdle();
+    screen.window->layoutIfNeeded();
+    sys::ui::testing::saveScreenshot(*screen.window,
+                                     std::filesystem::path(folder) / "pager-solution-page.png", 2);
+    auto related = screen.pager->relatedContentView;
+    sys::ui::testing::saveScreenshot(
+        *related, std::filesystem::path(folder) / "pager-related-content.png", 2);
+}
+
+} // namespace
+} // namespace velmora

@@ -1,0 +1,109 @@
+#include "Velmora/Share/OrmelShareManager.hpp"
+
+#include "system/bundle/Bundle.hpp"
+#include "system/foundation/Locale.hpp"
+#include "system/foundation/StringFormat.hpp"
+#include "system/runtime/MainLoop.hpp"
+#include "system/ui/Application.hpp"
+#include "system/ui/Device.hpp"
+#include "system/ui/PopoverPresentationController.hpp"
+
+namespace velmora {
+
+using namespace sys::ui;
+
+std::string formatLocalized(const std::string& key, const std::string& argument) {
+    const sys::FormatArgument arguments[] = {sys::FormatArgument::object(argument)};
+    return sys::formatString(sys::Bundle::main().localizedString(key), sys::Locale::current(),
+                             arguments);
+}
+
+std::any OrmelCustomActivityItemProvider::item(const std::string& activityType) {
+    if (auto custom = customText.find(activityType); custom != customText.end()) {
+        return custom->second;
+    }
+    return predefinedText;
+}
+
+OrmelShareManager::OrmelShareManager() {
+    // The observers hold a weak view of this manager's life, not the manager itself.
+    std::weak_ptr<bool> alive = alive_;
+    resignObserver_ = sys::NotificationCenter::defaultCenter().addObserver(
+        ApplicationNotification::willResignActive, nullptr,
+        [this, alive](const sys::Notification&) {
+            if (alive.lock()) {
+                applicationDidMoveToBackground();
+            }
+        });
+    rotateObserver_ = sys::NotificationCenter::defaultCenter().addObserver(
+        deviceOrientationDidChangeNotification, nullptr, [this, alive](const sys::Notification&) {
+            if (alive.lock()) {
+                didRotate();
+            }
+        });
+}
+
+OrmelShareManager::~OrmelShareManager() = default;
+
+std::string OrmelShareManager::fallbackText() const {
+    return formatLocalized("Data provided by: %@", hashtag.value_or(""));
+}
+
+void OrmelShareManager::shareActivityWithImage(
+    std::shared_ptr<const Image> image, ViewController& controller,
+    const std::shared_ptr<View>& sender, bool /*insertHashtag*/,
+    std::optional<std::vector<std::string>> excludedActivityTypes, Completion completion) {
+    const std::string fallback = fallbackText();
+    auto provider =
+        std::make_shared<OrmelCustomActivityItemProvider>(defaultTextToShare.value_or(fallback));
+    provider->customText[ActivityType::postToTwitter] = textForTwitter.value_or(fallback);
+    provider->customText[ActivityType::mail] = textForEmail.value_or(fallback);
+    std::vector<std::any> items{std::shared_ptr<ActivityItemProvider>(provider)};
+    if (image) {
+        items.emplace_back(image);
+    }
+    auto sheet = make<UIActivityWithoutWhatsAppViewController>(std::move(items));
+    sheet->setSubject(letterSubjectForEmail);
+    sheet->setExcludedActivityTypes(excludedActivityTypes.value_or(std::vector<std::string>{}));
+    sheet->setCompletionWithItemsHandler([completion](std::optional<std::string> activityType,
+                                                      bool completed, const std::vector<std::any>&,
+                                                      std::optional<std::string> error) {
+        if (completion) {
+            completion(completed, error, activityType);
+        }
+    });
+    if (Device::current().userInterfaceIdiom() == UserInterfaceIdiom::pad) {
+        sheet->setModalPresentationStyle(ModalPresentationStyle::popover);
+        if (auto popover = sheet->popoverPresentationController(); popover && sender) {
+            popover->setSourceView(sender->superview());
+            popover->setSourceRect(sender->frame());
+        }
+    }
+    activityController_ = sheet;
+    controller.present(sheet, true);
+}
+
+void OrmelShareManager::applicationDidMoveToBackground() {
+    std::weak_ptr<UIActivityWithoutWhatsAppViewController> sheet = activityController_;
+    std::weak_ptr<bool> alive = alive_;
+    sys::MainLoop::current().post([sheet, alive] {
+        if (auto shown = sheet.lock(); shown && alive.lock()) {
+            shown->dismiss(false);
+        }
+    });
+}
+
+void OrmelShareManager::didRotate() {
+    if (Device::current().userInterfaceIdiom() != UserInterfaceIdiom::pad) {
+        return;
+    }
+    const auto orientation = Device::current().orientation();
+    if (orientation == DeviceOrientation::faceUp || orientation == DeviceOrientation::faceDown) {
+        return;
+    }
+    if (auto shown = activityController_.lock()) {
+        shown->dismiss(false);
+    }
+}
+
+} // namespace velmora
