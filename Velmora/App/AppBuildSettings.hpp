@@ -1,7 +1,8 @@
-// The app's settings that belong to the build, not to the code: the store identifier and the
-// backend's base URL. Each has a default from the build's CMake cache; the app-side
-// configuration that the local services write (velmora-services --print-config), named on the
-// command line or by VELMORA_APP_CONFIG, overrides them for a run against those services.
+// The app's settings that belong to the build, not to the code: the store identifier, the
+// backend's base URL and the web app's signature public key. Each has a default from the build's
+// CMake cache; the app-side configuration that the local services write (velmora-services
+// --print-config), named on the command line or by VELMORA_APP_CONFIG, overrides them for a run
+// against those services.
 #pragma once
 
 #include "system/foundation/URL.hpp"
@@ -35,14 +36,17 @@ struct AppBuildSettings {
     // The folder of JPEG photos the camera sees, and the folder that is the photo library.
     std::optional<std::filesystem::path> cameraPhotos = std::nullopt;
     std::optional<std::filesystem::path> photoLibrary = std::nullopt;
+    // The Ed25519 public key (Base64 of its DER structure) that verifies downloaded web-app
+    // bundles; empty when the build names none, and then no download is trusted.
+    std::string webAppSignaturePublicKey = {};
 
     // The build's own values (CMake cache).
     static AppBuildSettings fromBuild();
     // The build's values with the members of the JSON object in `file` over them:
     // "appStoreID" (text), "baseURLs" → "backend" and "ads" (absolute URL texts), "caFile",
-    // "cameraPhotos" and "photoLibrary" (texts); other members are ignored. Throws
-    // AppConfigurationError on an unreadable file, a document that is not an object, or a member
-    // of the wrong type.
+    // "cameraPhotos" and "photoLibrary" (texts), "keys" → "webAppSignaturePublicKey" (text); other
+    // members are ignored. Throws AppConfigurationError on an unreadable file, a document that is
+    // not an object, or a member of the wrong type.
     static AppBuildSettings fromFile(const std::filesystem::path& file);
     // The file named by "--config <file>" among the arguments, else by the environment
     // setting; none when neither names one.

@@ -17,7 +17,8 @@ TEST(AppBuildSettings, ReadsTheBackendAndAuthorityOfTheServicesConfiguration) {
     const auto settings = AppBuildSettings::fromFile(write(
         R"({"caFile": "/data/ca.pem", "baseURLs": {"backend": "https://127.0.0.1:4443/backend/",
             "answers": "https://127.0.0.1:4443/answers/", "ads": "http://127.0.0.1:4450"},
-            "keys": {"answerAppId": "k"}, "cameraPhotos": "/data/photos",
+            "keys": {"answerAppId": "k", "webAppSignaturePublicKey": "MCowBQYDK2VwAyEA"},
+            "cameraPhotos": "/data/photos",
             "photoLibrary": "/data/library"})"));
     EXPECT_EQ(settings.productionBackendURL.absoluteString(), "https://127.0.0.1:4443/backend/");
     EXPECT_EQ(settings.caFile, std::filesystem::path("/data/ca.pem"));
@@ -27,11 +28,15 @@ TEST(AppBuildSettings, ReadsTheBackendAndAuthorityOfTheServicesConfiguration) {
     EXPECT_FALSE(AppBuildSettings::fromFile(write("{}")).adServerURL);
     EXPECT_EQ(settings.cameraPhotos, std::filesystem::path("/data/photos"));
     EXPECT_EQ(settings.photoLibrary, std::filesystem::path("/data/library"));
+    EXPECT_EQ(settings.webAppSignaturePublicKey, "MCowBQYDK2VwAyEA");
+    EXPECT_EQ(AppBuildSettings::fromFile(write("{}")).webAppSignaturePublicKey,
+              AppBuildSettings::fromBuild().webAppSignaturePublicKey);
 
     for (const char* bad :
          {"[]", "not json", R"({"baseURLs": []})", R"({"baseURLs": {"backend": 5}})",
           R"({"baseURLs": {"backend": "relative/path"}})", R"({"baseURLs": {"ads": "ads/"}})",
-          R"({"cameraPhotos": 1})"}) {
+          R"({"cameraPhotos": 1})", R"({"keys": []})",
+          R"({"keys": {"webAppSignaturePublicKey": 7}})"}) {
         EXPECT_THROW(AppBuildSettings::fromFile(write(bad)), AppConfigurationError) << bad;
     }
     EXPECT_THROW(AppBuildSettings::fromFile(folder.path() / "missing.json"), AppConfigurationError);
