@@ -30,8 +30,11 @@ std::string textMember(const nlohmann::json& document, const char* name,
 } // namespace
 
 AppBuildSettings AppBuildSettings::fromBuild() {
-    return {VELMORA_APP_STORE_ID, absoluteURL(VELMORA_PRODUCTION_BACKEND_URL, "build settings"),
-            std::nullopt};
+    AppBuildSettings settings{VELMORA_APP_STORE_ID,
+                              absoluteURL(VELMORA_PRODUCTION_BACKEND_URL, "build settings"),
+                              std::nullopt};
+    settings.webAppSignaturePublicKey = VELMORA_WEBAPP_SIGNATURE_PUBLIC_KEY;
+    return settings;
 }
 
 sys::URL AppBuildSettings::defaultArticlesBaseURL() {
@@ -86,6 +89,16 @@ AppBuildSettings AppBuildSettings::fromFile(const std::filesystem::path& file) {
     }
     if (document.contains("photoLibrary")) {
         settings.photoLibrary = std::filesystem::path(textMember(document, "photoLibrary", origin));
+    }
+    if (document.contains("keys")) {
+        const auto& keys = document.at("keys");
+        if (!keys.is_object()) {
+            throw AppConfigurationError(origin + ": \"keys\" is not an object");
+        }
+        if (keys.contains("webAppSignaturePublicKey")) {
+            settings.webAppSignaturePublicKey =
+                textMember(keys, "webAppSignaturePublicKey", origin);
+        }
     }
     return settings;
 }

@@ -1,6 +1,7 @@
 // The app's settings that belong to the build, not to the code: the store identifier, the
-// backend's base URL and the articles service with its source site. Each has a default from the
-// build's CMake cache; the app-side configuration that the local services write (velmora-services
+// backend's base URL, the articles service with its source site and the web app's signature
+// public key. Each has a default from the build's CMake cache; the app-side configuration that
+// the local services write (velmora-services
 // --print-config), named on the command line or by VELMORA_APP_CONFIG, overrides them for a run
 // against those services.
 #pragma once
@@ -40,6 +41,9 @@ struct AppBuildSettings {
     sys::URL articlesBaseURL = defaultArticlesBaseURL();
     // The site the articles' "copyright" link opens.
     sys::URL articleSourceWebsite = defaultArticleSourceWebsite();
+    // The Ed25519 public key (Base64 of its DER structure) that verifies downloaded web-app
+    // bundles; empty when the build names none, and then no download is trusted.
+    std::string webAppSignaturePublicKey = {};
 
     static sys::URL defaultArticlesBaseURL();
     static sys::URL defaultArticleSourceWebsite();
@@ -48,9 +52,10 @@ struct AppBuildSettings {
     static AppBuildSettings fromBuild();
     // The build's values with the members of the JSON object in `file` over them:
     // "appStoreID" (text), "baseURLs" → "backend", "ads", "appServer" (the articles service) and
-    // "articleSource" (absolute URL texts), "caFile", "cameraPhotos" and "photoLibrary" (texts);
-    // other members are ignored. Throws AppConfigurationError on an unreadable file, a document
-    // that is not an object, or a member of the wrong type.
+    // "articleSource" (absolute URL texts), "caFile", "cameraPhotos" and "photoLibrary" (texts),
+    // "keys" → "webAppSignaturePublicKey" (text); other members are ignored. Throws
+    // AppConfigurationError on an unreadable file, a document that is not an object, or a member
+    // of the wrong type.
     static AppBuildSettings fromFile(const std::filesystem::path& file);
     // The file named by "--config <file>" among the arguments, else by the environment
     // setting; none when neither names one.

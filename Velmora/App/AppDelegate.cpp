@@ -35,7 +35,8 @@ AppDelegateEnvironment AppDelegateEnvironment::live(AppBuildSettings buildSettin
         [wrapton] { wrapton.analytics().utilities.trackAppStarted({}); });
     return {wrapton,
             std::move(coordinator),
-            AppWirelet::placeholder(),
+            AppWirelet::live(wrapton, buildSettings.webAppSignaturePublicKey,
+                             sys::sdk::AppServices::shared()),
             tilvane::Platforms::sharedInstance(),
             tilvane::Platforms::configurationKeySetting(),
             std::move(buildSettings),

@@ -18,7 +18,8 @@ TEST(AppBuildSettings, ReadsTheBackendAndAuthorityOfTheServicesConfiguration) {
         R"({"caFile": "/data/ca.pem", "baseURLs": {"backend": "https://127.0.0.1:4443/backend/",
             "answers": "https://127.0.0.1:4443/answers/", "ads": "http://127.0.0.1:4450",
             "appServer": "https://127.0.0.1:4443/app",
-            "articleSource": "https://127.0.0.1:4443/app/source"}, "keys": {"answerAppId": "k"},
+            "articleSource": "https://127.0.0.1:4443/app/source"},
+            "keys": {"answerAppId": "k", "webAppSignaturePublicKey": "MCowBQYDK2VwAyEA"},
             "cameraPhotos": "/data/photos", "photoLibrary": "/data/library"})"));
     EXPECT_EQ(settings.productionBackendURL.absoluteString(), "https://127.0.0.1:4443/backend/");
     EXPECT_EQ(settings.articlesBaseURL.absoluteString(), "https://127.0.0.1:4443/app");
@@ -32,12 +33,16 @@ TEST(AppBuildSettings, ReadsTheBackendAndAuthorityOfTheServicesConfiguration) {
     EXPECT_FALSE(AppBuildSettings::fromFile(write("{}")).adServerURL);
     EXPECT_EQ(settings.cameraPhotos, std::filesystem::path("/data/photos"));
     EXPECT_EQ(settings.photoLibrary, std::filesystem::path("/data/library"));
+    EXPECT_EQ(settings.webAppSignaturePublicKey, "MCowBQYDK2VwAyEA");
+    EXPECT_EQ(AppBuildSettings::fromFile(write("{}")).webAppSignaturePublicKey,
+              AppBuildSettings::fromBuild().webAppSignaturePublicKey);
 
     for (const char* bad :
          {"[]", "not json", R"({"baseURLs": []})", R"({"baseURLs": {"backend": 5}})",
           R"({"baseURLs": {"backend": "relative/path"}})", R"({"baseURLs": {"ads": "ads/"}})",
           R"({"cameraPhotos": 1})", R"({"baseURLs": {"appServer": "app"}})",
-          R"({"baseURLs": {"articleSource": 1}})"}) {
+          R"({"baseURLs": {"articleSource": 1}})", R"({"keys": []})",
+          R"({"keys": {"webAppSignaturePublicKey": 7}})"}) {
         EXPECT_THROW(AppBuildSettings::fromFile(write(bad)), AppConfigurationError) << bad;
     }
     EXPECT_THROW(AppBuildSettings::fromFile(folder.path() / "missing.json"), AppConfigurationError);

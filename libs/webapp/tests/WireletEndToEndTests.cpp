@@ -5,6 +5,7 @@
 #include "system/foundation/Locale.hpp"
 #include "system/ui/Application.hpp"
 #include "system/ui/Window.hpp"
+#include "system/ui/testing/Screenshot.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 
 #include <cstdlib>
@@ -73,6 +74,23 @@ protected:
         pumpUntil([&] { return result->has_value(); }, 60s);
         return result->value_or("timeout");
     }
+    // The shown web app, written to VELMORA_SCREENSHOT_DIR when that is set. The snapshot the
+    // engine takes when the load finishes predates the page's first painted text, so a fresh
+    // one is taken after two animation frames have passed.
+    void savePicture(const char* name) {
+        const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR");
+        if (!folder || !*folder) {
+            return;
+        }
+        evaluate(
+            "new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(1))))");
+        bool taken = false;
+        screen()->webView()->takeSnapshot(
+            [&taken](const std::optional<sys::ui::Image>&) { taken = true; });
+        ASSERT_TRUE(pumpUntil([&] { return taken; }, 60s));
+        window->layoutIfNeeded();
+        sys::ui::testing::saveScreenshot(*window, std::filesystem::path(folder) / name, 2);
+    }
     Wirelet::TriggerCompletion record() {
         return [this](bool value) -> sys::Task<void> {
             completions.push_back(value);
@@ -111,6 +129,7 @@ TEST_F(WireletEndToEndTest, TheFixtureWebAppStartsCallsTheModulesAndAnswersTrigg
 
     wirelet.evaluateTrigger("appOpen", WireletNavigation::modal(), record());
     ASSERT_TRUE(pumpUntil([&] { return root->presentedViewController() == screen(); }, 60s));
+    savePicture("webapp.png");
     evaluate("native('Wirelet.dismiss', false) && 1");
     ASSERT_TRUE(pumpUntil([&] { return !completions.empty(); }, 60s));
     EXPECT_EQ(completions, std::vector<bool>{false});

@@ -8,6 +8,7 @@
 #include "system/ui/Window.hpp"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace sys::ui {
 namespace {
@@ -286,15 +287,19 @@ TEST_F(AutoLayoutTests, LayoutGrowsWithTheViewsAndAnEditStaysSmall) {
         auto full = testing::measureGrowth(300, [&](std::size_t n) { build(n, nested); }, 3);
         EXPECT_LT(full.ratio(), testing::linearGrowthBound) << (nested ? "nested" : "flat");
 
+        // A whole layout of 2,400 views against twenty edits of one constant, both in processor
+        // time (as the growth check measures) and the edits' best of three, so that a busy
+        // machine does not make the edits look slow.
         Tree tree = build(2400, nested);
-        const auto start = std::chrono::steady_clock::now();
-        for (int edit = 1; edit <= 20; ++edit) {
-            tree.middle->setConstant(1 + edit % 2);
-            tree.top->layoutIfNeeded();
+        double edits = std::numeric_limits<double>::infinity();
+        for (int run = 0; run < 3; ++run) {
+            const double start = testing::processorSeconds();
+            for (int edit = 1; edit <= 20; ++edit) {
+                tree.middle->setConstant(1 + edit % 2);
+                tree.top->layoutIfNeeded();
+            }
+            edits = std::min(edits, testing::processorSeconds() - start);
         }
-        const double edits =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        // A whole layout of 2,400 views against twenty edits of one constant.
         EXPECT_LT(edits, full.largeSeconds) << (nested ? "nested" : "flat");
     }
 }
