@@ -4,6 +4,7 @@
 #include "libs/webapp/Implementation/WireletLive.hpp"
 #include "libs/webapp/Interface/WireletFunction.hpp"
 #include "system/bundle/Bundle.hpp"
+#include "system/web/WebView.hpp"
 
 #include <iostream>
 #include <memory>
@@ -30,6 +31,10 @@ public:
 
 private:
     void build() {
+        if (const auto reason = sys::web::webEngineUnavailableReason()) {
+            std::cerr << "velmora: the web app is off: " << *reason << '\n';
+            return;
+        }
         auto download = wireletDownloadConfiguration(
             appSettings(wrapton_), sys::Bundle::main().bundlePath(), signaturePublicKey_);
         if (!download) {

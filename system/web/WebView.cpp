@@ -10,6 +10,10 @@
 
 namespace sys::web {
 
+std::optional<std::string> webEngineUnavailableReason() {
+    return detail::EngineThread::unavailableReason();
+}
+
 namespace {
 
 // One navigation's answer: given once; a navigation left unanswered is cancelled.

@@ -7,7 +7,8 @@
 // answer (completions, delegate calls, script messages, scrolling) arrives later as a job on the
 // main loop that was current when the web view was made, and only while the web view lives.
 // Use a web view on the main thread only. The process needs a display: tests run under
-// `xvfb-run -a`.
+// `xvfb-run -a`; making a web view without one stops the program, so callers that can go on
+// without web pages ask `webEngineUnavailableReason` first.
 //
 // The engine's snapshot of the page is what `sys::ui::render` draws for the view: it is taken
 // when a load finishes (before the delegate hears of it) and by `takeSnapshot`. The page is
@@ -47,6 +48,10 @@ struct ScriptError {
 // What a script evaluation ends with: the script's last value (undefined reads as null), or why
 // there is none.
 using ScriptResult = std::variant<ScriptValue, ScriptError>;
+
+/// Why web views cannot be made in this process (no display), or nothing when they can. The
+/// first call starts the engine's thread.
+std::optional<std::string> webEngineUnavailableReason();
 
 class WebView : public sys::ui::View {
 public:

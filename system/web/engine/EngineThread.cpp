@@ -9,11 +9,24 @@
 
 namespace sys::web::detail {
 
-EngineThread& EngineThread::shared() {
+EngineThread& EngineThread::started() {
     // Never destroyed: the thread runs GTK until the process ends, and tearing the engine down
     // while the process exits gains nothing.
     static EngineThread* const thread = new EngineThread();
     return *thread;
+}
+
+EngineThread& EngineThread::shared() {
+    EngineThread& thread = started();
+    if (!thread.startError_.empty()) {
+        sys::fatal(thread.startError_);
+    }
+    return thread;
+}
+
+std::optional<std::string> EngineThread::unavailableReason() {
+    const EngineThread& thread = started();
+    return thread.startError_.empty() ? std::nullopt : std::optional(thread.startError_);
 }
 
 EngineThread::EngineThread() {
@@ -23,9 +36,7 @@ EngineThread::EngineThread() {
     std::promise<std::string> started;
     auto failure = started.get_future();
     thread_ = std::thread([this, started = std::move(started)]() mutable { run(started); });
-    if (const std::string error = failure.get(); !error.empty()) {
-        sys::fatal(error);
-    }
+    startError_ = failure.get();
 }
 
 void EngineThread::run(std::promise<std::string>& started) {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -20,6 +21,10 @@ public:
     // Without a display the program stops with a message saying to run it under xvfb-run.
     static EngineThread& shared();
 
+    // Why the engine cannot run in this process (no display), or nothing when it runs; starts
+    // the thread on first use like `shared`, but never stops the program.
+    static std::optional<std::string> unavailableReason();
+
     // Runs `job` on the engine thread after the jobs posted before it; callable from any
     // thread, including the engine thread itself.
     void post(Job job);
@@ -30,6 +35,7 @@ public:
 
 private:
     EngineThread();
+    static EngineThread& started();
     void run(std::promise<std::string>& started);
     void drain();
 
@@ -38,6 +44,7 @@ private:
     std::mutex mutex_;
     std::deque<Job> jobs_;
     bool drainScheduled_ = false;
+    std::string startError_;
 };
 
 } // namespace sys::web::detail

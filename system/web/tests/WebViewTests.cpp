@@ -1,6 +1,7 @@
 #include "system/web/tests/WebViewFixture.hpp"
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -10,6 +11,21 @@ namespace {
 
 using List = ScriptValue::List;
 using Map = ScriptValue::Map;
+
+// Without a display the engine cannot start: the reason is told, and asking does not stop the
+// program (a fresh process, since this one already runs the engine).
+TEST(WebEngineAvailability, WithoutADisplayTheReasonIsToldAndTheProgramGoesOn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            const auto reason = webEngineUnavailableReason();
+            std::exit(reason && reason->find("display") != std::string::npos ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(webEngineUnavailableReason(), std::nullopt);
+}
 
 TEST_F(WebViewTest, ScriptResultsKeepTheirKinds) {
     makeWebView();
