@@ -11,6 +11,9 @@ public:
     using sys::ui::View::View;
     std::shared_ptr<sys::ui::View> hitTest(sys::ui::Point point,
                                            const sys::ui::Event* event) override;
+    // Inside exactly where a visible, interaction-enabled subview is, by that subview's own
+    // test: the view's bounds play no part, so a subview sticking out of them is reached there.
+    bool pointInside(sys::ui::Point point, const sys::ui::Event* event) const override;
 };
 
 } // namespace velmora

@@ -51,7 +51,9 @@ TEST(PassThroughViewTest, OnlyVisibleInteractiveSubviewsTakeTouches) {
     inert->setUserInteractionEnabled(false);
     auto child = make<View>(Rect{{0, 0}, {5, 5}});
     button->addSubview(child);
-    for (const auto& subview : {button, hidden, inert}) {
+    // Sticks out of the overlay's bounds: taken where it lies, outside them too.
+    auto outside = make<View>(Rect{{90, 40}, {40, 20}});
+    for (const auto& subview : {button, hidden, inert, outside}) {
         overlay->addSubview(subview);
     }
     window->addSubview(behind);
@@ -61,8 +63,9 @@ TEST(PassThroughViewTest, OnlyVisibleInteractiveSubviewsTakeTouches) {
         Point point;
         std::shared_ptr<View> expected;
     };
-    const std::vector<Case> cases{{{20, 20}, button}, {{12, 12}, child},  {{50, 50}, behind},
-                                  {{50, 20}, behind}, {{80, 20}, behind}, {{150, 150}, behind}};
+    const std::vector<Case> cases{{{20, 20}, button},  {{12, 12}, child},    {{50, 50}, behind},
+                                  {{50, 20}, behind},  {{80, 20}, behind},   {{150, 150}, behind},
+                                  {{95, 50}, outside}, {{120, 50}, outside}, {{120, 70}, behind}};
     for (const auto& c : cases) {
         EXPECT_EQ(window->hitTest(c.point, nullptr), c.expected) << c.point.x << ", " << c.point.y;
     }
