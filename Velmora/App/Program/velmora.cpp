@@ -7,6 +7,7 @@
 #include "Velmora/Main/MainViewController.hpp"
 #include "system/camera/Camera.hpp"
 #include "system/camera/ImagePickerController.hpp"
+#include "system/ui/Application.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/Screenshot.hpp"
 
@@ -35,17 +36,19 @@ bool hasOption(int argc, char** argv, std::string_view name) {
     return false;
 }
 
-// Checks every 100 ms for the main screen with its tab bar; then saves it and stops the loop.
+// Checks every 100 ms for the main screen with its tab bar; then saves the key window (the main
+// screen, or what is presented over it, such as the web app) and stops the loop.
 void exitOnMainScreen(std::optional<std::string> screenshot) {
     sys::mainLoop().postAfter(std::chrono::milliseconds(100), [screenshot] {
         auto main = velmora::activeMainViewController();
-        if (!main || !main->tabBar) {
+        const auto window = sys::ui::Application::shared().keyWindow();
+        if (!main || !main->tabBar || !window) {
             exitOnMainScreen(screenshot);
             return;
         }
         std::cout << "velmora: main screen shown\n";
         if (screenshot) {
-            sys::ui::testing::saveScreenshot(*main->view()->window(), *screenshot);
+            sys::ui::testing::saveScreenshot(*window, *screenshot);
         }
         sys::mainLoop().stop();
     });

@@ -109,6 +109,9 @@ ProgramRun runProgram(std::vector<std::string> arguments, std::chrono::seconds l
     int status = 0;
     ::waitpid(pid, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (WIFSIGNALED(status)) {
+        run.output += "\n(ended by signal " + std::to_string(WTERMSIG(status)) + ")";
+    }
     return run;
 }
 
