@@ -21,7 +21,9 @@ TEST(WebEngineAvailability, WithoutADisplayTheReasonIsToldAndTheProgramGoesOn) {
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
             const auto reason = webEngineUnavailableReason();
-            std::exit(reason && reason->find("display") != std::string::npos ? 0 : 1);
+            // Ends without exit handlers: the display toolkit's failed start leaves memory that
+            // a leak check at exit would report.
+            std::_Exit(reason && reason->find("display") != std::string::npos ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
     EXPECT_EQ(webEngineUnavailableReason(), std::nullopt);

@@ -49,7 +49,8 @@ TEST_F(AppServerServiceTest, QuizzesAndArticlesComeFromTheFixture) {
     EXPECT_TRUE(page["items"][0].contains("image"));
     EXPECT_EQ(get("/api/articles/new?id=21")["articlesNewCount"], 4);
     // every article's page carries the block hidden from readers and the copyright link
-    for (const auto& article : get("/api/articles?offset=0&limit=10")["items"]) {
+    const auto firstPage = get("/api/articles?offset=0&limit=10");
+    for (const auto& article : firstPage["items"]) {
         const auto content = article["content"].get<std::string>();
         EXPECT_NE(content.find(R"(data-action="subscription")"), std::string::npos);
         EXPECT_NE(content.find(R"(href="action://copyright")"), std::string::npos);
