@@ -4,15 +4,12 @@ namespace wrapton {
 
 using Severity = lurkwell::DebugEvent::Severity;
 
-const lurkwell::DebugEvent& setupEvent() {
-    static const lurkwell::DebugEvent event(Severity::info, {"wrapton", "start", "wrapton_setup"});
-    return event;
+lurkwell::DebugEvent setupEvent() {
+    return lurkwell::DebugEvent(Severity::info, {"wrapton", "start", "wrapton_setup"});
 }
 
-const lurkwell::DebugEvent& receiptFailureEvent() {
-    static const lurkwell::DebugEvent event(Severity::error,
-                                            {"wrapton", "start", "cannot_read_receipt"});
-    return event;
+lurkwell::DebugEvent receiptFailureEvent() {
+    return lurkwell::DebugEvent(Severity::error, {"wrapton", "start", "cannot_read_receipt"});
 }
 
 lurkwell::DebugEvent startEvent(const std::string& name, tamblin::JSONValue::Object info) {

@@ -17,9 +17,10 @@
 
 namespace wrapton {
 
-// The events of the start, made once per process.
-const lurkwell::DebugEvent& setupEvent();
-const lurkwell::DebugEvent& receiptFailureEvent();
+// The events of the start. Each call makes its own, since tasks still running on the storage queue
+// while the process exits may report them after static objects are gone.
+lurkwell::DebugEvent setupEvent();
+lurkwell::DebugEvent receiptFailureEvent();
 lurkwell::DebugEvent startEvent(const std::string& name, tamblin::JSONValue::Object info = {});
 
 // Reports failed backend attempts without a cached response: the first at once, then at most
