@@ -1,7 +1,6 @@
 #include "Velmora/Capture/CameraViewController.hpp"
 
 #include "Velmora/App/AppDelegate.hpp"
-#include "Velmora/Capture/CaptureSnackbar.hpp"
 #include "Velmora/Capture/CapturedPhoto.hpp"
 #include "Velmora/Capture/NoCameraPermissionVC.hpp"
 #include "Velmora/Database/RealmProvider.hpp"
@@ -11,6 +10,7 @@
 #include "Velmora/Main/VLNavigationController.hpp"
 #include "Velmora/Pager/SolutionPagerController.hpp"
 #include "Velmora/Shared/ProductName.hpp"
+#include "Velmora/Shared/Snackbar.hpp"
 #include "Velmora/Shared/VLScreen.hpp"
 #include "Velmora/Solving/Equation.hpp"
 #include "Velmora/Solving/SolutionsError.hpp"
@@ -501,7 +501,12 @@ void CameraViewController::setButtonImage(Button& button, const std::string& nam
 }
 
 void CameraViewController::showSnackbar(const std::string& key) {
-    CaptureSnackbar::show(view(), bannerSpaceView, localized(key));
+    const auto root = view();
+    if (!root) {
+        return;
+    }
+    Snackbar::attach(*root, bannerSpaceView, std::nullopt, Snackbar::noticeHeight)
+        ->show(localized(key), Snackbar::noticeMilliseconds);
 }
 
 // The road from the shutter to the pager.

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "Velmora/Capture/CameraViewController.hpp"
-#include "Velmora/Capture/CaptureSnackbar.hpp"
 #include "Velmora/Capture/NoCameraPermissionVC.hpp"
 #include "Velmora/Main/ArdenoTabBarView.hpp"
 #include "Velmora/Main/TabBarViewController.hpp"
+#include "Velmora/Shared/Snackbar.hpp"
 #include "Velmora/Solving/SolutionsError.hpp"
 #include "system/bundle/Bundle.hpp"
 #include "system/camera/Camera.hpp"
@@ -140,6 +140,7 @@ inline Solution solution(const std::string& title, const std::string& text) {
 class CaptureScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        Snackbar::registerNib();
         sys::ui::Screen::main().usePhoneLayout();
         CameraAccess::shared().reset();
         CameraAccess::shared().setStatus(CameraAccess::Status::authorized);
@@ -222,9 +223,10 @@ protected:
     std::vector<std::string> snackbars() const {
         std::vector<std::string> texts;
         for (const auto& subview : camera->view()->subviews()) {
-            if (subview->accessibilityIdentifier() == CaptureSnackbar::identifier) {
-                texts.push_back(
-                    sys::ui::testing::shownText(*subview->subviews().front()).value_or(""));
+            const auto bar = std::dynamic_pointer_cast<Snackbar>(subview);
+            const auto label = bar ? bar->label.lock() : nullptr;
+            if (label) {
+                texts.push_back(label->text().value_or(""));
             }
         }
         return texts;
