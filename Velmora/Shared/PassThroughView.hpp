@@ -2,15 +2,13 @@
 // it, and lets every other touch through to the views behind.
 #pragma once
 
-#include "system/ui/View.hpp"
+#include "Velmora/Shared/ViewTransparentForTouches.hpp"
 
 namespace velmora {
 
-class PassThroughView : public sys::ui::View {
+class PassThroughView : public ViewTransparentForTouches {
 public:
-    using sys::ui::View::View;
-    std::shared_ptr<sys::ui::View> hitTest(sys::ui::Point point,
-                                           const sys::ui::Event* event) override;
+    using ViewTransparentForTouches::ViewTransparentForTouches;
     // Inside exactly where a visible, interaction-enabled subview is, by that subview's own
     // test: the view's bounds play no part, so a subview sticking out of them is reached there.
     bool pointInside(sys::ui::Point point, const sys::ui::Event* event) const override;
