@@ -1,5 +1,6 @@
 #include "Velmora/History/HistoryItemView.hpp"
 
+#include "Velmora/Articles/Views/ViewExtensions.hpp"
 #include "Velmora/Shared/HexColor.hpp"
 #include "Velmora/Solutions/ButtonLooks.hpp"
 #include "system/bundle/Bundle.hpp"
@@ -121,7 +122,7 @@ void HistoryItemView::layoutSubviews() {
     latexTxt->setFrame(Rect{{sideInset, sideInset},
                             {inner, std::max(0.0, actionBtn->frame().minY() - 2 * sideInset)}});
     if (!actionBtn->isEnabled()) {
-        setButtonLoading(*actionBtn, true);
+        setLoading(*actionBtn, true);
     }
 }
 
@@ -129,7 +130,7 @@ void HistoryItemView::showReady() {
     actionBtn->setEnabled(true);
     actionBtn->setUserInteractionEnabled(true);
     actionBtn->setTitle(sys::Bundle::main().localizedString("See solution"), normalState);
-    setButtonLoading(*actionBtn, false);
+    setLoading(*actionBtn, false);
 }
 
 void HistoryItemView::showSolving() {
@@ -138,7 +139,7 @@ void HistoryItemView::showSolving() {
     actionBtn->setTitle(sys::Bundle::main().localizedString("Solving..."), normalState);
     actionBtn->setNeedsLayout();
     actionBtn->layoutIfNeeded();
-    setButtonLoading(*actionBtn, true);
+    setLoading(*actionBtn, true);
 }
 
 void HistoryItemView::handle(const sys::Notification& notification) {

@@ -1,8 +1,5 @@
 #include "Velmora/Solutions/ButtonLooks.hpp"
 
-#include "system/ui/ActivityIndicatorView.hpp"
-#include "system/ui/Label.hpp"
-
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -29,30 +26,6 @@ void applyStateBackgrounds(Button& button) {
     button.setBackgroundImage(normal, normalState);
     button.setBackgroundImage(highlighted, highlightedState);
     button.setBackgroundImage(disabled, disabledState);
-}
-
-void setButtonLoading(Button& button, bool loading) {
-    auto existing =
-        std::dynamic_pointer_cast<ActivityIndicatorView>(button.viewWithTag(buttonSpinnerTag));
-    if (!loading) {
-        if (existing) {
-            existing->stopAnimating();
-            existing->removeFromSuperview();
-        }
-        return;
-    }
-    auto spinner = existing ? existing : make<ActivityIndicatorView>();
-    spinner->setTag(buttonSpinnerTag);
-    spinner->setColor(button.titleColor(disabledState).value_or(button.currentTitleColor()));
-    if (!existing) {
-        button.addSubview(spinner);
-    }
-    button.layoutIfNeeded();
-    const Rect title = button.titleLabel()->frame();
-    const Size size = spinner->intrinsicContentSize();
-    spinner->setFrame(
-        Rect{{title.maxX() + 16 - size.width / 2, title.midY() - size.height / 2}, size});
-    spinner->startAnimating();
 }
 
 } // namespace velmora

@@ -1,8 +1,8 @@
 #include "Velmora/Solutions/SeeStepsButtonCell.hpp"
 
+#include "Velmora/Articles/Views/ViewExtensions.hpp"
 #include "Velmora/Shared/HexColor.hpp"
 #include "Velmora/Shared/LayerShadow.hpp"
-#include "Velmora/Solutions/ButtonLooks.hpp"
 #include "system/bundle/Bundle.hpp"
 #include "system/ui/Label.hpp"
 
@@ -47,7 +47,7 @@ void SeeStepsButtonCell::applyLook(Color bottom, Color top, Color titleColor, bo
     seeStepsBtn->setTitle(sys::Bundle::main().localizedString(titleKey), normalState);
     seeStepsBtn->setNeedsLayout();
     seeStepsBtn->layoutIfNeeded();
-    setButtonLoading(*seeStepsBtn, spinner);
+    setLoading(*seeStepsBtn, spinner);
 }
 
 void SeeStepsButtonCell::showCollapsed() {
@@ -91,7 +91,7 @@ void SeeStepsButtonCell::layoutSubviews() {
     seeStepsBtn->setFrame(
         Rect{{inset, inset}, {std::max(0.0, bounds.width() - 2 * inset), buttonHeight}});
     if (state == State::loading) {
-        setButtonLoading(*seeStepsBtn, true);
+        setLoading(*seeStepsBtn, true);
     }
 }
 

@@ -27,6 +27,7 @@ void setLoading(sys::ui::Button& button, bool loading) {
         return;
     }
     auto spinner = sys::ui::make<sys::ui::ActivityIndicatorView>();
+    button.layoutIfNeeded();
     const auto title = button.titleLabel()->frame();
     spinner->setCenter({title.origin.x + title.size.width + 16, button.bounds().size.height / 2});
     spinner->setColor(button.titleColor(sys::ui::disabledState));

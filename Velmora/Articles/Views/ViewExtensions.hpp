@@ -14,7 +14,8 @@ namespace velmora {
 /// The tag of the spinner `setLoading` adds.
 inline constexpr long loadingSpinnerTag = 9876;
 
-/// true: a spinner (one, also when called again) 16 points right of the title, in the
+/// true: lays the button out, then a spinner (one, also when called again) 16 points right of the
+/// title, vertically centred, in the
 /// disabled title colour, turning; false: removes it. Enabled state and title stay as they are.
 void setLoading(sys::ui::Button& button, bool loading);
 

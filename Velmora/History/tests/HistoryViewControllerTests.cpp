@@ -1,9 +1,9 @@
 // The history screen driven as a person would: entries stored in a records file of the test's
 // own, solutions that arrive when the test says, and the pager recorded instead of opened.
+#include "Velmora/Articles/Views/ViewExtensions.hpp"
 #include "Velmora/Database/RealmProvider.hpp"
 #include "Velmora/History/HistoryViewController.hpp"
 #include "Velmora/Shared/Snackbar.hpp"
-#include "Velmora/Solutions/ButtonLooks.hpp"
 #include "Velmora/Solutions/tests/PendingSingle.hpp"
 #include "Velmora/Solving/SolutionsError.hpp"
 #include "system/bundle/Bundle.hpp"
@@ -388,7 +388,7 @@ TEST(HistoryItemView, FollowsTheBroadcastCommandsAndIgnoresOtherNotifications) {
     HistoryItemView::broadcast(HistoryItemView::Command::enable);
     EXPECT_TRUE(cell->actionBtn->isUserInteractionEnabled());
     EXPECT_EQ(cell->actionBtn->title(normalState), localized("See solution"));
-    EXPECT_FALSE(cell->actionBtn->viewWithTag(buttonSpinnerTag)) << "the spinner is gone";
+    EXPECT_FALSE(cell->actionBtn->viewWithTag(loadingSpinnerTag)) << "the spinner is gone";
 }
 
 } // namespace

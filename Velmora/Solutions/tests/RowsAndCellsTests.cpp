@@ -1,3 +1,4 @@
+#include "Velmora/Articles/Views/ViewExtensions.hpp"
 #include "Velmora/Solutions/ButtonLooks.hpp"
 #include "Velmora/Solutions/LatexLabel.hpp"
 #include "Velmora/Solutions/RowEntities.hpp"
@@ -101,7 +102,7 @@ struct ButtonTaps : SeeStepsButtonDelegate {
 long spinnerCount(const View& button) {
     long count = 0;
     for (const auto& child : button.subviews()) {
-        count += child->tag() == buttonSpinnerTag ? 1 : 0;
+        count += child->tag() == loadingSpinnerTag ? 1 : 0;
     }
     return count;
 }
