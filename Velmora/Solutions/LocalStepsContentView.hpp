@@ -1,18 +1,14 @@
-// The card of steps that the app holds as an HTML text, shown in a sheet: a title over a fade,
-// an English-only notice that the reader can dismiss for good, the page in a web view that grows
-// with its content, and a button under a fade that closes the sheet. On a tablet a close button
-// replaces the phone's grabber.
+// The card of steps that the app holds as an HTML text, in the steps cards' frame: an
+// English-only notice that the reader can dismiss for good and the page in a web view that grows
+// with its content.
 //
 // The page stays the one it was given: every later navigation is cancelled, and links to web
 // pages open outside the app instead.
 #pragma once
 
 #include "Velmora/Articles/Views/ArticleNotificationView.hpp"
-#include "Velmora/Solutions/HeaderFooterGradientView.hpp"
+#include "Velmora/Solutions/StepsCardView.hpp"
 #include "system/defaults/UserDefaults.hpp"
-#include "system/ui/Button.hpp"
-#include "system/ui/Label.hpp"
-#include "system/ui/ViewController.hpp"
 #include "system/web/WebView.hpp"
 
 #include <memory>
@@ -20,7 +16,7 @@
 
 namespace velmora {
 
-class LocalStepsContentView : public sys::ui::View, private sys::web::NavigationDelegate {
+class LocalStepsContentView : public StepsCardView, private sys::web::NavigationDelegate {
 public:
     static constexpr const char* actionIdentifier = "LocalSteps.action";
     static constexpr const char* closeIdentifier = "LocalSteps.close";
@@ -37,30 +33,16 @@ public:
     void didInit() override;
     void layoutSubviews() override;
 
-    /// Closes the sheet: a page sheet slides away and is then dismissed without animation,
-    /// another container is dismissed with animation; nothing without a container.
-    void closeAction();
     /// Hides the English-only notice now and on every later card.
     void dontShowEnglishOnlyNotify();
 
     /// The user default that keeps the notice hidden.
     static std::string dontShowEnglishOnlyNotifyKey();
-    double bottomFadeHeight() const;
     /// The notice's height: none for English readers or once dismissed.
     double currentNoticeHeight() const { return noticeHeight_; }
     /// The page's height as the page last reported it, at least the minimum.
     double pageHeight() const { return pageHeight_; }
 
-    /// The container that shows the card.
-    std::weak_ptr<sys::ui::ViewController> controller;
-
-    std::shared_ptr<sys::ui::View> container;
-    std::shared_ptr<HeaderFooterGradientView> topFade;
-    std::shared_ptr<HeaderFooterGradientView> bottomFade;
-    std::shared_ptr<sys::ui::Label> titleLabel;
-    std::shared_ptr<sys::ui::Button> closeButton;
-    std::shared_ptr<sys::ui::View> grabber;
-    std::shared_ptr<sys::ui::Button> actionButton;
     std::shared_ptr<articles::ArticleNotificationView> notificationView;
     std::shared_ptr<sys::web::WebView> webView;
 
