@@ -1,39 +1,23 @@
 #include "system/security/Ed25519PrivateKey.hpp"
 
+#include "system/security/OpenSslKey.hpp"
 #include "system/security/SecurityError.hpp"
 
 #include <openssl/err.h>
 #include <openssl/evp.h>
 
 namespace sys::security {
-namespace {
 
-using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
+using openssl::checkedKey;
+using openssl::DigestContext;
 
-EVP_PKEY* checked(EVP_PKEY* key, const char* failure) {
-    ERR_clear_error();
-    if (key == nullptr) {
-        throw SecurityError(status::param, failure);
-    }
-    return key;
-}
-
-} // namespace
-
-// Owns one OpenSSL key; shared by the copies of a key value.
-struct Ed25519PrivateKey::Key {
-    explicit Key(EVP_PKEY* key)
-        : pkey(key) {}
-    ~Key() { EVP_PKEY_free(pkey); }
-    Key(const Key&) = delete;
-    Key& operator=(const Key&) = delete;
-
-    EVP_PKEY* pkey;
+struct Ed25519PrivateKey::Key : openssl::OwnedKey {
+    using OwnedKey::OwnedKey;
 };
 
 Ed25519PrivateKey::Ed25519PrivateKey()
-    : key_(std::make_shared<const Key>(checked(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"),
-                                               "No Ed25519 key could be made"))) {}
+    : key_(std::make_shared<const Key>(checkedKey(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"),
+                                                  "No Ed25519 key could be made"))) {}
 
 Ed25519PrivateKey::Ed25519PrivateKey(std::shared_ptr<const Key> key)
     : key_(std::move(key)) {}
@@ -42,9 +26,9 @@ Ed25519PrivateKey Ed25519PrivateKey::fromRawRepresentation(const Data& seed) {
     if (seed.size() != Ed25519PublicKey::rawSize) {
         throw SecurityError(status::param, "An Ed25519 private key is 32 bytes long");
     }
-    return Ed25519PrivateKey(std::make_shared<const Key>(
-        checked(EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, seed.data(), seed.size()),
-                "The bytes are not an Ed25519 private key")));
+    return Ed25519PrivateKey(std::make_shared<const Key>(checkedKey(
+        EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, seed.data(), seed.size()),
+        "The bytes are not an Ed25519 private key")));
 }
 
 Data Ed25519PrivateKey::signature(const std::uint8_t* message, std::size_t length) const {

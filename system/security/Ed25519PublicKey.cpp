@@ -1,5 +1,6 @@
 #include "system/security/Ed25519PublicKey.hpp"
 
+#include "system/security/OpenSslKey.hpp"
 #include "system/security/SecurityError.hpp"
 
 #include <openssl/err.h>
@@ -7,29 +8,12 @@
 #include <openssl/x509.h>
 
 namespace sys::security {
-namespace {
 
-using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
+using openssl::checkedKey;
+using openssl::DigestContext;
 
-EVP_PKEY* checked(EVP_PKEY* key, const char* failure) {
-    ERR_clear_error();
-    if (key == nullptr) {
-        throw SecurityError(status::param, failure);
-    }
-    return key;
-}
-
-} // namespace
-
-// Owns one OpenSSL key; shared by the copies of a key value.
-struct Ed25519PublicKey::Key {
-    explicit Key(EVP_PKEY* key)
-        : pkey(key) {}
-    ~Key() { EVP_PKEY_free(pkey); }
-    Key(const Key&) = delete;
-    Key& operator=(const Key&) = delete;
-
-    EVP_PKEY* pkey;
+struct Ed25519PublicKey::Key : openssl::OwnedKey {
+    using OwnedKey::OwnedKey;
 };
 
 Ed25519PublicKey::Ed25519PublicKey(std::shared_ptr<const Key> key)
@@ -40,8 +24,8 @@ Ed25519PublicKey Ed25519PublicKey::fromRawRepresentation(const Data& raw) {
         throw SecurityError(status::param, "An Ed25519 public key is 32 bytes long");
     }
     return Ed25519PublicKey(std::make_shared<const Key>(
-        checked(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, raw.data(), raw.size()),
-                "The bytes are not an Ed25519 public key")));
+        checkedKey(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, raw.data(), raw.size()),
+                   "The bytes are not an Ed25519 public key")));
 }
 
 bool Ed25519PublicKey::isValidSignature(const Data& signature, const std::uint8_t* message,

@@ -1,5 +1,6 @@
 #include "system/security/PublicKey.hpp"
 
+#include "system/security/OpenSslKey.hpp"
 #include "system/security/SecurityError.hpp"
 
 #include <openssl/err.h>
@@ -26,14 +27,8 @@ std::string opensslFailure(const std::string& fallback) {
 
 } // namespace
 
-struct PublicKey::Key {
-    explicit Key(EVP_PKEY* key)
-        : pkey(key) {}
-    ~Key() { EVP_PKEY_free(pkey); }
-    Key(const Key&) = delete;
-    Key& operator=(const Key&) = delete;
-
-    EVP_PKEY* pkey;
+struct PublicKey::Key : openssl::OwnedKey {
+    using OwnedKey::OwnedKey;
 };
 
 PublicKey::PublicKey(std::shared_ptr<const Key> key)
