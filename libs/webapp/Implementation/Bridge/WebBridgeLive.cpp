@@ -83,57 +83,64 @@ sys::Task<void> deliverAnswer(std::shared_ptr<Registries> registries, std::strin
 
 // Both handlers answer only the app's own pages and keep the web view weakly: the web view's
 // configuration keeps the handlers.
-class NativeFunctionExecutionHandler final : public sys::web::ScriptMessageHandler {
+class AppPageMessageHandler : public sys::web::ScriptMessageHandler {
 public:
-    NativeFunctionExecutionHandler(std::shared_ptr<Registries> registries,
-                                   std::weak_ptr<WireletViewController> viewController,
-                                   lurkwell::Lurkwell lurkwell)
+    AppPageMessageHandler(std::shared_ptr<Registries> registries,
+                          std::weak_ptr<WireletViewController> viewController,
+                          lurkwell::Lurkwell lurkwell)
         : registries_(std::move(registries))
-        , viewController_(std::move(viewController))
-        , lurkwell_(std::move(lurkwell)) {}
+        , lurkwell_(std::move(lurkwell))
+        , viewController_(std::move(viewController)) {}
 
     void didReceiveScriptMessage(sys::web::UserContentController&,
-                                 const sys::web::ScriptMessage& message) override {
+                                 const sys::web::ScriptMessage& message) final {
         const auto viewController = viewController_.lock();
         if (!viewController || !viewController->isInsideWebApp(message.pageURL)) {
             trackAssertionFailure(lurkwell_, Plain::messageFromForeignPage);
             return;
         }
-        const auto* name = textMember(message.body, "functionName");
-        const auto* input = textMember(message.body, "webInput");
-        const auto* callbackId = textMember(message.body, "webCallbackId");
+        receive(*viewController, message.body);
+    }
+
+protected:
+    // A message of one of the app's pages, while its view controller is there.
+    virtual void receive(WireletViewController& viewController,
+                         const sys::web::ScriptValue& body) = 0;
+
+    std::shared_ptr<Registries> registries_;
+    lurkwell::Lurkwell lurkwell_;
+
+private:
+    std::weak_ptr<WireletViewController> viewController_;
+};
+
+class NativeFunctionExecutionHandler final : public AppPageMessageHandler {
+public:
+    using AppPageMessageHandler::AppPageMessageHandler;
+
+private:
+    void receive(WireletViewController& viewController,
+                 const sys::web::ScriptValue& body) override {
+        const auto* name = textMember(body, "functionName");
+        const auto* input = textMember(body, "webInput");
+        const auto* callbackId = textMember(body, "webCallbackId");
         if (!name || !input || !callbackId) {
             trackAssertionFailure(lurkwell_, Plain::malformedWebAppMessageExecutionHandler);
             return;
         }
-        sys::spawn(sys::globalQueue(), answerWebCall(registries_, viewController->webView(), *name,
+        sys::spawn(sys::globalQueue(), answerWebCall(registries_, viewController.webView(), *name,
                                                      *input, *callbackId, lurkwell_));
     }
-
-private:
-    std::shared_ptr<Registries> registries_;
-    std::weak_ptr<WireletViewController> viewController_;
-    lurkwell::Lurkwell lurkwell_;
 };
 
-class WebFunctionResponseHandler final : public sys::web::ScriptMessageHandler {
+class WebFunctionResponseHandler final : public AppPageMessageHandler {
 public:
-    WebFunctionResponseHandler(std::shared_ptr<Registries> registries,
-                               std::weak_ptr<WireletViewController> viewController,
-                               lurkwell::Lurkwell lurkwell)
-        : registries_(std::move(registries))
-        , viewController_(std::move(viewController))
-        , lurkwell_(std::move(lurkwell)) {}
+    using AppPageMessageHandler::AppPageMessageHandler;
 
-    void didReceiveScriptMessage(sys::web::UserContentController&,
-                                 const sys::web::ScriptMessage& message) override {
-        const auto viewController = viewController_.lock();
-        if (!viewController || !viewController->isInsideWebApp(message.pageURL)) {
-            trackAssertionFailure(lurkwell_, Plain::messageFromForeignPage);
-            return;
-        }
-        const auto* outputText = textMember(message.body, "webOutput");
-        const auto* callbackId = textMember(message.body, "nativeCallbackId");
+private:
+    void receive(WireletViewController&, const sys::web::ScriptValue& body) override {
+        const auto* outputText = textMember(body, "webOutput");
+        const auto* callbackId = textMember(body, "nativeCallbackId");
         std::optional<WebOutput> output;
         if (outputText && callbackId) {
             try {
@@ -148,11 +155,6 @@ public:
         sys::spawn(sys::globalQueue(),
                    deliverAnswer(registries_, *callbackId, std::move(*output), lurkwell_));
     }
-
-private:
-    std::shared_ptr<Registries> registries_;
-    std::weak_ptr<WireletViewController> viewController_;
-    lurkwell::Lurkwell lurkwell_;
 };
 
 sys::Task<void> startBridge(std::shared_ptr<ViewControllerHolder> holder,
