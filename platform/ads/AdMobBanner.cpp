@@ -62,14 +62,7 @@ std::shared_ptr<AdMobBanner> AdMobBanner::make(AdsManager& manager, BannerFormat
 
 std::vector<std::string> AdMobBanner::unitsFor(BannerFormat format) const {
     const auto& part = manager_.config().mediation.adMob;
-    if (!part) {
-        return {};
-    }
-    if (format == BannerFormat::mediumRectangle) {
-        return part->adUnits.mrec ? std::vector<std::string>{*part->adUnits.mrec}
-                                  : std::vector<std::string>{};
-    }
-    return part->adUnits.banners.value_or(std::vector<std::string>{});
+    return part ? configuredUnits(part->adUnits, format) : std::vector<std::string>{};
 }
 
 std::shared_ptr<MediatorBanner::Record> AdMobBanner::makeRecord(const std::string& unit) {

@@ -62,14 +62,7 @@ bool AppLovinBanner::isWaitingForImpressionTrack(const Record& record) {
 
 std::vector<std::string> AppLovinBanner::unitsFor(BannerFormat format) const {
     const auto& part = manager_.config().mediation.appLovin;
-    if (!part) {
-        return {};
-    }
-    if (format == BannerFormat::mediumRectangle) {
-        return part->adUnits.mrec ? std::vector<std::string>{*part->adUnits.mrec}
-                                  : std::vector<std::string>{};
-    }
-    return part->adUnits.banners.value_or(std::vector<std::string>{});
+    return part ? configuredUnits(part->adUnits, format) : std::vector<std::string>{};
 }
 
 std::shared_ptr<MediatorBanner::Record> AppLovinBanner::makeRecord(const std::string& unit) {

@@ -39,6 +39,14 @@ void MediatorBanner::Record::load(bool force) {
     }
 }
 
+std::vector<std::string>
+MediatorBanner::configuredUnits(const AdsManagerConfig::AdUnitsConfig& units, BannerFormat format) {
+    if (format == BannerFormat::mediumRectangle) {
+        return units.mrec ? std::vector<std::string>{*units.mrec} : std::vector<std::string>{};
+    }
+    return units.banners.value_or(std::vector<std::string>{});
+}
+
 MediatorBanner::MediatorBanner(AdsManager& manager, Mediator mediator, BannerFormat format)
     : manager_(manager)
     , mediator_(mediator)

@@ -8,6 +8,7 @@
 
 #include "platform/ads/BannerContainer.hpp"
 #include "platform/ads/Outputs.hpp"
+#include "platform/config/AdsModule.hpp"
 #include "system/sdk/ads/client/BannerAdView.hpp"
 
 #include <cstdint>
@@ -73,6 +74,9 @@ protected:
 
     // The SDK's part.
     virtual std::vector<std::string> unitsFor(BannerFormat format) const = 0;
+    // The units of an SDK's configuration for the format: its medium rectangle, or its banners.
+    static std::vector<std::string> configuredUnits(const AdsManagerConfig::AdUnitsConfig& units,
+                                                    BannerFormat format);
     virtual std::shared_ptr<Record> makeRecord(const std::string& unit) = 0;
     // Whether the first non-forced adapter load may go ahead, and whether a record may load.
     virtual bool firstLoadAllowed() const = 0;
