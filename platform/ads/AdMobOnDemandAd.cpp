@@ -5,18 +5,8 @@
 #include "platform/ads/BidAttachment.hpp"
 
 namespace tilvane {
-namespace {
-
-SlotField slotOf(OnDemandFormat format) {
-    return format == OnDemandFormat::appOpen
-               ? &AdsManagerConfig::HeaderBiddingConfig::appOpenSlot
-               : &AdsManagerConfig::HeaderBiddingConfig::instantInterstitialSlot;
-}
-
-} // namespace
-
 TilvAdType AdMobOnDemandAd::adType() const {
-    return format_ == OnDemandFormat::appOpen ? TilvAdType::app_open : TilvAdType::interstitial;
+    return adTypeOf(format_);
 }
 
 void AdMobOnDemandAd::show(const std::shared_ptr<sys::ui::ViewController>& presenter,

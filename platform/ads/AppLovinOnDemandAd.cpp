@@ -4,18 +4,8 @@
 #include "platform/ads/BidAttachment.hpp"
 
 namespace tilvane {
-namespace {
-
-SlotField slotOf(OnDemandFormat format) {
-    return format == OnDemandFormat::appOpen
-               ? &AdsManagerConfig::HeaderBiddingConfig::appOpenSlot
-               : &AdsManagerConfig::HeaderBiddingConfig::instantInterstitialSlot;
-}
-
-} // namespace
-
 TilvAdType AppLovinOnDemandAd::adType() const {
-    return format_ == OnDemandFormat::appOpen ? TilvAdType::app_open : TilvAdType::interstitial;
+    return adTypeOf(format_);
 }
 
 void AppLovinOnDemandAd::show(std::function<bool()> shouldContinueAfterLoad,

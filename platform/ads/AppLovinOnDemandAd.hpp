@@ -5,14 +5,13 @@
 #pragma once
 
 #include "platform/ads/AdType.hpp"
+#include "platform/ads/OnDemandFormat.hpp"
 #include "platform/ads/PreloadingAd.hpp"
 #include "system/sdk/ads/mediation/InterstitialAd.hpp"
 
 namespace tilvane {
 
 class AdsManager;
-
-enum class OnDemandFormat { appOpen, instantInterstitial };
 
 class AppLovinOnDemandAd final : public sys::sdk::ads::mediation::AdDelegate,
                                  public sys::sdk::ads::mediation::RevenueDelegate,
