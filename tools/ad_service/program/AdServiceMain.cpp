@@ -9,6 +9,7 @@
 // it. It prints "Ad service listening on http://127.0.0.1:<port>" and runs until SIGINT or SIGTERM,
 // or, with --until-stdin-closes, until its standard input ends.
 #include "tools/ad_service/AdService.hpp"
+#include "tools/program_support/ProgramOptions.hpp"
 #include "tools/program_support/WaitForStop.hpp"
 
 #include <cstdlib>
@@ -17,36 +18,15 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-    int port = 0;
-    std::uint64_t seed = 1;
-    std::string configFile;
-    std::filesystem::path creatives = tools::AdService::defaultCreativesFolder();
-    bool untilStdinCloses = false;
-    for (int i = 1; i < argc; i += 2) {
-        const std::string option = argv[i];
-        if (option == "--until-stdin-closes") {
-            untilStdinCloses = true;
-            --i;
-            continue;
-        }
-        if (i + 1 >= argc) {
-            std::cerr << "Option " << option << " needs a value\n";
-            return 2;
-        }
-        const std::string value = argv[i + 1];
-        if (option == "--port") {
-            port = std::atoi(value.c_str());
-        } else if (option == "--config") {
-            configFile = value;
-        } else if (option == "--creatives") {
-            creatives = value;
-        } else if (option == "--seed") {
-            seed = std::strtoull(value.c_str(), nullptr, 10);
-        } else {
-            std::cerr << "Unknown option " << option << "\n";
-            return 2;
-        }
+    const auto options =
+        tools::readProgramOptions(argc, argv, {"--port", "--config", "--creatives", "--seed"});
+    if (!options) {
+        return 2;
     }
+    const std::string configFile = options->valueOr("--config", "");
+    const std::filesystem::path creatives =
+        options->valueOr("--creatives", tools::AdService::defaultCreativesFolder().string());
+    const std::uint64_t seed = std::strtoull(options->valueOr("--seed", "1").c_str(), nullptr, 10);
     try {
         nlohmann::json json = tools::AdService::defaultConfiguration();
         if (!configFile.empty()) {
@@ -57,9 +37,9 @@ int main(int argc, char** argv) {
             json = nlohmann::json::parse(file);
         }
         tools::AdService service(tools::AdService::parseConfiguration(json, creatives), creatives,
-                                 seed, port);
+                                 seed, options->port());
         std::cout << "Ad service listening on " << service.baseURL() << std::endl;
-        tools::waitForStop(untilStdinCloses);
+        tools::waitForStop(options->untilStdinCloses);
     } catch (const std::exception& error) {
         std::cerr << error.what() << "\n";
         return 1;

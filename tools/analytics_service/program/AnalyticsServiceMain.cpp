@@ -7,6 +7,7 @@
 // the program ends. It runs until SIGINT or SIGTERM, or, with --until-stdin-closes, until its
 // standard input ends (so that a test that started it cannot leave it behind).
 #include "tools/analytics_service/AnalyticsService.hpp"
+#include "tools/program_support/ProgramOptions.hpp"
 #include "tools/program_support/WaitForStop.hpp"
 
 #include <cstdlib>
@@ -15,34 +16,20 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-    int port = 0;
-    std::string eventsFile;
-    bool untilStdinCloses = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (option == "--until-stdin-closes") {
-            untilStdinCloses = true;
-        } else if ((option == "--port" || option == "--events-file") && i + 1 < argc) {
-            const std::string value = argv[++i];
-            if (option == "--port") {
-                port = std::atoi(value.c_str());
-            } else {
-                eventsFile = value;
-            }
-        } else {
-            std::cerr << "Unknown option or missing value: " << option << "\n";
-            return 2;
-        }
+    const auto options = tools::readProgramOptions(argc, argv, {"--port", "--events-file"});
+    if (!options) {
+        return 2;
     }
+    const std::string eventsFile = options->valueOr("--events-file", "");
     const char* key = std::getenv("VESKO_WICKET_KEY");
     if (!key || !*key) {
         std::cerr << "Set VESKO_WICKET_KEY to the signing key of the app's configuration\n";
         return 2;
     }
     try {
-        tools::AnalyticsService service(key, port);
+        tools::AnalyticsService service(key, options->port());
         std::cout << "Analytics service listening on " << service.baseURL() << std::endl;
-        tools::waitForStop(untilStdinCloses);
+        tools::waitForStop(options->untilStdinCloses);
         if (!eventsFile.empty()) {
             std::ofstream out(eventsFile, std::ios::app);
             for (const auto& event : service.events()) {

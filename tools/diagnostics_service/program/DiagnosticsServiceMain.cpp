@@ -8,6 +8,7 @@
 // until SIGINT or SIGTERM, or, with --until-stdin-closes, until its standard input ends (so that
 // a test that started it cannot leave it behind).
 #include "tools/diagnostics_service/DiagnosticsService.hpp"
+#include "tools/program_support/ProgramOptions.hpp"
 #include "tools/program_support/WaitForStop.hpp"
 
 #include <cstdlib>
@@ -28,39 +29,24 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
+// Every event is sent, in batches every 5 seconds.
+const std::string defaultSetupResponse =
+    R"({"send_next_batch_interval": 5, "rules": [{"name": "standard", "value": true}]})";
+
 } // namespace
 
 int main(int argc, char** argv) {
-    int port = 0;
-    std::string setupResponse =
-        R"({"send_next_batch_interval": 5, "rules": [{"name": "standard", "value": true}]})";
-    std::string eventsFile;
-    bool untilStdinCloses = false;
-    for (int i = 1; i < argc; i += 2) {
-        const std::string option = argv[i];
-        if (option == "--until-stdin-closes") {
-            untilStdinCloses = true;
-            --i;
-            continue;
-        }
-        if (i + 1 >= argc) {
-            std::cerr << "Option " << option << " needs a value\n";
-            return 2;
-        }
-        const std::string value = argv[i + 1];
-        if (option == "--port") {
-            port = std::atoi(value.c_str());
-        } else if (option == "--setup-response") {
-            setupResponse = readFile(value);
-        } else if (option == "--events-file") {
-            eventsFile = value;
-        } else {
-            std::cerr << "Unknown option " << option << "\n";
-            return 2;
-        }
+    const auto options =
+        tools::readProgramOptions(argc, argv, {"--port", "--setup-response", "--events-file"});
+    if (!options) {
+        return 2;
     }
+    const std::string eventsFile = options->valueOr("--events-file", "");
     try {
-        tools::DiagnosticsService service(setupResponse, port);
+        const auto setupFile = options->values.find("--setup-response");
+        const std::string setupResponse =
+            setupFile == options->values.end() ? defaultSetupResponse : readFile(setupFile->second);
+        tools::DiagnosticsService service(setupResponse, options->port());
         std::mutex fileMutex;
         if (!eventsFile.empty()) {
             service.onUpload([&](const tools::DiagnosticsService::Upload& upload) {
@@ -72,7 +58,7 @@ int main(int argc, char** argv) {
             });
         }
         std::cout << "Diagnostics service listening on " << service.baseURL() << std::endl;
-        tools::waitForStop(untilStdinCloses);
+        tools::waitForStop(options->untilStdinCloses);
     } catch (const std::exception& error) {
         std::cerr << error.what() << "\n";
         return 1;
