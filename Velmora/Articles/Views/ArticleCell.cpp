@@ -5,6 +5,7 @@
 #include "Velmora/Shared/HexColor.hpp"
 #include "Velmora/Shared/LayerShadow.hpp"
 #include "system/bundle/Bundle.hpp"
+#include "system/sdk/skeleton/Skeleton.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +55,10 @@ void ArticleCell::didInit() {
     newView->addSubview(newLabel_);
     newView->setHidden(true);
     contentView()->addSubview(newView);
+
+    // The list's shimmer draws over the card.
+    sys::sdk::skeleton::setSkeletonable(*groupView, true);
+    sys::sdk::skeleton::setSkeletonable(*this, true);
 }
 
 void ArticleCell::layoutSubviews() {
