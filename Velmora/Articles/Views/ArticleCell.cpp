@@ -5,6 +5,7 @@
 #include "Velmora/Shared/HexColor.hpp"
 #include "Velmora/Shared/LayerShadow.hpp"
 #include "system/bundle/Bundle.hpp"
+#include "system/objectdb/DatabaseError.hpp"
 #include "system/sdk/skeleton/Skeleton.hpp"
 
 #include <algorithm>
@@ -94,7 +95,11 @@ void ArticleCell::configure(const Article& article) {
 }
 
 bool ArticleCell::viewedInAppDatabase(std::int64_t id) {
-    return RealmProvider::realm().object<ArticlesViewed>(std::to_string(id)).has_value();
+    try {
+        return RealmProvider::realmOrError().object<ArticlesViewed>(std::to_string(id)).has_value();
+    } catch (const sys::objectdb::DatabaseError&) {
+        return false; // a database that cannot be opened records no view
+    }
 }
 
 } // namespace velmora::articles

@@ -32,7 +32,7 @@ namespace skeleton = sys::sdk::skeleton;
 
 Article article(std::int64_t id) {
     return Article(id, "Article " + std::to_string(id), "What the article is about, in short.",
-                   *sys::URL::fromString("about:blank"), "<p></p>", id % 3 == 1);
+                   *sys::URL::fromString("about:blank"), "<p></p>", true);
 }
 
 struct ListScreen {
@@ -45,6 +45,8 @@ struct ListScreen {
     std::vector<Request> requests;
     std::int64_t serverTotal = 25;
     std::set<std::int64_t> viewed;
+    // Every card's configuration of a new article asks whether it was viewed.
+    int viewedLookups = 0;
     bool french = false;
     sys::UserDefaults defaults = sys::UserDefaults::inMemory();
     std::shared_ptr<ArticlesListPresenter> presenter = std::make_shared<ArticlesListPresenter>(
@@ -66,7 +68,10 @@ struct ListScreen {
                                return Articles::shouldShowEnglishOnlyNotify(french ? "fr" : "en",
                                                                             defaults);
                            },
-                           [this](std::int64_t id) { return viewed.contains(id); },
+                           [this](std::int64_t id) {
+                               ++viewedLookups;
+                               return viewed.contains(id);
+                           },
                            [] {},
                            defaults,
                        });
@@ -167,6 +172,23 @@ TEST(ArticlesListScreen, PagesThroughTheArticlesFromSkeletonToCardsToTheNotifica
     list.settle();
     EXPECT_TRUE(list.screen->notificationsEnabled());
     EXPECT_EQ(list.footerHeight(), 0);
+}
+
+TEST(ArticlesListScreen, APageAddedToALongListConfiguresOnlyTheCardsOnScreen) {
+    ListScreen list;
+    list.serverTotal = 1010;
+    while (list.grid().numberOfItems(0) < 1000) {
+        list.answer(list.requests.size() - 1);
+        list.presenter->loadNextPage(); // what reaching the last card does
+    }
+    list.scrollToEnd();
+    list.viewedLookups = 0;
+    list.answer(list.requests.size() - 1);
+    EXPECT_EQ(list.grid().numberOfItems(0), 1010);
+    const auto onScreen = list.grid().visibleCells().size();
+    EXPECT_GT(list.viewedLookups, 0);
+    EXPECT_LE(static_cast<std::size_t>(list.viewedLookups), onScreen + 1)
+        << "a card per visible place, not per article";
 }
 
 TEST(ArticlesListScreen, AFailedFirstPageShowsTheFullScreenErrorAndItsButtonStartsOver) {
