@@ -1,18 +1,16 @@
 #include "Velmora/Articles/Controllers/ArticleDetailsViewController.hpp"
 
 #include "Velmora/Articles/Articles.hpp"
+#include "Velmora/Articles/Views/ViewExtensions.hpp"
 #include "Velmora/Main/MainViewController.hpp"
 #include "Velmora/Shared/HexColor.hpp"
 #include "Velmora/Shared/RoundCorners.hpp"
 #include "platform/device/QeltDevice.hpp"
-#include "system/bundle/Bundle.hpp"
 #include "system/sdk/skeleton/Skeleton.hpp"
 #include "system/ui/Application.hpp"
-#include "system/ui/BarButtonItem.hpp"
 #include "system/ui/GradientLayer.hpp"
 #include "system/ui/NavigationController.hpp"
 #include "system/ui/Window.hpp"
-#include "system/ui/graphics/NamedImage.hpp"
 
 #include <algorithm>
 
@@ -97,12 +95,8 @@ ArticleDetailsViewController::~ArticleDetailsViewController() {
 void ArticleDetailsViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     // 1. Navigation.
-    auto back = make<BarButtonItem>();
-    back->setImage(imageNamed("articles.image.back", sys::Bundle::main()));
-    back->setStyle(BarButtonItemStyle::plain);
-    back->setTarget(shared_from_this());
-    back->setAction("backAction");
-    navigationItem()->setLeftBarButtonItem(back);
+    navigationItem()->setLeftBarButtonItem(
+        imageBarButtonItem("articles.image.back", shared_from_this(), "backAction"));
 
     // 2. Views.
     auto root = view();

@@ -6,6 +6,7 @@
 #include "Velmora/Articles/Views/ArticlesListFooterView.hpp"
 #include "Velmora/Articles/Views/ArticlesListHeaderView.hpp"
 #include "Velmora/Articles/Views/ArticlesNotificationPermissionView.hpp"
+#include "Velmora/Articles/Views/ViewExtensions.hpp"
 #include "Velmora/Main/MainViewController.hpp"
 #include "Velmora/Shared/HexColor.hpp"
 #include "platform/device/QeltDevice.hpp"
@@ -13,12 +14,10 @@
 #include "system/notifications/NotificationCenter.hpp"
 #include "system/ui/AlertController.hpp"
 #include "system/ui/Application.hpp"
-#include "system/ui/BarButtonItem.hpp"
 #include "system/ui/Device.hpp"
 #include "system/ui/LayoutConstraint.hpp"
 #include "system/ui/LayoutGuide.hpp"
 #include "system/ui/NavigationController.hpp"
-#include "system/ui/graphics/NamedImage.hpp"
 
 #include <algorithm>
 
@@ -105,12 +104,8 @@ ArticlesListViewController::PlaceholderCards::supplementaryViewIdentifier(Collec
 
 void ArticlesListViewController::viewDidLoad() {
     ViewController::viewDidLoad();
-    auto menu = make<BarButtonItem>();
-    menu->setImage(imageNamed("icMenuNormal", sys::Bundle::main()));
-    menu->setStyle(BarButtonItemStyle::plain);
-    menu->setTarget(shared_from_this());
-    menu->setAction("openMenu");
-    navigationItem()->setLeftBarButtonItem(menu);
+    navigationItem()->setLeftBarButtonItem(
+        imageBarButtonItem("icMenuNormal", shared_from_this(), "openMenu"));
     if (auto navigation = navigationController()) {
         navigation->navigationBar()->setTintColor(Color::black());
         navigation->navigationBar()->setPrefersLargeTitles(true);
