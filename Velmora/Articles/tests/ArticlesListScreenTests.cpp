@@ -11,6 +11,7 @@
 #include "system/nettesting/LoopbackServer.hpp"
 #include "system/notifications/NotificationCenter.hpp"
 #include "system/ui/Application.hpp"
+#include "system/ui/Device.hpp"
 #include "system/ui/NavigationController.hpp"
 #include "system/ui/Window.hpp"
 #include "system/ui/graphics/DrawingContext.hpp"
@@ -57,13 +58,14 @@ struct ListScreen {
     std::shared_ptr<ArticlesListViewController> screen;
     std::shared_ptr<Window> window = make<Window>(Rect{{0, 0}, {390, 844}});
 
-    explicit ListScreen(int status = 1) {
+    explicit ListScreen(int status = 1, bool iPad = false, Size size = {390, 844}) {
+        window->setFrame({{0, 0}, size});
         PangoTextEngine::install();
         sys::notifications::NotificationCenter::current().reset();
         sys::notifications::NotificationCenter::current().setSettings({status});
         screen = make<ArticlesListViewController>(
             presenter, ArticlesListViewController::Environment{
-                           [] { return false; },
+                           [iPad] { return iPad; },
                            [this] {
                                return Articles::shouldShowEnglishOnlyNotify(french ? "fr" : "en",
                                                                             defaults);
@@ -189,6 +191,26 @@ TEST(ArticlesListScreen, APageAddedToALongListConfiguresOnlyTheCardsOnScreen) {
     EXPECT_GT(list.viewedLookups, 0);
     EXPECT_LE(static_cast<std::size_t>(list.viewedLookups), onScreen + 1)
         << "a card per visible place, not per article";
+}
+
+TEST(ArticlesListScreen, ATabletShowsTwoCardsARowWithSideInsetsByOrientation) {
+    struct Case {
+        DeviceOrientation orientation;
+        double side;
+    };
+    for (const auto& [orientation, side] :
+         {Case{DeviceOrientation::landscapeLeft, 155}, Case{DeviceOrientation::landscapeRight, 155},
+          Case{DeviceOrientation::portrait, 24}}) {
+        Device::current().setOrientation(orientation);
+        ListScreen list(1, true, {1024, 768});
+        list.answer(0);
+        const double width = (list.grid().bounds().size.width - 2 * side - 16) * 0.5;
+        EXPECT_EQ(list.grid().frameOfItem({0, 0}), (Rect{{side, 0}, {width, 322}})) << side;
+        EXPECT_EQ(list.grid().frameOfItem({0, 1}), (Rect{{side + width + 16, 0}, {width, 322}}))
+            << "beside the first";
+        EXPECT_EQ(list.screen->contentInsets().bottom, 290);
+    }
+    Device::current().setOrientation(DeviceOrientation::portrait);
 }
 
 TEST(ArticlesListScreen, AFailedFirstPageShowsTheFullScreenErrorAndItsButtonStartsOver) {
