@@ -424,8 +424,11 @@ std::optional<Size> ArticlesListViewController::referenceSizeForHeader(Collectio
     if (!environment_.shouldShowEnglishOnlyNotify() || loadedCount() == 0) {
         return Size{0, 0};
     }
-    auto header = make<ArticlesListHeaderView>();
-    return Size{grid.frame().size.width, header->sizeThatFits({grid.frame().size.width, 0}).height};
+    if (!measuringHeader_) {
+        measuringHeader_ = make<ArticlesListHeaderView>();
+    }
+    const double width = grid.frame().size.width;
+    return Size{width, measuringHeader_->sizeThatFits({width, 0}).height};
 }
 
 std::optional<Size> ArticlesListViewController::referenceSizeForFooter(CollectionView& grid, long) {

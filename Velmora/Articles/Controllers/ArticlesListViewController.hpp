@@ -123,6 +123,8 @@ private:
     std::shared_ptr<sys::ui::View> errorView_;
     std::shared_ptr<sys::ui::RefreshControl> refreshControl_;
     PlaceholderCards placeholderCards_;
+    // The header the notice's height is measured with, made on first use.
+    std::shared_ptr<sys::ui::ReusableView> measuringHeader_;
     std::optional<sys::NotificationToken> becameActive_;
 };
 
