@@ -84,6 +84,7 @@ bool AppDelegate::didFinishLaunching(const sys::ui::LaunchOptions& options) {
     // 3. The notification centre's delegate.
     environment_.notificationCenter->setDelegate(weakSelf);
     articles::Articles::setSourceWebsite(environment_.buildSettings.articleSourceWebsite);
+    articles::Articles::setServiceBaseURL(environment_.buildSettings.articlesBaseURL);
 
     // 4. The bootstrap and the start-up task; neither is waited for.
     startupTask_ = startWrapton(

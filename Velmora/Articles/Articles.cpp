@@ -14,7 +14,20 @@ std::optional<sys::URL>& storedSourceWebsite() {
     return url;
 }
 
+std::optional<sys::URL>& storedServiceBaseURL() {
+    static std::optional<sys::URL> url;
+    return url;
+}
+
 } // namespace
+
+void Articles::setServiceBaseURL(const sys::URL& url) {
+    storedServiceBaseURL() = url;
+}
+
+std::optional<sys::URL> Articles::serviceBaseURL() {
+    return storedServiceBaseURL();
+}
 
 bool Articles::shouldShowEnglishOnlyNotify() {
     return shouldShowEnglishOnlyNotify(sys::Locale::current().languageCode(),

@@ -28,6 +28,11 @@ struct Articles {
     /// an https address is kept: any other leaves "copyright" doing nothing.
     static void setSourceWebsite(const sys::URL& url);
     static std::optional<sys::URL> sourceWebsite();
+
+    /// The articles service's base URL, set once at start-up from the app's configuration;
+    /// none before.
+    static void setServiceBaseURL(const sys::URL& url);
+    static std::optional<sys::URL> serviceBaseURL();
 };
 
 } // namespace velmora::articles

@@ -1,5 +1,7 @@
 #include "Velmora/Articles/ArticlesDataProvider.hpp"
 
+#include "Velmora/App/AppBuildSettings.hpp"
+#include "Velmora/Articles/Articles.hpp"
 #include "Velmora/ServiceReplyLimit.hpp"
 #include "system/bundle/Bundle.hpp"
 #include "system/foundation/CodingError.hpp"
@@ -53,6 +55,12 @@ ArticlesDataProvider::ArticlesDataProvider(Environment environment, std::string 
     , version_(std::move(version))
     , session_(std::make_unique<sys::net::UrlSession>(serviceSessionConfiguration(),
                                                       *environment_.callbackQueue)) {}
+
+std::shared_ptr<ArticlesDataProvider> ArticlesDataProvider::live() {
+    return std::make_shared<ArticlesDataProvider>(Environment{Articles::serviceBaseURL().value_or(
+                                                      AppBuildSettings::defaultArticlesBaseURL())},
+                                                  appBuildVersion());
+}
 
 std::string ArticlesDataProvider::appBuildVersion() {
     return sys::Bundle::main().infoString("CFBundleVersion").value_or("");

@@ -68,6 +68,10 @@ public:
     /// Keep it in a shared pointer: a scheduled retry of the count holds it.
     ArticlesDataProvider(Environment environment, std::string version);
 
+    /// The app's client: the service base URL of `Articles::serviceBaseURL()` (the build's
+    /// default while none is set) and the bundle's build version.
+    static std::shared_ptr<ArticlesDataProvider> live();
+
     /// The main bundle's "CFBundleVersion", or empty text.
     static std::string appBuildVersion();
     static std::string defaultLastArticleIdKey();

@@ -1,6 +1,7 @@
 #include "Velmora/Articles/ArticlesViewed.hpp"
 
 #include "Velmora/Database/RealmProvider.hpp"
+#include "system/objectdb/DatabaseError.hpp"
 
 namespace velmora {
 
@@ -33,15 +34,21 @@ void ArticlesViewed::markViewed(std::int64_t articleId, sys::objectdb::Database&
 }
 
 std::vector<std::string> ArticlesViewed::viewedIds(const sys::objectdb::Database& database) {
+    const auto records = database.objects<ArticlesViewed>();
     std::vector<std::string> ids;
-    for (const auto record : database.objects<ArticlesViewed>()) {
+    ids.reserve(records.size());
+    for (const auto record : records) {
         ids.push_back(record.get(id));
     }
     return ids;
 }
 
 std::vector<std::string> ArticlesViewed::viewedIds() {
-    return viewedIds(RealmProvider::realm());
+    try {
+        return viewedIds(RealmProvider::realmOrError());
+    } catch (const sys::objectdb::DatabaseError&) {
+        return {}; // a database that cannot be opened holds no record we can read
+    }
 }
 
 } // namespace velmora

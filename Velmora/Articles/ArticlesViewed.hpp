@@ -25,7 +25,8 @@ public:
     /// it was recorded before. Runs inside the caller's write transaction of `database`.
     static void markViewed(std::int64_t articleId, sys::objectdb::Database& database);
 
-    /// The ids of all records of the app's database, in storage order.
+    /// The ids of all records of the app's database, in storage order; none when the database
+    /// cannot be opened.
     static std::vector<std::string> viewedIds();
     static std::vector<std::string> viewedIds(const sys::objectdb::Database& database);
 };

@@ -69,7 +69,8 @@ void TabBarViewController::viewDidLoad() {
 
 void TabBarViewController::setupControllers() {
     auto education = make<VLNavigationController>();
-    articlesCordinator.emplace(education);
+    articlesCordinator = std::make_shared<articles::ArticlesCordinator>(
+        education, articles::ArticlesDataProvider::live());
     articlesCordinator->start();
 
     const bool pad = Device::current().userInterfaceIdiom() == UserInterfaceIdiom::pad;

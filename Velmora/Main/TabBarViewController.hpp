@@ -3,9 +3,9 @@
 // bar away while a pushed screen is shown.
 #pragma once
 
+#include "Velmora/Articles/ArticlesCordinator.hpp"
 #include "Velmora/Main/TabBar.hpp"
 #include "Velmora/Main/VLNavigationController.hpp"
-#include "Velmora/Neighbours/ArticlesCordinator.hpp"
 #include "system/foundation/NotificationCenter.hpp"
 #include "system/ui/ViewController.hpp"
 
@@ -32,7 +32,7 @@ public:
     const std::shared_ptr<TabBar> tabBar = sys::ui::make<TabBar>();
     std::vector<std::shared_ptr<VLNavigationController>> controllers;
     std::shared_ptr<VLNavigationController> currentVC;
-    std::optional<ArticlesCordinator> articlesCordinator;
+    std::shared_ptr<articles::ArticlesCordinator> articlesCordinator;
 
 private:
     void setBarBottom(double offset);

@@ -1,22 +1,17 @@
-// What the pager's articles block uses of the articles subsystem: the article record and the
-// request for unread articles. Until that subsystem's client is built, the live request answers
-// "no list" (the block shows its failure card); the articles subsystem replaces `live`.
+// What the pager's articles block uses of the articles subsystem: the article and the request
+// for unread articles, whose live form asks the app's articles client.
 #pragma once
+
+#include "Velmora/Articles/Article.hpp"
 
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace velmora {
 
-struct Article {
-    std::int64_t id = 0;
-    std::string title;
-    std::string text;
-    bool isNew = true;
-};
+using Article = articles::Article;
 
 struct ArticlesDataProvider {
     using Completion = std::function<void(std::optional<std::vector<Article>>)>;

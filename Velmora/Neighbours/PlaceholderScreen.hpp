@@ -28,11 +28,4 @@ public:
         : PlaceholderScreen("Quiz hub: to come") {}
 };
 
-// The articles list: first screen of the education tab.
-class ArticlesListViewController : public PlaceholderScreen {
-public:
-    ArticlesListViewController()
-        : PlaceholderScreen("Articles: to come") {}
-};
-
 } // namespace velmora

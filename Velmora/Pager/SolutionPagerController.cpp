@@ -1,8 +1,8 @@
 #include "Velmora/Pager/SolutionPagerController.hpp"
 
 #include "Velmora/Articles/ArticlesViewed.hpp"
+#include "Velmora/Articles/Controllers/ArticleDetailsViewController.hpp"
 #include "Velmora/Database/RealmProvider.hpp"
-#include "Velmora/Neighbours/PlaceholderScreen.hpp"
 #include "Velmora/Pager/PagerTextStyle.hpp"
 #include "Velmora/Share/ShareManager.hpp"
 #include "Velmora/Shared/HexColor.hpp"
@@ -57,7 +57,8 @@ SolutionPagerController::Environment SolutionPagerController::Environment::live(
         [] { return RealmProvider::realmOrError(); },
         [](SolutionPagerController& screen, const Article& article) {
             if (auto navigation = screen.navigationController()) {
-                navigation->pushViewController(make<PlaceholderScreen>(article.title), true);
+                navigation->pushViewController(
+                    make<articles::ArticleDetailsViewController>(article), true);
             }
         },
         []() -> OrmelShareManager& { return ShareManager::shared().solutionShareManager; },

@@ -215,4 +215,26 @@ void CollectionView::scrollToItem(const IndexPath& path) {
     }
 }
 
+void CollectionView::setBackgroundView(std::shared_ptr<View> view) {
+    if (backgroundView_ == view) {
+        return;
+    }
+    if (backgroundView_) {
+        backgroundView_->removeFromSuperview();
+    }
+    backgroundView_ = std::move(view);
+    if (backgroundView_) {
+        insertSubview(backgroundView_, 0);
+    }
+    setNeedsLayout();
+}
+
+void CollectionView::layoutSubviews() {
+    ListView::layoutSubviews();
+    if (backgroundView_) {
+        backgroundView_->setFrame(bounds());
+        sendSubviewToBack(backgroundView_.get());
+    }
+}
+
 } // namespace sys::ui

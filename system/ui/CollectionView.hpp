@@ -77,6 +77,12 @@ public:
 
     long numberOfItems(long section) { return count(section); }
 
+    // A view behind the items that fills the visible area, staying in place while the content
+    // scrolls.
+    std::shared_ptr<View> backgroundView() const { return backgroundView_; }
+    void setBackgroundView(std::shared_ptr<View> view);
+    void layoutSubviews() override;
+
     void insertItems(const std::vector<IndexPath>& paths) { insertPaths(paths); }
     void deleteItems(const std::vector<IndexPath>& paths) { deletePaths(paths); }
     void reloadItems(const std::vector<IndexPath>& paths) { reloadPaths(paths); }
@@ -128,6 +134,7 @@ private:
     std::map<std::pair<std::string, IndexPath>, std::shared_ptr<ReusableView>>
         visibleSupplementary_;
     bool allowsSelection_ = true;
+    std::shared_ptr<View> backgroundView_;
 };
 
 } // namespace sys::ui

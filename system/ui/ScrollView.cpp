@@ -1,6 +1,7 @@
 #include "system/ui/ScrollView.hpp"
 
 #include "system/runtime/MainLoop.hpp"
+#include "system/ui/RefreshControl.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +24,19 @@ void ScrollView::didInit() {
 void ScrollView::setContentSize(Size size) {
     contentSize_ = size;
     setNeedsLayout();
+}
+
+void ScrollView::setRefreshControl(std::shared_ptr<RefreshControl> control) {
+    if (refreshControl_) {
+        refreshControl_->removeFromSuperview();
+    }
+    refreshControl_ = std::move(control);
+    if (refreshControl_) {
+        refreshControl_->setFrame({{0, -RefreshControl::pullDistance},
+                                   {bounds().size.width, RefreshControl::pullDistance}});
+        refreshControl_->setAutoresizingMask(flexibleWidth);
+        insertSubview(refreshControl_, 0);
+    }
 }
 
 void ScrollView::setContentOffset(Point offset) {
@@ -122,7 +136,7 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
     case GestureRecognizerState::changed: {
         const Point moved = pan.translation(this);
         const bool horizontal = contentSize_.width > bounds().size.width || pagingEnabled_;
-        const bool vertical = contentSize_.height > bounds().size.height;
+        const bool vertical = contentSize_.height > bounds().size.height || refreshControl_;
         Point offset{horizontal ? dragStart_.x - moved.x : dragStart_.x,
                      vertical ? dragStart_.y - moved.y : dragStart_.y};
         setContentOffset(bounces_ ? offset : clamped(offset));
@@ -131,6 +145,10 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
     case GestureRecognizerState::ended:
     case GestureRecognizerState::cancelled: {
         dragging_ = false;
+        if (refreshControl_ &&
+            contentOffset().y <= minimumContentOffset().y - RefreshControl::pullDistance) {
+            refreshControl_->pulled();
+        }
         const Point velocity = pan.velocity(this);
         Point target = clamped(contentOffset());
         if (pagingEnabled_) {

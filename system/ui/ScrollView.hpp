@@ -10,6 +10,8 @@
 
 namespace sys::ui {
 
+class RefreshControl;
+
 class ScrollView;
 
 class ScrollViewDelegate {
@@ -63,6 +65,11 @@ public:
     void setDelegate(ScrollViewDelegate* delegate) { delegate_ = delegate; }
     std::shared_ptr<PanGestureRecognizer> panGestureRecognizer() const { return pan_; }
 
+    // The refresh control above the content: with one the content bounces vertically also when
+    // it fits, and letting go of a pull down far enough starts it.
+    std::shared_ptr<RefreshControl> refreshControl() const { return refreshControl_; }
+    void setRefreshControl(std::shared_ptr<RefreshControl> control);
+
     // The smallest and largest offsets the content allows.
     Point minimumContentOffset() const;
     Point maximumContentOffset() const;
@@ -89,6 +96,7 @@ private:
     Point dragStart_;
     ScrollViewDelegate* delegate_ = nullptr;
     std::shared_ptr<PanGestureRecognizer> pan_;
+    std::shared_ptr<RefreshControl> refreshControl_;
 };
 
 } // namespace sys::ui

@@ -5,6 +5,8 @@
 #include "Velmora/Shared/HexColor.hpp"
 #include "Velmora/Shared/LayerShadow.hpp"
 #include "system/bundle/Bundle.hpp"
+#include "system/objectdb/DatabaseError.hpp"
+#include "system/sdk/skeleton/Skeleton.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +56,10 @@ void ArticleCell::didInit() {
     newView->addSubview(newLabel_);
     newView->setHidden(true);
     contentView()->addSubview(newView);
+
+    // The list's shimmer draws over the card.
+    sys::sdk::skeleton::setSkeletonable(*groupView, true);
+    sys::sdk::skeleton::setSkeletonable(*this, true);
 }
 
 void ArticleCell::layoutSubviews() {
@@ -89,7 +95,11 @@ void ArticleCell::configure(const Article& article) {
 }
 
 bool ArticleCell::viewedInAppDatabase(std::int64_t id) {
-    return RealmProvider::realm().object<ArticlesViewed>(std::to_string(id)).has_value();
+    try {
+        return RealmProvider::realmOrError().object<ArticlesViewed>(std::to_string(id)).has_value();
+    } catch (const sys::objectdb::DatabaseError&) {
+        return false; // a database that cannot be opened records no view
+    }
 }
 
 } // namespace velmora::articles

@@ -1,6 +1,9 @@
 #include "Velmora/Articles/Views/ArticleImageView.hpp"
 
+#include "system/bundle/Bundle.hpp"
+#include "system/sdk/skeleton/Skeleton.hpp"
 #include "system/ui/Screen.hpp"
+#include "system/ui/graphics/NamedImage.hpp"
 
 namespace velmora::articles {
 
@@ -8,16 +11,23 @@ void ArticleImageView::didInit() {
     View::didInit();
     setClipsToBounds(false);
     setBackgroundColor(sys::ui::Color::sRGB(0.89, 0.91, 0.94, 1));
+    iconImageView = sys::ui::make<sys::ui::ImageView>();
+    iconImageView->setImage(sys::ui::imageNamed("articles.image.icon", sys::Bundle::main()));
+    addSubview(iconImageView);
     imageView = sys::ui::make<sys::ui::ImageView>();
     imageView->setContentMode(sys::ui::ContentMode::scaleAspectFill);
     imageView->setClipsToBounds(true);
     addSubview(imageView);
+    sys::sdk::skeleton::setSkeletonable(*this, true);
+    sys::sdk::skeleton::skeletonLook(*iconImageView).isHiddenWhenSkeletonIsActive = true;
 }
 
 void ArticleImageView::layoutSubviews() {
     View::layoutSubviews();
     const auto size = bounds().size;
     imageView->setFrame({{0, 0}, {size.width, size.height + overhang}});
+    iconImageView->sizeToFit();
+    iconImageView->setCenter({size.width / 2, size.height / 2});
 }
 
 void ArticleImageView::loadImage(const sys::URL& url) {

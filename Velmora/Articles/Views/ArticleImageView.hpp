@@ -23,6 +23,8 @@ public:
     /// Cancels the running download and clears the picture.
     void clear();
 
+    /// The placeholder icon, under the picture while none is loaded.
+    std::shared_ptr<sys::ui::ImageView> iconImageView;
     std::shared_ptr<sys::ui::ImageView> imageView;
     /// The picture runs this far below the view's bottom, under the rounded card that follows.
     static constexpr double overhang = 16;

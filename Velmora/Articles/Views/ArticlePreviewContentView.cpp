@@ -2,6 +2,7 @@
 
 #include "Velmora/Shared/HexColor.hpp"
 #include "Velmora/Shared/TextStyle.hpp"
+#include "system/sdk/skeleton/Skeleton.hpp"
 
 #include <algorithm>
 
@@ -35,6 +36,14 @@ void ArticlePreviewContentView::didInit() {
     textLabel->setNumberOfLines(2);
     addSubview(titleLabel);
     addSubview(textLabel);
+
+    namespace skeleton = sys::sdk::skeleton;
+    skeleton::setSkeletonable(*this, true);
+    skeleton::setSkeletonable(*titleLabel, true);
+    skeleton::skeletonLook(*titleLabel).lineCornerRadius = 8;
+    skeleton::setSkeletonable(*textLabel, true);
+    skeleton::skeletonLook(*textLabel).lineCornerRadius = 8;
+    skeleton::skeletonLook(*textLabel).lineSpacing = 2;
 }
 
 void ArticlePreviewContentView::layoutSubviews() {

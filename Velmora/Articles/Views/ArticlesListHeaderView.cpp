@@ -16,7 +16,9 @@ void ArticlesListHeaderView::didInit() {
 void ArticlesListHeaderView::layoutSubviews() {
     ReusableView::layoutSubviews();
     const auto size = bounds().size;
-    notificationView->setFrame({{0, 0}, {size.width, std::max(0.0, size.height - bottomInset)}});
+    notificationView->setFrame(
+        {{sideInset, 0},
+         {std::max(0.0, size.width - 2 * sideInset), std::max(0.0, size.height - bottomInset)}});
 }
 
 } // namespace velmora::articles

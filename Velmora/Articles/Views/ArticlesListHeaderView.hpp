@@ -18,6 +18,8 @@ public:
     }
 
     std::shared_ptr<ArticleNotificationView> notificationView;
+    /// The notice keeps this far from the left and right edges, as the cards below it do.
+    double sideInset = 0;
 };
 
 } // namespace velmora::articles

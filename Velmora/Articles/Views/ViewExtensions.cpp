@@ -1,8 +1,10 @@
 #include "Velmora/Articles/Views/ViewExtensions.hpp"
 
+#include "system/bundle/Bundle.hpp"
 #include "system/ui/ActivityIndicatorView.hpp"
 #include "system/ui/Label.hpp"
 #include "system/ui/Screen.hpp"
+#include "system/ui/graphics/NamedImage.hpp"
 #include "system/ui/graphics/ViewRenderer.hpp"
 
 #include <cmath>
@@ -73,6 +75,17 @@ sys::ui::Image renderedImage(sys::ui::View& view) {
 void setCornerRadius(sys::ui::View& view, double radius) {
     view.layer()->setCornerRadius(radius);
     view.setClipsToBounds(true);
+}
+
+std::shared_ptr<sys::ui::BarButtonItem>
+imageBarButtonItem(const std::string& imageName, const std::shared_ptr<sys::ui::Object>& target,
+                   std::string action) {
+    auto item = sys::ui::make<sys::ui::BarButtonItem>();
+    item->setImage(sys::ui::imageNamed(imageName, sys::Bundle::main()));
+    item->setStyle(sys::ui::BarButtonItemStyle::plain);
+    item->setTarget(target);
+    item->setAction(std::move(action));
+    return item;
 }
 
 } // namespace velmora

@@ -3,11 +3,14 @@
 // that clips.
 #pragma once
 
+#include "system/ui/BarButtonItem.hpp"
 #include "system/ui/Button.hpp"
 #include "system/ui/Image.hpp"
 #include "system/ui/View.hpp"
 
+#include <memory>
 #include <optional>
+#include <string>
 
 namespace velmora {
 
@@ -26,6 +29,12 @@ std::optional<sys::ui::Image> croppedImage(const sys::ui::Image& image, const sy
 
 /// The view's hierarchy drawn at its bounds' size and the main screen's scale.
 sys::ui::Image renderedImage(sys::ui::View& view);
+
+/// A plain bar button item showing the bundle's picture `imageName`, sending `action` to
+/// `target`.
+std::shared_ptr<sys::ui::BarButtonItem>
+imageBarButtonItem(const std::string& imageName, const std::shared_ptr<sys::ui::Object>& target,
+                   std::string action);
 
 /// Rounds the view's corners by `radius` and clips its content to them.
 void setCornerRadius(sys::ui::View& view, double radius);

@@ -43,6 +43,12 @@ std::vector<Solution> solutions(int count) {
     return list;
 }
 
+// A new article without a picture.
+Article article(std::int64_t id, std::string title, std::string text) {
+    return Article(id, std::move(title), std::move(text), *sys::URL::fromString("about:blank"),
+                   "<p></p>", true);
+}
+
 struct PagerScreen : testing::HostWindow {
     explicit PagerScreen(int count = 3,
                          std::vector<Kind> available = {Kind::youtube, Kind::wikipedia,
@@ -156,7 +162,7 @@ TEST(PagerScreen, PageIndicatorAndPagesInOrder) {
 TEST(PagerScreen, ArticlesHideThemselvesOrOpen) {
     PagerScreen screen;
     ASSERT_EQ(screen.articleLimits, std::vector<std::int64_t>{4});
-    screen.articleCompletions[0](std::vector<Article>{{7, "Roots", "Text", true}});
+    screen.articleCompletions[0](std::vector<Article>{article(7, "Roots", "Text")});
     screen.loop.runUntilIdle();
     auto page = screen.pager->articlesView->pages.at(0);
     page->tapped();
@@ -303,7 +309,7 @@ TEST(PagerScreen, Pictures) {
                                  std::nullopt);
     screen.wiki.completions[0](testing::hits(3), std::nullopt);
     screen.articleCompletions[0](std::vector<Article>{
-        {1, "Why the quadratic formula works", "Completing the square, step by step.", true}});
+        article(1, "Why the quadratic formula works", "Completing the square, step by step.")});
     screen.loop.runUntilIdle();
     screen.window->layoutIfNeeded();
     sys::ui::testing::saveScreenshot(*screen.window,

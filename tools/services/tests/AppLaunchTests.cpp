@@ -4,6 +4,9 @@
 #include "Velmora/App/AppDelegate.hpp"
 #include "Velmora/App/AppStoryboards.hpp"
 #include "Velmora/App/LaunchScreenViewController.hpp"
+#include "Velmora/Articles/Controllers/ArticleDetailsViewController.hpp"
+#include "Velmora/Articles/Controllers/ArticlesListViewController.hpp"
+#include "Velmora/Articles/Views/ArticleCell.hpp"
 #include "Velmora/Main/MainViewController.hpp"
 #include "Velmora/Main/TabBarViewController.hpp"
 #include "Velmora/Onboarding/OnboardingBaseViewController.hpp"
@@ -13,6 +16,7 @@
 #include "platform/config/Cipher.hpp"
 #include "system/privacy/CameraAuthorization.hpp"
 #include "system/sdk/adnetworks/AdNetworkPrivacy.hpp"
+#include "system/sdk/skeleton/Skeleton.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/Screenshot.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
@@ -253,7 +257,7 @@ TEST_F(AppLaunchTest, APersonGoesThroughTheFirstLaunchThenTheProgramRelaunchesTo
         return sys::sdk::AdNetworkPrivacy::shared().flag("AppLovin", "hasUserConsent") == "true";
     }));
 
-    // The main screen with its three tabs, switched by taps.
+    // The main screen with its tabs, switched by taps (the education tab below).
     auto main = velmora::activeMainViewController();
     ASSERT_TRUE(main && main->tabBar) << sys::ui::testing::viewTree(*window);
     EXPECT_EQ(window->rootViewController(), main);
@@ -262,12 +266,41 @@ TEST_F(AppLaunchTest, APersonGoesThroughTheFirstLaunchThenTheProgramRelaunchesTo
     for (const auto& [item, screen] :
          std::vector<std::pair<std::shared_ptr<sys::ui::View>, const char*>>{
              {bar->quizButton, "Quiz hub: to come"},
-             {bar->educationButton, "Articles: to come"},
              {bar->snapButton, "Snap a photo of your math problem"}}) {
         ASSERT_TRUE(sys::ui::testing::tap(*item)) << screen;
         settle();
         EXPECT_TRUE(sys::ui::testing::findViewWithText(window, screen)) << screen;
     }
+
+    // The education tab pages the app server's articles; the first, new one opens on its page
+    // and is no longer "New" back on the list.
+    ASSERT_TRUE(sys::ui::testing::tap(*bar->educationButton));
+    auto list = findController<velmora::articles::ArticlesListViewController>(main);
+    ASSERT_TRUE(list);
+    std::shared_ptr<velmora::articles::ArticleCell> card;
+    ASSERT_TRUE(waitFor([&] {
+        card = std::dynamic_pointer_cast<velmora::articles::ArticleCell>(
+            list->collectionView()->cellForItem({0, 0}));
+        return card && !sys::sdk::skeleton::isSkeletonActive(*list->collectionView());
+    })) << sys::ui::testing::viewTree(*window);
+    EXPECT_EQ(list->presenter->articles().size(), 10u);
+    EXPECT_EQ(list->presenter->total(), 25);
+    EXPECT_FALSE(card->newView->isHidden());
+    ASSERT_TRUE(sys::ui::testing::tap(*card));
+    std::shared_ptr<velmora::articles::ArticleDetailsViewController> page;
+    ASSERT_TRUE(waitFor([&] {
+        page = std::dynamic_pointer_cast<velmora::articles::ArticleDetailsViewController>(
+            list->navigationController()->topViewController());
+        return page && !sys::sdk::skeleton::isSkeletonActive(*page->webContentWrapperView);
+    })) << "the article's content loads";
+    EXPECT_EQ(page->article.title, "Study habits for maths");
+    page->navigationItem()->leftBarButtonItem()->press();
+    settle();
+    EXPECT_EQ(list->navigationController()->topViewController(), list);
+    card = std::dynamic_pointer_cast<velmora::articles::ArticleCell>(
+        list->collectionView()->cellForItem({0, 0}));
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->newView->isHidden()) << "viewed";
 
     // The same user's next launch: the program runs headless, without anyone to tap, to the
     // main screen.

@@ -2,10 +2,12 @@
 #include "system/testing/TemporaryFolder.hpp"
 #include "system/ui/Application.hpp"
 #include "system/ui/Button.hpp"
+#include "system/ui/CollectionView.hpp"
 #include "system/ui/Label.hpp"
 #include "system/ui/LongPressGestureRecognizer.hpp"
 #include "system/ui/PanGestureRecognizer.hpp"
 #include "system/ui/PinchGestureRecognizer.hpp"
+#include "system/ui/RefreshControl.hpp"
 #include "system/ui/RotationGestureRecognizer.hpp"
 #include "system/ui/TextField.hpp"
 #include "system/ui/ViewController.hpp"
@@ -150,6 +152,39 @@ TEST_F(DriverTests, GestureSequencesReachTheRecognisers) {
     surface->addGestureRecognizer(turning);
     EXPECT_TRUE(rotate(*surface, 0.5));
     EXPECT_EQ(log, (std::vector<std::string>{"long press", "pan 40,-20", "pinch 20", "rotate 50"}));
+}
+
+TEST_F(DriverTests, APullDownFarEnoughStartsTheRefreshControlOnceAndTheBackgroundStaysPut) {
+    struct Empty : CollectionViewDataSource {
+        long numberOfItems(CollectionView&, long) override { return 0; }
+        std::shared_ptr<CollectionViewCell> cellForItem(CollectionView&,
+                                                        const IndexPath&) override {
+            return nullptr;
+        }
+    } empty;
+    auto list = make<CollectionView>(Rect{{0, 0}, {200, 300}}, make<CollectionViewFlowLayout>());
+    list->setDataSource(&empty);
+    auto background = make<View>();
+    list->setBackgroundView(background);
+    root->view()->addSubview(list);
+    auto control = make<RefreshControl>();
+    int pulls = 0;
+    control->addAction([&](Control&) { ++pulls; }, valueChanged);
+    list->setRefreshControl(control);
+    pump();
+
+    EXPECT_TRUE(pan(*list, Point{0, 40}));
+    EXPECT_EQ(pulls, 0) << "not far enough";
+    EXPECT_TRUE(pan(*list, Point{0, 120}));
+    EXPECT_TRUE(pan(*list, Point{0, 120}));
+    EXPECT_EQ(pulls, 1) << "a second pull while refreshing sends nothing";
+    EXPECT_TRUE(control->isRefreshing());
+    control->endRefreshing();
+    EXPECT_TRUE(pan(*list, Point{0, 120}));
+    EXPECT_EQ(pulls, 2);
+    pump();
+    EXPECT_EQ(list->contentOffset(), (Point{0, 0})) << "the content springs back";
+    EXPECT_EQ(background->frame(), list->bounds());
 }
 
 TEST_F(DriverTests, SavesAScreenshotAsPng) {
