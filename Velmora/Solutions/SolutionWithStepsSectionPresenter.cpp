@@ -42,6 +42,18 @@ SolutionWithStepsSectionPresenter::SolutionWithStepsSectionPresenter(std::string
     entities_ = rows(SeeStepsButtonEntity::State::collapsed);
 }
 
+std::shared_ptr<SolutionWithStepsSectionPresenter>
+SolutionWithStepsSectionPresenter::holding(Steps steps, std::string title, std::string latex,
+                                           std::string original, sys::rx::Single<Steps> request,
+                                           Environment environment) {
+    auto sheet = std::make_shared<SolutionWithStepsSectionPresenter>(
+        std::move(title), std::move(latex), std::move(original), std::move(request),
+        std::move(environment));
+    sheet->steps_ = std::move(steps);
+    sheet->entities_ = sheet->stepRows();
+    return sheet;
+}
+
 std::vector<SectionRow>
 SolutionWithStepsSectionPresenter::rows(SeeStepsButtonEntity::State buttonState) const {
     return {std::make_shared<HeaderEntity>(HeaderEntity{title_}),
@@ -113,10 +125,8 @@ void SolutionWithStepsSectionPresenter::handleStepsResult(sys::rx::SingleEvent<S
         }
         return;
     }
-    auto sheet = std::make_shared<SolutionWithStepsSectionPresenter>(
-        title_, latex_, original_, stepsObservable_, environment_);
-    sheet->steps_ = std::get<0>(std::move(result));
-    sheet->entities_ = sheet->stepRows();
+    auto sheet = holding(std::get<0>(std::move(result)), title_, latex_, original_,
+                         stepsObservable_, environment_);
     entities_ = rows(SeeStepsButtonEntity::State::collapsed);
     notify(SectionChange::updated);
     if (auto page = presentationDelegate.lock()) {

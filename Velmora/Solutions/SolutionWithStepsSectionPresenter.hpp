@@ -54,6 +54,12 @@ public:
                                       sys::rx::Single<Steps> steps,
                                       Environment environment = Environment::live());
 
+    /// A presenter that already holds `steps` and lists them (formula and step rows), with no
+    /// delegates: what a steps sheet is given.
+    static std::shared_ptr<SolutionWithStepsSectionPresenter>
+    holding(Steps steps, std::string title, std::string latex, std::string original,
+            sys::rx::Single<Steps> request, Environment environment = Environment::live());
+
     const std::vector<SectionRow>& entities() const override { return entities_; }
     void setEntities(std::vector<SectionRow> entities) { entities_ = std::move(entities); }
 

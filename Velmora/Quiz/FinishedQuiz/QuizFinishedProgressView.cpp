@@ -1,0 +1,102 @@
+#include "Velmora/Quiz/FinishedQuiz/QuizFinishedProgressView.hpp"
+
+#include "Velmora/Shared/HexColor.hpp"
+#include "system/bundle/Bundle.hpp"
+#include "system/ui/LayoutConstraint.hpp"
+#include "system/ui/Screen.hpp"
+#include "system/ui/graphics/NamedImage.hpp"
+
+#include <string>
+
+namespace velmora {
+
+using namespace sys::ui;
+
+Color finishedMarkerColor(std::int64_t stateId) {
+    switch (stateId) {
+    case QuizQuestion::answeredCorrectly:
+        return Color::sRGB(0, 235 / 255.0, 184 / 255.0, 1);
+    case QuizQuestion::answeredWrongly:
+        return colorWithHex("#ff4f4f");
+    case QuizQuestion::notShown:
+        return Color::sRGB(239 / 255.0, 235 / 255.0, 235 / 255.0, 1);
+    default:
+        return Color::sRGB(194 / 255.0, 194 / 255.0, 194 / 255.0, 1);
+    }
+}
+
+void QuizFinishedProgressView::didInit() {
+    View::didInit();
+    closeButton = make<Button>(ButtonType::custom);
+    closeButton->setImage(imageNamed("closeIcon", sys::Bundle::main(), Screen::main().scale()),
+                          normalState);
+    closeButton->setImageEdgeInsets(EdgeInsets{8, 8, 8, 8});
+    closeButton->setAccessibilityIdentifier(closeIdentifier);
+    std::weak_ptr<QuizFinishedProgressView> weakSelf = weakAs<QuizFinishedProgressView>();
+    closeButton->addAction(
+        [weakSelf](Control&) {
+            auto self = weakSelf.lock();
+            if (self && self->eventHandler) {
+                self->eventHandler(Close{});
+            }
+        },
+        touchUpInside);
+    stackView = make<StackView>(std::vector<std::shared_ptr<View>>{});
+    stackView->setAxis(LayoutAxis::horizontal);
+    stackView->setSpacing(8);
+    stackView->setDistribution(StackDistribution::fillEqually);
+    for (const auto& view : std::vector<std::shared_ptr<View>>{closeButton, stackView}) {
+        view->setTranslatesAutoresizingMaskIntoConstraints(false);
+        addSubview(view);
+    }
+    LayoutConstraint::activate({
+        closeButton->leadingAnchor().constraint(leadingAnchor(), 8),
+        closeButton->bottomAnchor().constraint(bottomAnchor(), -6),
+        closeButton->widthAnchor().constraint(40),
+        closeButton->heightAnchor().constraint(40),
+        stackView->leadingAnchor().constraint(closeButton->trailingAnchor(), 8),
+        stackView->trailingAnchor().constraint(trailingAnchor(), -8),
+        stackView->centerYAnchor().constraint(closeButton->centerYAnchor()),
+        stackView->heightAnchor().constraint(27),
+    });
+    reloadQuestions();
+}
+
+void QuizFinishedProgressView::reloadQuestions() {
+    for (const auto& view : std::vector<std::shared_ptr<View>>(stackView->arrangedSubviews())) {
+        stackView->removeArrangedSubview(view.get());
+        view->removeFromSuperview();
+    }
+    const auto questions = quiz.get(Quiz::questions);
+    std::weak_ptr<QuizFinishedProgressView> weakSelf = weakAs<QuizFinishedProgressView>();
+    for (std::size_t i = 0; i < questions.size(); ++i) {
+        auto marker = make<Button>(ButtonType::custom);
+        marker->layer()->setCornerRadius(8);
+        marker->setClipsToBounds(true);
+        marker->setTag(static_cast<long>(i));
+        marker->setAccessibilityIdentifier("QuizFinishedProgress.marker" + std::to_string(i));
+        marker->setBackgroundColor(finishedMarkerColor(questions[i].get(QuizQuestion::stateId)));
+        if (static_cast<long>(i) == currentIndex) {
+            marker->layer()->setBorderColor(Color::black());
+            marker->layer()->setBorderWidth(2);
+        }
+        marker->addAction(
+            [weakSelf](Control& sender) {
+                if (auto self = weakSelf.lock()) {
+                    self->openQuestion(sender.tag());
+                }
+            },
+            touchUpInside);
+        stackView->addArrangedSubview(marker);
+    }
+}
+
+void QuizFinishedProgressView::openQuestion(long index) {
+    if (eventHandler) {
+        eventHandler(Open{index});
+    }
+    currentIndex = index;
+    reloadQuestions();
+}
+
+} // namespace velmora
