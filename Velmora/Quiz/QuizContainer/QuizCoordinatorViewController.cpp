@@ -28,6 +28,11 @@ QuizCoordinatorViewController::QuizCoordinatorViewController(State state, Enviro
     , database_(environment_.database())
     , state_(std::move(state)) {
     startDate = environment_.now();
+}
+
+void QuizCoordinatorViewController::didInit() {
+    ViewController::didInit();
+    // The view, the bar and the first child are made with the container.
     loadViewIfNeeded();
 }
 
@@ -116,14 +121,16 @@ void QuizCoordinatorViewController::viewWillDisappear(bool animated) {
 void QuizCoordinatorViewController::startQuiz() {
     if (std::holds_alternative<Play>(state_)) {
         startDate = environment_.now();
+        playing_ = true;
     }
 }
 
 void QuizCoordinatorViewController::stopQuiz() {
     auto* play = std::get_if<Play>(&state_);
-    if (!play) {
+    if (!play || !playing_) {
         return;
     }
+    playing_ = false;
     const sys::Date now = environment_.now();
     const double stretch = std::max(0.0, now.timeIntervalSince(startDate));
     try {
@@ -157,7 +164,7 @@ void QuizCoordinatorViewController::applyState() {
     } else if (auto* play = std::get_if<Play>(&state_)) {
         quiz = play->quiz;
         // Play counts from here: generation and the start screen are no play time.
-        startDate = environment_.now();
+        startQuiz();
         auto screen = make<QuizViewController>(play->quiz, database_, environment_.help);
         const Quiz played = play->quiz;
         screen->eventHandler = [weakSelf, played](QuizViewController::Action action) {

@@ -53,6 +53,7 @@ public:
 
     QuizCoordinatorViewController(State state, Environment environment);
     ~QuizCoordinatorViewController() override;
+    void didInit() override;
 
     void loadView() override;
     void viewDidLoad() override;
@@ -61,8 +62,9 @@ public:
 
     /// Play starts or resumes: the running stretch counts from now (in the quiz state only).
     void startQuiz();
-    /// Play stops: the running stretch is added to the quiz's time and the count moves to now,
-    /// so that no stretch is added twice (in the quiz state only).
+    /// Play stops: the running stretch is added to the quiz's time and the count moves to now;
+    /// until play starts again a further stop adds nothing, so that time in the background or
+    /// under the quit alert is not counted (in the quiz state only).
     void stopQuiz();
     void applyState();
     void close();
@@ -85,6 +87,7 @@ private:
     Environment environment_;
     sys::objectdb::Database database_;
     State state_;
+    bool playing_ = false;
     std::vector<sys::NotificationToken> observations_;
 };
 

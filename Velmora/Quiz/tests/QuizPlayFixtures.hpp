@@ -82,3 +82,38 @@ inline std::vector<std::int64_t> states(const Quiz& quiz) {
 }
 
 } // namespace velmora::testing
+
+#include "Velmora/Shared/Snackbar.hpp"
+#include "system/runtime/MainLoop.hpp"
+#include "system/ui/NavigationController.hpp"
+#include "system/ui/Window.hpp"
+
+namespace velmora::testing {
+
+/// A phone window whose root is a navigation controller over a plain first screen, on a main
+/// loop with a manual clock.
+struct QuizWindow {
+    QuizWindow() {
+        Snackbar::registerNib();
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+    }
+    ~QuizWindow() { window->setHidden(true); }
+
+    void push(const std::shared_ptr<sys::ui::ViewController>& screen) {
+        navigation->pushViewController(screen, false);
+        settle();
+    }
+    void settle() {
+        loop.advance(std::chrono::seconds(2));
+        window->layoutIfNeeded();
+    }
+
+    sys::TestMainLoop loop;
+    std::shared_ptr<sys::ui::Window> window =
+        sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {375, 812}});
+    std::shared_ptr<sys::ui::NavigationController> navigation =
+        sys::ui::make<sys::ui::NavigationController>(sys::ui::make<sys::ui::ViewController>());
+};
+
+} // namespace velmora::testing
