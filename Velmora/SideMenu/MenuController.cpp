@@ -46,7 +46,7 @@ void MenuController::registerStoryboard() {
 std::vector<MenuController::Option> MenuController::options() {
     std::vector<Option> rows{Option::history, Option::help, Option::rate, Option::share};
     if (Prepwise::isAvailableInRegion()) {
-        rows.push_back(Option::prepwise);
+        rows.push_back(Option::calmira);
     }
     rows.insert(rows.end(), {Option::pp, Option::tos, Option::privacySettings});
     return rows;
@@ -63,8 +63,8 @@ std::string MenuController::title(Option option) {
         return localized("rateAppMenu");
     case Option::share:
         return localized("shareAppMenu");
-    case Option::prepwise:
-        return localized("menu.prepwise");
+    case Option::calmira:
+        return localized("menu.calmira");
     case Option::pp:
         return "Privacy Policy";
     case Option::tos:
@@ -180,7 +180,7 @@ void MenuController::select(Option option, const std::shared_ptr<View>& source) 
     case Option::share:
         ShareManager::shared().shareApp(*self, source, [](bool, auto, auto) {});
         return;
-    case Option::prepwise:
+    case Option::calmira:
         Prepwise::open(Prepwise::Source::settings, self);
         return;
     case Option::pp:
