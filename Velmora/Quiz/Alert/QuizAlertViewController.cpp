@@ -1,6 +1,6 @@
 #include "Velmora/Quiz/Alert/QuizAlertViewController.hpp"
 
-#include "Velmora/Quiz/QuizDevice.hpp"
+#include "Velmora/Quiz/QuizLayout.hpp"
 #include "Velmora/Shared/HexColor.hpp"
 #include "Velmora/Shared/TextStyle.hpp"
 #include "system/bundle/Bundle.hpp"
@@ -82,7 +82,7 @@ void QuizAlertViewController::loadView() {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         alertView->addSubview(view);
     }
-    const double inset = quizdevice::sideInset();
+    const double inset = quizSideInset();
     leading_ = alertView->leadingAnchor().constraint(root->leadingAnchor(), inset);
     trailing_ = alertView->trailingAnchor().constraint(root->trailingAnchor(), -inset);
     std::vector<std::shared_ptr<LayoutConstraint>> constraints{
@@ -91,8 +91,7 @@ void QuizAlertViewController::loadView() {
         trailing_,
         iconImageView->topAnchor().constraint(alertView->topAnchor()),
         iconImageView->leadingAnchor().constraint(alertView->leadingAnchor()),
-        iconImageView->trailingAnchor().constraint(alertView->trailingAnchor(),
-                                                   quizdevice::isPad() ? -30 : 0),
+        iconImageView->trailingAnchor().constraint(alertView->trailingAnchor(), isIPad() ? -30 : 0),
         titleLabel->topAnchor().constraint(alertView->topAnchor(), 84),
         desciptionLabel->topAnchor().constraint(titleLabel->bottomAnchor(), 15),
         positiveActionButton->topAnchor().constraint(desciptionLabel->bottomAnchor(), 24),
@@ -112,7 +111,7 @@ void QuizAlertViewController::loadView() {
 
 void QuizAlertViewController::viewWillTransitionToSize(Size size) {
     ViewController::viewWillTransitionToSize(size);
-    const double inset = quizdevice::sideInset();
+    const double inset = quizSideInset();
     leading_->setConstant(inset);
     trailing_->setConstant(-inset);
 }

@@ -1,6 +1,6 @@
 #include "Velmora/Quiz/FailedCreateQuiz/FailedCreateQuizViewController.hpp"
 
-#include "Velmora/Quiz/QuizDevice.hpp"
+#include "Velmora/Quiz/QuizLayout.hpp"
 #include "Velmora/Shared/HexColor.hpp"
 #include "Velmora/Shared/TextStyle.hpp"
 #include "system/bundle/Bundle.hpp"
@@ -56,7 +56,7 @@ void FailedCreateQuizViewController::loadView() {
         tryAgainButton->heightAnchor().constraint(56),
     });
     auto margins = root->layoutMarginsGuide();
-    if (quizdevice::isPad()) {
+    if (isIPad()) {
         LayoutConstraint::activate({
             descriptionLabel->widthAnchor().constraint(480),
             descriptionLabel->topAnchor().constraint(titleLabel->bottomAnchor(), 42),

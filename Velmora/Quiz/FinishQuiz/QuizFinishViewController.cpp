@@ -4,6 +4,7 @@
 #include "Velmora/Quiz/FinishQuiz/QuizResultShare.hpp"
 #include "Velmora/Quiz/Quiz/QuizProgress.hpp"
 #include "Velmora/Quiz/QuizDevice.hpp"
+#include "Velmora/Quiz/QuizLayout.hpp"
 #include "Velmora/Share/OrmelShareManager.hpp"
 #include "Velmora/Shared/HexColor.hpp"
 #include "Velmora/Shared/TextStyle.hpp"
@@ -48,7 +49,7 @@ std::shared_ptr<View> whiteBox() {
 }
 
 Size animationSize() {
-    if (quizdevice::isPad()) {
+    if (isIPad()) {
         return {220, 220};
     }
     return quizdevice::isSmallPhone() ? Size{100, 100} : Size{158, 153};
@@ -87,7 +88,7 @@ void QuizFinishViewController::loadView() {
 void QuizFinishViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     auto root = view();
-    const bool pad = quizdevice::isPad();
+    const bool pad = isIPad();
 
     animationView = make<sys::sdk::animation::AnimationView>();
     animationView->setAnimationNamed("QuizFinishAnimation", sys::Bundle::main());
@@ -138,7 +139,7 @@ void QuizFinishViewController::viewDidLoad() {
     layOutBox(*timeView, *timeLabel, *timeDescription);
     layOutBox(*scoreView, *scoreLabel, *scoreDescription);
 
-    const double inset = quizdevice::sideInset();
+    const double inset = quizSideInset();
     const Size animation = animationSize();
     animationTop_ = animationView->topAnchor().constraint(root->topAnchor());
     scoreTrailing_ = scoreView->trailingAnchor().constraint(root->trailingAnchor(), -inset);
@@ -231,9 +232,9 @@ void QuizFinishViewController::viewDidLoad() {
 
 void QuizFinishViewController::updateDeviceConstraints() {
     auto root = view();
-    const bool pad = quizdevice::isPad();
-    const bool landscape = quizdevice::isLandscape();
-    const double inset = quizdevice::sideInset();
+    const bool pad = isIPad();
+    const bool landscape = isLandscape();
+    const double inset = quizSideInset();
     const double height =
         root->bounds().height() > 0 ? root->bounds().height() : Screen::main().bounds().height();
     double offset = height * (pad ? (landscape ? 0.05 : 0.08) : 0.04);

@@ -1,7 +1,7 @@
 #include "Velmora/Quiz/FinishedQuiz/FinishedQuizCells.hpp"
 
 #include "Velmora/Quiz/Quiz/QuizActionsTableViewCell.hpp"
-#include "Velmora/Quiz/QuizDevice.hpp"
+#include "Velmora/Quiz/QuizLayout.hpp"
 #include "Velmora/Shared/HexColor.hpp"
 #include "system/bundle/Bundle.hpp"
 #include "system/ui/Screen.hpp"
@@ -101,7 +101,7 @@ void FinishedQuizActionsTableViewCell::didInit() {
 
 void FinishedQuizActionsTableViewCell::prepareForReuse() {
     TableViewCell::prepareForReuse();
-    const double inset = quizdevice::sideInset();
+    const double inset = quizSideInset();
     leading_->setConstant(inset);
     trailing_->setConstant(-inset);
 }

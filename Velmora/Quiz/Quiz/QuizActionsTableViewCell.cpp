@@ -1,6 +1,6 @@
 #include "Velmora/Quiz/Quiz/QuizActionsTableViewCell.hpp"
 
-#include "Velmora/Quiz/QuizDevice.hpp"
+#include "Velmora/Quiz/QuizLayout.hpp"
 #include "Velmora/Shared/HexColor.hpp"
 #include "Velmora/Shared/LayerShadow.hpp"
 #include "system/bundle/Bundle.hpp"
@@ -13,7 +13,7 @@ std::pair<std::shared_ptr<LayoutConstraint>, std::shared_ptr<LayoutConstraint>>
 layOutQuizButtonRow(View& contentView, Button& left, Button& right) {
     left.setTranslatesAutoresizingMaskIntoConstraints(false);
     right.setTranslatesAutoresizingMaskIntoConstraints(false);
-    const double inset = quizdevice::sideInset();
+    const double inset = quizSideInset();
     auto leading = left.leadingAnchor().constraint(contentView.leadingAnchor(), inset);
     auto trailing = right.trailingAnchor().constraint(contentView.trailingAnchor(), -inset);
     LayoutConstraint::activate({
@@ -81,7 +81,7 @@ void QuizActionsTableViewCell::didInit() {
 }
 
 void QuizActionsTableViewCell::updateInsets() {
-    const double inset = quizdevice::sideInset();
+    const double inset = quizSideInset();
     leading_->setConstant(inset);
     trailing_->setConstant(-inset);
 }

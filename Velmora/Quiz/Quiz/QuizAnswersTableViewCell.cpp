@@ -1,6 +1,7 @@
 #include "Velmora/Quiz/Quiz/QuizAnswersTableViewCell.hpp"
 
 #include "Velmora/Quiz/QuizDevice.hpp"
+#include "Velmora/Quiz/QuizLayout.hpp"
 #include "system/bundle/Bundle.hpp"
 #include "system/ui/Animation.hpp"
 #include "system/ui/CollectionViewFlowLayout.hpp"
@@ -134,8 +135,8 @@ void QuizAnswerCollectionViewCell::setHighlighted(bool highlighted) {
 
 double QuizAnswersTableViewCell::gridItemWidth() {
     double inset = 32;
-    if (quizdevice::isPad()) {
-        inset = quizdevice::isLandscape() ? 440 : 200;
+    if (isIPad()) {
+        inset = isLandscape() ? 440 : 200;
     }
     return (Screen::main().bounds().width() - inset - 8) / 2;
 }
@@ -172,7 +173,7 @@ void QuizAnswersTableViewCell::didInit() {
 }
 
 void QuizAnswersTableViewCell::updateInsets() {
-    const double inset = quizdevice::sideInset();
+    const double inset = quizSideInset();
     leading_->setConstant(inset);
     trailing_->setConstant(-inset);
 }
@@ -180,7 +181,7 @@ void QuizAnswersTableViewCell::updateInsets() {
 void QuizAnswersTableViewCell::prepareForReuse() {
     TableViewCell::prepareForReuse();
     updateInsets();
-    if (quizdevice::isPad() && question) {
+    if (isIPad() && question) {
         applyLayout();
     }
 }

@@ -1,6 +1,7 @@
 #include "Velmora/Quiz/Quiz/QuizQuestionTableViewCell.hpp"
 
 #include "Velmora/Quiz/QuizDevice.hpp"
+#include "Velmora/Quiz/QuizLayout.hpp"
 #include "Velmora/Shared/HexColor.hpp"
 #include "Velmora/Shared/TextStyle.hpp"
 #include "Velmora/Shared/ViewUtilities.hpp"
@@ -29,14 +30,14 @@ double statusBarHeight() {
 }
 
 double bannerAllowance() {
-    return quizdevice::isPad() ? 90 : 25;
+    return isIPad() ? 90 : 25;
 }
 
 // The content width: the screen less the side insets, as the answers below it.
 double contentWidth() {
     double inset = 32;
-    if (quizdevice::isPad()) {
-        inset = quizdevice::isLandscape() ? 440 : 200;
+    if (isIPad()) {
+        inset = isLandscape() ? 440 : 200;
     }
     return Screen::main().bounds().width() - inset + 32;
 }
@@ -91,7 +92,7 @@ void QuizQuestionTableViewCell::didInit() {
     errorLabel = make<Label>();
     errorLabel->setText(sys::Bundle::main().localizedString("Couldn’t load the image"));
     errorLabel->setTextAlignment(TextAlignment::center);
-    errorLabel->setFont(Font("SFProDisplay-Regular", quizdevice::isPad() ? 15 : 16));
+    errorLabel->setFont(Font("SFProDisplay-Regular", isIPad() ? 15 : 16));
     errorLabel->setTextColor(colorWithHex("#1e2533"));
     errorIcon = make<ImageView>(
         imageNamed("questionImageLoadError", sys::Bundle::main(), Screen::main().scale()));
@@ -132,7 +133,7 @@ void QuizQuestionTableViewCell::didInit() {
     errorView->addSubview(refreshButton);
 
     const double screenWidth = Screen::main().bounds().width();
-    const bool pad = quizdevice::isPad();
+    const bool pad = isIPad();
     const Size pictureSize =
         pad ? Size{480, 264} : Size{screenWidth - 32, (screenWidth - 32) * 0.55};
     contentLeading_ = content->leadingAnchor().constraint(contentView()->leadingAnchor());
@@ -187,8 +188,8 @@ void QuizQuestionTableViewCell::didInit() {
 
 void QuizQuestionTableViewCell::updateContentConstraints() {
     double inset = 0;
-    if (quizdevice::isPad()) {
-        inset = quizdevice::isLandscape() ? 204 : 84;
+    if (isIPad()) {
+        inset = isLandscape() ? 204 : 84;
     }
     contentLeading_->setConstant(inset);
     contentTrailing_->setConstant(-inset);
@@ -235,7 +236,7 @@ void QuizQuestionTableViewCell::loadImage() {
         return;
     }
     const double screenWidth = Screen::main().bounds().width();
-    imageHeight_->setConstant(quizdevice::isPad() ? 264 : (screenWidth - 32) * 0.55);
+    imageHeight_->setConstant(isIPad() ? 264 : (screenWidth - 32) * 0.55);
     imageContentView->setAlpha(1);
     std::weak_ptr<QuizQuestionTableViewCell> weakSelf = weakAs<QuizQuestionTableViewCell>();
     download_ = images::ImageDownloader::shared().retrieveImage(
@@ -282,7 +283,7 @@ void QuizFormulaQuestionTableViewCell::didInit() {
     contentView()->addSubview(content);
     content->addSubview(page->webView);
     pinToSuperview(*content);
-    const double inset = quizdevice::sideInset();
+    const double inset = quizSideInset();
     contentHeight_ = content->heightAnchor().constraint(std::max(0.0, availableFormulaHeight()));
     webHeight_ = page->webView->heightAnchor().constraint(40);
     leading_ = page->webView->leadingAnchor().constraint(content->leadingAnchor(), inset);
@@ -299,7 +300,7 @@ void QuizFormulaQuestionTableViewCell::didInit() {
 void QuizFormulaQuestionTableViewCell::prepareForReuse() {
     TableViewCell::prepareForReuse();
     contentHeight_->setConstant(std::max(0.0, availableFormulaHeight()));
-    const double inset = quizdevice::sideInset();
+    const double inset = quizSideInset();
     leading_->setConstant(inset);
     trailing_->setConstant(-inset);
 }

@@ -3,7 +3,7 @@
 #include "Velmora/Main/BannerSpaceView.hpp"
 #include "Velmora/Quiz/Quiz/QuizProgress.hpp"
 #include "Velmora/Quiz/Quiz/QuizQuestionTableViewCell.hpp"
-#include "Velmora/Quiz/QuizDevice.hpp"
+#include "Velmora/Quiz/QuizLayout.hpp"
 #include "Velmora/Shared/HexColor.hpp"
 #include "Velmora/Shared/TextStyle.hpp"
 #include "Velmora/Shared/ViewUtilities.hpp"
@@ -210,7 +210,7 @@ std::shared_ptr<View> QuizViewController::viewForHeader(TableView&, long section
                                          {}}));
     label->setTranslatesAutoresizingMaskIntoConstraints(false);
     header->addSubview(label);
-    const double inset = quizdevice::sideInset();
+    const double inset = quizSideInset();
     LayoutConstraint::activate({
         label->topAnchor().constraint(header->topAnchor()),
         label->leadingAnchor().constraint(header->leadingAnchor(), inset),

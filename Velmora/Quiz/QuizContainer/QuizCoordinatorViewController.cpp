@@ -1,11 +1,14 @@
 #include "Velmora/Quiz/QuizContainer/QuizCoordinatorViewController.hpp"
 
+#include "Velmora/Database/RealmProvider.hpp"
 #include "Velmora/Main/MainViewController.hpp"
 #include "Velmora/Quiz/Alert/QuizAlertViewController.hpp"
 #include "Velmora/Quiz/FailedCreateQuiz/FailedCreateQuizViewController.hpp"
 #include "Velmora/Quiz/FinishQuiz/QuizFinishViewController.hpp"
 #include "Velmora/Quiz/FinishQuiz/QuizResultShare.hpp"
+#include "Velmora/Quiz/GeneratQuiz/QuizGenerateViewController.hpp"
 #include "Velmora/Quiz/Quiz/QuizViewController.hpp"
+#include "Velmora/Quiz/StartQuiz/QuizStartViewController.hpp"
 #include "Velmora/Shared/RoundCorners.hpp"
 #include "Velmora/Shared/ViewUtilities.hpp"
 #include "system/bundle/Bundle.hpp"
@@ -22,6 +25,30 @@
 namespace velmora {
 
 using namespace sys::ui;
+
+QuizCoordinatorViewController::Environment QuizCoordinatorViewController::Environment::live() {
+    return Environment{
+        [] { return RealmProvider::realm(); },
+        [](const QuizServerCategory& category, std::function<void(std::optional<Quiz>)> report) {
+            auto screen = make<QuizGenerateViewController>(category);
+            screen->eventHandler =
+                [report = std::move(report)](QuizGenerateViewController::Action action) {
+                    report(std::move(action.quiz));
+                };
+            return std::shared_ptr<ViewController>(screen);
+        },
+        [](const Quiz& quiz, std::function<void(Quiz)> report) {
+            auto screen = QuizStartViewController::make(quiz);
+            screen->eventHandler = [report =
+                                        std::move(report)](QuizStartViewController::Action action) {
+                report(std::move(action.quiz));
+            };
+            return std::shared_ptr<ViewController>(screen);
+        },
+        QuizHelpSteps::Environment::live(),
+        [] { return sys::Date::now(); },
+    };
+}
 
 QuizCoordinatorViewController::QuizCoordinatorViewController(State state, Environment environment)
     : environment_(std::move(environment))

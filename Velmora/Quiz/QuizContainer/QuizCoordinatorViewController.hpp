@@ -49,9 +49,14 @@ public:
         QuizHelpSteps::Environment help;
         /// Now, for the play time.
         std::function<sys::Date()> now;
+
+        /// The app's database, the quiz server's generation and start screens, the answer
+        /// service's help and the system clock.
+        static Environment live();
     };
 
-    QuizCoordinatorViewController(State state, Environment environment);
+    /// `Generate` for a new quiz of a category, `Play` to resume a stored quiz.
+    QuizCoordinatorViewController(State state, Environment environment = Environment::live());
     ~QuizCoordinatorViewController() override;
     void didInit() override;
 
