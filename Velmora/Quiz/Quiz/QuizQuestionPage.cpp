@@ -1,5 +1,6 @@
 #include "Velmora/Quiz/Quiz/QuizQuestionPage.hpp"
 
+#include "Velmora/Shared/WebViewPicture.hpp"
 #include "system/bundle/Bundle.hpp"
 
 #include <cmath>
@@ -41,7 +42,7 @@ void QuizQuestionPage::load(std::string html) {
 }
 
 void QuizQuestionPage::refreshPicture() {
-    webView->takeSnapshot([](const std::optional<sys::ui::Image>&) {});
+    retakePictureAtViewSize(webView, 3);
 }
 
 void QuizQuestionPage::didFinishNavigation(sys::web::WebView& view) {

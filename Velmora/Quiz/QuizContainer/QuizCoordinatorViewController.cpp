@@ -207,6 +207,9 @@ void QuizCoordinatorViewController::applyState() {
             }
         };
         child = screen;
+        // The screen marks its question as the current one when its view loads: the bar shows
+        // that mark.
+        screen->loadViewIfNeeded();
         topView->update(play->quiz);
     } else if (std::holds_alternative<Start>(state_)) {
         if (quiz) {
@@ -252,15 +255,16 @@ void QuizCoordinatorViewController::applyState() {
 }
 
 void QuizCoordinatorViewController::embed(const std::shared_ptr<ViewController>& child) {
-    child->view()->setFrame(containerView->bounds());
-    child->view()->setAutoresizingMask(flexibleWidth | flexibleHeight);
-    containerView->addSubview(child->view());
     if (currentViewController) {
         currentViewController->removeFromParent();
         currentViewController->view()->removeFromSuperview();
     }
     currentViewController = child;
+    // A child first, then on screen: its view's arrival in the window runs its appearance.
     addChild(child);
+    child->view()->setFrame(containerView->bounds());
+    child->view()->setAutoresizingMask(flexibleWidth | flexibleHeight);
+    containerView->addSubview(child->view());
     child->didMoveToParent(this);
 }
 

@@ -86,12 +86,14 @@ inline std::vector<std::int64_t> states(const Quiz& quiz) {
 #include "Velmora/Shared/Snackbar.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/NavigationController.hpp"
+#include "system/ui/Screen.hpp"
 #include "system/ui/Window.hpp"
 
 namespace velmora::testing {
 
-/// A phone window whose root is a navigation controller over a plain first screen, on a main
-/// loop with a manual clock.
+/// A window as large as the main screen (the quiz screens size their content by the screen),
+/// whose root is a navigation controller over a plain first screen, on a main loop with a
+/// manual clock.
 struct QuizWindow {
     QuizWindow() {
         Snackbar::registerNib();
@@ -110,8 +112,8 @@ struct QuizWindow {
     }
 
     sys::TestMainLoop loop;
-    std::shared_ptr<sys::ui::Window> window =
-        sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {375, 812}});
+    std::shared_ptr<sys::ui::Window> window = sys::ui::make<sys::ui::Window>(
+        sys::ui::Rect{{0, 0}, sys::ui::Screen::main().bounds().size});
     std::shared_ptr<sys::ui::NavigationController> navigation =
         sys::ui::make<sys::ui::NavigationController>(sys::ui::make<sys::ui::ViewController>());
 };
