@@ -1,15 +1,46 @@
 #include "Velmora/Quiz/Quiz/QuizQuestionPage.hpp"
 
+#include "Velmora/Shared/ViewUtilities.hpp"
 #include "Velmora/Shared/WebViewPicture.hpp"
 #include "system/bundle/Bundle.hpp"
+#include "system/ui/Screen.hpp"
 
 #include <cmath>
 
 namespace velmora {
 
+namespace {
+
+std::shared_ptr<sys::web::WebView> makeWebView() {
+    if (sys::web::webEngineUnavailableReason()) {
+        return nullptr;
+    }
+    return sys::ui::make<sys::web::WebView>();
+}
+
+std::shared_ptr<sys::ui::Label> makeTextLabel(bool needed) {
+    if (!needed) {
+        return nullptr;
+    }
+    auto label = sys::ui::make<sys::ui::Label>();
+    label->setNumberOfLines(0);
+    label->setTextAlignment(sys::ui::TextAlignment::center);
+    label->setTextColor(sys::ui::Color::white());
+    label->setFont(sys::ui::Font("SFProDisplay-Regular", 20));
+    return label;
+}
+
+} // namespace
+
 QuizQuestionPage::QuizQuestionPage(std::function<void(double)> onHeight)
-    : webView(sys::ui::make<sys::web::WebView>())
+    : webView(makeWebView())
+    , textLabel(makeTextLabel(webView == nullptr))
+    , view(webView ? std::static_pointer_cast<sys::ui::View>(webView)
+                   : std::static_pointer_cast<sys::ui::View>(textLabel))
     , onHeight_(std::move(onHeight)) {
+    if (!webView) {
+        return;
+    }
     webView->setOpaque(false);
     webView->setBackgroundColor(sys::ui::Color::clear());
     webView->setClipsToBounds(true);
@@ -18,10 +49,21 @@ QuizQuestionPage::QuizQuestionPage(std::function<void(double)> onHeight)
 
 QuizQuestionPage::~QuizQuestionPage() {
     *alive_ = false;
-    webView->setNavigationDelegate(nullptr);
+    if (webView) {
+        webView->setNavigationDelegate(nullptr);
+    }
 }
 
 void QuizQuestionPage::show(std::string html, const char* clearScript, bool waitForClear) {
+    if (!webView) {
+        textLabel->setText(
+            htmlAttributedString(html).value_or(sys::ui::AttributedString()).string());
+        const double width = textLabel->bounds().width() > 0
+                                 ? textLabel->bounds().width()
+                                 : sys::ui::Screen::main().bounds().width() - 32;
+        onHeight_(textLabel->sizeThatFits(sys::ui::Size{width, 10000}).height);
+        return;
+    }
     if (!waitForClear) {
         webView->evaluateJavaScript(clearScript);
         load(std::move(html));
@@ -42,7 +84,9 @@ void QuizQuestionPage::load(std::string html) {
 }
 
 void QuizQuestionPage::refreshPicture() {
-    retakePictureAtViewSize(webView, 3);
+    if (webView) {
+        retakePictureAtViewSize(webView, 3);
+    }
 }
 
 void QuizQuestionPage::didFinishNavigation(sys::web::WebView& view) {

@@ -1,8 +1,10 @@
 // The question's HTML in a transparent web view that reports the page's height once the page
 // has loaded. Pages load with the question-pages resource folder as base URL, so a page can use
-// what that folder holds and nothing else of the app.
+// what that folder holds and nothing else of the app. Where web pages cannot be shown (no
+// display), the page's text is shown in a label instead and its height reported at once.
 #pragma once
 
+#include "system/ui/Label.hpp"
 #include "system/web/WebView.hpp"
 
 #include <functional>
@@ -28,7 +30,12 @@ public:
     /// Redraws the page at the view's current size.
     void refreshPicture();
 
+    /// Absent where web pages cannot be shown.
     const std::shared_ptr<sys::web::WebView> webView;
+    /// Present only where web pages cannot be shown.
+    const std::shared_ptr<sys::ui::Label> textLabel;
+    /// What shows the page: the web view, or the label.
+    const std::shared_ptr<sys::ui::View> view;
 
 private:
     void load(std::string html);

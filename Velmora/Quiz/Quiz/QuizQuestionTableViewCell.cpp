@@ -114,9 +114,9 @@ void QuizQuestionTableViewCell::didInit() {
         },
         touchUpInside);
 
-    auto& webView = *page->webView;
+    auto& pageView = *page->view;
     for (View* view :
-         {content.get(), questionCenterContent.get(), static_cast<View*>(&webView),
+         {content.get(), questionCenterContent.get(), static_cast<View*>(&pageView),
           imageContentView.get(), static_cast<View*>(questionImageView.get()), errorView.get(),
           static_cast<View*>(errorLabel.get()), static_cast<View*>(errorIcon.get()),
           static_cast<View*>(refreshButton.get())}) {
@@ -124,7 +124,7 @@ void QuizQuestionTableViewCell::didInit() {
     }
     contentView()->addSubview(content);
     content->addSubview(questionCenterContent);
-    questionCenterContent->addSubview(page->webView);
+    questionCenterContent->addSubview(page->view);
     questionCenterContent->addSubview(imageContentView);
     imageContentView->addSubview(questionImageView);
     imageContentView->addSubview(errorView);
@@ -141,8 +141,8 @@ void QuizQuestionTableViewCell::didInit() {
     contentMinimum_ = content->heightAnchor().constraintGreaterThanOrEqual(0);
     contentPreferred_ = content->heightAnchor().constraint(0);
     contentPreferred_->setPriority(250);
-    webWidth_ = webView.widthAnchor().constraint(contentWidth());
-    webHeight_ = webView.heightAnchor().constraint(50);
+    webWidth_ = pageView.widthAnchor().constraint(contentWidth());
+    webHeight_ = pageView.heightAnchor().constraint(50);
     imageHeight_ = imageContentView->heightAnchor().constraint(pictureSize.height);
     LayoutConstraint::activate({
         contentLeading_,
@@ -158,11 +158,11 @@ void QuizQuestionTableViewCell::didInit() {
         questionCenterContent->bottomAnchor().constraintLessThanOrEqual(content->bottomAnchor()),
         webWidth_,
         webHeight_,
-        webView.topAnchor().constraint(questionCenterContent->topAnchor()),
-        webView.centerXAnchor().constraint(questionCenterContent->centerXAnchor()),
+        pageView.topAnchor().constraint(questionCenterContent->topAnchor()),
+        pageView.centerXAnchor().constraint(questionCenterContent->centerXAnchor()),
         imageContentView->leadingAnchor().constraint(questionCenterContent->leadingAnchor(), 16),
         imageContentView->trailingAnchor().constraint(questionCenterContent->trailingAnchor(), -16),
-        imageContentView->topAnchor().constraint(webView.bottomAnchor(), 4),
+        imageContentView->topAnchor().constraint(pageView.bottomAnchor(), 4),
         imageContentView->bottomAnchor().constraint(questionCenterContent->bottomAnchor()),
         imageHeight_,
         questionImageView->widthAnchor().constraint(pictureSize.width),
@@ -279,21 +279,21 @@ void QuizFormulaQuestionTableViewCell::didInit() {
     });
     content = make<View>();
     content->setTranslatesAutoresizingMaskIntoConstraints(false);
-    page->webView->setTranslatesAutoresizingMaskIntoConstraints(false);
+    page->view->setTranslatesAutoresizingMaskIntoConstraints(false);
     contentView()->addSubview(content);
-    content->addSubview(page->webView);
+    content->addSubview(page->view);
     pinToSuperview(*content);
     const double inset = quizSideInset();
     contentHeight_ = content->heightAnchor().constraint(std::max(0.0, availableFormulaHeight()));
-    webHeight_ = page->webView->heightAnchor().constraint(40);
-    leading_ = page->webView->leadingAnchor().constraint(content->leadingAnchor(), inset);
-    trailing_ = page->webView->trailingAnchor().constraint(content->trailingAnchor(), -inset);
+    webHeight_ = page->view->heightAnchor().constraint(40);
+    leading_ = page->view->leadingAnchor().constraint(content->leadingAnchor(), inset);
+    trailing_ = page->view->trailingAnchor().constraint(content->trailingAnchor(), -inset);
     LayoutConstraint::activate({
         contentHeight_,
         webHeight_,
         leading_,
         trailing_,
-        page->webView->centerYAnchor().constraint(content->centerYAnchor()),
+        page->view->centerYAnchor().constraint(content->centerYAnchor()),
     });
 }
 
