@@ -139,11 +139,16 @@ void QuizQuestionTableViewCell::didInit() {
     contentLeading_ = content->leadingAnchor().constraint(contentView()->leadingAnchor());
     contentTrailing_ = content->trailingAnchor().constraint(contentView()->trailingAnchor());
     contentMinimum_ = content->heightAnchor().constraintGreaterThanOrEqual(0);
+    // Just below required: while the table still shows the row at an older height, the row's
+    // height wins without a conflict; the row is then sized from these constraints.
+    contentMinimum_->setPriority(999);
     contentPreferred_ = content->heightAnchor().constraint(0);
     contentPreferred_->setPriority(250);
     webWidth_ = pageView.widthAnchor().constraint(contentWidth());
     webHeight_ = pageView.heightAnchor().constraint(50);
-    imageHeight_ = imageContentView->heightAnchor().constraint(pictureSize.height);
+    webHeight_->setPriority(999);
+    // No picture block until a picture is asked for.
+    imageHeight_ = imageContentView->heightAnchor().constraint(0);
     LayoutConstraint::activate({
         contentLeading_,
         contentTrailing_,
@@ -285,7 +290,9 @@ void QuizFormulaQuestionTableViewCell::didInit() {
     pinToSuperview(*content);
     const double inset = quizSideInset();
     contentHeight_ = content->heightAnchor().constraint(std::max(0.0, availableFormulaHeight()));
+    contentHeight_->setPriority(999);
     webHeight_ = page->view->heightAnchor().constraint(40);
+    webHeight_->setPriority(999);
     leading_ = page->view->leadingAnchor().constraint(content->leadingAnchor(), inset);
     trailing_ = page->view->trailingAnchor().constraint(content->trailingAnchor(), -inset);
     LayoutConstraint::activate({
