@@ -21,13 +21,6 @@ private:
     std::shared_ptr<sys::ui::Label> label_;
 };
 
-// The quiz hub: first screen of the quiz tab.
-class QuizInfoViewController : public PlaceholderScreen {
-public:
-    QuizInfoViewController()
-        : PlaceholderScreen("Quiz hub: to come") {}
-};
-
 // The articles list: first screen of the education tab.
 class ArticlesListViewController : public PlaceholderScreen {
 public:

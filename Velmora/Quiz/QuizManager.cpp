@@ -2,6 +2,7 @@
 
 #include "Velmora/App/AppBuildSettings.hpp"
 #include "Velmora/Database/RealmProvider.hpp"
+#include "Velmora/Quiz/QuizInfo/QuizScore.hpp"
 #include "Velmora/Quiz/QuizStatistic.hpp"
 #include "Velmora/ServiceReplyLimit.hpp"
 #include "system/bundle/Bundle.hpp"
@@ -258,12 +259,7 @@ void QuizManager::deleteQuiz(const Quiz& quiz, const std::function<void()>& comp
             }
             if (quiz.get(Quiz::finished) && statistic) {
                 const auto questions = quiz.get(Quiz::questions);
-                std::int64_t correct = 0;
-                for (const auto& question : questions) {
-                    correct +=
-                        question.get(QuizQuestion::stateId) == QuizQuestion::answeredCorrectly ? 1
-                                                                                               : 0;
-                }
+                const auto correct = correctAnswers(quiz);
                 statistic->set(QuizStatistic::correctAnswers,
                                statistic->get(QuizStatistic::correctAnswers) - correct);
                 statistic->set(QuizStatistic::finishedQuizsCount,

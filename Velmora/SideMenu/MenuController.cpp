@@ -3,7 +3,7 @@
 #include "Velmora/App/AppDelegate.hpp"
 #include "Velmora/History/HistoryViewController.hpp"
 #include "Velmora/Main/VLNavigationController.hpp"
-#include "Velmora/Neighbours/Prepwise.hpp"
+#include "Velmora/Quiz/QuizInfo/Calmira.hpp"
 #include "Velmora/Share/ShareManager.hpp"
 #include "Velmora/Shared/ProductName.hpp"
 #include "Velmora/Shared/SafeArea.hpp"
@@ -45,7 +45,7 @@ void MenuController::registerStoryboard() {
 
 std::vector<MenuController::Option> MenuController::options() {
     std::vector<Option> rows{Option::history, Option::help, Option::rate, Option::share};
-    if (Prepwise::isAvailableInRegion()) {
+    if (Calmira::isAvailableInRegion()) {
         rows.push_back(Option::calmira);
     }
     rows.insert(rows.end(), {Option::pp, Option::tos, Option::privacySettings});
@@ -181,7 +181,7 @@ void MenuController::select(Option option, const std::shared_ptr<View>& source) 
         ShareManager::shared().shareApp(*self, source, [](bool, auto, auto) {});
         return;
     case Option::calmira:
-        Prepwise::open(Prepwise::Source::settings, self);
+        Calmira::open(Calmira::Source::settings);
         return;
     case Option::pp:
     case Option::tos:

@@ -5,7 +5,6 @@
 #include "Velmora/App/AppStoryboards.hpp"
 #include "Velmora/App/VLApplication.hpp"
 #include "Velmora/Main/MainViewController.hpp"
-#include "Velmora/Quiz/QuizManager.hpp"
 #include "system/camera/Camera.hpp"
 #include "system/camera/ImagePickerController.hpp"
 #include "system/ui/Application.hpp"
@@ -85,7 +84,6 @@ int main(int argc, char** argv) {
     if (settings->photoLibrary) {
         sys::camera::PhotoLibrary::shared().setFolder(*settings->photoLibrary);
     }
-    velmora::QuizManager::setServerBaseURL(settings->quizServerBaseURL);
     sys::ui::PangoTextEngine::install();
     velmora::registerAppStoryboards();
     if (hasOption(argc, argv, "--exit-on-main-screen")) {
