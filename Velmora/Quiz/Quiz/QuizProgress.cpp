@@ -1,5 +1,7 @@
 #include "Velmora/Quiz/Quiz/QuizProgress.hpp"
 
+#include "Velmora/Quiz/QuizInfo/QuizScore.hpp"
+
 #include <exception>
 #include <iostream>
 
@@ -14,17 +16,9 @@ std::optional<QuizQuestion> currentQuestion(const Quiz& quiz) {
     return questions[static_cast<std::size_t>(position)];
 }
 
-std::int64_t correctAnswerCount(const Quiz& quiz) {
-    std::int64_t count = 0;
-    for (const auto& question : quiz.get(Quiz::questions)) {
-        count += question.get(QuizQuestion::stateId) == QuizQuestion::answeredCorrectly ? 1 : 0;
-    }
-    return count;
-}
-
 std::int64_t scorePercent(const Quiz& quiz) {
     const auto total = static_cast<std::int64_t>(quiz.get(Quiz::questions).size());
-    return total == 0 ? 0 : correctAnswerCount(quiz) * 100 / total;
+    return total == 0 ? 0 : correctAnswers(quiz) * 100 / total;
 }
 
 bool markCurrentQuestionShown(sys::objectdb::Database& database, Quiz& quiz) {
@@ -45,7 +39,7 @@ namespace {
 
 void countFinishedQuiz(sys::objectdb::Database& database, const Quiz& quiz) {
     const auto questions = static_cast<std::int64_t>(quiz.get(Quiz::questions).size());
-    const auto correct = correctAnswerCount(quiz);
+    const auto correct = correctAnswers(quiz);
     if (auto statistic = database.objects<QuizStatistic>().first()) {
         statistic->set(QuizStatistic::finishedQuizsCount,
                        statistic->get(QuizStatistic::finishedQuizsCount) + 1);

@@ -16,9 +16,6 @@ namespace velmora {
 /// The question at the quiz's `currentQuestionPosition`; none when the position names none.
 std::optional<QuizQuestion> currentQuestion(const Quiz& quiz);
 
-/// How many of the quiz's questions were answered correctly (state 0).
-std::int64_t correctAnswerCount(const Quiz& quiz);
-
 /// The share of right answers in whole percent, truncated; 0 for a quiz without questions.
 std::int64_t scorePercent(const Quiz& quiz);
 

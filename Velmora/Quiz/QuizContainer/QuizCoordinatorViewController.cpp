@@ -1,6 +1,5 @@
 #include "Velmora/Quiz/QuizContainer/QuizCoordinatorViewController.hpp"
 
-#include "Velmora/Database/RealmProvider.hpp"
 #include "Velmora/Main/MainViewController.hpp"
 #include "Velmora/Quiz/Alert/QuizAlertViewController.hpp"
 #include "Velmora/Quiz/FailedCreateQuiz/FailedCreateQuizViewController.hpp"
@@ -26,28 +25,40 @@ namespace velmora {
 
 using namespace sys::ui;
 
-QuizCoordinatorViewController::Environment QuizCoordinatorViewController::Environment::live() {
+QuizCoordinatorViewController::Environment
+QuizCoordinatorViewController::Environment::with(QuizManager& manager,
+                                                 QuizHelpSteps::Environment help) {
+    QuizManager* client = &manager;
     return Environment{
-        [] { return RealmProvider::realm(); },
-        [](const QuizServerCategory& category, std::function<void(std::optional<Quiz>)> report) {
-            auto screen = make<QuizGenerateViewController>(category);
+        [client] { return client->realm(); },
+        [client](const QuizServerCategory& category,
+                 std::function<void(std::optional<Quiz>)> report) {
+            auto screen = make<QuizGenerateViewController>(
+                category,
+                [client](const std::string& categoryId, QuizManager::QuizCompletion completion) {
+                    client->createQuiz(categoryId, std::move(completion));
+                });
             screen->eventHandler =
                 [report = std::move(report)](QuizGenerateViewController::Action action) {
                     report(std::move(action.quiz));
                 };
             return std::shared_ptr<ViewController>(screen);
         },
-        [](const Quiz& quiz, std::function<void(Quiz)> report) {
-            auto screen = QuizStartViewController::make(quiz);
+        [client](const Quiz& quiz, std::function<void(Quiz)> report) {
+            auto screen = make<QuizStartViewController>(quiz, client->realm());
             screen->eventHandler = [report =
                                         std::move(report)](QuizStartViewController::Action action) {
                 report(std::move(action.quiz));
             };
             return std::shared_ptr<ViewController>(screen);
         },
-        QuizHelpSteps::Environment::live(),
+        std::move(help),
         [] { return sys::Date::now(); },
     };
+}
+
+QuizCoordinatorViewController::Environment QuizCoordinatorViewController::Environment::live() {
+    return with(QuizManager::shared(), QuizHelpSteps::Environment::live());
 }
 
 QuizCoordinatorViewController::QuizCoordinatorViewController(State state, Environment environment)

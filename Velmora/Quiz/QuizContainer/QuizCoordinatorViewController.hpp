@@ -7,6 +7,7 @@
 #include "Velmora/Quiz/Quiz.hpp"
 #include "Velmora/Quiz/Quiz/QuizHelpSteps.hpp"
 #include "Velmora/Quiz/QuizContainer/QuizProgressView.hpp"
+#include "Velmora/Quiz/QuizManager.hpp"
 #include "Velmora/Quiz/QuizServerCategory.hpp"
 #include "system/foundation/Date.hpp"
 #include "system/foundation/NotificationCenter.hpp"
@@ -50,8 +51,10 @@ public:
         /// Now, for the play time.
         std::function<sys::Date()> now;
 
-        /// The app's database, the quiz server's generation and start screens, the answer
-        /// service's help and the system clock.
+        /// The quiz client's database, generation and start screens over that client, `help` and
+        /// the system clock.
+        static Environment with(QuizManager& manager, QuizHelpSteps::Environment help);
+        /// The shared quiz client and the answer service's help.
         static Environment live();
     };
 
