@@ -47,6 +47,11 @@ public:
 
         /// The process's reachability watcher and the shared translation manager.
         static Environment live();
+
+        /// Subscribes to `steps` with their titles translated; `handle` gets the result on the
+        /// main loop. The subscription holds what `handle` holds until the result is handled.
+        void request(const sys::rx::Single<Steps>& steps,
+                     std::function<void(sys::rx::SingleEvent<Steps>)> handle) const;
     };
 
     /// `steps` is the deferred request of the solution's steps; nothing is asked until a tap.

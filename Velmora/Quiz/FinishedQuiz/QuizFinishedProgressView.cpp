@@ -1,5 +1,6 @@
 #include "Velmora/Quiz/FinishedQuiz/QuizFinishedProgressView.hpp"
 
+#include "Velmora/Quiz/QuizContainer/QuizProgressView.hpp"
 #include "Velmora/Shared/HexColor.hpp"
 #include "system/bundle/Bundle.hpp"
 #include "system/ui/LayoutConstraint.hpp"
@@ -13,34 +14,19 @@ namespace velmora {
 using namespace sys::ui;
 
 Color finishedMarkerColor(std::int64_t stateId) {
-    switch (stateId) {
-    case QuizQuestion::answeredCorrectly:
-        return Color::sRGB(0, 235 / 255.0, 184 / 255.0, 1);
-    case QuizQuestion::answeredWrongly:
-        return colorWithHex("#ff4f4f");
-    case QuizQuestion::notShown:
-        return Color::sRGB(239 / 255.0, 235 / 255.0, 235 / 255.0, 1);
-    default:
-        return Color::sRGB(194 / 255.0, 194 / 255.0, 194 / 255.0, 1);
-    }
+    return stateId == QuizQuestion::answeredWrongly ? colorWithHex("#ff4f4f")
+                                                    : progressMarkerColor(stateId);
 }
 
 void QuizFinishedProgressView::didInit() {
     View::didInit();
-    closeButton = make<Button>(ButtonType::custom);
-    closeButton->setImage(imageNamed("closeIcon", sys::Bundle::main(), Screen::main().scale()),
-                          normalState);
-    closeButton->setImageEdgeInsets(EdgeInsets{8, 8, 8, 8});
-    closeButton->setAccessibilityIdentifier(closeIdentifier);
     std::weak_ptr<QuizFinishedProgressView> weakSelf = weakAs<QuizFinishedProgressView>();
-    closeButton->addAction(
-        [weakSelf](Control&) {
-            auto self = weakSelf.lock();
-            if (self && self->eventHandler) {
-                self->eventHandler(Close{});
-            }
-        },
-        touchUpInside);
+    closeButton = makeQuizCloseButton(closeIdentifier, [weakSelf] {
+        auto self = weakSelf.lock();
+        if (self && self->eventHandler) {
+            self->eventHandler(Close{});
+        }
+    });
     stackView = make<StackView>(std::vector<std::shared_ptr<View>>{});
     stackView->setAxis(LayoutAxis::horizontal);
     stackView->setSpacing(8);

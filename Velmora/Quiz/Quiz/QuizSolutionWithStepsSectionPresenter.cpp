@@ -1,7 +1,5 @@
 #include "Velmora/Quiz/Quiz/QuizSolutionWithStepsSectionPresenter.hpp"
 
-#include "system/runtime/MainLoop.hpp"
-
 namespace velmora {
 
 QuizSolutionWithStepsSectionPresenter::QuizSolutionWithStepsSectionPresenter(
@@ -46,15 +44,13 @@ void QuizSolutionWithStepsSectionPresenter::loadSteps() {
         return;
     }
     entities_ = loadingEntities();
-    auto translate = environment_.translateSteps;
-    auto chain = translate ? stepsObservable_.flatMap(translate) : stepsObservable_;
     isStarted_ = true;
     // The running load keeps the presenter until its result is handled.
-    chain.observeOn(sys::mainLoop())
-        .subscribeEvents([self = shared_from_this()](sys::rx::SingleEvent<Steps> event) {
-            self->isStarted_ = false;
-            self->handle(std::move(event));
-        });
+    environment_.request(stepsObservable_,
+                         [self = shared_from_this()](sys::rx::SingleEvent<Steps> event) {
+                             self->isStarted_ = false;
+                             self->handle(std::move(event));
+                         });
 }
 
 void QuizSolutionWithStepsSectionPresenter::handle(sys::rx::SingleEvent<Steps> result) {

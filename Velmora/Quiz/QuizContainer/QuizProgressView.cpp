@@ -25,6 +25,16 @@ Color progressMarkerColor(std::int64_t stateId) {
     }
 }
 
+std::shared_ptr<Button> makeQuizCloseButton(const char* identifier, std::function<void()> onClose) {
+    auto button = make<Button>(ButtonType::custom);
+    button->setImage(imageNamed("closeIcon", sys::Bundle::main(), Screen::main().scale()),
+                     normalState);
+    button->setImageEdgeInsets(EdgeInsets{8, 8, 8, 8});
+    button->setAccessibilityIdentifier(identifier);
+    button->addAction([onClose = std::move(onClose)](Control&) { onClose(); }, touchUpInside);
+    return button;
+}
+
 namespace {
 
 std::shared_ptr<View> marker(std::int64_t stateId) {
@@ -50,19 +60,12 @@ void QuizProgressView::didInit() {
     progressLabel = make<Label>();
     progressLabel->setFont(Font("SFProDisplay-Medium", 16));
     progressLabel->setTextColor(Color::black());
-    closeButton = make<Button>(ButtonType::custom);
-    closeButton->setImage(imageNamed("closeIcon", sys::Bundle::main(), Screen::main().scale()),
-                          normalState);
-    closeButton->setImageEdgeInsets(EdgeInsets{8, 8, 8, 8});
-    closeButton->setAccessibilityIdentifier(closeIdentifier);
     std::weak_ptr<QuizProgressView> weakSelf = weakAs<QuizProgressView>();
-    closeButton->addAction(
-        [weakSelf](Control&) {
-            if (auto self = weakSelf.lock()) {
-                self->close();
-            }
-        },
-        touchUpInside);
+    closeButton = makeQuizCloseButton(closeIdentifier, [weakSelf] {
+        if (auto self = weakSelf.lock()) {
+            self->close();
+        }
+    });
 
     for (const auto& view :
          std::vector<std::shared_ptr<View>>{progressLabel, closeButton, stackView}) {

@@ -16,6 +16,11 @@ namespace velmora {
 /// The colour of a question marker in the running quiz's bar, by the question's `stateId`.
 sys::ui::Color progressMarkerColor(std::int64_t stateId);
 
+/// The close button of the quiz bars: the "closeIcon" picture inset by 8, no title; a tap runs
+/// `onClose`.
+std::shared_ptr<sys::ui::Button> makeQuizCloseButton(const char* identifier,
+                                                     std::function<void()> onClose);
+
 class QuizProgressView : public sys::ui::View {
 public:
     static constexpr const char* closeIdentifier = "QuizProgress.close";

@@ -45,10 +45,7 @@ struct Flow {
                 screen->report = std::move(report);
                 return screen;
             },
-            {[](std::string, std::string, std::string) {
-                 return sys::rx::Single<std::vector<SolutionStep>>::just({});
-             },
-             {[] { return false; }, {}}},
+            testing::offlineHelp(),
             [this] { return now; },
         };
         coordinator = make<Coordinator>(std::move(initial), std::move(environment));

@@ -62,10 +62,7 @@ TEST(QuizPictures, AQuestionPageIsMeasuredAndTheResultShowsTimeAndScore) {
             return make<ViewController>();
         },
         [](const Quiz&, std::function<void(Quiz)>) { return make<ViewController>(); },
-        {[](std::string, std::string, std::string) {
-             return sys::rx::Single<std::vector<SolutionStep>>::just({});
-         },
-         {[] { return false; }, {}}},
+        testing::offlineHelp(),
         [&] { return now; },
     };
     auto flow =

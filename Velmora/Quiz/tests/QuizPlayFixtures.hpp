@@ -4,6 +4,7 @@
 
 #include "Velmora/Database/RealmProvider.hpp"
 #include "Velmora/Quiz/Quiz.hpp"
+#include "Velmora/Quiz/Quiz/QuizHelpSteps.hpp"
 #include "Velmora/Quiz/QuizServerCategory.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
@@ -72,6 +73,14 @@ struct QuizDatabase {
     sys::testing::TemporaryFolder folder;
     sys::objectdb::Database database;
 };
+
+/// Help that never reaches a service: the device reads as offline.
+inline QuizHelpSteps::Environment offlineHelp() {
+    return {[](std::string, std::string, std::string) {
+                return sys::rx::Single<std::vector<SolutionStep>>::just({});
+            },
+            {[] { return false; }, {}}};
+}
 
 inline std::vector<std::int64_t> states(const Quiz& quiz) {
     std::vector<std::int64_t> result;

@@ -18,18 +18,12 @@ namespace velmora {
 namespace {
 
 using namespace sys::ui;
+using testing::offlineHelp;
 using testing::QuestionSpec;
 using testing::QuizDatabase;
 using testing::QuizWindow;
 using testing::states;
 using TileState = QuizAnswerCollectionViewCell::State;
-
-QuizHelpSteps::Environment offlineHelp() {
-    return {[](std::string, std::string, std::string) {
-                return sys::rx::Single<std::vector<SolutionStep>>::just({});
-            },
-            {[] { return false; }, {}}};
-}
 
 std::vector<Color> markerColors(const StackView& stack) {
     std::vector<Color> colors;
