@@ -6,11 +6,13 @@
 #include "Velmora/Quiz/Quiz/QuizViewController.hpp"
 #include "Velmora/Quiz/QuizContainer/QuizCoordinatorViewController.hpp"
 #include "Velmora/Quiz/tests/QuizPlayFixtures.hpp"
+#include "system/ui/ActivityViewController.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/Screenshot.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
+#include <any>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -130,6 +132,54 @@ TEST(QuizPictures, AQuestionPageIsMeasuredAndTheResultShowsTimeAndScore) {
     EXPECT_EQ(result.minY(), finish->animationView->frame().minY());
     EXPECT_EQ(result.maxY(), finish->timeView->frame().maxY());
     saveIfAsked(*host.window, "quiz-finish.png");
+
+    // The shared picture: the result area, 10 points wider on each side and taller at the bottom,
+    // from the finish screen's place under the bar.
+    ASSERT_TRUE(sys::ui::testing::tap(*finish->shareButton));
+    host.settle();
+    auto sheet = std::dynamic_pointer_cast<ActivityViewController>(
+        host.navigation->presentedViewController());
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->activityItems().size(), 2u);
+    const auto text = std::any_cast<std::string>(sheet->activityItems()[0]);
+    EXPECT_NE(text.find("Linear Equations"), std::string::npos);
+    const auto picture = std::any_cast<std::shared_ptr<const Image>>(sheet->activityItems()[1]);
+    // The crop keeps whole pixels of the picture.
+    EXPECT_NEAR(picture->size().width, result.width() + 20, 1);
+    EXPECT_NEAR(picture->size().height, result.height() + 10, 1);
+    EXPECT_TRUE(sheet->subject() &&
+                sheet->subject()->find("Linear Equations") != std::string::npos);
+}
+
+TEST(QuizPictures, AQuestionPictureThatCannotBeLoadedOffersARetry) {
+    testing::QuizWindow host;
+    testing::QuizDatabase store;
+    auto quiz = store.addQuiz({QuestionSpec{"grid", {true, false}}, QuestionSpec{"grid", {true}}});
+    store.database.write([&] {
+        // Nothing listens on port 9 of this machine; a file address is never loaded.
+        quiz.get(Quiz::questions)[0].set(QuizQuestion::questionImage,
+                                         std::string("http://127.0.0.1:9/picture.png"));
+        quiz.get(Quiz::questions)[1].set(QuizQuestion::questionImage,
+                                         std::string("file:///etc/passwd"));
+    });
+    auto screen = make<QuizViewController>(quiz, store.database, testing::offlineHelp());
+    host.push(screen);
+    auto cell = std::dynamic_pointer_cast<QuizQuestionTableViewCell>(
+        screen->tableView->cellForRow(IndexPath{0, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->imageContentView->alpha(), 1);
+    ASSERT_TRUE(sys::ui::testing::pumpUntil(
+        [&] {
+            host.loop.runUntilIdle();
+            return !cell->errorView->isHidden();
+        },
+        engineTimeout))
+        << "the error state";
+    cell->refreshButton->sendActions(touchUpInside);
+    EXPECT_TRUE(cell->errorView->isHidden()) << "a retry starts again";
+
+    EXPECT_FALSE(QuizQuestionTableViewCell::pictureURL(quiz.get(Quiz::questions)[1]));
+    EXPECT_TRUE(QuizQuestionTableViewCell::pictureURL(quiz.get(Quiz::questions)[0]));
 }
 
 } // namespace
