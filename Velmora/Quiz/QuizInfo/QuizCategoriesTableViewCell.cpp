@@ -71,6 +71,7 @@ void QuizCategoriesTableViewCell::didInit() {
         QuizServerCategoryCollectionViewCell::reuseIdentifier);
     const double side = collectionSideInset();
     collectionView->setContentInset({0, side, 0, side});
+    collectionView->setContentOffset({-side, 0});
     collectionView->setDataSource(this);
     collectionView->setBackgroundColor(sys::ui::Color::clear());
     collectionView->setBounces(false);
@@ -121,6 +122,7 @@ void QuizCategoriesTableViewCell::prepareForReuse() {
     TableViewCell::prepareForReuse();
     const double side = collectionSideInset();
     collectionView->setContentInset({0, side, 0, side});
+    collectionView->setContentOffset({-side, 0});
     applyLayout(*collectionView->collectionViewLayout());
     collectionView->setNeedsLayout();
     if (realm_ && showsDescription_ && !realm_->objects<QuizStatistic>().empty()) {

@@ -78,16 +78,11 @@ QuizInfoViewController::Environment QuizInfoViewController::Environment::live() 
 }
 
 QuizInfoViewController::QuizInfoViewController(Environment environment)
-    : environment_(std::move(environment)) {
-    refreshItems();
-}
+    : environment_(std::move(environment))
+    , items_(environment_.manager->realm().objects<Quiz>().sorted(Quiz::date, false)) {}
 
 std::string QuizInfoViewController::continueDialogShownKey() {
     return sys::Bundle::main().bundleIdentifier().value_or("") + ".quizContinueDialogShowen";
-}
-
-void QuizInfoViewController::refreshItems() {
-    items_ = environment_.manager->realm().objects<Quiz>().sorted(Quiz::date, false);
 }
 
 void QuizInfoViewController::loadView() {
@@ -129,7 +124,7 @@ void QuizInfoViewController::viewDidLoad() {
         navigation->navigationBar()->setPrefersLargeTitles(true);
     }
     categoriesLoadFailed_ = false;
-    tableView->reloadData();
+    reloadTable();
     loadCategories();
 }
 
@@ -145,7 +140,7 @@ void QuizInfoViewController::loadCategories() {
                     return;
                 }
                 self->categoriesLoadFailed_ = true;
-                self->tableView->reloadData();
+                self->reloadTable();
             });
         });
 }
@@ -156,11 +151,12 @@ void QuizInfoViewController::viewWillAppear(bool animated) {
         main->statusBarStyle = sys::ui::StatusBarStyle::lightContent;
         main->setNeedsStatusBarAppearanceUpdate();
     }
-    refreshItems();
+    // The live query is kept: it re-reads the database only after a write, so an appearance
+    // with nothing changed reads no quiz again (a fresh query would read every stored quiz).
     tableView->setFrame(safeTableFrame());
     tableView->setContentInset({0, 0, 24 + environment_.tabBarHeight(), 0});
     tableView->setBounces(true);
-    tableView->reloadData();
+    reloadTable();
 }
 
 sys::ui::Rect QuizInfoViewController::safeTableFrame() const {
@@ -191,7 +187,7 @@ void QuizInfoViewController::viewDidAppear(bool animated) {
 
 void QuizInfoViewController::viewWillTransitionToSize(sys::ui::Size size) {
     ViewController::viewWillTransitionToSize(size);
-    tableView->reloadData();
+    reloadTable();
 }
 
 bool QuizInfoViewController::perform(std::string_view selector, sys::ui::Object* sender) {
@@ -207,23 +203,36 @@ bool QuizInfoViewController::perform(std::string_view selector, sys::ui::Object*
 }
 
 std::vector<QuizInfoViewController::Section> QuizInfoViewController::sections() const {
-    std::vector<Section> shown{Section::categories};
+    if (hasFinishedQuiz_) {
+        return {Section::categories, Section::info, Section::history};
+    }
+    return {Section::categories, Section::history};
+}
+
+void QuizInfoViewController::reloadTable() {
+    // whether the info section shows is read once per reload, not at every question of the
+    // table: with many stored quizzes that would walk them all again and again
+    hasFinishedQuiz_ = false;
     for (const auto& quiz : *items_) {
         if (quiz.get(Quiz::finished)) {
-            shown.push_back(Section::info);
+            hasFinishedQuiz_ = true;
             break;
         }
     }
-    shown.push_back(Section::history);
-    return shown;
+    tableView->reloadData();
 }
 
 std::optional<QuizInfoViewController::Section> QuizInfoViewController::section(long index) const {
-    const auto shown = sections();
-    if (index < 0 || static_cast<std::size_t>(index) >= shown.size()) {
+    switch (index) {
+    case 0:
+        return Section::categories;
+    case 1:
+        return hasFinishedQuiz_ ? Section::info : Section::history;
+    case 2:
+        return hasFinishedQuiz_ ? std::optional(Section::history) : std::nullopt;
+    default:
         return std::nullopt;
     }
-    return shown[static_cast<std::size_t>(index)];
 }
 
 std::optional<Quiz> QuizInfoViewController::quizAt(const sys::ui::IndexPath& path) const {
@@ -452,7 +461,7 @@ void QuizInfoViewController::deleteQuiz(const Quiz& quiz) {
     auto weakSelf = weakAs<QuizInfoViewController>();
     environment_.manager->deleteQuiz(quiz, [weakSelf] {
         if (auto self = weakSelf.lock()) {
-            self->tableView->reloadData();
+            self->reloadTable();
         }
     });
 }
@@ -489,7 +498,7 @@ void QuizInfoViewController::clearAll() {
         }
         self->environment_.manager->deleteAllQuizzes([weakSelf] {
             if (auto hub = weakSelf.lock()) {
-                hub->tableView->reloadData();
+                hub->reloadTable();
             }
         });
     });
@@ -503,7 +512,7 @@ void QuizInfoViewController::openMenu() {
 
 void QuizInfoViewController::retryCategoriesLoad() {
     categoriesLoadFailed_ = false;
-    tableView->reloadData();
+    reloadTable();
     loadCategories();
 }
 
