@@ -1,5 +1,6 @@
 #include "Velmora/Quiz/QuizInfo/QuizCategoriesTableViewCell.hpp"
 
+#include "Velmora/Quiz/QuizInfo/QuizCard.hpp"
 #include "Velmora/Quiz/QuizLayout.hpp"
 #include "Velmora/Quiz/QuizStatistic.hpp"
 #include "system/bundle/Bundle.hpp"
@@ -49,9 +50,7 @@ void QuizCategoriesTableViewCell::applyLayout(sys::ui::CollectionViewFlowLayout&
 
 void QuizCategoriesTableViewCell::didInit() {
     TableViewCell::didInit();
-    setBackgroundColor(sys::ui::Color::clear());
-    contentView()->setBackgroundColor(sys::ui::Color::clear());
-    setSelectionStyle(sys::ui::TableViewCellSelectionStyle::none);
+    styleQuizRow(*this);
     descriptionLabel = sys::ui::make<sys::ui::Label>();
     descriptionLabel->setFont(sys::ui::Font("SFProDisplay-Regular", 15));
     descriptionLabel->setTextColor(sys::ui::Color::white());

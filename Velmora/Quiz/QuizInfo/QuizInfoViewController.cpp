@@ -3,6 +3,7 @@
 #include "Velmora/Main/MainViewController.hpp"
 #include "Velmora/Quiz/QuizInfo/Calmira.hpp"
 #include "Velmora/Quiz/QuizInfo/QuizCalmiraTableViewCell.hpp"
+#include "Velmora/Quiz/QuizInfo/QuizCard.hpp"
 #include "Velmora/Quiz/QuizInfo/QuizCategoriesTableViewCell.hpp"
 #include "Velmora/Quiz/QuizInfo/QuizHistoryTableViewCell.hpp"
 #include "Velmora/Quiz/QuizInfo/QuizHubCells.hpp"
@@ -375,10 +376,8 @@ std::shared_ptr<sys::ui::View> QuizInfoViewController::viewForHeader(sys::ui::Ta
     header->addSubview(header->label);
     if (*kind == Section::history && !items_->empty()) {
         header->clearAllButton = sys::ui::make<sys::ui::Button>();
-        TextAttributesStyle style;
-        style.fontName = "SFProText-Medium";
-        style.fontSize = 15;
-        style.color = sys::ui::Color::white().withAlphaComponent(0.7);
+        const auto style =
+            quizText("SFProText-Medium", 15, sys::ui::Color::white().withAlphaComponent(0.7));
         header->clearAllButton->setAttributedTitle(styledText(localized("Clear All"), style),
                                                    sys::ui::normalState);
         header->clearAllButton->addTarget(shared_from_this(), "clearAll", sys::ui::touchUpInside);

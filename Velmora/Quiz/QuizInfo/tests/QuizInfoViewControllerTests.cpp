@@ -224,8 +224,13 @@ TEST(QuizInfoViewControllerTest, TheCategoriesRowShowsPlaceholdersUntilCategorie
     EXPECT_FALSE(row->collectionView->bounces());
     // a tap on a card starts a quiz of its category
     harness.window->layoutIfNeeded();
-    auto card = row->collectionView->cellForItem({0, 1});
-    ASSERT_TRUE(card && sys::ui::testing::tap(*card));
+    auto card = std::dynamic_pointer_cast<QuizServerCategoryCollectionViewCell>(
+        row->collectionView->cellForItem({0, 1}));
+    ASSERT_TRUE(card);
+    // the icon's address is no web address: nothing is fetched
+    EXPECT_FALSE(card->downloadTask);
+    EXPECT_EQ(card->titleLabel->attributedText()->string(), "Category 2");
+    ASSERT_TRUE(sys::ui::testing::tap(*card));
     harness.settle();
     EXPECT_EQ(harness.opened, std::vector<std::string>{"new 2"});
 }
