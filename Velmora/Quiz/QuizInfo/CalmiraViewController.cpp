@@ -1,5 +1,6 @@
 #include "Velmora/Quiz/QuizInfo/CalmiraViewController.hpp"
 
+#include "Velmora/Quiz/QuizInfo/QuizCard.hpp"
 #include "Velmora/Quiz/QuizInfo/QuizImages.hpp"
 #include "Velmora/Quiz/QuizLayout.hpp"
 #include "Velmora/Shared/HexColor.hpp"
@@ -15,9 +16,7 @@ namespace {
 
 TextAttributesStyle leftText(const char* font, double size, std::optional<double> kern,
                              double lineHeight) {
-    TextAttributesStyle style;
-    style.fontName = font;
-    style.fontSize = size;
+    auto style = quizText(font, size, sys::ui::Color::white());
     style.kern = kern;
     style.lineHeight = lineHeight;
     return style;

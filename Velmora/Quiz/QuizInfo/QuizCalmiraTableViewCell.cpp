@@ -1,6 +1,7 @@
 #include "Velmora/Quiz/QuizInfo/QuizCalmiraTableViewCell.hpp"
 
 #include "Velmora/Quiz/QuizInfo/Calmira.hpp"
+#include "Velmora/Quiz/QuizInfo/QuizCard.hpp"
 #include "Velmora/Quiz/QuizInfo/QuizImages.hpp"
 #include "Velmora/Quiz/QuizLayout.hpp"
 #include "Velmora/Shared/HexColor.hpp"
@@ -17,23 +18,15 @@ double QuizCalmiraTableViewCell::rowHeight(double tableWidth) {
 
 void QuizCalmiraTableViewCell::didInit() {
     TableViewCell::didInit();
-    setBackgroundColor(sys::ui::Color::clear());
-    contentView()->setBackgroundColor(sys::ui::Color::clear());
-    setSelectionStyle(sys::ui::TableViewCellSelectionStyle::none);
-    content = sys::ui::make<sys::ui::View>();
-    content->setBackgroundColor(sys::ui::Color::white());
-    content->layer()->setCornerRadius(12);
-    content->setClipsToBounds(true);
+    styleQuizRow(*this);
+    content = makeQuizCard();
     contentView()->addSubview(content);
     backgroundImageView = sys::ui::make<sys::ui::ImageView>(quizImage("quizCalmiraBg"));
     label = sys::ui::make<sys::ui::Label>();
     label->setNumberOfLines(0);
     label->setAdjustsFontSizeToFitWidth(true);
-    TextAttributesStyle style;
-    style.fontName = "SFProDisplay-Bold";
-    style.fontSize = isIPad() ? 18 : 14;
-    style.color = colorWithHex("#008aff");
-    style.alignment = sys::ui::TextAlignment::center;
+    const auto style = quizText("SFProDisplay-Bold", isIPad() ? 18 : 14, colorWithHex("#008aff"),
+                                sys::ui::TextAlignment::center);
     label->setAttributedText(
         styledText(sys::Bundle::main().localizedString(CalmiraMarlow::current().bannerKey), style));
     closeButton = sys::ui::make<sys::ui::Button>(sys::ui::ButtonType::system);

@@ -1,5 +1,6 @@
 #include "Velmora/Quiz/QuizInfo/QuizCategoriesTableViewCell.hpp"
 
+#include "Velmora/Quiz/QuizInfo/QuizCard.hpp"
 #include "Velmora/Quiz/QuizLayout.hpp"
 #include "Velmora/Quiz/QuizStatistic.hpp"
 #include "system/bundle/Bundle.hpp"
@@ -49,9 +50,7 @@ void QuizCategoriesTableViewCell::applyLayout(sys::ui::CollectionViewFlowLayout&
 
 void QuizCategoriesTableViewCell::didInit() {
     TableViewCell::didInit();
-    setBackgroundColor(sys::ui::Color::clear());
-    contentView()->setBackgroundColor(sys::ui::Color::clear());
-    setSelectionStyle(sys::ui::TableViewCellSelectionStyle::none);
+    styleQuizRow(*this);
     descriptionLabel = sys::ui::make<sys::ui::Label>();
     descriptionLabel->setFont(sys::ui::Font("SFProDisplay-Regular", 15));
     descriptionLabel->setTextColor(sys::ui::Color::white());
@@ -71,6 +70,7 @@ void QuizCategoriesTableViewCell::didInit() {
         QuizServerCategoryCollectionViewCell::reuseIdentifier);
     const double side = collectionSideInset();
     collectionView->setContentInset({0, side, 0, side});
+    collectionView->setContentOffset({-side, 0});
     collectionView->setDataSource(this);
     collectionView->setBackgroundColor(sys::ui::Color::clear());
     collectionView->setBounces(false);
@@ -121,6 +121,7 @@ void QuizCategoriesTableViewCell::prepareForReuse() {
     TableViewCell::prepareForReuse();
     const double side = collectionSideInset();
     collectionView->setContentInset({0, side, 0, side});
+    collectionView->setContentOffset({-side, 0});
     applyLayout(*collectionView->collectionViewLayout());
     collectionView->setNeedsLayout();
     if (realm_ && showsDescription_ && !realm_->objects<QuizStatistic>().empty()) {

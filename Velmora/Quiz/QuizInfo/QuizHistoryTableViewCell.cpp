@@ -1,6 +1,7 @@
 #include "Velmora/Quiz/QuizInfo/QuizHistoryTableViewCell.hpp"
 
 #include "Velmora/Quiz/FinishQuiz/FormattedDuration.hpp"
+#include "Velmora/Quiz/QuizInfo/QuizCard.hpp"
 #include "Velmora/Quiz/QuizInfo/QuizImages.hpp"
 #include "Velmora/Quiz/QuizInfo/QuizScore.hpp"
 #include "Velmora/Quiz/QuizLayout.hpp"
@@ -8,6 +9,7 @@
 #include "Velmora/Shared/HexColor.hpp"
 #include "Velmora/Shared/TextStyle.hpp"
 #include "system/bundle/Bundle.hpp"
+#include "system/ui/Screen.hpp"
 
 #include <algorithm>
 
@@ -26,13 +28,8 @@ std::shared_ptr<sys::ui::Label> label(const char* font, double size) {
 
 void QuizHistoryTableViewCell::didInit() {
     SwipeTableCell::didInit();
-    setBackgroundColor(sys::ui::Color::clear());
-    contentView()->setBackgroundColor(sys::ui::Color::clear());
-    setSelectionStyle(sys::ui::TableViewCellSelectionStyle::none);
-    content = sys::ui::make<sys::ui::View>();
-    content->setBackgroundColor(sys::ui::Color::white());
-    content->layer()->setCornerRadius(12);
-    content->setClipsToBounds(true);
+    styleQuizRow(*this);
+    content = makeQuizCard();
     contentView()->addSubview(content);
     timeImageView = sys::ui::make<sys::ui::ImageView>(quizImage("timeIcon"));
     categoryIconImageView = sys::ui::make<sys::ui::ImageView>();
@@ -55,10 +52,7 @@ std::string QuizHistoryTableViewCell::timeText(const Quiz& quiz) {
 }
 
 sys::ui::AttributedString QuizHistoryTableViewCell::scoreText(const Quiz& quiz) {
-    TextAttributesStyle style;
-    style.fontName = "SFProDisplay-Medium";
-    style.fontSize = 16;
-    style.color = colorWithHex("#0084FF");
+    auto style = quizText("SFProDisplay-Medium", 16, colorWithHex("#0084FF"));
     auto text = styledText(std::to_string(correctAnswers(quiz)), style);
     style.color = sys::ui::Color::black();
     text.append(styledText("/" + std::to_string(quiz.get(Quiz::questions).size()), style));

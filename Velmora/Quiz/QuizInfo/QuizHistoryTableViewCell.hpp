@@ -9,7 +9,6 @@
 #include "system/sdk/swipecells/SwipeTableCell.hpp"
 #include "system/ui/ImageView.hpp"
 #include "system/ui/Label.hpp"
-#include "system/ui/Screen.hpp"
 
 #include <optional>
 

@@ -1,5 +1,6 @@
 #include "Velmora/Quiz/QuizInfo/QuizHubCells.hpp"
 
+#include "Velmora/Quiz/QuizInfo/QuizCard.hpp"
 #include "Velmora/Quiz/QuizInfo/QuizScore.hpp"
 #include "Velmora/Quiz/QuizLayout.hpp"
 #include "Velmora/Shared/HexColor.hpp"
@@ -19,22 +20,8 @@ std::string localized(const char* key) {
     return sys::Bundle::main().localizedString(key);
 }
 
-TextAttributesStyle textStyle(const char* font, double size, sys::ui::Color color,
-                              sys::ui::TextAlignment alignment = sys::ui::TextAlignment::center) {
-    TextAttributesStyle made;
-    made.fontName = font;
-    made.fontSize = size;
-    made.color = color;
-    made.alignment = alignment;
-    return made;
-}
-
-std::shared_ptr<sys::ui::View> card(double cornerRadius = 12) {
-    auto view = sys::ui::make<sys::ui::View>();
-    view->setBackgroundColor(sys::ui::Color::white());
-    view->layer()->setCornerRadius(cornerRadius);
-    view->setClipsToBounds(true);
-    return view;
+TextAttributesStyle textStyle(const char* font, double size, sys::ui::Color color) {
+    return quizText(font, size, color, sys::ui::TextAlignment::center);
 }
 
 std::shared_ptr<sys::ui::Label> centredLabel(const char* font, double size) {
@@ -85,8 +72,8 @@ void QuizHistoryEmptyTableViewCell::layoutSubviews() {
 
 void QuizStatisticTableViewCell::didInit() {
     QuizHubCell::didInit();
-    finishedQuizesView = card();
-    scoreView = card();
+    finishedQuizesView = makeQuizCard();
+    scoreView = makeQuizCard();
     finishedCountLabel = centredLabel("SFProDisplay-Regular", 40);
     finishedDescription = centredLabel("SFProDisplay-Medium", 16);
     scoreLabel = centredLabel("SFProDisplay-Regular", 40);

@@ -3,6 +3,7 @@
 #include "Velmora/Main/MainViewController.hpp"
 #include "Velmora/Quiz/QuizInfo/Calmira.hpp"
 #include "Velmora/Quiz/QuizInfo/QuizCalmiraTableViewCell.hpp"
+#include "Velmora/Quiz/QuizInfo/QuizCard.hpp"
 #include "Velmora/Quiz/QuizInfo/QuizCategoriesTableViewCell.hpp"
 #include "Velmora/Quiz/QuizInfo/QuizHistoryTableViewCell.hpp"
 #include "Velmora/Quiz/QuizInfo/QuizHubCells.hpp"
@@ -78,16 +79,11 @@ QuizInfoViewController::Environment QuizInfoViewController::Environment::live() 
 }
 
 QuizInfoViewController::QuizInfoViewController(Environment environment)
-    : environment_(std::move(environment)) {
-    refreshItems();
-}
+    : environment_(std::move(environment))
+    , items_(environment_.manager->realm().objects<Quiz>().sorted(Quiz::date, false)) {}
 
 std::string QuizInfoViewController::continueDialogShownKey() {
     return sys::Bundle::main().bundleIdentifier().value_or("") + ".quizContinueDialogShowen";
-}
-
-void QuizInfoViewController::refreshItems() {
-    items_ = environment_.manager->realm().objects<Quiz>().sorted(Quiz::date, false);
 }
 
 void QuizInfoViewController::loadView() {
@@ -129,7 +125,7 @@ void QuizInfoViewController::viewDidLoad() {
         navigation->navigationBar()->setPrefersLargeTitles(true);
     }
     categoriesLoadFailed_ = false;
-    tableView->reloadData();
+    reloadTable();
     loadCategories();
 }
 
@@ -145,7 +141,7 @@ void QuizInfoViewController::loadCategories() {
                     return;
                 }
                 self->categoriesLoadFailed_ = true;
-                self->tableView->reloadData();
+                self->reloadTable();
             });
         });
 }
@@ -156,11 +152,12 @@ void QuizInfoViewController::viewWillAppear(bool animated) {
         main->statusBarStyle = sys::ui::StatusBarStyle::lightContent;
         main->setNeedsStatusBarAppearanceUpdate();
     }
-    refreshItems();
+    // The live query is kept: it re-reads the database only after a write, so an appearance
+    // with nothing changed reads no quiz again (a fresh query would read every stored quiz).
     tableView->setFrame(safeTableFrame());
     tableView->setContentInset({0, 0, 24 + environment_.tabBarHeight(), 0});
     tableView->setBounces(true);
-    tableView->reloadData();
+    reloadTable();
 }
 
 sys::ui::Rect QuizInfoViewController::safeTableFrame() const {
@@ -191,7 +188,7 @@ void QuizInfoViewController::viewDidAppear(bool animated) {
 
 void QuizInfoViewController::viewWillTransitionToSize(sys::ui::Size size) {
     ViewController::viewWillTransitionToSize(size);
-    tableView->reloadData();
+    reloadTable();
 }
 
 bool QuizInfoViewController::perform(std::string_view selector, sys::ui::Object* sender) {
@@ -207,23 +204,36 @@ bool QuizInfoViewController::perform(std::string_view selector, sys::ui::Object*
 }
 
 std::vector<QuizInfoViewController::Section> QuizInfoViewController::sections() const {
-    std::vector<Section> shown{Section::categories};
+    if (hasFinishedQuiz_) {
+        return {Section::categories, Section::info, Section::history};
+    }
+    return {Section::categories, Section::history};
+}
+
+void QuizInfoViewController::reloadTable() {
+    // whether the info section shows is read once per reload, not at every question of the
+    // table: with many stored quizzes that would walk them all again and again
+    hasFinishedQuiz_ = false;
     for (const auto& quiz : *items_) {
         if (quiz.get(Quiz::finished)) {
-            shown.push_back(Section::info);
+            hasFinishedQuiz_ = true;
             break;
         }
     }
-    shown.push_back(Section::history);
-    return shown;
+    tableView->reloadData();
 }
 
 std::optional<QuizInfoViewController::Section> QuizInfoViewController::section(long index) const {
-    const auto shown = sections();
-    if (index < 0 || static_cast<std::size_t>(index) >= shown.size()) {
+    switch (index) {
+    case 0:
+        return Section::categories;
+    case 1:
+        return hasFinishedQuiz_ ? Section::info : Section::history;
+    case 2:
+        return hasFinishedQuiz_ ? std::optional(Section::history) : std::nullopt;
+    default:
         return std::nullopt;
     }
-    return shown[static_cast<std::size_t>(index)];
 }
 
 std::optional<Quiz> QuizInfoViewController::quizAt(const sys::ui::IndexPath& path) const {
@@ -366,10 +376,8 @@ std::shared_ptr<sys::ui::View> QuizInfoViewController::viewForHeader(sys::ui::Ta
     header->addSubview(header->label);
     if (*kind == Section::history && !items_->empty()) {
         header->clearAllButton = sys::ui::make<sys::ui::Button>();
-        TextAttributesStyle style;
-        style.fontName = "SFProText-Medium";
-        style.fontSize = 15;
-        style.color = sys::ui::Color::white().withAlphaComponent(0.7);
+        const auto style =
+            quizText("SFProText-Medium", 15, sys::ui::Color::white().withAlphaComponent(0.7));
         header->clearAllButton->setAttributedTitle(styledText(localized("Clear All"), style),
                                                    sys::ui::normalState);
         header->clearAllButton->addTarget(shared_from_this(), "clearAll", sys::ui::touchUpInside);
@@ -452,7 +460,7 @@ void QuizInfoViewController::deleteQuiz(const Quiz& quiz) {
     auto weakSelf = weakAs<QuizInfoViewController>();
     environment_.manager->deleteQuiz(quiz, [weakSelf] {
         if (auto self = weakSelf.lock()) {
-            self->tableView->reloadData();
+            self->reloadTable();
         }
     });
 }
@@ -489,7 +497,7 @@ void QuizInfoViewController::clearAll() {
         }
         self->environment_.manager->deleteAllQuizzes([weakSelf] {
             if (auto hub = weakSelf.lock()) {
-                hub->tableView->reloadData();
+                hub->reloadTable();
             }
         });
     });
@@ -503,7 +511,7 @@ void QuizInfoViewController::openMenu() {
 
 void QuizInfoViewController::retryCategoriesLoad() {
     categoriesLoadFailed_ = false;
-    tableView->reloadData();
+    reloadTable();
     loadCategories();
 }
 

@@ -89,12 +89,15 @@ private:
     std::optional<Section> section(long index) const;
     std::optional<Quiz> quizAt(const sys::ui::IndexPath& path) const;
     void loadCategories();
-    void refreshItems();
+    /// Reloads the table with the sections of what is stored now.
+    void reloadTable();
     /// The view below its safe area's top.
     sys::ui::Rect safeTableFrame() const;
 
     Environment environment_;
+    /// Every stored quiz, newest first: a live query, read again after each write.
     std::optional<sys::objectdb::Results<Quiz>> items_;
+    bool hasFinishedQuiz_ = false;
     bool showCalmira_ = false;
     bool categoriesLoadFailed_ = false;
 };

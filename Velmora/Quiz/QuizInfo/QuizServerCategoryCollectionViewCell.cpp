@@ -1,5 +1,6 @@
 #include "Velmora/Quiz/QuizInfo/QuizServerCategoryCollectionViewCell.hpp"
 
+#include "Velmora/Quiz/QuizInfo/QuizCard.hpp"
 #include "Velmora/Shared/HexColor.hpp"
 #include "Velmora/Shared/TextStyle.hpp"
 #include "system/bundle/Bundle.hpp"
@@ -19,10 +20,7 @@ constexpr double placeholderCaptionHeight = 16;
 
 TextAttributesStyle text(const char* font, double size, const char* color,
                          std::optional<double> lineHeight = std::nullopt) {
-    TextAttributesStyle style;
-    style.fontName = font;
-    style.fontSize = size;
-    style.color = colorWithHex(color);
+    auto style = quizText(font, size, colorWithHex(color));
     style.lineHeight = lineHeight;
     return style;
 }

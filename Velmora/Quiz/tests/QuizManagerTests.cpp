@@ -1,4 +1,5 @@
 #include "Velmora/Database/RealmProvider.hpp"
+#include "Velmora/Quiz/QuizInfo/tests/QuizHubHarness.hpp"
 #include "Velmora/Quiz/QuizManager.hpp"
 #include "Velmora/Quiz/QuizStatistic.hpp"
 #include "system/nettesting/HandlerGate.hpp"
@@ -248,12 +249,7 @@ protected:
 
     QuizStatistic storeStatistic(std::int64_t quizzes, std::int64_t questions,
                                  std::int64_t correct) {
-        QuizStatistic statistic;
-        statistic.set(QuizStatistic::finishedQuizsCount, quizzes);
-        statistic.set(QuizStatistic::questions, questions);
-        statistic.set(QuizStatistic::correctAnswers, correct);
-        realm.write([&] { realm.add(statistic); });
-        return statistic;
+        return testing::storeStatistic(realm, quizzes, questions, correct);
     }
 
     static std::vector<std::int64_t> totals(const QuizStatistic& statistic) {

@@ -2,6 +2,7 @@
 // report is timed against the screen's first appearance.
 #include "Velmora/Quiz/GeneratQuiz/QuizGenerateViewController.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "system/ui/Device.hpp"
 #include "system/ui/NavigationController.hpp"
 #include "system/ui/Window.hpp"
 
@@ -122,6 +123,31 @@ TEST(QuizGenerateViewControllerTest, AScreenGoneBeforeTheReportSendsNone) {
     completion(quizWithQuestions(10));
     harness.advanceTo(4000ms);
     EXPECT_FALSE(reported);
+}
+
+} // namespace
+} // namespace velmora
+
+namespace velmora {
+namespace {
+
+// The device is the process's: each case sets it and puts the phone back.
+TEST(QuizGenerateViewControllerTest, AnIPadMovesTheTitleWithTheOrientationAPhoneKeepsItsOffset) {
+    auto& device = sys::ui::Device::current();
+    for (const auto idiom :
+         {sys::ui::UserInterfaceIdiom::pad, sys::ui::UserInterfaceIdiom::phone}) {
+        device.setUserInterfaceIdiom(idiom);
+        device.setOrientation(sys::ui::DeviceOrientation::portrait);
+        GenerateHarness harness;
+        EXPECT_EQ(harness.screen->currentLabelOffset(), -40);
+        device.setOrientation(sys::ui::DeviceOrientation::landscapeLeft);
+        harness.screen->viewWillTransitionToSize({844, 390});
+        EXPECT_EQ(harness.screen->currentLabelOffset(),
+                  idiom == sys::ui::UserInterfaceIdiom::pad ? -120 : -40);
+        EXPECT_EQ(harness.screen->animationView->frame().size.width,
+                  idiom == sys::ui::UserInterfaceIdiom::pad ? 120 : 80);
+    }
+    device.setOrientation(sys::ui::DeviceOrientation::portrait);
 }
 
 } // namespace

@@ -47,13 +47,14 @@ Quiz storeQuiz(sys::objectdb::Database& realm, bool finished, int questions, int
     return quiz;
 }
 
-void storeStatistic(sys::objectdb::Database& realm, std::int64_t quizzes, std::int64_t questions,
-                    std::int64_t correct) {
+QuizStatistic storeStatistic(sys::objectdb::Database& realm, std::int64_t quizzes,
+                             std::int64_t questions, std::int64_t correct) {
     QuizStatistic statistic;
     statistic.set(QuizStatistic::finishedQuizsCount, quizzes);
     statistic.set(QuizStatistic::questions, questions);
     statistic.set(QuizStatistic::correctAnswers, correct);
     realm.write([&] { realm.add(statistic); });
+    return statistic;
 }
 
 QuizHubHarness::QuizHubHarness(std::string categories_,

@@ -22,8 +22,8 @@ std::string categoriesReply(int count);
 /// dated `minutesAgo` before now.
 Quiz storeQuiz(sys::objectdb::Database& realm, bool finished, int questions, int correct,
                int answered, double minutesAgo, std::string categoryId = "1");
-void storeStatistic(sys::objectdb::Database& realm, std::int64_t quizzes, std::int64_t questions,
-                    std::int64_t correct);
+QuizStatistic storeStatistic(sys::objectdb::Database& realm, std::int64_t quizzes,
+                             std::int64_t questions, std::int64_t correct);
 
 struct QuizHubHarness {
     /// The categories the server answers with; none (a failure) when empty.

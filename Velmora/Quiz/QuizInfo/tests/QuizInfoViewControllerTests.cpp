@@ -9,6 +9,7 @@
 #include "Velmora/Quiz/QuizInfo/tests/QuizHubHarness.hpp"
 #include "Velmora/Shared/StoredFlag.hpp"
 #include "system/sdk/skeleton/Skeleton.hpp"
+#include "system/ui/Device.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/Alerts.hpp"
 #include "system/ui/testing/Screenshot.hpp"
@@ -224,10 +225,42 @@ TEST(QuizInfoViewControllerTest, TheCategoriesRowShowsPlaceholdersUntilCategorie
     EXPECT_FALSE(row->collectionView->bounces());
     // a tap on a card starts a quiz of its category
     harness.window->layoutIfNeeded();
-    auto card = row->collectionView->cellForItem({0, 1});
-    ASSERT_TRUE(card && sys::ui::testing::tap(*card));
+    auto card = std::dynamic_pointer_cast<QuizServerCategoryCollectionViewCell>(
+        row->collectionView->cellForItem({0, 1}));
+    ASSERT_TRUE(card);
+    // the icon's address is no web address: nothing is fetched
+    EXPECT_FALSE(card->downloadTask);
+    EXPECT_EQ(card->titleLabel->attributedText()->string(), "Category 2");
+    ASSERT_TRUE(sys::ui::testing::tap(*card));
     harness.settle();
     EXPECT_EQ(harness.opened, std::vector<std::string>{"new 2"});
+}
+
+TEST(QuizHubCellsTest, CardSizesByDevice) {
+    auto& device = sys::ui::Device::current();
+    struct Case {
+        sys::ui::UserInterfaceIdiom idiom;
+        sys::ui::DeviceOrientation orientation;
+        double screenWidth;
+        double cardWidth;
+        double rowHeight;
+    };
+    for (const auto& test : std::vector<Case>{
+             {sys::ui::UserInterfaceIdiom::phone, sys::ui::DeviceOrientation::portrait, 375, 167.5,
+              320},
+             {sys::ui::UserInterfaceIdiom::pad, sys::ui::DeviceOrientation::landscapeRight, 1366,
+              225.5, 156},
+             {sys::ui::UserInterfaceIdiom::pad, sys::ui::DeviceOrientation::portrait, 1024, 200,
+              156},
+         }) {
+        device.setUserInterfaceIdiom(test.idiom);
+        device.setOrientation(test.orientation);
+        EXPECT_EQ(QuizCategoriesTableViewCell::cardSize(test.screenWidth),
+                  (sys::ui::Size{test.cardWidth, 156}));
+        EXPECT_EQ(QuizCategoriesTableViewCell::collectionHeight(), test.rowHeight);
+    }
+    device.setUserInterfaceIdiom(sys::ui::UserInterfaceIdiom::phone);
+    device.setOrientation(sys::ui::DeviceOrientation::portrait);
 }
 
 TEST(QuizHubCellsTest, HistoryAndStatisticsTexts) {
