@@ -35,16 +35,9 @@ void QuizFinishedProgressView::didInit() {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         addSubview(view);
     }
-    LayoutConstraint::activate({
-        closeButton->leadingAnchor().constraint(leadingAnchor(), 8),
-        closeButton->bottomAnchor().constraint(bottomAnchor(), -6),
-        closeButton->widthAnchor().constraint(40),
-        closeButton->heightAnchor().constraint(40),
-        stackView->leadingAnchor().constraint(closeButton->trailingAnchor(), 8),
-        stackView->trailingAnchor().constraint(trailingAnchor(), -8),
-        stackView->centerYAnchor().constraint(closeButton->centerYAnchor()),
-        stackView->heightAnchor().constraint(27),
-    });
+    auto constraints = quizBarConstraints(*this, *closeButton, *stackView, 27);
+    constraints.push_back(stackView->trailingAnchor().constraint(trailingAnchor(), -8));
+    LayoutConstraint::activate(constraints);
     reloadQuestions();
 }
 

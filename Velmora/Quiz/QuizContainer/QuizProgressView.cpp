@@ -35,6 +35,19 @@ std::shared_ptr<Button> makeQuizCloseButton(const char* identifier, std::functio
     return button;
 }
 
+std::vector<std::shared_ptr<LayoutConstraint>> quizBarConstraints(View& bar, View& closeButton,
+                                                                  View& row, double rowHeight) {
+    return {
+        closeButton.leadingAnchor().constraint(bar.leadingAnchor(), 8),
+        closeButton.bottomAnchor().constraint(bar.bottomAnchor(), -6),
+        closeButton.widthAnchor().constraint(40),
+        closeButton.heightAnchor().constraint(40),
+        row.leadingAnchor().constraint(closeButton.trailingAnchor(), 8),
+        row.centerYAnchor().constraint(closeButton.centerYAnchor()),
+        row.heightAnchor().constraint(rowHeight),
+    };
+}
+
 namespace {
 
 std::shared_ptr<View> marker(std::int64_t stateId) {
@@ -72,18 +85,12 @@ void QuizProgressView::didInit() {
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
         addSubview(view);
     }
-    LayoutConstraint::activate({
-        closeButton->leadingAnchor().constraint(leadingAnchor(), 8),
-        closeButton->bottomAnchor().constraint(bottomAnchor(), -6),
-        closeButton->widthAnchor().constraint(40),
-        closeButton->heightAnchor().constraint(40),
-        stackView->leadingAnchor().constraint(closeButton->trailingAnchor(), 8),
-        stackView->centerYAnchor().constraint(closeButton->centerYAnchor()),
-        stackView->heightAnchor().constraint(4),
-        progressLabel->trailingAnchor().constraint(trailingAnchor(), -16),
-        progressLabel->centerYAnchor().constraint(closeButton->centerYAnchor()),
-        progressLabel->leadingAnchor().constraint(stackView->trailingAnchor(), 16),
-    });
+    auto constraints = quizBarConstraints(*this, *closeButton, *stackView, 4);
+    constraints.push_back(progressLabel->trailingAnchor().constraint(trailingAnchor(), -16));
+    constraints.push_back(progressLabel->centerYAnchor().constraint(closeButton->centerYAnchor()));
+    constraints.push_back(
+        progressLabel->leadingAnchor().constraint(stackView->trailingAnchor(), 16));
+    LayoutConstraint::activate(constraints);
     update(std::nullopt);
 }
 

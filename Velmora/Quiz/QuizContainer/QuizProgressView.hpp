@@ -6,10 +6,12 @@
 #include "Velmora/Quiz/Quiz.hpp"
 #include "system/ui/Button.hpp"
 #include "system/ui/Label.hpp"
+#include "system/ui/LayoutConstraint.hpp"
 #include "system/ui/StackView.hpp"
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace velmora {
 
@@ -20,6 +22,13 @@ sys::ui::Color progressMarkerColor(std::int64_t stateId);
 /// `onClose`.
 std::shared_ptr<sys::ui::Button> makeQuizCloseButton(const char* identifier,
                                                      std::function<void()> onClose);
+
+/// The constraints of a quiz bar's close button and its row of markers: the button 40 × 40, 8
+/// from the bar's leading edge and 6 above its bottom, the row from 8 after the button, centred
+/// on it and `rowHeight` high. The caller adds the row's trailing edge.
+std::vector<std::shared_ptr<sys::ui::LayoutConstraint>>
+quizBarConstraints(sys::ui::View& bar, sys::ui::View& closeButton, sys::ui::View& row,
+                   double rowHeight);
 
 class QuizProgressView : public sys::ui::View {
 public:
