@@ -41,6 +41,11 @@ sys::URL AppBuildSettings::defaultArticlesBaseURL() {
     return absoluteURL(VELMORA_ARTICLES_BASE_URL, "build settings", "the articles' base URL");
 }
 
+sys::URL AppBuildSettings::defaultQuizServerBaseURL() {
+    return absoluteURL(VELMORA_QUIZ_SERVER_BASE_URL, "build settings",
+                       "the quiz server's base URL");
+}
+
 sys::URL AppBuildSettings::defaultArticleSourceWebsite() {
     return absoluteURL(VELMORA_ARTICLE_SOURCE_URL, "build settings", "the articles' source");
 }
@@ -75,6 +80,7 @@ AppBuildSettings AppBuildSettings::fromFile(const std::filesystem::path& file) {
         if (baseURLs.contains("appServer")) {
             settings.articlesBaseURL = absoluteURL(textMember(baseURLs, "appServer", origin),
                                                    origin, "the articles' base URL");
+            settings.quizServerBaseURL = settings.articlesBaseURL;
         }
         if (baseURLs.contains("articleSource")) {
             settings.articleSourceWebsite = absoluteURL(

@@ -1,7 +1,7 @@
 // The app's settings that belong to the build, not to the code: the store identifier, the
-// backend's base URL, the articles service with its source site and the web app's signature
-// public key. Each has a default from the build's CMake cache; the app-side configuration that
-// the local services write (velmora-services
+// backend's base URL, the articles service with its source site, the quiz server and the web app's
+// signature public key. Each has a default from the build's CMake cache; the app-side configuration
+// that the local services write (velmora-services
 // --print-config), named on the command line or by VELMORA_APP_CONFIG, overrides them for a run
 // against those services.
 #pragma once
@@ -39,6 +39,8 @@ struct AppBuildSettings {
     std::optional<std::filesystem::path> photoLibrary = std::nullopt;
     // The base URL of the app server's articles service.
     sys::URL articlesBaseURL = defaultArticlesBaseURL();
+    // The base URL of the app server's quiz service (the quiz server).
+    sys::URL quizServerBaseURL = defaultQuizServerBaseURL();
     // The site the articles' "copyright" link opens.
     sys::URL articleSourceWebsite = defaultArticleSourceWebsite();
     // The Ed25519 public key (Base64 of its DER structure) that verifies downloaded web-app
@@ -47,15 +49,16 @@ struct AppBuildSettings {
 
     static sys::URL defaultArticlesBaseURL();
     static sys::URL defaultArticleSourceWebsite();
+    static sys::URL defaultQuizServerBaseURL();
 
     // The build's own values (CMake cache).
     static AppBuildSettings fromBuild();
     // The build's values with the members of the JSON object in `file` over them:
-    // "appStoreID" (text), "baseURLs" → "backend", "ads", "appServer" (the articles service) and
-    // "articleSource" (absolute URL texts), "caFile", "cameraPhotos" and "photoLibrary" (texts),
-    // "keys" → "webAppSignaturePublicKey" (text); other members are ignored. Throws
-    // AppConfigurationError on an unreadable file, a document that is not an object, or a member
-    // of the wrong type.
+    // "appStoreID" (text), "baseURLs" → "backend", "ads", "appServer" (the articles and quiz
+    // services) and "articleSource" (absolute URL texts), "caFile", "cameraPhotos" and
+    // "photoLibrary" (texts), "keys" → "webAppSignaturePublicKey" (text); other members are
+    // ignored. Throws AppConfigurationError on an unreadable file, a document that is not an
+    // object, or a member of the wrong type.
     static AppBuildSettings fromFile(const std::filesystem::path& file);
     // The file named by "--config <file>" among the arguments, else by the environment
     // setting; none when neither names one.

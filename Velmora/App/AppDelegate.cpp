@@ -7,6 +7,7 @@
 #include "Velmora/Articles/Articles.hpp"
 #include "Velmora/Debug/DebugMenuButton.hpp"
 #include "Velmora/Onboarding/OnboardingCoordinator.hpp"
+#include "Velmora/Quiz/QuizManager.hpp"
 #include "Velmora/Shared/TopViewController.hpp"
 #include "platform/ads/AdsManager.hpp"
 #include "system/ui/Screen.hpp"
@@ -30,6 +31,8 @@ std::shared_ptr<AppDelegate> sharedAppDelegate() {
 }
 
 AppDelegateEnvironment AppDelegateEnvironment::live(AppBuildSettings buildSettings) {
+    // the quiz tab's client talks to the quiz server of this configuration
+    QuizManager::setServerBaseURL(buildSettings.quizServerBaseURL);
     AppWraptonClient& wrapton = appWrapton();
     auto coordinator = std::make_shared<TorvSetupAndAppFlowCoordinator>(
         [wrapton] { wrapton.analytics().utilities.trackAppStarted({}); });

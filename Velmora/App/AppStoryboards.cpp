@@ -2,6 +2,7 @@
 
 #include "Velmora/App/LaunchScreenViewController.hpp"
 #include "Velmora/Main/TabBarViewController.hpp"
+#include "Velmora/Quiz/QuizContainer/QuizPlayScreens.hpp"
 #include "Velmora/Shared/Snackbar.hpp"
 #include "Velmora/SideMenu/MenuController.hpp"
 
@@ -12,6 +13,7 @@ void registerAppStoryboards() {
     TabBarViewController::registerStoryboards();
     MenuController::registerStoryboard();
     Snackbar::registerNib();
+    installQuizPlayScreens();
 }
 
 } // namespace velmora

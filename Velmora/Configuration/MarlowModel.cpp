@@ -79,11 +79,11 @@ const std::string& MarlowModel::defaultConfiguration() {
   "WIKI_ARTICLES_MAXCOUNT": 5,
   "ARTICLES_SOLUTIONS_MAXCOUNT": 4,
   "MATH_PIX_TIMEOUT": 25,
-  "Prepwise": {
-    "titleKey": "prepwise.title_v2",
-    "descriptionKey": "prepwise.description_v2",
-    "actionKey": "prepwise.action",
-    "bannerKey": "prepwise.quiz_v2"
+  "Calmira": {
+    "titleKey": "calmira.title_v2",
+    "descriptionKey": "calmira.description_v2",
+    "actionKey": "calmira.action",
+    "bannerKey": "calmira.quiz_v2"
   }
 })";
     return text;

@@ -2,7 +2,7 @@
 
 #include "Velmora/Capture/CameraViewController.hpp"
 #include "Velmora/Main/MainViewController.hpp"
-#include "Velmora/Neighbours/PlaceholderScreen.hpp"
+#include "Velmora/Quiz/QuizInfo/QuizInfoViewController.hpp"
 #include "system/runtime/Fatal.hpp"
 #include "system/ui/Animation.hpp"
 #include "system/ui/Application.hpp"

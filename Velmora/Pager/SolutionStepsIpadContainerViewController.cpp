@@ -44,19 +44,21 @@ void SolutionStepsIpadContainerViewController::viewDidLoad() {
     });
 }
 
-void presentStepsContent(ViewController& from,
-                         const std::shared_ptr<SolutionWithStepsSectionPresenter>& presenter) {
-    auto content = make<WolframStepsContentView>(presenter);
+std::shared_ptr<ViewController> makeStepsContainer(std::shared_ptr<View> card) {
     std::shared_ptr<ViewController> container;
     if (Device::current().userInterfaceIdiom() == UserInterfaceIdiom::pad) {
-        container = make<SolutionStepsIpadContainerViewController>(content);
+        container = make<SolutionStepsIpadContainerViewController>(std::move(card));
     } else {
-        container = make<PageSheetContainerController>(content);
+        container = make<PageSheetContainerController>(std::move(card));
     }
-    content->controller = container;
     container->setModalPresentationStyle(ModalPresentationStyle::overCurrentContext);
     container->setModalTransitionStyle(ModalTransitionStyle::crossDissolve);
-    from.present(container, true);
+    return container;
+}
+
+void presentStepsContent(ViewController& from,
+                         const std::shared_ptr<SolutionWithStepsSectionPresenter>& presenter) {
+    presentStepsCard(from, make<WolframStepsContentView>(presenter));
 }
 
 } // namespace velmora

@@ -23,8 +23,20 @@ public:
     std::shared_ptr<sys::ui::View> dimmingView;
 };
 
-/// Builds the steps card over `presenter` and presents it from `presenter`'s page, animated, in
-/// the container that suits the device; over the current context with a cross-dissolve.
+/// The container that suits the device around a steps card: the fixed card on a tablet, the page
+/// sheet on a phone; over the current context with a cross-dissolve.
+std::shared_ptr<sys::ui::ViewController> makeStepsContainer(std::shared_ptr<sys::ui::View> card);
+
+/// Shows a steps card (a view with a weak `controller`) from `from`, animated, in the container
+/// that suits the device; the card's `controller` is that container.
+template <class Card>
+void presentStepsCard(sys::ui::ViewController& from, const std::shared_ptr<Card>& card) {
+    auto container = makeStepsContainer(card);
+    card->controller = container;
+    from.present(container, true);
+}
+
+/// Builds the steps card over `presenter` and presents it from `presenter`'s page.
 void presentStepsContent(sys::ui::ViewController& from,
                          const std::shared_ptr<SolutionWithStepsSectionPresenter>& presenter);
 

@@ -3,7 +3,7 @@
 #include "Velmora/App/AppDelegate.hpp"
 #include "Velmora/History/HistoryViewController.hpp"
 #include "Velmora/Main/VLNavigationController.hpp"
-#include "Velmora/Neighbours/Prepwise.hpp"
+#include "Velmora/Quiz/QuizInfo/Calmira.hpp"
 #include "Velmora/Share/ShareManager.hpp"
 #include "Velmora/Shared/ProductName.hpp"
 #include "Velmora/Shared/SafeArea.hpp"
@@ -45,8 +45,8 @@ void MenuController::registerStoryboard() {
 
 std::vector<MenuController::Option> MenuController::options() {
     std::vector<Option> rows{Option::history, Option::help, Option::rate, Option::share};
-    if (Prepwise::isAvailableInRegion()) {
-        rows.push_back(Option::prepwise);
+    if (Calmira::isAvailableInRegion()) {
+        rows.push_back(Option::calmira);
     }
     rows.insert(rows.end(), {Option::pp, Option::tos, Option::privacySettings});
     return rows;
@@ -63,8 +63,8 @@ std::string MenuController::title(Option option) {
         return localized("rateAppMenu");
     case Option::share:
         return localized("shareAppMenu");
-    case Option::prepwise:
-        return localized("menu.prepwise");
+    case Option::calmira:
+        return localized("menu.calmira");
     case Option::pp:
         return "Privacy Policy";
     case Option::tos:
@@ -180,8 +180,8 @@ void MenuController::select(Option option, const std::shared_ptr<View>& source) 
     case Option::share:
         ShareManager::shared().shareApp(*self, source, [](bool, auto, auto) {});
         return;
-    case Option::prepwise:
-        Prepwise::open(Prepwise::Source::settings, self);
+    case Option::calmira:
+        Calmira::open(Calmira::Source::settings);
         return;
     case Option::pp:
     case Option::tos:

@@ -16,7 +16,7 @@ class MenuController : public sys::ui::ViewController,
                        public sys::ui::TableViewDataSource,
                        public sys::ui::TableViewDelegate {
 public:
-    enum class Option { history, help, rate, share, prepwise, pp, tos, privacySettings };
+    enum class Option { history, help, rate, share, calmira, pp, tos, privacySettings };
 
     static constexpr const char* storyboardName = "Menu";
     static constexpr const char* grabHandleIdentifier = "menu.grabHandle";

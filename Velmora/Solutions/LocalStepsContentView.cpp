@@ -1,6 +1,7 @@
 #include "Velmora/Solutions/LocalStepsContentView.hpp"
 
 #include "Velmora/Shared/StoredFlag.hpp"
+#include "Velmora/Shared/WebViewPicture.hpp"
 #include "system/bundle/Bundle.hpp"
 #include "system/foundation/Locale.hpp"
 #include "system/ui/Animation.hpp"
@@ -118,28 +119,8 @@ void LocalStepsContentView::measurePage() {
                                     self->setNeedsLayout();
                                     self->layoutIfNeeded();
                                     self->webView->layoutIfNeeded();
-                                    self->retakePicture(3);
+                                    retakePictureAtViewSize(self->webView, 3);
                                 });
-}
-
-void LocalStepsContentView::retakePicture(int attempts) {
-    // The page's picture was taken at the old size. The engine resizes the page on its own
-    // time, so a picture that does not have the new height yet is taken again, a few times.
-    std::weak_ptr<LocalStepsContentView> weakSelf = weakAs<LocalStepsContentView>();
-    webView->evaluateJavaScript(
-        "window.innerHeight", [weakSelf, attempts](const sys::web::ScriptResult&) {
-            auto self = weakSelf.lock();
-            if (!self) {
-                return;
-            }
-            self->webView->takeSnapshot([weakSelf, attempts](const std::optional<Image>& picture) {
-                auto self = weakSelf.lock();
-                if (self && attempts > 1 &&
-                    (!picture || picture->size().height != self->webView->frame().height())) {
-                    self->retakePicture(attempts - 1);
-                }
-            });
-        });
 }
 
 void LocalStepsContentView::dontShowEnglishOnlyNotify() {

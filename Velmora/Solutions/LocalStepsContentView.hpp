@@ -51,7 +51,6 @@ private:
                          sys::web::NavigationDecisionHandler decisionHandler) override;
     void didFinishNavigation(sys::web::WebView& webView) override;
     void measurePage();
-    void retakePicture(int attempts);
 
     const std::string html_;
     sys::UserDefaults defaults_;

@@ -29,6 +29,13 @@ SolutionWithStepsSectionPresenter::Environment::live() {
     };
 }
 
+void SolutionWithStepsSectionPresenter::Environment::request(
+    const sys::rx::Single<Steps>& steps,
+    std::function<void(sys::rx::SingleEvent<Steps>)> handle) const {
+    auto chain = translateSteps ? steps.flatMap(translateSteps) : steps;
+    chain.observeOn(sys::mainLoop()).subscribeEvents(std::move(handle));
+}
+
 SolutionWithStepsSectionPresenter::SolutionWithStepsSectionPresenter(std::string title,
                                                                      std::string latex,
                                                                      std::string original,
@@ -40,6 +47,18 @@ SolutionWithStepsSectionPresenter::SolutionWithStepsSectionPresenter(std::string
     , original_(std::move(original))
     , stepsObservable_(std::move(steps)) {
     entities_ = rows(SeeStepsButtonEntity::State::collapsed);
+}
+
+std::shared_ptr<SolutionWithStepsSectionPresenter>
+SolutionWithStepsSectionPresenter::holding(Steps steps, std::string title, std::string latex,
+                                           std::string original, sys::rx::Single<Steps> request,
+                                           Environment environment) {
+    auto sheet = std::make_shared<SolutionWithStepsSectionPresenter>(
+        std::move(title), std::move(latex), std::move(original), std::move(request),
+        std::move(environment));
+    sheet->steps_ = std::move(steps);
+    sheet->entities_ = sheet->stepRows();
+    return sheet;
 }
 
 std::vector<SectionRow>
@@ -90,18 +109,15 @@ void SolutionWithStepsSectionPresenter::loadSteps() {
     entities_ = rows(SeeStepsButtonEntity::State::loading);
     notify(SectionChange::updated);
 
-    auto translate = environment_.translateSteps;
-    auto chain = translate ? stepsObservable_.flatMap(translate) : stepsObservable_;
     isStarted_ = true;
-    // The request holds the presenter through its observer until the result is handled:
-    // leaving the page does not cancel it. The subscription handle is not kept, as nothing
-    // cancels the request, and keeping it would let a request that never ends keep the
-    // presenter alive for good.
-    chain.observeOn(sys::mainLoop())
-        .subscribeEvents([self = shared_from_this()](sys::rx::SingleEvent<Steps> event) {
-            self->isStarted_ = false;
-            self->handleStepsResult(std::move(event));
-        });
+    // The request holds the presenter until the result is handled: leaving the page does not
+    // cancel it. The subscription handle is not kept, as nothing cancels the request, and
+    // keeping it would let a request that never ends keep the presenter alive for good.
+    environment_.request(stepsObservable_,
+                         [self = shared_from_this()](sys::rx::SingleEvent<Steps> event) {
+                             self->isStarted_ = false;
+                             self->handleStepsResult(std::move(event));
+                         });
 }
 
 void SolutionWithStepsSectionPresenter::handleStepsResult(sys::rx::SingleEvent<Steps> result) {
@@ -113,10 +129,8 @@ void SolutionWithStepsSectionPresenter::handleStepsResult(sys::rx::SingleEvent<S
         }
         return;
     }
-    auto sheet = std::make_shared<SolutionWithStepsSectionPresenter>(
-        title_, latex_, original_, stepsObservable_, environment_);
-    sheet->steps_ = std::get<0>(std::move(result));
-    sheet->entities_ = sheet->stepRows();
+    auto sheet = holding(std::get<0>(std::move(result)), title_, latex_, original_,
+                         stepsObservable_, environment_);
     entities_ = rows(SeeStepsButtonEntity::State::collapsed);
     notify(SectionChange::updated);
     if (auto page = presentationDelegate.lock()) {

@@ -47,12 +47,23 @@ public:
 
         /// The process's reachability watcher and the shared translation manager.
         static Environment live();
+
+        /// Subscribes to `steps` with their titles translated; `handle` gets the result on the
+        /// main loop. The subscription holds what `handle` holds until the result is handled.
+        void request(const sys::rx::Single<Steps>& steps,
+                     std::function<void(sys::rx::SingleEvent<Steps>)> handle) const;
     };
 
     /// `steps` is the deferred request of the solution's steps; nothing is asked until a tap.
     SolutionWithStepsSectionPresenter(std::string title, std::string latex, std::string original,
                                       sys::rx::Single<Steps> steps,
                                       Environment environment = Environment::live());
+
+    /// A presenter that already holds `steps` and lists them (formula and step rows), with no
+    /// delegates: what a steps sheet is given.
+    static std::shared_ptr<SolutionWithStepsSectionPresenter>
+    holding(Steps steps, std::string title, std::string latex, std::string original,
+            sys::rx::Single<Steps> request, Environment environment = Environment::live());
 
     const std::vector<SectionRow>& entities() const override { return entities_; }
     void setEntities(std::vector<SectionRow> entities) { entities_ = std::move(entities); }

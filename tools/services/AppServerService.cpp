@@ -87,7 +87,8 @@ ServiceReply AppServerService::categories(const httplib::Params& parameters,
     return {200, {{"items", std::get<nlohmann::json>(items)}}};
 }
 
-ServiceReply AppServerService::questions(const httplib::Params& parameters) const {
+ServiceReply AppServerService::questions(const httplib::Params& parameters,
+                                         const std::string& origin) const {
     const auto limit = number(parameters, "limit", 10);
     if (!limit) {
         return badNumber("limit");
@@ -104,7 +105,7 @@ ServiceReply AppServerService::questions(const httplib::Params& parameters) cons
             if (chosen.size() >= *limit) {
                 break;
             }
-            chosen.push_back(question);
+            chosen.push_back(withQuestionPicture(question, origin));
         }
     }
     return {200, chosen};
@@ -116,6 +117,39 @@ nlohmann::json AppServerService::withPicture(nlohmann::json record, const std::s
         origin + "/app/images/" + list + "/" + std::to_string(record["id"].get<long long>()) +
         ".png";
     return record;
+}
+
+nlohmann::json AppServerService::withQuestionPicture(nlohmann::json question,
+                                                     const std::string& origin) {
+    if (question.value("questionImage", nlohmann::json()) == true) {
+        question["questionImage"] = origin + "/app/images/questions/" +
+                                    std::to_string(question["id"].get<long long>()) + ".png";
+    }
+    return question;
+}
+
+const nlohmann::json* AppServerService::pictureRecord(const std::string& kind,
+                                                      const std::string& id) const {
+    const auto matches = [&id](const nlohmann::json& record) {
+        return record.is_object() && record.value("id", nlohmann::json()).is_number_integer() &&
+               std::to_string(record["id"].get<long long>()) == id;
+    };
+    if (kind != "questions") {
+        for (const auto& record : fixture_[kind]) {
+            if (matches(record)) {
+                return &record;
+            }
+        }
+        return nullptr;
+    }
+    for (const auto& [category, list] : fixture_["questions"].items()) {
+        for (const auto& record : list) {
+            if (matches(record) && record.value("questionImage", nlohmann::json()) == true) {
+                return &record;
+            }
+        }
+    }
+    return nullptr;
 }
 
 std::variant<nlohmann::json, ServiceReply> AppServerService::page(const std::string& list,
@@ -202,8 +236,8 @@ ServiceMount AppServerService::mount(httplib::Server& server) {
                    replyJSON(response, categories(request.params, origin(request)));
                });
     server.Get("/app/api/questions",
-               [this](const httplib::Request& request, httplib::Response& response) {
-                   replyJSON(response, questions(request.params));
+               [this, origin](const httplib::Request& request, httplib::Response& response) {
+                   replyJSON(response, questions(request.params, origin(request)));
                });
     server.Get("/app/api/articles",
                [this, origin](const httplib::Request& request, httplib::Response& response) {
@@ -217,18 +251,19 @@ ServiceMount AppServerService::mount(httplib::Server& server) {
                                                            httplib::Response& response) {
         replyJSON(response, unreadArticles(request.params, request.body, origin(request)));
     });
-    server.Get("/app/images/(categories|articles)/([0-9]+)\\.png",
+    server.Get("/app/images/(categories|articles|questions)/([0-9]+)\\.png",
                [this](const httplib::Request& request, httplib::Response& response) {
-                   const std::string kind = request.matches[1];
-                   for (const auto& record : fixture_[std::string(kind)]) {
-                       if (std::to_string(record["id"].get<long long>()) == request.matches[2]) {
-                           const auto png = titleCardPicture(record.value("title", ""), 320, 240,
-                                                             record["id"].get<std::size_t>());
-                           response.set_content(std::string(png.begin(), png.end()), "image/png");
-                           return;
-                       }
+                   const auto* record = pictureRecord(request.matches[1], request.matches[2]);
+                   if (!record) {
+                       replyJSON(response, 404, errorBody("No such picture"));
+                       return;
                    }
-                   replyJSON(response, 404, errorBody("No such picture"));
+                   const auto title = record->value("title", nlohmann::json()).is_string()
+                                          ? (*record)["title"].get<std::string>()
+                                          : "Figure " + std::string(request.matches[2]);
+                   const auto png =
+                       titleCardPicture(title, 320, 240, (*record)["id"].get<std::size_t>());
+                   response.set_content(std::string(png.begin(), png.end()), "image/png");
                });
     server.Get(std::string(articleSourcePath),
                [](const httplib::Request&, httplib::Response& response) {

@@ -3,8 +3,9 @@
 //   {"categories": [{"id", "title", "premium", "example", "exampleType"}],
 //    "questions": {"<category id>": [{"id", "question", "answersType", "help", "answers"}]},
 //    "articles": [{"id", "title", "text", "content", "new"}]}
-// The category "icon" and the article "image" are pictures the service makes
-// ("/app/images/categories/<id>.png", "/app/images/articles/<id>.png").
+// The category "icon", the article "image" and the "questionImage" of a question whose fixture
+// gives it as true are pictures the service makes ("/app/images/categories/<id>.png",
+// "/app/images/articles/<id>.png", "/app/images/questions/<id>.png").
 //   POST /app/api/stat                 {"beforeWolfram", "appType"}: recorded
 //   GET  /app/api/categories           "limit", "offset" → {"items"}
 //   GET  /app/api/questions            "categoryId", "limit" → [question]
@@ -36,7 +37,7 @@ public:
 
     ServiceReply recordStatistic(const std::string& body);
     ServiceReply categories(const httplib::Params& parameters, const std::string& origin) const;
-    ServiceReply questions(const httplib::Params& parameters) const;
+    ServiceReply questions(const httplib::Params& parameters, const std::string& origin) const;
     ServiceReply articles(const httplib::Params& parameters, const std::string& origin) const;
     ServiceReply newArticlesCount(const httplib::Params& parameters) const;
     ServiceReply unreadArticles(const httplib::Params& parameters, const std::string& body,
@@ -50,6 +51,10 @@ private:
     /// article).
     static nlohmann::json withPicture(nlohmann::json record, const std::string& list,
                                       const std::string& origin);
+    /// The question with a fixture "questionImage" of true given the address of its picture.
+    static nlohmann::json withQuestionPicture(nlohmann::json question, const std::string& origin);
+    /// The record whose picture "/app/images/<kind>/<id>.png" names, or none.
+    const nlohmann::json* pictureRecord(const std::string& kind, const std::string& id) const;
     /// The page of `list` the "offset" and "limit" parameters ask for, or the error reply.
     std::variant<nlohmann::json, ServiceReply> page(const std::string& list,
                                                     const httplib::Params& parameters,

@@ -23,6 +23,7 @@ TEST(AppBuildSettings, ReadsTheBackendAndAuthorityOfTheServicesConfiguration) {
             "cameraPhotos": "/data/photos", "photoLibrary": "/data/library"})"));
     EXPECT_EQ(settings.productionBackendURL.absoluteString(), "https://127.0.0.1:4443/backend/");
     EXPECT_EQ(settings.articlesBaseURL.absoluteString(), "https://127.0.0.1:4443/app");
+    EXPECT_EQ(settings.quizServerBaseURL.absoluteString(), "https://127.0.0.1:4443/app");
     EXPECT_EQ(settings.articleSourceWebsite.absoluteString(), "https://127.0.0.1:4443/app/source");
     EXPECT_EQ(AppBuildSettings::fromFile(write("{}")).articlesBaseURL,
               AppBuildSettings::defaultArticlesBaseURL());

@@ -33,7 +33,7 @@ TEST(MenuController, ShowsThePromotionRowOnlyInTheUSAndCanada) {
         auto expected = everywhere;
         const std::string region = std::string(locale).substr(3);
         if (region == "US" || region == "CA") {
-            expected.insert(expected.begin() + 4, Option::prepwise);
+            expected.insert(expected.begin() + 4, Option::calmira);
         }
         EXPECT_EQ(MenuController::options(), expected);
     }

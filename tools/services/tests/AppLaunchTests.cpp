@@ -265,7 +265,7 @@ TEST_F(AppLaunchTest, APersonGoesThroughTheFirstLaunchThenTheProgramRelaunchesTo
     const auto& bar = main->tabBar->tabBar;
     for (const auto& [item, screen] :
          std::vector<std::pair<std::shared_ptr<sys::ui::View>, const char*>>{
-             {bar->quizButton, "Quiz hub: to come"},
+             {bar->quizButton, "Recent quizzes"},
              {bar->snapButton, "Snap a photo of your math problem"}}) {
         ASSERT_TRUE(sys::ui::testing::tap(*item)) << screen;
         settle();

@@ -32,13 +32,23 @@ TEST_F(AppServerServiceTest, TheStatisticsSenderIsRecorded) {
 
 TEST_F(AppServerServiceTest, QuizzesAndArticlesComeFromTheFixture) {
     const auto categories = get("/api/categories?version=1&limit=100&offset=0&locale=en");
-    ASSERT_EQ(categories["items"].size(), 3u);
+    ASSERT_EQ(categories["items"].size(), 4u);
     EXPECT_EQ(categories["items"][0]["exampleType"], "example");
     const auto icon = client()->Get(pathOfURL(categories["items"][0]["icon"]));
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->get_header_value("Content-Type"), "image/png");
 
-    EXPECT_EQ(get("/api/questions?version=1&limit=10&categoryId=1&locale=en").size(), 2u);
+    // every category has a set of ten; a question marked with a picture gets its address
+    for (const auto& category : categories["items"]) {
+        const auto set = get("/api/questions?version=1&limit=10&categoryId=" +
+                             std::to_string(category["id"].get<int>()) + "&locale=en");
+        EXPECT_EQ(set.size(), 10u);
+    }
+    const auto withPicture = get("/api/questions?limit=10&categoryId=4")[0];
+    const auto picture = client()->Get(pathOfURL(withPicture["questionImage"]));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
+    EXPECT_EQ(client()->Get(pathOf("appServer") + "/images/questions/402.png")->status, 404);
     EXPECT_EQ(get("/api/questions?limit=1&categoryId=1").size(), 1u);
     EXPECT_EQ(get("/api/questions?categoryId=99"), nlohmann::json::array());
 

@@ -1,0 +1,57 @@
+// The quiz hub on a window over a records file of the test's own, its categories answered by a
+// scripted quiz server, and the screens it hands to quiz play recorded instead of opened.
+#pragma once
+
+#include "Velmora/Database/RealmProvider.hpp"
+#include "Velmora/Quiz/QuizInfo/QuizInfoViewController.hpp"
+#include "Velmora/Quiz/QuizStatistic.hpp"
+#include "system/runtime/MainLoop.hpp"
+#include "system/testing/TemporaryFolder.hpp"
+#include "system/ui/NavigationController.hpp"
+#include "system/ui/Window.hpp"
+
+#include <string>
+#include <vector>
+
+namespace velmora::testing {
+
+/// A categories reply with `count` categories (ids 1, 2, ...).
+std::string categoriesReply(int count);
+
+/// Stores a quiz of `questions` questions, `correct` of them right and `answered` answered,
+/// dated `minutesAgo` before now.
+Quiz storeQuiz(sys::objectdb::Database& realm, bool finished, int questions, int correct,
+               int answered, double minutesAgo, std::string categoryId = "1");
+QuizStatistic storeStatistic(sys::objectdb::Database& realm, std::int64_t quizzes,
+                             std::int64_t questions, std::int64_t correct);
+
+struct QuizHubHarness {
+    /// The categories the server answers with; none (a failure) when empty.
+    explicit QuizHubHarness(std::string categories = categoriesReply(4),
+                            std::function<void(sys::objectdb::Database&)> fill = {},
+                            sys::ui::Size size = {390, 844});
+
+    /// Shows the hub in its window and lets the categories load.
+    void show();
+    void settle();
+    std::shared_ptr<sys::ui::TableViewCell> cell(long section, long row) const;
+    bool tapRow(long section, long row);
+
+    sys::TestMainLoop loop;
+    sys::testing::TemporaryFolder folder{"velmora-quiz-hub"};
+    sys::objectdb::Database realm = RealmProvider::open(
+        RealmProvider::configuration(folder.path() / RealmProvider::fileName), nullptr);
+    std::string categories;
+    int categoryRequests = 0;
+    std::unique_ptr<QuizManager> manager;
+    sys::UserDefaults defaults = sys::UserDefaults::inMemory();
+    bool promotionAllowed = false;
+    int promotionsPresented = 0;
+    std::vector<std::string> opened;
+    std::function<void()> continueFromAlert;
+    std::shared_ptr<sys::ui::Window> window;
+    std::shared_ptr<QuizInfoViewController> hub;
+    std::shared_ptr<sys::ui::NavigationController> navigation;
+};
+
+} // namespace velmora::testing
