@@ -108,7 +108,7 @@ QuizManager& QuizManager::shared() {
             bundleVersion(),
             currentLanguageCode,
             sessionTransport(std::move(session), sys::globalQueue()),
-            &sys::mainLoop(),
+            &sys::currentMainLoopExecutor(),
         };
         return QuizManager(std::move(environment), RealmProvider::realm());
     }();

@@ -47,6 +47,19 @@ MainLoop& MainLoop::current() {
     return *process;
 }
 
+Executor& currentMainLoopExecutor() {
+    class CurrentMainLoop final : public Executor {
+    public:
+        void post(Job job) override { MainLoop::current().post(std::move(job)); }
+        bool runningInThisThread() const override {
+            return MainLoop::current().runningInThisThread();
+        }
+    };
+    // Never destroyed, like the process's own loop.
+    static Executor* executor = new CurrentMainLoop();
+    return *executor;
+}
+
 void MainLoop::post(Job job) {
     // Notified under the lock: once the destructor has taken the lock, no post touches the loop.
     std::lock_guard lock(mutex_);

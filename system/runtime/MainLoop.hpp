@@ -126,6 +126,9 @@ private:
 inline MainLoop& mainLoop() {
     return MainLoop::current();
 }
+/// The current main loop as an executor, looked up at each post: for objects that outlive a
+/// test's main loop, whose late jobs then go to the loop that comes back.
+Executor& currentMainLoopExecutor();
 /// True on the current main loop's main thread.
 inline bool isMainThread() {
     return MainLoop::current().isMainThread();

@@ -131,19 +131,19 @@ void QuizInfoViewController::viewDidLoad() {
 
 void QuizInfoViewController::loadCategories() {
     auto weakSelf = weakAs<QuizInfoViewController>();
-    auto& mainLoop = sys::mainLoop();
-    environment_.manager->loadCategories(
-        [weakSelf, &mainLoop](std::optional<QuizManager::Errors> error) {
-            mainLoop.post([weakSelf, error] {
-                auto self = weakSelf.lock();
-                if (!self || !error ||
-                    !self->environment_.manager->realm().objects<QuizServerCategory>().empty()) {
-                    return;
-                }
-                self->categoriesLoadFailed_ = true;
-                self->reloadTable();
-            });
+    environment_.manager->loadCategories([weakSelf](std::optional<QuizManager::Errors> error) {
+        // Failures arrive on the HTTP client's queue; the main loop is looked up then, since the
+        // screen's may be gone by the time a late reply comes.
+        sys::mainLoop().post([weakSelf, error] {
+            auto self = weakSelf.lock();
+            if (!self || !error ||
+                !self->environment_.manager->realm().objects<QuizServerCategory>().empty()) {
+                return;
+            }
+            self->categoriesLoadFailed_ = true;
+            self->reloadTable();
         });
+    });
 }
 
 void QuizInfoViewController::viewWillAppear(bool animated) {

@@ -5,6 +5,7 @@
 #include "Velmora/Capture/CameraViewController.hpp"
 #include "Velmora/Main/ArdenoTabBarView.hpp"
 #include "Velmora/Pager/SolutionPagerController.hpp"
+#include "Velmora/Shared/Snackbar.hpp"
 #include "Velmora/Solving/SolutionsRepository.hpp"
 #include "system/camera/Camera.hpp"
 #include "system/net/FakePathMonitor.hpp"
@@ -54,6 +55,7 @@ std::string withoutSpaces(std::string text) {
 class CaptureRoadTest : public testing::ServicesTrustedProcessWideFixture {
 protected:
     void SetUp() override {
+        velmora::Snackbar::registerNib();
         sys::ui::Screen::main().usePhoneLayout();
         CameraAccess::shared().setStatus(CameraAccess::Status::authorized);
         sys::camera::Camera::shared().reset();
