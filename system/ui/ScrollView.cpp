@@ -110,6 +110,22 @@ void ScrollView::scrollRectToVisible(const Rect& rect, bool animated) {
     setContentOffset(clamped(offset), animated);
 }
 
+bool ScrollView::movesHorizontally() const {
+    return contentSize_.width > bounds().size.width || pagingEnabled_;
+}
+
+bool ScrollView::movesVertically() const {
+    return contentSize_.height > bounds().size.height;
+}
+
+bool ScrollView::gestureRecognizerShouldBegin(const GestureRecognizer& recognizer) const {
+    if (&recognizer != pan_.get()) {
+        return View::gestureRecognizerShouldBegin(recognizer);
+    }
+    const Point moved = pan_->translation(this);
+    return std::abs(moved.x) > std::abs(moved.y) ? movesHorizontally() : movesVertically();
+}
+
 void ScrollView::handlePan(PanGestureRecognizer& pan) {
     switch (pan.state()) {
     case GestureRecognizerState::began:
@@ -121,8 +137,8 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
         [[fallthrough]];
     case GestureRecognizerState::changed: {
         const Point moved = pan.translation(this);
-        const bool horizontal = contentSize_.width > bounds().size.width || pagingEnabled_;
-        const bool vertical = contentSize_.height > bounds().size.height;
+        const bool horizontal = movesHorizontally();
+        const bool vertical = movesVertically();
         Point offset{horizontal ? dragStart_.x - moved.x : dragStart_.x,
                      vertical ? dragStart_.y - moved.y : dragStart_.y};
         setContentOffset(bounces_ ? offset : clamped(offset));
