@@ -148,8 +148,8 @@ int main(int argc, char** argv) {
                 "max %.0f ms\n",
                 values.size(), total / static_cast<double>(values.size()),
                 values[values.size() / 2], values[values.size() * 99 / 100], values.back());
-    timeMessageHandler(
-        *std::dynamic_pointer_cast<wirelet::WireletViewController>(holder->value()), page);
+    timeMessageHandler(*std::dynamic_pointer_cast<wirelet::WireletViewController>(holder->value()),
+                       page);
     std::fflush(stdout);
     std::_Exit(0);
 }
