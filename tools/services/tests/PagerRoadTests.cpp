@@ -6,12 +6,10 @@
 #include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubePrivacyPolicyViewController.hpp"
 #include "Velmora/Share/ShareManager.hpp"
 #include "Velmora/Solutions/HeaderCell.hpp"
-#include "Velmora/Solving/SolutionsRepository.hpp"
 #include "system/defaults/UserDefaults.hpp"
 #include "system/foundation/Unicode.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/testing/TemporaryFolder.hpp"
-#include "system/ui/NavigationController.hpp"
 #include "system/ui/Screen.hpp"
 #include "system/ui/Window.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
@@ -19,6 +17,7 @@
 #include "system/ui/graphics/SharedItemsFolder.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
+#include "tools/services/tests/LocalSolving.hpp"
 #include "tools/services/tests/ServicesFixture.hpp"
 
 #include <fstream>
@@ -39,16 +38,7 @@ protected:
     }
 
     std::vector<velmora::Solution> solve(const std::string& problem) {
-        velmora::SolutionsRepository::Environment solving;
-        solving.appId = configuration().key("answerAppId");
-        solving.endpoint = *sys::URL::fromString(configuration().baseURL("answers"));
-        solving.sendStatistics = [](const std::string&) {};
-        solving.translateSolutions = [](std::vector<velmora::Solution> solutions) {
-            return sys::rx::Single<std::vector<velmora::Solution>>::just(std::move(solutions));
-        };
-        solving.caches = std::make_shared<velmora::SolutionsCache>();
-        solving.mainQueue = &loop;
-        repository = std::make_shared<velmora::SolutionsRepository>(solving);
+        repository = testing::localSolutionsRepository(configuration(), loop);
         std::optional<std::vector<velmora::Solution>> solved;
         auto subscription = repository->solutions(problem).subscribe(
             [&](std::vector<velmora::Solution> list) { solved = std::move(list); },
