@@ -47,13 +47,8 @@ void PagerScrollView::reloadPages() {
     if (!owner) {
         std::abort(); // the pager owns this view: its absence is a programming error
     }
-    for (auto container : std::vector<std::shared_ptr<View>>(subviews())) {
-        // Pages are taken out of their containers first: a data source may hand the same page
-        // view in again, and it must leave its old container before that one goes.
-        for (auto page : std::vector<std::shared_ptr<View>>(container->subviews())) {
-            page->removeFromSuperview();
-        }
-        container->removeFromSuperview();
+    for (auto subview : std::vector<std::shared_ptr<View>>(subviews())) {
+        subview->removeFromSuperview();
     }
     auto source = owner->dataSource.lock();
     if (!source) {

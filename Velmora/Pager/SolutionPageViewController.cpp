@@ -53,6 +53,17 @@ void SolutionPageViewItemController::viewDidLoad() {
     adapter->items = std::move(presenters);
     collectionView->reloadData();
     collectionView->layoutIfNeeded();
+    loadedWidth_ = collectionView->bounds().width();
+}
+
+void SolutionPageViewItemController::viewDidLayoutSubviews() {
+    ViewController::viewDidLayoutSubviews();
+    // The page is made before the pager gives it its size: rows measured then have no width.
+    const double width = collectionView->bounds().width();
+    if (width != loadedWidth_) {
+        loadedWidth_ = width;
+        collectionView->reloadData();
+    }
 }
 
 std::shared_ptr<SectionPresenter>

@@ -34,6 +34,8 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    /// A list laid out at another width is reloaded, so that its rows take the page's width.
+    void viewDidLayoutSubviews() override;
     /// Restarts every picture download that has not given a picture yet.
     void viewDidAppear(bool animated) override;
     void presentSteps(const std::shared_ptr<SolutionWithStepsSectionPresenter>& steps) override;
@@ -48,6 +50,7 @@ public:
 
 private:
     StepsSource steps_;
+    double loadedWidth_ = 0;
 };
 
 class SolutionPageViewController : public sys::ui::ViewController,

@@ -1,5 +1,6 @@
 #include "Velmora/Share/QuonSharingUnits.hpp"
 
+#include "Velmora/Share/ShareFiles.hpp"
 #include "system/bundle/Bundle.hpp"
 #include "system/foundation/FileManager.hpp"
 #include "system/runtime/MainLoop.hpp"
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <fstream>
 
 namespace velmora {
 
@@ -21,28 +21,6 @@ namespace {
 bool canOpen(const char* address) {
     const auto url = sys::URL::fromString(address);
     return url && Application::shared().canOpenURL(*url);
-}
-
-bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    const auto partial = path.string() + ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            return false;
-        }
-    }
-    std::filesystem::rename(partial, path, error); // atomically, as the share apps read it
-    return !error;
-}
-
-void replaceAll(std::string& text, const std::string& from, const std::string& to) {
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
 }
 
 } // namespace
@@ -83,7 +61,7 @@ QuonInstagramSharingUnit::saveForInstagram(const Image& image,
     const Image square =
         cropped(image, Rect{{(size.width - side) / 2, (size.height - side) / 2}, {side, side}});
     const auto path = folder / "instagram.igo";
-    if (square.pixels().empty() || !writeFile(path, ImageCodec::jpegData(square, 1.0))) {
+    if (square.pixels().empty() || !writeFileAtomically(path, ImageCodec::jpegData(square, 1.0))) {
         return std::nullopt;
     }
     return sys::URL::fileURLWithPath(path.string());
@@ -116,9 +94,8 @@ void QuonInstagramSharingUnit::willBeginSendingToApplication(
     if (application != "com.burbn.instagram") {
         return;
     }
-    std::string address = controller.url().absoluteString();
-    replaceAll(address, "jpg", "igo");
-    if (auto url = sys::URL::fromString(address)) {
+    if (auto url =
+            sys::URL::fromString(replacingAll(controller.url().absoluteString(), "jpg", "igo"))) {
         controller.setURL(*url);
     }
 }
@@ -133,7 +110,7 @@ void QuonWhatsappSharingUnit::shareImage(std::shared_ptr<const Image> image,
     completionBlock = std::move(completion);
     hasBeenSent = false;
     const auto path = folder_ / "whatsappfile.wai";
-    if (!image || !writeFile(path, ImageCodec::jpegData(*image, 1.0))) {
+    if (!image || !writeFileAtomically(path, ImageCodec::jpegData(*image, 1.0))) {
         return;
     }
     interaction =

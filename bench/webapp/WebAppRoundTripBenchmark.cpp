@@ -1,7 +1,10 @@
 // A web → native → web round trip over the real engine: the fixture web app in the live client
 // calls "NativeStorage.get" 1,000 times one after the other and times each call from its
 // postMessage to its promise settling (performance.now()); the program prints the mean, the
-// median and the 99th percentile. Run under a display (xvfb-run -a) with the fixture page's path.
+// median and the 99th percentile. Then it hands the message handler of native calls 1,000 such
+// messages itself, timing how long each takes to return to its caller (the engine), in wall and
+// in processor time of the main thread. Run under a display (xvfb-run -a) with the fixture
+// page's path.
 #include "libs/testing/Recorders.hpp"
 #include "libs/webapp/Implementation/Bridge/WebBridgeLive.hpp"
 #include "libs/webapp/Implementation/View/WireletViewController.hpp"
@@ -9,9 +12,12 @@
 #include "system/ui/Application.hpp"
 #include "system/ui/Window.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
+#include "system/web/UserContentController.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -33,6 +39,44 @@ constexpr const char* roundTrips = R"((async () => {
   times.push(performance.now() - first);
   window.roundTrips = times;
 })(); 1)";
+
+double threadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+void printSpread(const char* what, std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    std::printf("%s: median %.4f ms, 99th percentile %.4f ms, max %.4f ms\n", what,
+                values[values.size() / 2], values[values.size() * 99 / 100], values.back());
+}
+
+// The handler of native calls, given 1,000 calls of the page as the engine gives them; each
+// answer is left to arrive in the page afterwards.
+void timeMessageHandler(wirelet::WireletViewController& viewController, const sys::URL& page) {
+    auto& contents = *viewController.webView()->configuration().userContentController;
+    const auto handler = contents.handler("NativeFunctionExecutionHandler");
+    std::vector<double> wall;
+    std::vector<double> processor;
+    for (int i = 0; i < 1000; ++i) {
+        sys::web::ScriptMessage message{
+            "NativeFunctionExecutionHandler",
+            sys::web::ScriptValue::Map{{"functionName", "NativeStorage.get"},
+                                       {"webInput", "\"visits\""},
+                                       {"webCallbackId", "handler-" + std::to_string(i)}},
+            page};
+        const auto start = std::chrono::steady_clock::now();
+        const double startProcessor = threadMilliseconds();
+        handler->didReceiveScriptMessage(contents, message);
+        processor.push_back(threadMilliseconds() - startProcessor);
+        wall.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    printSpread("message handler, wall", std::move(wall));
+    printSpread("message handler, main thread's processor time", std::move(processor));
+}
 
 } // namespace
 
@@ -104,6 +148,8 @@ int main(int argc, char** argv) {
                 "max %.0f ms\n",
                 values.size(), total / static_cast<double>(values.size()),
                 values[values.size() / 2], values[values.size() * 99 / 100], values.back());
+    timeMessageHandler(*std::dynamic_pointer_cast<wirelet::WireletViewController>(holder->value()),
+                       page);
     std::fflush(stdout);
     std::_Exit(0);
 }

@@ -358,6 +358,11 @@ void ConstraintEngine::update(const View* applying) {
                 acquire(parent);
             }
             found->second.parent = parent;
+            // The inputs name the old superview's variables, and are given again only when
+            // their numbers change, which a move to a holder of the same size does not do:
+            // they go before the old superview's record can, so that the solver keeps no
+            // variable whose record is gone.
+            removeInputs(found->second);
             release(old);
             markDirty(view.get());
         }

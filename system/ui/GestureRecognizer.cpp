@@ -96,7 +96,8 @@ bool GestureRecognizer::setState(GestureRecognizerState state) {
         auto view = view_.lock();
         const bool allowed =
             enabled_ && (!delegate_ || delegate_->gestureRecognizerShouldBegin(*this));
-        bool viewAllows = true;
+        // The view the recogniser is attached to is asked, and so is each touched view.
+        bool viewAllows = !view || view->gestureRecognizerShouldBegin(*this);
         for (const auto& touch : touches_) {
             if (auto touched = touch->view.lock();
                 touched && !touched->gestureRecognizerShouldBegin(*this)) {

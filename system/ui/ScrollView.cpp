@@ -124,6 +124,23 @@ void ScrollView::scrollRectToVisible(const Rect& rect, bool animated) {
     setContentOffset(clamped(offset), animated);
 }
 
+bool ScrollView::movesHorizontally() const {
+    return contentSize_.width > bounds().size.width || pagingEnabled_;
+}
+
+bool ScrollView::movesVertically() const {
+    // A refresh control lets the view be pulled down also when its content fits.
+    return contentSize_.height > bounds().size.height || refreshControl_;
+}
+
+bool ScrollView::gestureRecognizerShouldBegin(const GestureRecognizer& recognizer) const {
+    if (&recognizer != pan_.get()) {
+        return View::gestureRecognizerShouldBegin(recognizer);
+    }
+    const Point moved = pan_->translation(this);
+    return std::abs(moved.x) > std::abs(moved.y) ? movesHorizontally() : movesVertically();
+}
+
 void ScrollView::handlePan(PanGestureRecognizer& pan) {
     switch (pan.state()) {
     case GestureRecognizerState::began:
@@ -135,8 +152,8 @@ void ScrollView::handlePan(PanGestureRecognizer& pan) {
         [[fallthrough]];
     case GestureRecognizerState::changed: {
         const Point moved = pan.translation(this);
-        const bool horizontal = contentSize_.width > bounds().size.width || pagingEnabled_;
-        const bool vertical = contentSize_.height > bounds().size.height || refreshControl_;
+        const bool horizontal = movesHorizontally();
+        const bool vertical = movesVertically();
         Point offset{horizontal ? dragStart_.x - moved.x : dragStart_.x,
                      vertical ? dragStart_.y - moved.y : dragStart_.y};
         setContentOffset(bounces_ ? offset : clamped(offset));

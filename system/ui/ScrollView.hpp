@@ -75,6 +75,10 @@ public:
     Point maximumContentOffset() const;
     void scrollRectToVisible(const Rect& rect, bool animated);
 
+    // A drag mostly along an axis the content cannot move on does not begin, so that an
+    // enclosing scroll view of the other direction takes it.
+    bool gestureRecognizerShouldBegin(const GestureRecognizer& recognizer) const override;
+
 protected:
     // Called after every change of the offset, before the delegate.
     virtual void contentOffsetDidChange() {}
@@ -82,6 +86,8 @@ protected:
 private:
     void handlePan(PanGestureRecognizer& pan);
     Point clamped(Point offset) const;
+    bool movesHorizontally() const;
+    bool movesVertically() const;
 
     Size contentSize_;
     EdgeInsets contentInset_;

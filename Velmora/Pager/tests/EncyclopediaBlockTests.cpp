@@ -72,6 +72,11 @@ TEST(EncyclopediaBlock, RetryHidesThePanelAndSearchesTheSameTypeAgain) {
     ASSERT_TRUE(sys::ui::testing::tap(*card->errorStateView()->retryButton));
     EXPECT_TRUE(card->errorStateView()->isHidden());
     ASSERT_EQ(wiki.block->pages.size(), 1u);
+    EXPECT_EQ(wiki.block->pages[0], card) << "a reload keeps the cards until a search finds hits";
+    ASSERT_TRUE(card->superview());
+    EXPECT_EQ(card->superview()->superview(), wiki.block->pageScrollView->pageScrollView)
+        << "the card sits in the pager's new page";
+    wiki.window->layoutIfNeeded();
     EXPECT_TRUE(isShowingSkeleton(*wiki.block->pages[0]));
     EXPECT_EQ(wiki.searches.texts.size(), 2u);
     EXPECT_EQ(wiki.searches.texts[1], wiki.searches.texts[0]);

@@ -150,6 +150,9 @@ TEST(PagerScreen, PageIndicatorAndPagesInOrder) {
     const auto& pages = five.pager->pages->orderedViewControllers;
     ASSERT_EQ(pages.size(), 5u);
     EXPECT_EQ(pages[2]->solutions->front().title, "Alternate form 2");
+    const auto rows = pages[2]->collectionView->visibleCells();
+    ASSERT_EQ(rows.size(), 2u) << "a page without steps shows its title and solution rows";
+    EXPECT_EQ(rows[0]->frame().size.width, pages[2]->collectionView->bounds().width());
     const double slot = five.pager->pages->pageScrollView->slotWidth();
     five.pager->pages->pageScrollView->pageScrollView->setContentOffset(Point{slot * 2, 0});
     EXPECT_EQ(five.pager->pageControl->currentPage(), 2);

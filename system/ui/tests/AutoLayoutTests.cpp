@@ -306,3 +306,55 @@ TEST_F(AutoLayoutTests, LayoutGrowsWithTheViewsAndAnEditStaysSmall) {
 
 } // namespace
 } // namespace sys::ui
+
+namespace sys::ui {
+namespace {
+
+// A page view taken along when its holder leaves the tree, then put into another holder of the
+// same size once the old one is gone (as a pager reloading its pages does): the page is placed in
+// the new holder, and the engine keeps nothing of the old one (leaving its variables in the
+// solver would report changes to a freed record).
+TEST_F(AutoLayoutTests, AViewWhoseOldSuperviewLeftAndWentIsPlacedInItsNewOne) {
+    auto oldHolder = make<View>(Rect{{0, 0}, {200, 100}});
+    root->addSubview(oldHolder);
+    auto page = make<View>(oldHolder->bounds());
+    oldHolder->addSubview(page);
+    auto content = make<View>();
+    content->setTranslatesAutoresizingMaskIntoConstraints(false);
+    page->addSubview(content);
+    LayoutConstraint::activate({
+        content->leadingAnchor().constraint(page->leadingAnchor(), 4),
+        content->trailingAnchor().constraint(page->trailingAnchor(), -4),
+        content->topAnchor().constraint(page->topAnchor(), 4),
+        content->bottomAnchor().constraint(page->bottomAnchor(), -4),
+    });
+    layout();
+
+    oldHolder->removeFromSuperview();
+    oldHolder.reset();
+    auto newHolder = make<View>(Rect{{0, 300}, {200, 100}});
+    root->addSubview(newHolder);
+    newHolder->addSubview(page);
+    // A view beside the holder follows the page's content through the solver.
+    auto marker = constrained();
+    LayoutConstraint::activate({
+        marker->leadingAnchor().constraint(content->leadingAnchor()),
+        marker->topAnchor().constraint(content->topAnchor()),
+        marker->widthAnchor().constraint(10),
+        marker->heightAnchor().constraint(10),
+    });
+    layout();
+    EXPECT_EQ(content->frame(), (Rect{{4, 4}, {192, 92}}));
+    EXPECT_EQ(marker->frame(), (Rect{{4, 304}, {10, 10}}));
+
+    // A weak pull on the marker moves the page only if the page were free of its holder.
+    auto pull = marker->leadingAnchor().constraint(root->leadingAnchor(), 30);
+    pull->setPriority(500);
+    pull->setActive(true);
+    newHolder->setFrame(Rect{{50, 400}, {200, 100}});
+    layout();
+    EXPECT_EQ(marker->frame(), (Rect{{54, 404}, {10, 10}}));
+}
+
+} // namespace
+} // namespace sys::ui

@@ -1,6 +1,7 @@
 // The app against the local services, with its live clients: a person's first launch through the
 // legal screen, the consent banner and the onboarding to the main screen's tabs, driven as a
-// person would; then the velmora program relaunching headless to the main screen for that user.
+// person would; the web app the launch started, downloaded from the local app server, showing
+// its page; then the velmora program relaunching headless to the main screen for that user.
 #include "Velmora/App/AppDelegate.hpp"
 #include "Velmora/App/AppStoryboards.hpp"
 #include "Velmora/App/LaunchScreenViewController.hpp"
@@ -13,6 +14,7 @@
 #include "libs/legal/Implementation/BannerUIViewController.hpp"
 #include "libs/legal/Implementation/LegalAcceptanceVC.hpp"
 #include "libs/legal/Implementation/StandardBannerUIView.hpp"
+#include "libs/webapp/Implementation/View/WireletViewController.hpp"
 #include "platform/config/Cipher.hpp"
 #include "system/privacy/CameraAuthorization.hpp"
 #include "system/sdk/adnetworks/AdNetworkPrivacy.hpp"
@@ -301,6 +303,42 @@ TEST_F(AppLaunchTest, APersonGoesThroughTheFirstLaunchThenTheProgramRelaunchesTo
         list->collectionView()->cellForItem({0, 0}));
     ASSERT_TRUE(card);
     EXPECT_TRUE(card->newView->isHidden()) << "viewed";
+
+    // The web app: the launch started the app's client, which downloaded the demo bundle from
+    // the local app server and loaded it; the trigger the app gives when it opens without the
+    // onboarding makes the demo show itself, with its page in the web view.
+    delegate->environment().wirelet.evaluateTrigger("appOpen");
+    std::shared_ptr<wirelet::WireletViewController> webApp;
+    ASSERT_TRUE(waitFor([&] {
+        webApp = findController<wirelet::WireletViewController>(window->rootViewController());
+        return webApp && webApp->presentingViewController();
+    })) << sys::ui::testing::viewTree(*window);
+    const auto webPage = webApp->webView()->url();
+    ASSERT_TRUE(webPage);
+    const std::string path = webPage->path();
+    EXPECT_NE(path.find("/wirelet/webapp/bundles/demo-"), std::string::npos) << path;
+    EXPECT_EQ(path.substr(path.rfind('/')), "/index.html");
+    std::optional<std::string> shown;
+    ASSERT_TRUE(waitFor([&] {
+        webApp->webView()->evaluateJavaScript(
+            "document.querySelector('h1').textContent + ' | ' + "
+            "document.getElementById('trigger').textContent",
+            [&shown](const sys::web::ScriptResult& result) {
+                const auto* value = std::get_if<sys::web::ScriptValue>(&result);
+                if (const auto* text = value ? value->get<std::string>() : nullptr) {
+                    shown = *text;
+                }
+            });
+        sys::ui::testing::pump(100ms);
+        return shown.has_value();
+    }));
+    EXPECT_EQ(*shown, "Welcome to Velmora | appOpen");
+    bool pictured = false;
+    webApp->webView()->takeSnapshot(
+        [&pictured](const std::optional<sys::ui::Image>&) { pictured = true; });
+    ASSERT_TRUE(waitFor([&] { return pictured; }));
+    settle();
+    save(*window, "webapp-demo.png");
 
     // The same user's next launch: the program runs headless, without anyone to tap, to the
     // main screen.

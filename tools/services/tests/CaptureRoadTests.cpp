@@ -6,7 +6,6 @@
 #include "Velmora/Main/ArdenoTabBarView.hpp"
 #include "Velmora/Pager/SolutionPagerController.hpp"
 #include "Velmora/Shared/Snackbar.hpp"
-#include "Velmora/Solving/SolutionsRepository.hpp"
 #include "system/camera/Camera.hpp"
 #include "system/net/FakePathMonitor.hpp"
 #include "system/privacy/CameraAuthorization.hpp"
@@ -19,6 +18,7 @@
 #include "system/ui/graphics/ImageCodec.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "tools/services/testing/ProblemPhotos.hpp"
+#include "tools/services/tests/LocalSolving.hpp"
 #include "tools/services/tests/ServicesFixture.hpp"
 
 #include <fstream>
@@ -82,16 +82,7 @@ protected:
             const auto task = recognition->recognize(jpeg, std::move(completion));
             return std::function<void()>([task] { task.cancel(); });
         };
-        velmora::SolutionsRepository::Environment solving;
-        solving.appId = configuration().key("answerAppId");
-        solving.endpoint = *sys::URL::fromString(configuration().baseURL("answers"));
-        solving.sendStatistics = [](const std::string&) {};
-        solving.translateSolutions = [](std::vector<velmora::Solution> solutions) {
-            return sys::rx::Single<std::vector<velmora::Solution>>::just(std::move(solutions));
-        };
-        solving.caches = std::make_shared<velmora::SolutionsCache>();
-        solving.mainQueue = &loop;
-        auto repository = std::make_shared<velmora::SolutionsRepository>(solving);
+        auto repository = testing::localSolutionsRepository(configuration(), loop);
         made.solutions = [repository](const std::string& query) {
             return repository->solutions(query);
         };

@@ -50,9 +50,6 @@ void SolutionPagerRelatedContentArticles::didInit() {
 
 void SolutionPagerRelatedContentArticles::startLoading() {
     layoutIfNeeded();
-    // Each load starts from fresh pages: a page taken out of a container that the reload
-    // removes is not put into the new one, since the layout engine keeps it tied to the old.
-    pages.clear();
     pageScrollView->reloadData();
     for (const auto& page : pages) {
         showSkeleton(*page->contentView);

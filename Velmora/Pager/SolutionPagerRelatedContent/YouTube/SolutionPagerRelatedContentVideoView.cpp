@@ -70,9 +70,6 @@ void SolutionPagerRelatedContentVideoView::load(EquationParser::EquationType new
     layoutIfNeeded();
     type = newType;
     const std::string query = environment_.query(newType);
-    // Each load starts from fresh cards: a card taken out of a page that the reload removes is
-    // not put into the new page, since the layout engine keeps it tied to the old one.
-    pages.clear();
     pageScrollView->reloadData();
     for (const auto& card : pages) {
         showSkeletonOn(*card);
