@@ -99,7 +99,8 @@ SolutionPagerController::Environment answeredFromMemory(OrmelShareManager& share
             return make<SolutionPagerRelatedContentArticles>(
                 ArticlesDataProvider{[](std::int64_t, ArticlesDataProvider::Completion done) {
                     done(std::vector<Article>{
-                        {1, "Why the quadratic formula works", "Completing the square.", true}});
+                        Article(1, "Why the quadratic formula works", "Completing the square.",
+                                *sys::URL::fromString("about:blank"), "<p></p>", true)});
                 }},
                 [] { return std::int64_t{4}; });
         },
