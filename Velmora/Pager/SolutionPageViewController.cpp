@@ -51,8 +51,19 @@ void SolutionPageViewItemController::viewDidLoad() {
         presenters.push_back(makePresenter(solution));
     }
     adapter->items = std::move(presenters);
+    reloadedWidth_ = collectionView->bounds().width();
     collectionView->reloadData();
     collectionView->layoutIfNeeded();
+}
+
+void SolutionPageViewItemController::viewDidLayoutSubviews() {
+    ViewController::viewDidLayoutSubviews();
+    const double width = collectionView->bounds().width();
+    if (adapter && width != reloadedWidth_) {
+        reloadedWidth_ = width;
+        collectionView->reloadData();
+        collectionView->layoutIfNeeded();
+    }
 }
 
 std::shared_ptr<SectionPresenter>

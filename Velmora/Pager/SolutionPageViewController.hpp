@@ -34,6 +34,9 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
+    /// The rows measure themselves at the list's width when it reloads: a page whose view is
+    /// made before it has its size (the pager pushed with its animation) reloads once it has.
+    void viewDidLayoutSubviews() override;
     /// Restarts every picture download that has not given a picture yet.
     void viewDidAppear(bool animated) override;
     void presentSteps(const std::shared_ptr<SolutionWithStepsSectionPresenter>& steps) override;
@@ -48,6 +51,7 @@ public:
 
 private:
     StepsSource steps_;
+    double reloadedWidth_ = 0;
 };
 
 class SolutionPageViewController : public sys::ui::ViewController,
