@@ -15,7 +15,7 @@ struct Pace {
     std::function<void()> settle;
 
     // The process's main loop in real time; a settle lasts `settleTime`.
-    static Pace realTime(std::chrono::milliseconds settleTime = std::chrono::milliseconds(600));
+    static Pace realTime(std::chrono::milliseconds settleTime = std::chrono::milliseconds(350));
 };
 
 } // namespace velmora::driving
