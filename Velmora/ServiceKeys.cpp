@@ -28,6 +28,15 @@ std::optional<std::string> textAt(const sys::JSONNode& node,
     return current->get<std::string>();
 }
 
+std::optional<sys::URL> endpointOf(const sys::JSONNode& node, std::string_view provider) {
+    const auto text = textAt(node, {"providers", provider, "endpoint"});
+    auto url = text ? sys::URL::fromString(*text) : std::nullopt;
+    if (!url || url->scheme() != "https" || !url->host()) {
+        return std::nullopt;
+    }
+    return url;
+}
+
 } // namespace
 
 ServiceKeys ServiceKeys::from(const sys::JSONNode& appConfiguration) {
@@ -35,6 +44,9 @@ ServiceKeys ServiceKeys::from(const sys::JSONNode& appConfiguration) {
         textAt(appConfiguration, {"providers", "wolframalpha", "appID"}),
         textAt(appConfiguration, {"providers", "translation", "apiKey"}),
         textAt(appConfiguration, {"providers", "youtube", "apiKey"}),
+        endpointOf(appConfiguration, "wolframalpha"),
+        endpointOf(appConfiguration, "translation"),
+        endpointOf(appConfiguration, "youtube"),
     };
 }
 

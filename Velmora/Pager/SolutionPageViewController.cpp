@@ -51,18 +51,18 @@ void SolutionPageViewItemController::viewDidLoad() {
         presenters.push_back(makePresenter(solution));
     }
     adapter->items = std::move(presenters);
+    reloadedWidth_ = collectionView->bounds().width();
     collectionView->reloadData();
     collectionView->layoutIfNeeded();
-    loadedWidth_ = collectionView->bounds().width();
 }
 
 void SolutionPageViewItemController::viewDidLayoutSubviews() {
     ViewController::viewDidLayoutSubviews();
-    // The page is made before the pager gives it its size: rows measured then have no width.
     const double width = collectionView->bounds().width();
-    if (width != loadedWidth_) {
-        loadedWidth_ = width;
+    if (adapter && width != reloadedWidth_) {
+        reloadedWidth_ = width;
         collectionView->reloadData();
+        collectionView->layoutIfNeeded();
     }
 }
 

@@ -34,7 +34,8 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
-    /// A list laid out at another width is reloaded, so that its rows take the page's width.
+    /// The rows measure themselves at the list's width when it reloads: a page whose view is
+    /// made before it has its size (the pager pushed with its animation) reloads once it has.
     void viewDidLayoutSubviews() override;
     /// Restarts every picture download that has not given a picture yet.
     void viewDidAppear(bool animated) override;
@@ -50,7 +51,7 @@ public:
 
 private:
     StepsSource steps_;
-    double loadedWidth_ = 0;
+    double reloadedWidth_ = 0;
 };
 
 class SolutionPageViewController : public sys::ui::ViewController,

@@ -1,5 +1,6 @@
 #include "Velmora/Pager/TranslationApiClient.hpp"
 
+#include "Velmora/ServiceKeys.hpp"
 #include "Velmora/ServiceReplyLimit.hpp"
 #include "system/bundle/Bundle.hpp"
 #include "system/foundation/CodingError.hpp"
@@ -49,8 +50,8 @@ TranslationApiClient::translationOf(const sys::net::HttpResponse& response) {
 }
 
 const sys::URL& TranslationApiClient::defaultEndpoint() {
-    static const sys::URL endpoint =
-        *sys::URL::fromString("https://translation.googleapis.com/language/translate/v2");
+    static const sys::URL endpoint = ServiceKeys::shared().translationEndpoint.value_or(
+        *sys::URL::fromString("https://translation.googleapis.com/language/translate/v2"));
     return endpoint;
 }
 

@@ -1,11 +1,13 @@
 #include "Velmora/Solving/WolframAlphaService.hpp"
 
+#include "Velmora/ServiceKeys.hpp"
 #include "Velmora/ServiceReplyLimit.hpp"
 
 namespace velmora {
 
 const sys::URL& WolframAlphaService::defaultEndpoint() {
-    static const sys::URL endpoint = *sys::URL::fromString("https://api.wolframalpha.com/v2/query");
+    static const sys::URL endpoint = ServiceKeys::shared().answerServiceEndpoint.value_or(
+        *sys::URL::fromString("https://api.wolframalpha.com/v2/query"));
     return endpoint;
 }
 

@@ -1,8 +1,12 @@
 // The app's entry point. Options: "--config <file>" (the app configuration, see
 // AppBuildSettings), "--exit-on-main-screen" (stop once the main screen with its tabs shows,
-// for scripted runs) and "--screenshot <file>" (with the former: save the main screen as PNG).
+// for scripted runs) and "--screenshot <file>" (with the former: save the main screen as PNG);
+// "--script <file>" runs a driver script (Velmora/App/Driving/DriverScript.hpp) against the
+// app and stops, with "--screenshots <folder>" where its pictures go (default "screenshots")
+// and "--json" for its report as JSON lines.
 #include "Velmora/App/AppDelegate.hpp"
 #include "Velmora/App/AppStoryboards.hpp"
+#include "Velmora/App/Driving/ScriptRun.hpp"
 #include "Velmora/App/VLApplication.hpp"
 #include "Velmora/Main/MainViewController.hpp"
 #include "system/camera/Camera.hpp"
@@ -12,9 +16,12 @@
 #include "system/ui/testing/Screenshot.hpp"
 
 #include <cstdlib>
+#include <ext/stdio_filebuf.h>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string_view>
+#include <unistd.h>
 
 namespace {
 
@@ -54,9 +61,40 @@ void exitOnMainScreen(std::optional<std::string> screenshot) {
     });
 }
 
+// Launches the app and drives it through the script on the process's loop, from outside any of
+// the loop's jobs (as a test drives it), so that every job the launch queued runs meanwhile;
+// answers the run's status.
+int runScript(const std::vector<velmora::driving::ScriptStep>& steps, int reportDescriptor,
+              const std::filesystem::path& screenshots, bool json,
+              const std::shared_ptr<velmora::AppDelegate>& delegate) {
+    __gnu_cxx::stdio_filebuf<char> reportBuffer(reportDescriptor, std::ios::out);
+    std::ostream out(&reportBuffer);
+    velmora::driving::RunReport report(out, json ? velmora::driving::RunReport::Format::jsonLines
+                                                 : velmora::driving::RunReport::Format::text);
+    const auto work =
+        std::filesystem::temp_directory_path() / ("velmora-script-" + std::to_string(::getpid()));
+    auto& application = sys::ui::Application::shared();
+    application.setDelegate(delegate);
+    application.launch();
+    velmora::driving::ScriptRun run([delegate] { return delegate->window(); },
+                                    velmora::driving::Pace::realTime(), {screenshots, work},
+                                    report);
+    const int status = run.run(steps);
+    std::error_code ignored;
+    std::filesystem::remove_all(work, ignored);
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // A scripted run's report owns the standard output; what the app's libraries print goes to
+    // the error stream, so that a script reading the JSON lines gets nothing else.
+    const bool scripted = optionValue(argc, argv, "--script").has_value();
+    const int reportDescriptor = scripted ? ::dup(STDOUT_FILENO) : -1;
+    if (scripted) {
+        ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    }
     velmora::VLApplication::makePrincipalClass();
     std::optional<velmora::AppBuildSettings> settings;
     try {
@@ -68,9 +106,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     // The URL session trusts the system's certificates and the file SSL_CERT_FILE names; the
-    // local services' authority is added that way.
-    if (settings->caFile && !std::getenv("SSL_CERT_FILE")) {
-        setenv("SSL_CERT_FILE", settings->caFile->c_str(), 0);
+    // local services' authority is added that way. The configuration's authority wins over one
+    // the environment names (many machines name the system's bundle there, which the session
+    // trusts anyway).
+    if (settings->caFile) {
+        setenv("SSL_CERT_FILE", settings->caFile->c_str(), 1);
     }
     // The ad SDKs load from the ad server of the setting VELMORA_AD_SERVER; one given in the
     // environment wins.
@@ -84,6 +124,15 @@ int main(int argc, char** argv) {
     if (settings->photoLibrary) {
         sys::camera::PhotoLibrary::shared().setFolder(*settings->photoLibrary);
     }
+    std::optional<std::vector<velmora::driving::ScriptStep>> script;
+    if (const auto file = optionValue(argc, argv, "--script")) {
+        try {
+            script = velmora::driving::readDriverScript(*file);
+        } catch (const velmora::driving::ScriptError& error) {
+            std::cerr << "velmora: " << error.what() << '\n';
+            return 2;
+        }
+    }
     sys::ui::PangoTextEngine::install();
     velmora::registerAppStoryboards();
     if (hasOption(argc, argv, "--exit-on-main-screen")) {
@@ -91,7 +140,11 @@ int main(int argc, char** argv) {
     }
     auto delegate =
         std::make_shared<velmora::AppDelegate>(velmora::AppDelegateEnvironment::live(*settings));
-    const int status = sys::ui::applicationMain(argc, argv, delegate);
+    const int status =
+        script ? runScript(*script, reportDescriptor,
+                           optionValue(argc, argv, "--screenshots").value_or("screenshots"),
+                           hasOption(argc, argv, "--json"), delegate)
+               : sys::ui::applicationMain(argc, argv, delegate);
     // The platform's application main never returns: the process ends here as an app's process
     // ends, without tearing down the live clients, whose pool threads may still be at work.
     std::cout.flush();

@@ -138,6 +138,24 @@ TEST(ConfigurationTests, ShippedConfigurationHoldsPlaceholdersForEveryService) {
                      .videoSearchApiKey);
 }
 
+TEST(ConfigurationTests, ServiceEndpointsAreTakenOnlyAsAbsoluteHttpsAddresses) {
+    const auto endpoint = [](const std::string& value) {
+        return ServiceKeys::from(
+                   config(R"({"providers": {"wolframalpha": {"endpoint": )" + value + "}}}"))
+            .answerServiceEndpoint;
+    };
+    EXPECT_EQ(endpoint(R"("https://127.0.0.1:8443/answers/v2/query")"),
+              sys::URL::fromString("https://127.0.0.1:8443/answers/v2/query"));
+    for (const auto& refused :
+         {R"("http://127.0.0.1/answers")", R"("answers/v2/query")", R"("")", "7"}) {
+        EXPECT_FALSE(endpoint(refused)) << refused;
+    }
+    const auto shipped = ServiceKeys::from(platformAppConfiguration());
+    EXPECT_FALSE(shipped.answerServiceEndpoint || shipped.translationEndpoint ||
+                 shipped.videoSearchEndpoint)
+        << "the shipped configuration leaves the services' own endpoints";
+}
+
 TEST(ConfigurationTests, VideoSearchPhraseByProblemTypeAndLanguage) {
     using Type = EquationParser::EquationType;
     const auto table = config(R"({"youtube_request": {

@@ -4,16 +4,14 @@
 // its page; then the velmora program relaunching headless to the main screen for that user.
 #include "Velmora/App/AppDelegate.hpp"
 #include "Velmora/App/AppStoryboards.hpp"
+#include "Velmora/App/Driving/Controllers.hpp"
+#include "Velmora/App/Driving/FirstLaunch.hpp"
 #include "Velmora/App/LaunchScreenViewController.hpp"
 #include "Velmora/Articles/Controllers/ArticleDetailsViewController.hpp"
 #include "Velmora/Articles/Controllers/ArticlesListViewController.hpp"
 #include "Velmora/Articles/Views/ArticleCell.hpp"
 #include "Velmora/Main/MainViewController.hpp"
 #include "Velmora/Main/TabBarViewController.hpp"
-#include "Velmora/Onboarding/OnboardingBaseViewController.hpp"
-#include "libs/legal/Implementation/BannerUIViewController.hpp"
-#include "libs/legal/Implementation/LegalAcceptanceVC.hpp"
-#include "libs/legal/Implementation/StandardBannerUIView.hpp"
 #include "libs/webapp/Implementation/View/WireletViewController.hpp"
 #include "platform/config/Cipher.hpp"
 #include "system/privacy/CameraAuthorization.hpp"
@@ -37,23 +35,6 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-// The first controller of type T in the tree under `root`: its children and what it presents.
-template <class T>
-std::shared_ptr<T> findController(const std::shared_ptr<sys::ui::ViewController>& root) {
-    if (!root) {
-        return nullptr;
-    }
-    if (auto found = std::dynamic_pointer_cast<T>(root)) {
-        return found;
-    }
-    for (const auto& child : root->children()) {
-        if (auto found = findController<T>(child)) {
-            return found;
-        }
-    }
-    return findController<T>(root->presentedViewController());
-}
 
 // A key of 16 lower-case hexadecimal characters, new for each run.
 std::string freshPlatformsKey() {
@@ -209,47 +190,21 @@ TEST_F(AppLaunchTest, APersonGoesThroughTheFirstLaunchThenTheProgramRelaunchesTo
         window->rootViewController()));
     save(*window, "launch-screen.png");
 
-    // The post-launch closure hands the flow over; the legal screen follows the setup.
+    // The post-launch closure hands the flow over; the legal screen follows the setup, then the
+    // consent banner once the backend has taken the acceptance, then the onboarding over the
+    // main screen: the tracking question answers itself, the camera and notification steps each
+    // take the button.
     loop.advance(velmora::AppDelegate::postLaunchDelay);
-    std::shared_ptr<torvlegal::LegalAcceptanceVC> legal;
-    ASSERT_TRUE(waitFor([&] {
-        legal = findController<torvlegal::LegalAcceptanceVC>(window->rootViewController());
-        return legal != nullptr;
-    })) << sys::ui::testing::viewTree(*window);
-    settle();
-    ASSERT_TRUE(sys::ui::testing::tap(*legal->legalView()->acceptButton));
-
-    // The consent banner, once the backend has taken the acceptance.
-    std::shared_ptr<torvlegal::BannerUIViewController> banner;
-    ASSERT_TRUE(waitFor([&] {
-        banner = findController<torvlegal::BannerUIViewController>(window->rootViewController());
-        return banner != nullptr;
-    })) << sys::ui::testing::viewTree(*window);
-    settle();
-    auto bannerView = std::dynamic_pointer_cast<torvlegal::StandardBannerUIView>(banner->view());
-    ASSERT_TRUE(bannerView);
-    ASSERT_TRUE(sys::ui::testing::tap(*bannerView->acceptAll));
-
-    // The onboarding over the main screen: the tracking question answers itself, the camera and
-    // notification steps each take the button.
-    ASSERT_TRUE(waitFor([&] { return delegate->mainVC != nullptr; }))
-        << sys::ui::testing::viewTree(*window);
-    std::shared_ptr<sys::ui::View> tapped;
-    for (int step = 0; !velmora::activeMainViewController(); ++step) {
-        std::shared_ptr<sys::ui::View> button;
-        ASSERT_TRUE(waitFor([&] {
-            button = sys::ui::testing::findView(
-                window, velmora::OnboardingBaseViewController::buttonIdentifier);
-            return velmora::activeMainViewController() || (button && button != tapped);
-        })) << sys::ui::testing::viewTree(*window);
-        if (velmora::activeMainViewController()) {
-            break;
-        }
-        ASSERT_LT(step, 2) << "a tracking step and two permission steps at most";
-        settle();
-        ASSERT_TRUE(sys::ui::testing::tap(*button));
-        tapped = button;
-    }
+    velmora::driving::Pace pace;
+    pace.waitFor = [this](const std::function<bool()>& done, std::chrono::seconds limit) {
+        return waitFor(done, limit);
+    };
+    pace.settle = [this] { settle(); };
+    const auto walk = velmora::driving::passFirstLaunch(window, pace);
+    EXPECT_TRUE(walk.acceptedLegal);
+    EXPECT_TRUE(walk.acceptedConsent);
+    EXPECT_LE(walk.onboardingSteps, 2) << "a tracking step and two permission steps at most";
+    ASSERT_TRUE(delegate->mainVC);
     settle();
 
     // The consent given on the banner reached the services the trackers switch (AppLovin's on

@@ -2,6 +2,7 @@
 // printed problem; the shutter sends the viewfinder's part to the recognition service, the card
 // shows the problem and its button asks the answer service, and the pager opens with the
 // solutions.
+#include "Velmora/App/Driving/PhoneShot.hpp"
 #include "Velmora/Capture/CameraViewController.hpp"
 #include "Velmora/Main/ArdenoTabBarView.hpp"
 #include "Velmora/Pager/SolutionPagerController.hpp"
@@ -14,7 +15,6 @@
 #include "system/ui/NavigationController.hpp"
 #include "system/ui/Screen.hpp"
 #include "system/ui/Window.hpp"
-#include "system/ui/graphics/DrawingContext.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "tools/services/testing/ProblemPhotos.hpp"
@@ -30,21 +30,10 @@ namespace {
 using State = velmora::CameraViewController::UIState;
 using CameraAccess = sys::privacy::CameraAuthorization;
 
-// A phone held upright over the page: the photo of the problem on a tall picture, where the
-// viewfinder of a 390 × 844 screen looks.
+// A phone held upright over the page: the photo of the problem where the viewfinder looks.
 sys::Data uprightPhoneShot(const testing::PrintedProblem& problem) {
-    const auto photo = sys::ui::ImageCodec::decode(
-        testing::photographed(problem, testing::phonePhotoSettings(0, 11)));
-    const auto page =
-        sys::ui::ImageRenderer({1080, 2340}, 1).image([&](sys::ui::DrawingContext& context) {
-            const auto paper =
-                photo.pixels().subspan(std::size_t(20 * photo.pixelWidth() + 20) * 4, 3);
-            context.fill(
-                sys::ui::BezierPath::rect({{0, 0}, {1080, 2340}}),
-                sys::ui::Color::sRGB(paper[0] / 255.0, paper[1] / 255.0, paper[2] / 255.0, 1));
-            context.drawImage(photo, {{90, 778 - 337.5}, {900, 675}});
-        });
-    return sys::ui::ImageCodec::jpegData(page, 0.92);
+    return velmora::driving::phoneShot(sys::ui::ImageCodec::decode(
+        testing::photographed(problem, testing::phonePhotoSettings(0, 11))));
 }
 
 std::string withoutSpaces(std::string text) {

@@ -33,8 +33,8 @@ std::optional<std::vector<YouTubeVideoItem>> YouTubeManager::itemsOf(const sys::
 }
 
 const sys::URL& YouTubeManager::defaultEndpoint() {
-    static const sys::URL endpoint =
-        *sys::URL::fromString("https://www.googleapis.com/youtube/v3/search");
+    static const sys::URL endpoint = ServiceKeys::shared().videoSearchEndpoint.value_or(
+        *sys::URL::fromString("https://www.googleapis.com/youtube/v3/search"));
     return endpoint;
 }
 

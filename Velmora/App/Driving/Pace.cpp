@@ -1,0 +1,16 @@
+#include "Velmora/App/Driving/Pace.hpp"
+
+#include "system/ui/testing/TouchDriver.hpp"
+
+namespace velmora::driving {
+
+Pace Pace::realTime(std::chrono::milliseconds settleTime) {
+    Pace pace;
+    pace.waitFor = [](const std::function<bool()>& done, std::chrono::seconds limit) {
+        return sys::ui::testing::pumpUntil(done, limit);
+    };
+    pace.settle = [settleTime] { sys::ui::testing::pumpUntil([] { return false; }, settleTime); };
+    return pace;
+}
+
+} // namespace velmora::driving

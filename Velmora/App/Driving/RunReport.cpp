@@ -1,0 +1,128 @@
+#include "Velmora/App/Driving/RunReport.hpp"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+namespace velmora::driving {
+
+namespace {
+
+std::string seconds(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", value);
+    return text;
+}
+
+} // namespace
+
+void RunReport::stage(const std::string& name, double time, const std::filesystem::path& photo) {
+    if (format_ == Format::jsonLines) {
+        out_ << nlohmann::json{{"event", "stage"},
+                               {"stage", name},
+                               {"seconds", time},
+                               {"photo", photo.string()}}
+                    .dump()
+             << '\n'
+             << std::flush;
+        return;
+    }
+    std::string label = name;
+    label.resize(std::max<std::size_t>(label.size(), 12), ' ');
+    out_ << "  " << label << ' ' << seconds(time);
+    if (!photo.empty()) {
+        out_ << "  " << photo.filename().string();
+    }
+    out_ << '\n' << std::flush;
+}
+
+void RunReport::photoFailed(const std::filesystem::path& photo, const std::string& reason) {
+    if (format_ == Format::jsonLines) {
+        out_ << nlohmann::json{{"event", "error"}, {"photo", photo.string()}, {"reason", reason}}
+                    .dump()
+             << '\n'
+             << std::flush;
+        return;
+    }
+    out_ << photo.string() << ": " << reason << '\n' << std::flush;
+}
+
+void RunReport::nothingRecognised(const std::filesystem::path& photo,
+                                  const std::filesystem::path& card) {
+    if (format_ == Format::jsonLines) {
+        out_ << nlohmann::json{{"event", "unrecognised"},
+                               {"photo", photo.string()},
+                               {"card", card.string()}}
+                    .dump()
+             << '\n'
+             << std::flush;
+        return;
+    }
+    out_ << "no problem recognised in " << photo.string() << " (the card: " << card.string()
+         << ")\n"
+         << std::flush;
+}
+
+void RunReport::solved(const PhotoResult& result) {
+    if (format_ == Format::jsonLines) {
+        nlohmann::json solutions = nlohmann::json::array();
+        for (const auto& solution : result.solutions) {
+            solutions.push_back(
+                {{"title", solution.title}, {"text", solution.text}, {"steps", solution.steps}});
+        }
+        nlohmann::json screenshots = nlohmann::json::array();
+        for (const auto& path : result.screenshots) {
+            screenshots.push_back(path.string());
+        }
+        out_ << nlohmann::json{{"event", "solved"},
+                               {"photo", result.photo.string()},
+                               {"problem", result.problemText},
+                               {"latex", result.problemLatex},
+                               {"solutions", solutions},
+                               {"screenshots", screenshots},
+                               {"shared", result.sharedPicture.string()}}
+                    .dump()
+             << '\n'
+             << std::flush;
+        return;
+    }
+    out_ << '\n' << result.photo.string() << '\n';
+    out_ << "  problem: " << result.problemText << '\n';
+    out_ << "  LaTeX:   " << result.problemLatex << '\n';
+    for (const auto& solution : result.solutions) {
+        out_ << "  " << solution.title << ": " << solution.text << '\n';
+        for (const auto& step : solution.steps) {
+            out_ << "      " << step << '\n';
+        }
+    }
+    if (!result.screenshots.empty()) {
+        out_ << "  screenshots: " << result.screenshots.front().parent_path().string() << '/'
+             << " (";
+        for (std::size_t index = 0; index < result.screenshots.size(); ++index) {
+            out_ << (index ? ", " : "") << result.screenshots[index].filename().string();
+        }
+        out_ << ")\n";
+    }
+    if (!result.sharedPicture.empty()) {
+        out_ << "  shared picture: " << result.sharedPicture.string() << '\n';
+    }
+    out_ << '\n' << std::flush;
+}
+
+void RunReport::summary(const RunSummary& summary) {
+    if (format_ == Format::jsonLines) {
+        out_ << nlohmann::json{{"event", "summary"},
+                               {"photos", summary.photos},
+                               {"solved", summary.solved},
+                               {"failed", summary.failed},
+                               {"seconds", summary.seconds}}
+                    .dump()
+             << '\n'
+             << std::flush;
+        return;
+    }
+    out_ << summary.photos << (summary.photos == 1 ? " photo: " : " photos: ") << summary.solved
+         << " solved, " << summary.failed << " failed, in " << seconds(summary.seconds) << '\n'
+         << std::flush;
+}
+
+} // namespace velmora::driving

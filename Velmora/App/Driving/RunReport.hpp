@@ -1,0 +1,58 @@
+// What a scripted run tells the person who started it: a line per stage with its time, per photo
+// the recognised problem as text and LaTeX, each solution with its steps as plain text and where
+// the pictures were written, a line for each photo that could not be used, and a summary line.
+// As text for a person, or as JSON lines (one object per line, "event" naming it) for scripts.
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace velmora::driving {
+
+struct SolvedSolution {
+    std::string title;
+    std::string text;
+    std::vector<std::string> steps; // "title: step" lines as received, when they were opened
+};
+
+struct PhotoResult {
+    std::filesystem::path photo;
+    std::string problemText;
+    std::string problemLatex;
+    std::vector<SolvedSolution> solutions;
+    std::vector<std::filesystem::path> screenshots;
+    std::filesystem::path sharedPicture; // empty when nothing was shared
+};
+
+struct RunSummary {
+    int photos = 0;
+    int solved = 0;
+    int failed = 0;
+    double seconds = 0;
+};
+
+class RunReport {
+public:
+    enum class Format { text, jsonLines };
+
+    RunReport(std::ostream& out, Format format)
+        : out_(out)
+        , format_(format) {}
+
+    // A stage ended after `seconds`; `photo` is empty for the launch.
+    void stage(const std::string& name, double seconds, const std::filesystem::path& photo);
+    // The photo could not be used, for `reason`.
+    void photoFailed(const std::filesystem::path& photo, const std::string& reason);
+    // Recognition read nothing in the photo; `card` is the picture of the screen then.
+    void nothingRecognised(const std::filesystem::path& photo, const std::filesystem::path& card);
+    void solved(const PhotoResult& result);
+    void summary(const RunSummary& summary);
+
+private:
+    std::ostream& out_;
+    Format format_;
+};
+
+} // namespace velmora::driving

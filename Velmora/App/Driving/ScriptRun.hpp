@@ -1,0 +1,76 @@
+// A driver script run against the app in this process: each step drives the screens as a person
+// would (sys::ui::testing), saves pictures of them as PNG at 3× and tells the report what it
+// found. A photo that cannot be used, or that shows no problem, is reported and the run goes on
+// with the next photo step.
+#pragma once
+
+#include "Velmora/App/Driving/DriverScript.hpp"
+#include "Velmora/App/Driving/Pace.hpp"
+#include "Velmora/App/Driving/RunReport.hpp"
+#include "system/ui/Window.hpp"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace velmora {
+class CameraViewController;
+class SolutionPagerController;
+} // namespace velmora
+
+namespace velmora::driving {
+
+class ScriptRun {
+public:
+    struct Options {
+        // Where the pictures go: the main screen's at the top, each photo's in a folder of its
+        // own ("1-<name>", "2-<name>", …).
+        std::filesystem::path screenshots;
+        // Where the camera's photos are prepared.
+        std::filesystem::path workFolder;
+        // How long a screen may take to come.
+        std::chrono::seconds limit = std::chrono::seconds(60);
+    };
+
+    ScriptRun(std::function<std::shared_ptr<sys::ui::Window>()> window, Pace pace, Options options,
+              RunReport& report);
+    ~ScriptRun();
+
+    // Runs the steps; answers 0 when the run got to its end (photos that failed are counted in
+    // the summary) and 1 when the app did not launch to its main screen.
+    int run(const std::vector<ScriptStep>& steps);
+
+private:
+    struct Photo;
+
+    void launch();
+    void usePhoto(const std::filesystem::path& file);
+    void capture();
+    void recognise();
+    void solve();
+    void page();
+    void openSteps();
+    void share();
+    void history();
+
+    void perform(const ScriptStep& step);
+    void finishPhoto();
+    void backToCapture();
+    std::filesystem::path screenshot(const std::string& name);
+    void waitOrThrow(const std::function<bool()>& done, const std::string& what);
+    void timed(const std::string& stage, const std::function<void()>& action);
+    std::shared_ptr<CameraViewController> camera() const;
+
+    std::function<std::shared_ptr<sys::ui::Window>()> window_;
+    Pace pace_;
+    Options options_;
+    RunReport& report_;
+    RunSummary summary_;
+    std::unique_ptr<Photo> photo_;
+    std::shared_ptr<SolutionPagerController> pager_;
+};
+
+} // namespace velmora::driving

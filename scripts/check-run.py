@@ -1,0 +1,65 @@
+#!/usr/bin/env python3
+"""Checks the JSON lines of `scripts/run.sh --json` on the sample photos (read from standard
+input) against resources/samples/expected.json: each sample solved, its LaTeX and answers the
+expected ones, and every screenshot and shared picture a PNG that is not blank."""
+import json
+import pathlib
+import struct
+import sys
+import zlib
+
+root = pathlib.Path(__file__).resolve().parent.parent
+expected = json.loads((root / "resources/samples/expected.json").read_text())
+
+
+def blank_or_broken(path):
+    """Why the PNG at `path` cannot count as a screenshot, or None."""
+    data = pathlib.Path(path).read_bytes() if pathlib.Path(path).is_file() else b""
+    if not data.startswith(b"\x89PNG\r\n\x1a\n"):
+        return "not a PNG file"
+    position, pixels = 8, b""
+    while position + 8 <= len(data):
+        length, kind = struct.unpack(">I4s", data[position:position + 8])
+        if kind == b"IDAT":
+            pixels += data[position + 8:position + 8 + length]
+        position += 12 + length
+    try:
+        raw = zlib.decompress(pixels)
+    except zlib.error:
+        return "damaged pixel data"
+    # a blank picture is one colour: its rows repeat a handful of byte values
+    if len(set(raw[::7])) < 8:
+        return "blank"
+    return None
+
+
+failures = []
+solved = {}
+for line in sys.stdin:
+    event = json.loads(line)
+    if event.get("event") == "solved":
+        solved[pathlib.Path(event["photo"]).name] = event
+    elif event.get("event") in ("error", "unrecognised", "failure"):
+        failures.append(f"{event.get('photo', 'run')}: {event.get('reason', event['event'])}")
+
+for name, want in expected.items():
+    got = solved.get(name)
+    if got is None:
+        failures.append(f"{name}: not solved")
+        continue
+    if got["latex"].replace(" ", "") != want["latex"]:
+        failures.append(f"{name}: LaTeX {got['latex']!r}, expected {want['latex']!r}")
+    answers = [answer.strip() for solution in got["solutions"]
+               for answer in solution["text"].replace("\\n", "\n").split("\n") if answer.strip()]
+    if answers != want["answers"]:
+        failures.append(f"{name}: answers {answers}, expected {want['answers']}")
+    for picture in got["screenshots"] + [got["shared"]]:
+        reason = blank_or_broken(picture)
+        if reason:
+            failures.append(f"{name}: {picture}: {reason}")
+
+for failure in failures:
+    print("check-run:", failure, file=sys.stderr)
+print(f"check-run: {len(solved)} of {len(expected)} samples solved as expected"
+      if not failures else f"check-run: {len(failures)} failures", file=sys.stderr)
+sys.exit(1 if failures else 0)
