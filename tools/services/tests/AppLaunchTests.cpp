@@ -232,7 +232,8 @@ TEST_F(AppLaunchTest, APersonGoesThroughTheFirstLaunchThenTheProgramRelaunchesTo
     // The education tab pages the app server's articles; the first, new one opens on its page
     // and is no longer "New" back on the list.
     ASSERT_TRUE(sys::ui::testing::tap(*bar->educationButton));
-    auto list = findController<velmora::articles::ArticlesListViewController>(main);
+    auto list =
+        velmora::driving::findController<velmora::articles::ArticlesListViewController>(main);
     ASSERT_TRUE(list);
     std::shared_ptr<velmora::articles::ArticleCell> card;
     ASSERT_TRUE(waitFor([&] {
@@ -265,7 +266,8 @@ TEST_F(AppLaunchTest, APersonGoesThroughTheFirstLaunchThenTheProgramRelaunchesTo
     delegate->environment().wirelet.evaluateTrigger("appOpen");
     std::shared_ptr<wirelet::WireletViewController> webApp;
     ASSERT_TRUE(waitFor([&] {
-        webApp = findController<wirelet::WireletViewController>(window->rootViewController());
+        webApp = velmora::driving::findController<wirelet::WireletViewController>(
+            window->rootViewController());
         return webApp && webApp->presentingViewController();
     })) << sys::ui::testing::viewTree(*window);
     const auto webPage = webApp->webView()->url();
