@@ -4,6 +4,7 @@
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/Device.hpp"
 #include "system/ui/NavigationController.hpp"
+#include "system/ui/Screen.hpp"
 #include "system/ui/Window.hpp"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,8 @@ namespace {
 
 // The device is the process's: each case sets it and puts the phone back.
 TEST(QuizGenerateViewControllerTest, AnIPadMovesTheTitleWithTheOrientationAPhoneKeepsItsOffset) {
+    // The screen lays out a phone when first made: made first, it leaves the idiom set here.
+    sys::ui::Screen::main().usePhoneLayout();
     auto& device = sys::ui::Device::current();
     for (const auto idiom :
          {sys::ui::UserInterfaceIdiom::pad, sys::ui::UserInterfaceIdiom::phone}) {
