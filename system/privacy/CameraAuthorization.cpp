@@ -1,6 +1,22 @@
 #include "system/privacy/CameraAuthorization.hpp"
 
+#include <array>
+#include <fstream>
+#include <string>
+#include <utility>
+
 namespace sys::privacy {
+namespace {
+
+using Status = CameraAuthorization::Status;
+
+constexpr std::array<std::pair<Status, const char*>, 3> determined{{
+    {Status::restricted, "restricted"},
+    {Status::denied, "denied"},
+    {Status::authorized, "authorized"},
+}};
+
+} // namespace
 
 CameraAuthorization& CameraAuthorization::shared() {
     static CameraAuthorization authorization;
@@ -19,6 +35,7 @@ void CameraAuthorization::requestAccess(const std::function<void(bool granted)>&
         if (status_ == Status::notDetermined) {
             ++prompts_;
             status_ = answer_;
+            storeLocked();
         }
         granted = status_ == Status::authorized;
     }
@@ -30,6 +47,34 @@ void CameraAuthorization::requestAccess(const std::function<void(bool granted)>&
 void CameraAuthorization::setStatus(Status status) {
     const std::lock_guard lock(mutex_);
     status_ = status;
+    storeLocked();
+}
+
+void CameraAuthorization::keepIn(std::filesystem::path file) {
+    const std::lock_guard lock(mutex_);
+    // Anything but one of the words this class writes leaves the status as it is.
+    std::string word;
+    std::ifstream(file) >> word;
+    for (const auto& [status, name] : determined) {
+        if (word == name) {
+            status_ = status;
+        }
+    }
+    file_ = std::move(file);
+}
+
+void CameraAuthorization::storeLocked() const {
+    if (!file_) {
+        return;
+    }
+    for (const auto& [status, name] : determined) {
+        if (status == status_) {
+            std::ofstream(*file_, std::ios::trunc) << name << '\n';
+            return;
+        }
+    }
+    std::error_code ignored;
+    std::filesystem::remove(*file_, ignored);
 }
 
 void CameraAuthorization::setAnswer(Status answer) {
@@ -47,6 +92,7 @@ void CameraAuthorization::reset() {
     status_ = Status::notDetermined;
     answer_ = Status::authorized;
     prompts_ = 0;
+    file_.reset();
 }
 
 } // namespace sys::privacy

@@ -2,8 +2,10 @@
 // answer and the prompt.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 namespace sys::privacy {
 
@@ -19,16 +21,23 @@ public:
     void requestAccess(const std::function<void(bool granted)>& completion);
 
     void setStatus(Status status);
+    // The platform remembers the user's answer for the app across launches: from now on a
+    // determined status is read from `file` (when it holds one) and written to it on every
+    // change.
+    void keepIn(std::filesystem::path file);
     void setAnswer(Status answer);
     int promptCount() const;
-    // Not determined, answering authorized, nothing recorded.
+    // Not determined, answering authorized, nothing recorded or kept.
     void reset();
 
 private:
+    void storeLocked() const;
+
     mutable std::mutex mutex_;
     Status status_ = Status::notDetermined;
     Status answer_ = Status::authorized;
     int prompts_ = 0;
+    std::optional<std::filesystem::path> file_;
 };
 
 } // namespace sys::privacy

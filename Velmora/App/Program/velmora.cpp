@@ -11,6 +11,8 @@
 #include "Velmora/Main/MainViewController.hpp"
 #include "system/camera/Camera.hpp"
 #include "system/camera/ImagePickerController.hpp"
+#include "system/foundation/FileManager.hpp"
+#include "system/privacy/CameraAuthorization.hpp"
 #include "system/ui/Application.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/Screenshot.hpp"
@@ -117,6 +119,9 @@ int main(int argc, char** argv) {
     if (settings->adServerURL) {
         setenv("VELMORA_AD_SERVER", settings->adServerURL->absoluteString().c_str(), 0);
     }
+    // The answer to the camera permission stays with the app's data, as the platform keeps it.
+    sys::privacy::CameraAuthorization::shared().keepIn(
+        sys::FileManager::defaultManager().homeDirectory() / "camera-authorization");
     // The camera and the photo library stand-ins see the folders the configuration names.
     if (settings->cameraPhotos) {
         sys::camera::Camera::shared().setPhotoFolder(*settings->cameraPhotos);

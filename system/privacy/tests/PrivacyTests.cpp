@@ -1,6 +1,9 @@
+#include "system/privacy/CameraAuthorization.hpp"
 #include "system/privacy/DeviceIdentifiers.hpp"
 #include "system/privacy/TrackingAuthorization.hpp"
+#include "system/testing/TemporaryFolder.hpp"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,6 +47,31 @@ TEST(DeviceIdentifiers, TheVendorIdentifierIsAbsentUntilConfigured) {
     const sys::UUID configured;
     identifiers.setIdentifierForVendor(configured);
     EXPECT_EQ(identifiers.identifierForVendor(), configured);
+}
+
+TEST(CameraAuthorization, AKeptAnswerSurvivesTheNextLaunchAndAnythingElseInItsFileIsIgnored) {
+    using Status = sys::privacy::CameraAuthorization::Status;
+    auto& camera = sys::privacy::CameraAuthorization::shared();
+    sys::testing::TemporaryFolder folder;
+    const auto file = folder.path() / "camera";
+    camera.reset();
+    camera.keepIn(file);
+    EXPECT_EQ(camera.status(), Status::notDetermined) << "no file yet";
+    camera.requestAccess({});
+    camera.reset(); // the next launch
+    camera.keepIn(file);
+    EXPECT_EQ(camera.status(), Status::authorized);
+    EXPECT_EQ(camera.promptCount(), 0);
+    camera.setStatus(Status::denied);
+    camera.reset();
+    camera.keepIn(file);
+    EXPECT_EQ(camera.status(), Status::denied);
+
+    std::ofstream(file) << "granted please\n";
+    camera.reset();
+    camera.keepIn(file);
+    EXPECT_EQ(camera.status(), Status::notDetermined);
+    camera.reset();
 }
 
 } // namespace
