@@ -3,6 +3,7 @@
 #include "system/runtime/Fatal.hpp"
 #include "system/web/engine/FolderScheme.hpp"
 
+#include <chrono>
 #include <cstdlib>
 #include <utility>
 #include <webkit2/webkit2.h>
@@ -10,9 +11,16 @@
 namespace sys::web::detail {
 
 EngineThread& EngineThread::started() {
-    // Never destroyed: the thread runs GTK until the process ends, and tearing the engine down
-    // while the process exits gains nothing.
-    static EngineThread* const thread = new EngineThread();
+    // Never destroyed: the thread runs GTK until the process exits, when `stop` ends it.
+    static EngineThread* const thread = [] {
+        auto* made = new EngineThread();
+        if (made->startError_.empty()) {
+            // Registered after the engine's libraries set up their own exit work, so it runs
+            // before theirs: no job of the engine meets a display that is being closed.
+            std::atexit([] { started().stop(); });
+        }
+        return made;
+    }();
     return *thread;
 }
 
@@ -50,10 +58,16 @@ void EngineThread::run(std::promise<std::string>& started) {
     FolderScheme::registerOn(context_);
     started.set_value({});
     gtk_main();
+    std::lock_guard lock(mutex_);
+    ended_ = true;
+    endedChanged_.notify_all();
 }
 
 void EngineThread::post(Job job) {
     std::lock_guard lock(mutex_);
+    if (stopping_) {
+        return;
+    }
     jobs_.push_back(std::move(job));
     if (drainScheduled_) {
         return;
@@ -76,8 +90,35 @@ void EngineThread::drain() {
         drainScheduled_ = false;
     }
     for (Job& job : jobs) {
+        {
+            std::lock_guard lock(mutex_);
+            if (stopping_) {
+                return;
+            }
+        }
         job();
     }
+}
+
+void EngineThread::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        jobs_.clear();
+    }
+    g_idle_add_full(
+        G_PRIORITY_HIGH,
+        [](gpointer) -> gboolean {
+            gtk_main_quit();
+            return G_SOURCE_REMOVE;
+        },
+        nullptr, nullptr);
+    if (thread_.get_id() == std::this_thread::get_id()) {
+        return;
+    }
+    // A loop busy past this bound is left to the process's end rather than holding the exit.
+    std::unique_lock lock(mutex_);
+    endedChanged_.wait_for(lock, std::chrono::seconds(2), [this] { return ended_; });
 }
 
 } // namespace sys::web::detail

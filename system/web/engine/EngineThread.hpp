@@ -4,6 +4,7 @@
 
 #include "system/runtime/Job.hpp"
 
+#include <condition_variable>
 #include <deque>
 #include <future>
 #include <mutex>
@@ -38,12 +39,18 @@ private:
     static EngineThread& started();
     void run(std::promise<std::string>& started);
     void drain();
+    // Drops the jobs not yet run, ends GTK's loop and waits a moment for it to end: run as the
+    // process exits, before the libraries under the engine close the display.
+    void stop();
 
     std::thread thread_;
     WebKitWebContext* context_ = nullptr;
     std::mutex mutex_;
     std::deque<Job> jobs_;
     bool drainScheduled_ = false;
+    bool stopping_ = false;
+    bool ended_ = false;
+    std::condition_variable endedChanged_;
     std::string startError_;
 };
 
