@@ -10,7 +10,7 @@
 # in), starts velmora-services on 127.0.0.1 and runs velmora headless with a driver script that
 # takes each photo from launch to the history; everything it started stops when it ends or on
 # Ctrl-C. --json prints JSON lines; --keep keeps the app's sandbox (its database, its history)
-# in build/run-sandbox for the next --keep run. Exit status: 0 when the run got to its end (photos
+# in build/release/run-sandbox for the next --keep run. Exit status: 0 when the run got to its end (photos
 # that failed are counted in the summary), 1 when the app did not, 2 when the services did not
 # start, 3 when another run is going.
 set -euo pipefail

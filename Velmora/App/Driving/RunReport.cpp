@@ -89,7 +89,11 @@ void RunReport::solved(const PhotoResult& result) {
     out_ << "  problem: " << result.problemText << '\n';
     out_ << "  LaTeX:   " << result.problemLatex << '\n';
     for (const auto& solution : result.solutions) {
-        out_ << "  " << solution.title << ": " << solution.text << '\n';
+        std::string lines = solution.text;
+        for (auto at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at)) {
+            lines.replace(at, 1, "; ");
+        }
+        out_ << "  " << solution.title << ": " << lines << '\n';
         for (const auto& step : solution.steps) {
             out_ << "      " << step << '\n';
         }

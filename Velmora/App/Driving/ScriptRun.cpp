@@ -301,7 +301,13 @@ void ScriptRun::solve() {
         throw PhotoFailure("the answer service gave no solution");
     }
     for (const auto& solution : *pager_->solutions) {
-        photo_->result.solutions.push_back({solution.title, solution.original, {}});
+        // The answer's lines are kept joined by the two characters "\n" for the LaTeX reader;
+        // the report gives them as lines.
+        std::string text = solution.original;
+        for (auto at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1)) {
+            text.replace(at, 2, "\n");
+        }
+        photo_->result.solutions.push_back({solution.title, std::move(text), {}});
     }
     screenshot("solutions");
 }
