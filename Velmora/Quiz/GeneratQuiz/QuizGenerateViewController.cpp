@@ -90,11 +90,10 @@ void QuizGenerateViewController::viewWillAppear(bool animated) {
                 self->finishIfDone(running);
             }
         });
-    auto& mainLoop = sys::mainLoop();
     createQuiz_(category.get(QuizServerCategory::id),
-                [weakSelf, weakCycle, &mainLoop](QuizManager::QuizResult result) {
-                    // failures may come on the HTTP client's queue
-                    mainLoop.post([weakSelf, weakCycle, result = std::move(result)] {
+                [weakSelf, weakCycle](QuizManager::QuizResult result) {
+                    // failures may come on the HTTP client's queue, after the screen's loop
+                    sys::mainLoop().post([weakSelf, weakCycle, result = std::move(result)] {
                         auto self = weakSelf.lock();
                         auto running = weakCycle.lock();
                         if (!self || !running) {

@@ -88,9 +88,8 @@ void QuizCategoriesTableViewCell::observe(const sys::objectdb::Database& realm) 
     showsDescription_ = realm.objects<QuizStatistic>().empty();
     descriptionView->setHidden(!showsDescription_);
     auto weakSelf = weakAs<QuizCategoriesTableViewCell>();
-    auto& mainLoop = sys::mainLoop();
     token_ = categories->observe(
-        [&mainLoop](std::function<void()> job) { mainLoop.post(std::move(job)); },
+        [](std::function<void()> job) { sys::currentMainLoopExecutor().post(std::move(job)); },
         [weakSelf] {
             if (auto self = weakSelf.lock()) {
                 self->categoriesChanged();

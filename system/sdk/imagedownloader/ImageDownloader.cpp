@@ -63,7 +63,8 @@ void ImageDownloader::store(const std::string& key, const ui::Image& image) {
 DownloadTask ImageDownloader::retrieveImage(const URL& url, double scale, Completion completion) {
     auto state = std::make_shared<DownloadTask::State>();
     auto shared = std::make_shared<Completion>(std::move(completion));
-    Executor& mainQueue = mainQueue_ ? *mainQueue_ : mainLoop();
+    // The main loop is looked up when the answer is posted: a test's loop may be gone by then.
+    Executor& mainQueue = mainQueue_ ? *mainQueue_ : currentMainLoopExecutor();
     // Ends the retrieval once: the first of the reply and a cancel wins.
     auto finish = [shared, &mainQueue](ImageResult result) {
         mainQueue.post(

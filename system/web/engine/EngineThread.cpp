@@ -58,9 +58,6 @@ void EngineThread::run(std::promise<std::string>& started) {
     FolderScheme::registerOn(context_);
     started.set_value({});
     gtk_main();
-    std::lock_guard lock(mutex_);
-    ended_ = true;
-    endedChanged_.notify_all();
 }
 
 void EngineThread::post(Job job) {
@@ -106,19 +103,24 @@ void EngineThread::stop() {
         stopping_ = true;
         jobs_.clear();
     }
-    g_idle_add_full(
-        G_PRIORITY_HIGH,
-        [](gpointer) -> gboolean {
-            gtk_main_quit();
-            return G_SOURCE_REMOVE;
-        },
-        nullptr, nullptr);
     if (thread_.get_id() == std::this_thread::get_id()) {
         return;
     }
-    // A loop busy past this bound is left to the process's end rather than holding the exit.
+    g_idle_add_full(
+        G_PRIORITY_HIGH,
+        [](gpointer self) -> gboolean {
+            auto* thread = static_cast<EngineThread*>(self);
+            std::unique_lock lock(thread->mutex_);
+            thread->parked_ = true;
+            thread->parkedChanged_.notify_all();
+            // Parked until the process is gone.
+            thread->parkedChanged_.wait(lock, [] { return false; });
+            return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+    // A job busy past this bound is left to the process's end rather than holding the exit.
     std::unique_lock lock(mutex_);
-    endedChanged_.wait_for(lock, std::chrono::seconds(2), [this] { return ended_; });
+    parkedChanged_.wait_for(lock, std::chrono::seconds(2), [this] { return parked_; });
 }
 
 } // namespace sys::web::detail

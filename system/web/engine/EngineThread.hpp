@@ -39,8 +39,9 @@ private:
     static EngineThread& started();
     void run(std::promise<std::string>& started);
     void drain();
-    // Drops the jobs not yet run, ends GTK's loop and waits a moment for it to end: run as the
-    // process exits, before the libraries under the engine close the display.
+    // Drops the jobs not yet run and parks the thread inside GTK's loop, so that neither a job
+    // nor the engine runs while the process exits and the libraries under the engine close the
+    // display. The thread is not ended: its own clean-up would race the exit's.
     void stop();
 
     std::thread thread_;
@@ -49,8 +50,8 @@ private:
     std::deque<Job> jobs_;
     bool drainScheduled_ = false;
     bool stopping_ = false;
-    bool ended_ = false;
-    std::condition_variable endedChanged_;
+    bool parked_ = false;
+    std::condition_variable parkedChanged_;
     std::string startError_;
 };
 
