@@ -44,7 +44,23 @@ InterfaceType typeOf(const std::string& name, unsigned flags) {
     return InterfaceType::other;
 }
 
+struct ServiceHosts {
+    std::mutex mutex;
+    std::vector<std::string> hosts;
+};
+
+ServiceHosts& serviceHosts() {
+    static ServiceHosts shared;
+    return shared;
+}
+
 } // namespace
+
+void LivePathMonitor::setServiceHosts(std::vector<std::string> hosts) {
+    auto& shared = serviceHosts();
+    std::lock_guard lock(shared.mutex);
+    shared.hosts = std::move(hosts);
+}
 
 LivePathMonitor::LivePathMonitor(std::chrono::milliseconds pollInterval)
     : pollInterval_(pollInterval) {}
@@ -79,7 +95,9 @@ NetworkPath LivePathMonitor::readPath() {
         }
     }
     freeifaddrs(list);
-    return NetworkPath::overInterfaces(std::move(up));
+    auto& shared = serviceHosts();
+    std::lock_guard lock(shared.mutex);
+    return NetworkPath::overInterfaces(std::move(up), shared.hosts);
 }
 
 void LivePathMonitor::start(Executor& queue, UpdateHandler handler) {

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace sys::net {
 
@@ -26,8 +28,11 @@ public:
     NetworkPath currentPath() const override;
     void cancel() override;
 
-    /// The path over the interfaces this machine has up now.
+    /// The path over the interfaces this machine has up now, to the service hosts set last.
     static NetworkPath readPath();
+    /// The hosts this process's services are on, for every live monitor of the process (see
+    /// `NetworkPath::overInterfaces`); none until set. Callable from any thread.
+    static void setServiceHosts(std::vector<std::string> hosts);
 
 private:
     void poll(Executor& queue, const UpdateHandler& handler);

@@ -1,6 +1,9 @@
 #include "system/net/NetworkPath.hpp"
 
 #include <algorithm>
+#include <cctype>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 
 namespace sys::net {
 namespace {
@@ -23,12 +26,37 @@ int preference(InterfaceType type) {
 
 } // namespace
 
-NetworkPath NetworkPath::overInterfaces(std::vector<NetworkInterface> up) {
+bool isLoopbackHost(std::string_view host) {
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    }
+    std::string name(host);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (name.ends_with('.')) {
+        name.pop_back();
+    }
+    if (name == "localhost" || name.ends_with(".localhost")) {
+        return true;
+    }
+    in_addr v4{};
+    if (inet_pton(AF_INET, name.c_str(), &v4) == 1) {
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    }
+    in6_addr v6{};
+    return inet_pton(AF_INET6, name.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+NetworkPath NetworkPath::overInterfaces(std::vector<NetworkInterface> up,
+                                        const std::vector<std::string>& serviceHosts) {
     std::stable_sort(up.begin(), up.end(), [](const auto& a, const auto& b) {
         return preference(a.type) < preference(b.type);
     });
-    const bool usable = std::any_of(up.begin(), up.end(), [](const auto& interface) {
-        return interface.type != InterfaceType::loopback;
+    const bool servicesHere = !serviceHosts.empty() &&
+                              std::all_of(serviceHosts.begin(), serviceHosts.end(),
+                                          [](const auto& host) { return isLoopbackHost(host); });
+    const bool usable = std::any_of(up.begin(), up.end(), [servicesHere](const auto& interface) {
+        return interface.type != InterfaceType::loopback || servicesHere;
     });
     return NetworkPath{usable ? PathStatus::satisfied : PathStatus::unsatisfied, std::move(up)};
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sys::net {
@@ -27,11 +28,19 @@ struct NetworkPath {
     std::vector<NetworkInterface> availableInterfaces;
 
     /// The path over the interfaces that are up: they are ordered wired Ethernet, Wi-Fi,
-    /// cellular, other, loopback (keeping the given order within one kind), and the path is
-    /// satisfied when one of them is not the loopback.
-    static NetworkPath overInterfaces(std::vector<NetworkInterface> up);
+    /// cellular, other, loopback (keeping the given order within one kind). The path is
+    /// satisfied when a route leads to the hosts the process's services are on: over any
+    /// interface but the loopback, and over the loopback too when every one of `serviceHosts` is
+    /// on this machine (see `isLoopbackHost`; none given: the services are elsewhere). A
+    /// machine with only its loopback up thus reaches services run on it, and nothing else.
+    static NetworkPath overInterfaces(std::vector<NetworkInterface> up,
+                                      const std::vector<std::string>& serviceHosts = {});
 
     friend bool operator==(const NetworkPath&, const NetworkPath&) = default;
 };
+
+/// Whether `host` (a URL's host) names this machine: "localhost" or a name under it, an IPv4
+/// address in 127.0.0.0/8, or the IPv6 loopback "::1" (with or without its brackets).
+bool isLoopbackHost(std::string_view host);
 
 } // namespace sys::net

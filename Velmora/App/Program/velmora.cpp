@@ -12,6 +12,7 @@
 #include "system/camera/Camera.hpp"
 #include "system/camera/ImagePickerController.hpp"
 #include "system/foundation/FileManager.hpp"
+#include "system/net/LivePathMonitor.hpp"
 #include "system/privacy/CameraAuthorization.hpp"
 #include "system/ui/Application.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
@@ -119,6 +120,17 @@ int main(int argc, char** argv) {
     if (settings->adServerURL) {
         setenv("VELMORA_AD_SERVER", settings->adServerURL->absoluteString().c_str(), 0);
     }
+    // The network path counts as usable when a route leads to the configured services: the
+    // loopback alone is enough for services run on this machine.
+    std::vector<std::string> serviceHosts;
+    for (const auto& url : {std::optional(settings->productionBackendURL),
+                            std::optional(settings->articlesBaseURL),
+                            std::optional(settings->quizServerBaseURL), settings->adServerURL}) {
+        if (auto host = url ? url->host() : std::nullopt) {
+            serviceHosts.push_back(std::move(*host));
+        }
+    }
+    sys::net::LivePathMonitor::setServiceHosts(std::move(serviceHosts));
     // The answer to the camera permission stays with the app's data, as the platform keeps it.
     sys::privacy::CameraAuthorization::shared().keepIn(
         sys::FileManager::defaultManager().homeDirectory() / "camera-authorization");

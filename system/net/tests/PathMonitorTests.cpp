@@ -17,12 +17,24 @@ struct PathCase {
     std::vector<NetworkInterface> up;
     PathStatus status;
     std::vector<std::string> order;
+    std::vector<std::string> serviceHosts = {};
 };
 
-TEST(NetworkPathTest, InterfacesAreOrderedByPreferenceAndOnlyLoopbackIsUnsatisfied) {
+TEST(NetworkPathTest, InterfacesAreOrderedAndTheLoopbackCountsOnlyForServicesOnThisMachine) {
     const std::vector<PathCase> cases = {
         {{}, PathStatus::unsatisfied, {}},
+        {{}, PathStatus::unsatisfied, {}, {"127.0.0.1"}},
         {{{"lo", InterfaceType::loopback}}, PathStatus::unsatisfied, {"lo"}},
+        {{{"lo", InterfaceType::loopback}}, PathStatus::satisfied, {"lo"}, {"127.0.0.1", "::1"}},
+        // one service elsewhere is out of reach over the loopback
+        {{{"lo", InterfaceType::loopback}},
+         PathStatus::unsatisfied,
+         {"lo"},
+         {"127.0.0.1", "api.example.com"}},
+        {{{"eth0", InterfaceType::wiredEthernet}},
+         PathStatus::satisfied,
+         {"eth0"},
+         {"api.example.com"}},
         {{{"wwan0", InterfaceType::cellular}, {"wlan0", InterfaceType::wifi}},
          PathStatus::satisfied,
          {"wlan0", "wwan0"}},
@@ -34,13 +46,24 @@ TEST(NetworkPathTest, InterfacesAreOrderedByPreferenceAndOnlyLoopbackIsUnsatisfi
          {"eth0", "veth1", "veth0", "lo"}},
     };
     for (const auto& c : cases) {
-        const NetworkPath path = NetworkPath::overInterfaces(c.up);
+        const NetworkPath path = NetworkPath::overInterfaces(c.up, c.serviceHosts);
         EXPECT_EQ(path.status, c.status);
         std::vector<std::string> names;
         for (const auto& interface : path.availableInterfaces) {
             names.push_back(interface.name);
         }
         EXPECT_EQ(names, c.order);
+    }
+}
+
+TEST(NetworkPathTest, LoopbackHostsAreThoseNamingThisMachine) {
+    for (const char* host : {"localhost", "LOCALHOST.", "app.localhost", "127.0.0.1", "127.1.2.3",
+                             "::1", "[::1]", "0:0:0:0:0:0:0:1"}) {
+        EXPECT_TRUE(sys::net::isLoopbackHost(host)) << host;
+    }
+    for (const char* host : {"", "[]", "128.0.0.1", "10.0.0.1", "::", "::2", "localhost.example",
+                             "notlocalhost", "127.0.0.1.example.com", "example.com"}) {
+        EXPECT_FALSE(sys::net::isLoopbackHost(host)) << host;
     }
 }
 
@@ -84,6 +107,11 @@ TEST(LivePathMonitorTest, FirstReportIsThePathOfThisMachineWithItsLoopback) {
     EXPECT_EQ(loopback + 1, interfaces.end()); // the loopback comes last
     EXPECT_EQ(monitor.currentPath(), seen.front());
     monitor.cancel();
+
+    // services on this machine are reached over its loopback, whatever else is up
+    sys::net::LivePathMonitor::setServiceHosts({"127.0.0.1"});
+    EXPECT_EQ(sys::net::LivePathMonitor::readPath().status, PathStatus::satisfied);
+    sys::net::LivePathMonitor::setServiceHosts({});
 }
 
 } // namespace
