@@ -3,6 +3,7 @@
 #include "Velmora/Solving/BracketPairs.hpp"
 #include "Velmora/Solving/TextOperations.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,13 @@ char openingOf(LatexSplitState state) {
     }
 }
 
+// A backslash and one or more letters.
+bool isCommandName(std::string_view text) {
+    return text.size() > 1 && text.front() == '\\' &&
+           std::all_of(text.begin() + 1, text.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
 void emit(Node::ChildSink& sink, std::string value) {
     sink.add(std::make_unique<Node>(std::move(value)));
 }
@@ -70,10 +78,16 @@ LatexSplitStep latexNextSplitState(LatexSplitState state, int depth, std::string
         return latexOpeningSplitState(character);
     }
     if (state == LatexSplitState::command) {
+        // The depth tells whether anything follows the command's backslash yet: a backslash
+        // right after it makes the row break "\\", one after a command's name starts the next
+        // command.
+        if (c == '\\' && depth > 0) {
+            return {LatexSplitState::command, 0, LatexSplitAction::startCommand};
+        }
         if (c == '\\' || c == ' ') {
             return {LatexSplitState::none, 0, LatexSplitAction::endCommand};
         }
-        return {state, depth, LatexSplitAction::append};
+        return {state, 1, LatexSplitAction::append};
     }
     if (c == openingOf(state)) {
         return {state, depth + 1, LatexSplitAction::append};
@@ -128,7 +142,9 @@ void readTree(const TreeSource& source, std::string_view text, int nesting, Node
             accBegin = position;
             break;
         case LatexSplitAction::startCommand:
-            emit(sink, std::string(acc));
+            // A command's bare name ends with a blank, as it would before a blank ("\\sin\\cos"
+            // reads as "\\sin \\cos").
+            emit(sink, isCommandName(acc) ? std::string(acc) + " " : std::string(acc));
             accBegin = start;
             break;
         case LatexSplitAction::endCommand:

@@ -21,7 +21,8 @@ enum class LatexSplitState : std::uint8_t {
 enum class LatexSplitAction {
     append,       // the character joins `acc`
     closePiece,   // `acc` becomes a leaf, the character a leaf of its own; `acc` empties
-    startCommand, // `acc` becomes a leaf; `acc` restarts with the backslash
+    startCommand, // `acc` becomes a leaf (a bare command name with a blank after it); `acc`
+                  // restarts with the backslash
     endCommand,   // `acc` and the character (a backslash gets a blank after it) become a leaf
     closeGroup,   // `acc` becomes a subtree, the closing character a leaf; `acc` empties
 };

@@ -62,6 +62,10 @@ TEST(ExpressionTree, ReadsTheTreeBackAsDisplayText) {
         {"\\cos ( x ^ { 2 } )", "\\cos ( x ^( 2 ) )"},
         {"\\sin { \\frac { 1 } { 2 } }", "\\sin { ( 1 ) / ( 2 ) }"},
         {"a \\\\ b", "a \\\\  b"},
+        // commands written without blanks between them each keep their backslash
+        {"\\frac{1}{2}-\\frac{1}{3}", "\\frac{1}{2}-\\frac{1}{3}"},
+        {"\\sin\\cos x", "\\sin \\cos (x)"},
+        {"\\frac{1}{2}\\\\b", "\\frac{1}{2}\\\\ b"},
         {"", ""},
     };
     for (const auto& [text, display] : cases) {

@@ -1,8 +1,8 @@
 #include "system/net/NetworkPath.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <arpa/inet.h>
+#include <cctype>
 #include <netinet/in.h>
 
 namespace sys::net {
@@ -52,9 +52,9 @@ NetworkPath NetworkPath::overInterfaces(std::vector<NetworkInterface> up,
     std::stable_sort(up.begin(), up.end(), [](const auto& a, const auto& b) {
         return preference(a.type) < preference(b.type);
     });
-    const bool servicesHere = !serviceHosts.empty() &&
-                              std::all_of(serviceHosts.begin(), serviceHosts.end(),
-                                          [](const auto& host) { return isLoopbackHost(host); });
+    const bool servicesHere =
+        !serviceHosts.empty() && std::all_of(serviceHosts.begin(), serviceHosts.end(),
+                                             [](const auto& host) { return isLoopbackHost(host); });
     const bool usable = std::any_of(up.begin(), up.end(), [servicesHere](const auto& interface) {
         return interface.type != InterfaceType::loopback || servicesHere;
     });

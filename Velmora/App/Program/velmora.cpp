@@ -123,9 +123,9 @@ int main(int argc, char** argv) {
     // The network path counts as usable when a route leads to the configured services: the
     // loopback alone is enough for services run on this machine.
     std::vector<std::string> serviceHosts;
-    for (const auto& url : {std::optional(settings->productionBackendURL),
-                            std::optional(settings->articlesBaseURL),
-                            std::optional(settings->quizServerBaseURL), settings->adServerURL}) {
+    for (const auto& url :
+         {std::optional(settings->productionBackendURL), std::optional(settings->articlesBaseURL),
+          std::optional(settings->quizServerBaseURL), settings->adServerURL}) {
         if (auto host = url ? url->host() : std::nullopt) {
             serviceHosts.push_back(std::move(*host));
         }

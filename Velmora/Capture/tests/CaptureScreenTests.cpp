@@ -2,6 +2,8 @@
 // card's button and the menu/back button, with a camera that sees the photo fixture.
 #include "Velmora/Capture/tests/CaptureScreenFixture.hpp"
 #include "Velmora/Pager/SolutionPagerController.hpp"
+#include "system/ui/math/MathFormula.hpp"
+#include "system/ui/testing/Screenshot.hpp"
 
 namespace velmora::testing {
 namespace {
@@ -86,6 +88,69 @@ TEST_F(CaptureScreenTest, UnusableRecognitionsReturnToThePhotoStateWithoutAHisto
         EXPECT_TRUE(camera->equationCardContainer->isHidden());
     }
     EXPECT_TRUE(history.empty());
+}
+
+// The glyphs of a typeset formula in the order they are typeset.
+void collectGlyphs(const sys::ui::math::MathBox& box, std::vector<sys::ui::math::GlyphId>& out) {
+    if (box.kind == sys::ui::math::MathBox::Kind::glyph) {
+        out.push_back(box.glyph);
+    }
+    for (const auto& child : box.children) {
+        collectGlyphs(child, out);
+    }
+}
+
+std::vector<sys::ui::math::GlyphId> glyphsOf(const sys::ui::math::MathBox* box) {
+    std::vector<sys::ui::math::GlyphId> glyphs;
+    if (box) {
+        collectGlyphs(*box, glyphs);
+    }
+    return glyphs;
+}
+
+// Each kind of problem as the recognition service writes it, without blanks between its
+// commands, reaches the card typeset as the maths it is: the same glyphs as its LaTeX written
+// by hand, never the names of its commands.
+TEST_F(CaptureScreenTest, EveryKindOfProblemIsTypesetAsMathsOnTheCard) {
+    struct Case {
+        const char* kind;
+        const char* recognised;
+        const char* typeset;
+    };
+    const std::vector<Case> cases{
+        {"fractions", "\\frac{9}{12}+\\frac{12}{9}", "\\frac{9}{12} + \\frac{12}{9}"},
+        {"a product with a fraction", "2\\times\\frac{1}{2}", "2 \\times \\frac{1}{2}"},
+        {"a power", "x^{2}-5x+6=0", "x^{2}-5x+6=0"},
+        {"powers", "2^{3}\\cdot2^{2}", "2^{3} \\cdot 2^{2}"},
+        {"roots", "\\sqrt{16}+\\sqrt{9}", "\\sqrt{16} + \\sqrt{9}"},
+        {"a fraction and a root", "\\frac{1}{2}-\\sqrt{x}", "\\frac{1}{2} - \\sqrt{x}"},
+        {"a system", "\\begin{array}{l}x+y=3\\\\x-y=1\\end{array}", "x+y = 3 \\\\ x-y = 1"},
+        {"a fraction in a system", "\\begin{array}{l}x=\\frac{1}{2}\\\\y=3\\end{array}",
+         "x = \\frac{1}{2} \\\\ y = 3"},
+    };
+    show();
+    setOnline(true);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        snap();
+        ASSERT_EQ(camera->currentUIState, State::recognize) << c.kind;
+        recognition.answer(i, InputEquation::fromRecognition(c.recognised, c.recognised, "q"));
+        settle();
+        ASSERT_EQ(camera->currentUIState, State::verify) << c.kind;
+        const auto& label = *camera->equationCard->latexLabel;
+        EXPECT_FALSE(label.error()) << c.kind << ": " << label.latex();
+        const auto expected = sys::ui::math::typesetLatex(c.typeset, label.fontSize(),
+                                                          sys::ui::math::MathStyle::display);
+        ASSERT_TRUE(expected.box) << c.typeset;
+        EXPECT_EQ(glyphsOf(label.formulaBox()), glyphsOf(&*expected.box))
+            << c.kind << ": the card shows " << label.latex();
+        if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
+            sys::ui::testing::saveScreenshot(
+                *window,
+                std::filesystem::path(folder) / ("capture-card-" + std::to_string(i) + ".png"), 3);
+        }
+        ASSERT_TRUE(tap(*camera->leftNavButton));
+    }
 }
 
 TEST_F(CaptureScreenTest, SolveFailuresAndGoingBack) {
