@@ -4,12 +4,12 @@
 
 namespace velmora::driving {
 
-Pace Pace::realTime(std::chrono::milliseconds settleTime) {
+Pace Pace::realTime() {
     Pace pace;
     pace.waitFor = [](const std::function<bool()>& done, std::chrono::seconds limit) {
         return sys::ui::testing::pumpUntil(done, limit);
     };
-    pace.settle = [settleTime] { sys::ui::testing::pumpUntil([] { return false; }, settleTime); };
+    pace.settle = [] { sys::ui::testing::pump(); };
     return pace;
 }
 

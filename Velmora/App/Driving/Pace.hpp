@@ -14,8 +14,9 @@ struct Pace {
     // Lets the screens' animations and delayed steps run.
     std::function<void()> settle;
 
-    // The process's main loop in real time; a settle lasts `settleTime`.
-    static Pace realTime(std::chrono::milliseconds settleTime = std::chrono::milliseconds(350));
+    // The process's main loop in real time; a settle runs every job that is ready, the
+    // animations' completions and the steps they post among them, and waits for nothing.
+    static Pace realTime();
 };
 
 } // namespace velmora::driving

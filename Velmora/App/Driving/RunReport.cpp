@@ -15,11 +15,13 @@ std::string seconds(double value) {
 
 } // namespace
 
-void RunReport::stage(const std::string& name, double time, const std::filesystem::path& photo) {
+void RunReport::stage(const std::string& name, double time, const std::filesystem::path& photo,
+                      double processorSeconds) {
     if (format_ == Format::jsonLines) {
         out_ << nlohmann::json{{"event", "stage"},
                                {"stage", name},
                                {"seconds", time},
+                               {"cpu", processorSeconds},
                                {"photo", photo.string()}}
                     .dump()
              << '\n'
@@ -47,18 +49,20 @@ void RunReport::photoFailed(const std::filesystem::path& photo, const std::strin
 }
 
 void RunReport::nothingRecognised(const std::filesystem::path& photo,
-                                  const std::filesystem::path& card) {
+                                  const std::filesystem::path& card, const std::string& message) {
     if (format_ == Format::jsonLines) {
         out_ << nlohmann::json{{"event", "unrecognised"},
                                {"photo", photo.string()},
-                               {"card", card.string()}}
+                               {"card", card.string()},
+                               {"message", message}}
                     .dump()
              << '\n'
              << std::flush;
         return;
     }
-    out_ << "no problem recognised in " << photo.string() << " (the card: " << card.string()
-         << ")\n"
+    out_ << "no problem recognised in " << photo.string() << " ("
+         << (message.empty() ? "" : "the app: \"" + message + "\"; ")
+         << "the card: " << card.string() << ")\n"
          << std::flush;
 }
 

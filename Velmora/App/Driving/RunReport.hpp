@@ -41,12 +41,16 @@ public:
         : out_(out)
         , format_(format) {}
 
-    // A stage ended after `seconds`; `photo` is empty for the launch.
-    void stage(const std::string& name, double seconds, const std::filesystem::path& photo);
+    // A stage ended after `seconds`, in which the app's process used `processorSeconds` of
+    // processor time (JSON only); `photo` is empty for the launch.
+    void stage(const std::string& name, double seconds, const std::filesystem::path& photo,
+               double processorSeconds = 0);
     // The photo could not be used, for `reason`.
     void photoFailed(const std::filesystem::path& photo, const std::string& reason);
-    // Recognition read nothing in the photo; `card` is the picture of the screen then.
-    void nothingRecognised(const std::filesystem::path& photo, const std::filesystem::path& card);
+    // Recognition read nothing in the photo; `card` is the picture of the screen then, `message`
+    // what the app told the person (empty when it told nothing).
+    void nothingRecognised(const std::filesystem::path& photo, const std::filesystem::path& card,
+                           const std::string& message = {});
     void solved(const PhotoResult& result);
     void summary(const RunSummary& summary);
 

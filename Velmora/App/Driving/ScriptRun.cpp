@@ -1,5 +1,6 @@
 #include "Velmora/App/Driving/ScriptRun.hpp"
 
+#include "Velmora/App/Driving/AppNotices.hpp"
 #include "Velmora/App/Driving/Controllers.hpp"
 #include "Velmora/App/Driving/FirstLaunch.hpp"
 #include "Velmora/App/Driving/PhoneShot.hpp"
@@ -24,6 +25,7 @@
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
+#include <ctime>
 #include <fstream>
 #include <iostream>
 
@@ -45,6 +47,13 @@ public:
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The processor time of the whole process (all its threads) so far, in seconds.
+double processorSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 // The first view of type T in the tree under `root`, hidden ones left out.
@@ -86,7 +95,8 @@ ScriptRun::ScriptRun(std::function<std::shared_ptr<sys::ui::Window>()> window, P
     : window_(std::move(window))
     , pace_(std::move(pace))
     , options_(std::move(options))
-    , report_(report) {}
+    , report_(report)
+    , notices_(std::make_unique<AppNotices>()) {}
 
 ScriptRun::~ScriptRun() = default;
 
@@ -118,6 +128,8 @@ int ScriptRun::run(const std::vector<ScriptStep>& steps) {
             photo_->failed = true;
             report_.photoFailed(photo_->result.photo,
                                 std::string(stepName(step.kind)) + ": " + failure.what());
+            // the failure costs this photo only: the next one starts from the capture screen
+            backToCapture();
         }
     }
     finishPhoto();
@@ -150,12 +162,28 @@ void ScriptRun::perform(const ScriptStep& step) {
 
 void ScriptRun::timed(const std::string& stage, const std::function<void()>& action) {
     const auto start = Clock::now();
+    const double processorStart = processorSeconds();
     action();
-    report_.stage(stage, secondsSince(start), photo_ ? photo_->result.photo : fs::path());
+    report_.stage(stage, secondsSince(start), photo_ ? photo_->result.photo : fs::path(),
+                  processorSeconds() - processorStart);
 }
 
 void ScriptRun::waitOrThrow(const std::function<bool()>& done, const std::string& what) {
-    if (!pace_.waitFor(done, options_.limit)) {
+    // What the app tells the person when its step fails ends the wait at once, with its words.
+    std::optional<std::string> notice;
+    const bool came = pace_.waitFor(
+        [&] {
+            if (done()) {
+                return true;
+            }
+            notice = notices_->fresh(window_());
+            return notice.has_value();
+        },
+        options_.limit);
+    if (notice) {
+        throw PhotoFailure(*notice);
+    }
+    if (!came) {
         throw PhotoFailure(what + " did not come");
     }
 }
@@ -205,6 +233,12 @@ void ScriptRun::backToCapture() {
         navigation->popToRootViewController(false);
     }
     pace_.settle();
+    // a card left up (no solutions) goes away with the back button, as a person retakes
+    if (screen->currentUIState == CameraViewController::UIState::verify ||
+        screen->currentUIState == CameraViewController::UIState::error) {
+        sys::ui::testing::tap(*screen->leftNavButton);
+        pace_.settle();
+    }
 }
 
 void ScriptRun::usePhoto(const fs::path& file) {
@@ -217,6 +251,7 @@ void ScriptRun::usePhoto(const fs::path& file) {
     photo_->result.photo = file;
     photo_->folder =
         options_.screenshots / (std::to_string(photo_->index) + "-" + file.stem().string());
+    notices_->mark(window_());
     try {
         const auto picture = readPhoto(file);
         // the camera sees only this photo, held upright over the page
@@ -276,7 +311,8 @@ void ScriptRun::recognise() {
     const auto card = screenshot("card");
     if (screen->currentUIState != CameraViewController::UIState::verify || !screen->inputEquation) {
         photo_->failed = true;
-        report_.nothingRecognised(photo_->result.photo, card);
+        report_.nothingRecognised(photo_->result.photo, card,
+                                  notices_->fresh(window_()).value_or(""));
         return;
     }
     photo_->result.problemText = screen->inputEquation->wolframInput;

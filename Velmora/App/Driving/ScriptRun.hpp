@@ -1,7 +1,9 @@
 // A driver script run against the app in this process: each step drives the screens as a person
 // would (sys::ui::testing), saves pictures of them as PNG at 3× and tells the report what it
-// found. A photo that cannot be used, or that shows no problem, is reported and the run goes on
-// with the next photo step.
+// found. A photo that cannot be used, that shows no problem, or whose road the app ends with a
+// notice or an alert (not connected, no solutions, …) is reported with the app's words; the run
+// goes back to the capture screen and on with the next photo step. Each step waits for what it
+// needs (a screen shown, an answer), the app's failure notice or its limit, and no longer.
 #pragma once
 
 #include "Velmora/App/Driving/DriverScript.hpp"
@@ -22,6 +24,8 @@ class SolutionPagerController;
 } // namespace velmora
 
 namespace velmora::driving {
+
+class AppNotices;
 
 class ScriptRun {
 public:
@@ -71,6 +75,8 @@ private:
     RunSummary summary_;
     std::unique_ptr<Photo> photo_;
     std::shared_ptr<SolutionPagerController> pager_;
+    // The app's notices and alerts shown before the photo's first step.
+    std::unique_ptr<AppNotices> notices_;
 };
 
 } // namespace velmora::driving

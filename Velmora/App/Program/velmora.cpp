@@ -7,6 +7,7 @@
 #include "Velmora/App/AppDelegate.hpp"
 #include "Velmora/App/AppStoryboards.hpp"
 #include "Velmora/App/Driving/ScriptRun.hpp"
+#include "Velmora/App/Driving/ScriptWorkFolder.hpp"
 #include "Velmora/App/VLApplication.hpp"
 #include "Velmora/Main/MainViewController.hpp"
 #include "system/camera/Camera.hpp"
@@ -69,23 +70,19 @@ void exitOnMainScreen(std::optional<std::string> screenshot) {
 // answers the run's status.
 int runScript(const std::vector<velmora::driving::ScriptStep>& steps, int reportDescriptor,
               const std::filesystem::path& screenshots, bool json,
+              const std::filesystem::path& work,
               const std::shared_ptr<velmora::AppDelegate>& delegate) {
     __gnu_cxx::stdio_filebuf<char> reportBuffer(reportDescriptor, std::ios::out);
     std::ostream out(&reportBuffer);
     velmora::driving::RunReport report(out, json ? velmora::driving::RunReport::Format::jsonLines
                                                  : velmora::driving::RunReport::Format::text);
-    const auto work =
-        std::filesystem::temp_directory_path() / ("velmora-script-" + std::to_string(::getpid()));
     auto& application = sys::ui::Application::shared();
     application.setDelegate(delegate);
     application.launch();
     velmora::driving::ScriptRun run([delegate] { return delegate->window(); },
                                     velmora::driving::Pace::realTime(), {screenshots, work},
                                     report);
-    const int status = run.run(steps);
-    std::error_code ignored;
-    std::filesystem::remove_all(work, ignored);
-    return status;
+    return run.run(steps);
 }
 
 } // namespace
@@ -97,6 +94,13 @@ int main(int argc, char** argv) {
     const int reportDescriptor = scripted ? ::dup(STDOUT_FILENO) : -1;
     if (scripted) {
         ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    }
+    // The run's own files, removed however it ends; the ending signals come to the folder's
+    // thread, and every thread the app starts takes the mask that lets it.
+    std::optional<velmora::driving::ScriptWorkFolder> work;
+    if (scripted) {
+        work.emplace();
+        work->removeOnEndingSignals();
     }
     velmora::VLApplication::makePrincipalClass();
     std::optional<velmora::AppBuildSettings> settings;
@@ -160,10 +164,11 @@ int main(int argc, char** argv) {
     const int status =
         script ? runScript(*script, reportDescriptor,
                            optionValue(argc, argv, "--screenshots").value_or("screenshots"),
-                           hasOption(argc, argv, "--json"), delegate)
+                           hasOption(argc, argv, "--json"), work->path(), delegate)
                : sys::ui::applicationMain(argc, argv, delegate);
     // The platform's application main never returns: the process ends here as an app's process
     // ends, without tearing down the live clients, whose pool threads may still be at work.
     std::cout.flush();
+    work.reset();
     std::_Exit(status);
 }
