@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Tests of scripts/run.sh against the release build: photos that cannot be used are reported
-and counted while the run goes on; a busy port stops it with status 2; a second run while one
-is going is refused; Ctrl-C (SIGINT to its process group) leaves no process of the group behind."""
+and counted while the run goes on; a photo without maths and a problem without solutions cost
+only themselves, the good photos around them solve; a busy port stops it with status 2; a second
+run while one is going is refused; Ctrl-C (SIGINT to its process group) leaves no process of the
+group behind and no work folder."""
 import json
 import os
 import pathlib
@@ -55,6 +57,27 @@ with tempfile.TemporaryDirectory() as folder:
                           text=True, timeout=600)
     check(f"no problem recognised in {blank}" in text.stdout, f"the message: {text.stdout}")
 
+    # the app's own failures, between good photos: each costs its photo only
+    words = folder / "words.jpg"
+    subprocess.run([samples, "--print", "Good morning", words], check=True)
+    unsolvable = folder / "unsolvable.jpg"
+    subprocess.run([samples, "--print", "x + 1 = x", unsolvable], check=True)
+    good = [root / "resources/samples/linear-equation.jpg",
+            root / "resources/samples/bracket-equation.jpg"]
+    done = subprocess.run([run, "--json", "--screenshots", shots, good[0], words, unsolvable,
+                           good[1]], capture_output=True, text=True, timeout=600)
+    got = events(done.stdout)
+    solved = [pathlib.Path(e["photo"]).name for e in got if e["event"] == "solved"]
+    check(solved == [good[0].name, good[1].name], f"the good photos solve: {solved}")
+    unrecognised = [e for e in got if e["event"] == "unrecognised"]
+    check(len(unrecognised) == 1 and unrecognised[0]["photo"].endswith("words.jpg")
+          and unrecognised[0]["message"], f"words are no problem, in the app's words: {unrecognised}")
+    errors = {pathlib.Path(e["photo"]).name: e["reason"] for e in got if e["event"] == "error"}
+    check(errors.get("unsolvable.jpg", "").startswith("solve: No solutions"),
+          f"a problem without solutions, in the app's words: {errors}")
+    stages = [e for e in got if e["event"] == "stage" and e["photo"]]
+    check(all("cpu" in e for e in stages), f"every stage of a photo has its processor time: {stages}")
+
     # the services' port in use
     with socket.socket() as taken:
         taken.bind(("127.0.0.1", 0))
@@ -66,8 +89,11 @@ with tempfile.TemporaryDirectory() as folder:
           f"a busy port: status {busy.returncode}, {busy.stderr}")
 
     # Ctrl-C in the middle of a run, and a second run meanwhile
+    temporary = folder / "tmp"
+    temporary.mkdir()
     first = subprocess.Popen([run, "--screenshots", shots], stdout=subprocess.PIPE,
-                             stderr=subprocess.DEVNULL, text=True, start_new_session=True)
+                             stderr=subprocess.DEVNULL, text=True, start_new_session=True,
+                             env=dict(os.environ, TMPDIR=str(temporary)))
     group = first.pid
     for line in first.stdout:
         if "launching" in line:
@@ -86,6 +112,8 @@ with tempfile.TemporaryDirectory() as folder:
             break
         time.sleep(0.1)
     check(not left, f"processes left in the run's group after Ctrl-C: {left}")
+    kept = [path.name for path in temporary.iterdir()]
+    check(not kept, f"folders left in the temporary folder after Ctrl-C: {kept}")
 
 print(f"run-tests: {len(failures)} failures", file=sys.stderr)
 sys.exit(1 if failures else 0)

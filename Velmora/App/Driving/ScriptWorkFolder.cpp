@@ -1,9 +1,10 @@
 #include "Velmora/App/Driving/ScriptWorkFolder.hpp"
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
-#include <pthread.h>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -15,15 +16,15 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view folderPrefix = "velmora-script-";
+constexpr std::array endingSignals{SIGINT, SIGTERM, SIGHUP};
 
-// The signals that end a run someone stops; SIGUSR2 only wakes the watcher to end it.
-sigset_t endingSignals() {
-    sigset_t signals;
-    sigemptyset(&signals);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGUSR2}) {
-        sigaddset(&signals, signal);
-    }
-    return signals;
+// The handler's way to the watcher: the signal's number, or 0 to end the watch.
+int signalPipe[2] = {-1, -1};
+
+void onEndingSignal(int signal) {
+    const int saved = errno;
+    (void)!::write(signalPipe[1], &signal, sizeof signal);
+    errno = saved;
 }
 
 bool processAlive(pid_t pid) {
@@ -40,31 +41,48 @@ ScriptWorkFolder::ScriptWorkFolder(const fs::path& temporary)
 
 ScriptWorkFolder::~ScriptWorkFolder() {
     if (watcher_.joinable()) {
-        ::pthread_kill(watcher_.native_handle(), SIGUSR2);
+        for (std::size_t index = 0; index < endingSignals.size(); ++index) {
+            ::sigaction(endingSignals[index], &previous_[index], nullptr);
+        }
+        const int stop = 0;
+        (void)!::write(signalPipe[1], &stop, sizeof stop);
         watcher_.join();
+        ::close(signalPipe[0]);
+        ::close(signalPipe[1]);
+        signalPipe[0] = signalPipe[1] = -1;
     }
     std::error_code ignored;
     fs::remove_all(path_, ignored);
 }
 
 void ScriptWorkFolder::removeOnEndingSignals() {
-    const sigset_t signals = endingSignals();
-    ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    watcher_ = std::thread([this, signals] {
+    if (watcher_.joinable() || ::pipe2(signalPipe, O_CLOEXEC) != 0) {
+        return;
+    }
+    watcher_ = std::thread([this] {
         int signal = 0;
-        if (::sigwait(&signals, &signal) != 0 || signal == SIGUSR2) {
+        while (::read(signalPipe[0], &signal, sizeof signal) < 0 && errno == EINTR) {
+        }
+        if (signal == 0) {
             return;
         }
         std::error_code ignored;
         fs::remove_all(path_, ignored);
-        // the signal's own ending: its default action, let through in this thread
+        // then the signal's own ending
         std::signal(signal, SIG_DFL);
-        sigset_t one;
-        sigemptyset(&one);
-        sigaddset(&one, signal);
-        ::pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
         ::raise(signal);
     });
+    for (std::size_t index = 0; index < endingSignals.size(); ++index) {
+        struct sigaction action{};
+        ::sigaction(endingSignals[index], nullptr, &previous_[index]);
+        // a signal the process was started ignoring (a shell's background job) stays ignored
+        if (previous_[index].sa_handler == SIG_IGN) {
+            continue;
+        }
+        action.sa_handler = onEndingSignal;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(endingSignals[index], &action, nullptr);
+    }
 }
 
 void ScriptWorkFolder::removeAbandoned(const fs::path& temporary) {

@@ -3,6 +3,8 @@
 // hang-up), and at the next run's start when the process that made it is gone.
 #pragma once
 
+#include <array>
+#include <csignal>
 #include <filesystem>
 #include <thread>
 
@@ -20,10 +22,9 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
 
-    // From now on the ending signals come to a thread of this folder's, which removes the
-    // folder and then ends the process as the signal does. Call it before the process starts
-    // other threads: they take the calling thread's signal mask, in which the signals are
-    // blocked.
+    // From now on an ending signal (one the process does not ignore) wakes a thread of this
+    // folder's, which removes the folder and then ends the process as the signal does. One
+    // folder of the process at a time does so.
     void removeOnEndingSignals();
 
     // Removes every "velmora-script-<pid>" folder under `temporary` whose process is gone.
@@ -32,6 +33,7 @@ public:
 private:
     std::filesystem::path path_;
     std::thread watcher_;
+    std::array<struct sigaction, 3> previous_{};
 };
 
 } // namespace velmora::driving

@@ -95,8 +95,7 @@ int main(int argc, char** argv) {
     if (scripted) {
         ::dup2(STDERR_FILENO, STDOUT_FILENO);
     }
-    // The run's own files, removed however it ends; the ending signals come to the folder's
-    // thread, and every thread the app starts takes the mask that lets it.
+    // The run's own files, removed however it ends.
     std::optional<velmora::driving::ScriptWorkFolder> work;
     if (scripted) {
         work.emplace();

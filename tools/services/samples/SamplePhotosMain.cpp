@@ -4,6 +4,8 @@
 //
 //   velmora-sample-photos <folder>          the samples and expected.json
 //   velmora-sample-photos --blank <file>    a photo of a page with nothing printed on it
+//   velmora-sample-photos --print <text> <file>
+//                                           a photo of a page with the line of text printed
 #include "tools/services/testing/ProblemPhotos.hpp"
 
 #include <filesystem>
@@ -61,8 +63,13 @@ int main(int argc, char** argv) {
     if (arguments.size() == 2 && arguments[0] == "--blank") {
         return write(arguments[1], tools::testing::photographed({}, settings(1))) ? 0 : 1;
     }
+    if (arguments.size() == 3 && arguments[0] == "--print") {
+        const PrintedProblem printed{{{{arguments[1]}}}, {}};
+        return write(arguments[2], tools::testing::photographed(printed, settings(1))) ? 0 : 1;
+    }
     if (arguments.size() != 1) {
-        std::cerr << "usage: velmora-sample-photos <folder> | --blank <file>\n";
+        std::cerr << "usage: velmora-sample-photos <folder> | --blank <file> | --print <text> "
+                     "<file>\n";
         return 2;
     }
     const std::filesystem::path folder = arguments[0];

@@ -53,12 +53,15 @@ TEST(ScriptWorkFolder, IsRemovedAtTheEndAndRemovesOnlyTheFoldersOfGoneRuns) {
 
 TEST(ScriptWorkFolder, AnEndingSignalRemovesItAndEndsTheProcessAsTheSignalWould) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
         sys::testing::TemporaryFolder temporary("work-signals");
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(ready[0]);
+            // as in a foreground process, which a shell leaves every signal to
+            std::signal(signal, SIG_DFL);
             ScriptWorkFolder work(temporary.path());
             work.removeOnEndingSignals();
             std::ofstream(work.path() / "photo.jpg") << "jpeg";
