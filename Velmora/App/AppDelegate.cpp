@@ -235,7 +235,7 @@ void AppDelegate::willPresent(sys::notifications::NotificationCenter&,
 void AppDelegate::didReceive(sys::notifications::NotificationCenter&,
                              const sys::notifications::DeliveredNotification& notification,
                              const std::string&, std::function<void()> completion) {
-    environment_.appServices->appDidReceiveMessage();
+    environment_.appServices->appDidReceiveMessage(notification.request.content.userInfo);
     if (isPushNotification(notification)) {
         keepDeepLink(notification);
     } else if (!mainVC) {
@@ -253,9 +253,9 @@ void AppDelegate::keepDeepLink(const sys::notifications::DeliveredNotification& 
 }
 
 void AppDelegate::handleRemoteNotification(
-    const sys::notifications::UserInfo&,
+    const sys::notifications::UserInfo& payload,
     const std::function<void(tilvane::BackgroundFetchResult)>& done) {
-    environment_.appServices->appDidReceiveMessage();
+    environment_.appServices->appDidReceiveMessage(payload);
     done(tilvane::BackgroundFetchResult::newData);
 }
 

@@ -15,8 +15,8 @@ struct VLScreen {
     bool iPhoneX_series = false;
     bool iPad = false;
 
-    // A phone height other than the four known ones (480, 568, 812, 896) counts as the nearest
-    // of them, so newer notched phones get the notched layout; at most 480 counts as 480.
+    // Each flag names one screen class by its exact height in points (at most 480, 568, 812,
+    // 896); a screen of any other height, such as a 390 x 844 phone, belongs to none of them.
     static VLScreen facts(double height, double scale, bool iPad);
     // The main screen's facts, read once.
     static const VLScreen& current();

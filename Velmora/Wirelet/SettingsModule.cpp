@@ -9,7 +9,14 @@ std::optional<std::string> SettingsModule::get(const AppWraptonClient& wrapton) 
     if (!response) {
         return std::nullopt;
     }
-    return sys::JSONEncoder().encodeToString(response->settings.appSettings);
+    const auto* settings =
+        std::get_if<tamblin::JSONValue::Object>(&response->settings.asJSONValue.payload());
+    if (!settings) {
+        return std::nullopt;
+    }
+    tamblin::JSONValue::Object shown = *settings;
+    shown.erase(kestrin::KestrinModels::SpecialSettings::identityKey);
+    return sys::JSONEncoder().encodeToString(tamblin::JSONValue::object(std::move(shown)));
 }
 
 } // namespace velmora

@@ -1,6 +1,6 @@
-// The web app's native module "Settings": its function "get" answers the app's own backend
-// settings as JSON text. The keys of the maker's libraries (identity token, encryption key,
-// staff flag) are not the web app's to read, so only the app's settings keys are given.
+// The web app's native module "Settings": its function "get" answers the whole settings object
+// of the cached setup response as JSON text, the keys of the maker's libraries included, but for
+// the user's identity token: a credential is not the web content's to read.
 #pragma once
 
 #include "Velmora/AppWrapton.hpp"
@@ -14,8 +14,8 @@ struct SettingsModule {
     static constexpr const char* moduleName = "Settings";
     static constexpr const char* getFunctionName = "get";
 
-    // The answer of "Settings.get": the app's settings of the cached setup response, none when
-    // nothing is cached.
+    // The answer of "Settings.get": the cached settings object less its credentials, none when
+    // nothing is cached or the settings are not an object.
     static std::optional<std::string> get(const AppWraptonClient& wrapton);
 };
 

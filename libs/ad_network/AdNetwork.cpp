@@ -23,9 +23,10 @@ AdNetworkAttribution::CoarseValue systemValue(AdNetwork::CoarseConversionValue v
     return AdNetworkAttribution::CoarseValue::low;
 }
 
-bool updateConversionValue(std::int64_t fineValue) {
-    return sys::isOperatingSystemAtLeast(14) &&
-           AdNetworkAttribution::shared().updateConversionValue(fineValue);
+void updateConversionValue(std::int64_t fineValue) {
+    if (sys::isOperatingSystemAtLeast(14)) {
+        AdNetworkAttribution::shared().updateConversionValue(fineValue);
+    }
 }
 
 } // namespace
@@ -37,10 +38,11 @@ AdNetwork AdNetwork::live() {
         [](std::int64_t fineValue, std::optional<CoarseConversionValue> coarseValue,
            bool lockWindow) {
             if (sys::isOperatingSystemAtLeast(16, 1) && coarseValue) {
-                return AdNetworkAttribution::shared().updatePostbackConversionValue(
+                AdNetworkAttribution::shared().updatePostbackConversionValue(
                     fineValue, systemValue(*coarseValue), lockWindow);
+                return;
             }
-            return updateConversionValue(fineValue);
+            updateConversionValue(fineValue);
         },
     };
 }

@@ -17,10 +17,10 @@ enum class SKANStrategy { ignore, old, skan3, skan4 };
 struct AdNetwork {
     enum class CoarseConversionValue { low, medium, high };
 
-    // Each update answers whether the system accepted the value.
+    // Synchronous, never fail, callable from any thread: the system tells nothing back.
     using Register = std::function<void()>;
-    using UpdateConversionValue = std::function<bool(std::int64_t fineValue)>;
-    using UpdatePostbackConversionValue = std::function<bool(
+    using UpdateConversionValue = std::function<void(std::int64_t fineValue)>;
+    using UpdatePostbackConversionValue = std::function<void(
         std::int64_t fineValue, std::optional<CoarseConversionValue> coarseValue, bool lockWindow)>;
 
     Register _register;

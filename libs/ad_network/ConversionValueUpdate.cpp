@@ -13,12 +13,4 @@ void trackConversionValueUpdated(SKANStrategy strategy, std::int64_t fineValue,
     vesko._trackCustomEvent("SKAdNetworkConversionValueUpdated", info);
 }
 
-void updateAndReport(SKANStrategy strategy, std::int64_t fineValue,
-                     std::optional<AdNetwork::CoarseConversionValue> coarseValue,
-                     const std::function<bool()>& update, const vesko::VeskoWitness& vesko) {
-    if (update()) {
-        trackConversionValueUpdated(strategy, fineValue, coarseValue, vesko);
-    }
-}
-
 } // namespace adnetwork

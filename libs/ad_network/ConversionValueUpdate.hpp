@@ -1,6 +1,6 @@
 // Fetches the conversion value the backend computed for the user ("/v2/marketing/skan") and
-// hands it to the system's ad-network attribution by the strategy; every value the system
-// accepted is reported as "SKAdNetworkConversionValueUpdated".
+// hands it to the system's ad-network attribution by the strategy; every value handed over is
+// reported as "SKAdNetworkConversionValueUpdated" (the system tells nothing back).
 #pragma once
 
 #include "libs/ad_network/AdNetwork.hpp"
@@ -22,11 +22,6 @@ void trackConversionValueUpdated(SKANStrategy strategy, std::int64_t fineValue,
                                  std::optional<AdNetwork::CoarseConversionValue> coarseValue,
                                  const vesko::VeskoWitness& vesko);
 
-// Hands the value to `update` and reports it when the system accepted it.
-void updateAndReport(SKANStrategy strategy, std::int64_t fineValue,
-                     std::optional<AdNetwork::CoarseConversionValue> coarseValue,
-                     const std::function<bool()>& update, const vesko::VeskoWitness& vesko);
-
 // ignore: nothing. Otherwise registers, fetches (a failure ends here with the backend's error)
 // and keeps the fine value; skan3 and skan4 then hand the fine value (0 when absent) to the
 // system, skan4 as a postback value without lock window.
@@ -43,16 +38,11 @@ updateConversionValueFromBackend(SKANStrategy strategy, kestrin::Kestrin<AppSett
     keepFineValue(response.fineValue);
     const std::int64_t value = response.fineValue.value_or(0);
     if (strategy == SKANStrategy::skan3) {
-        updateAndReport(
-            strategy, value, response.coarseValue,
-            [&] { return adNetwork._updateConversionValue(value); }, vesko);
+        adNetwork._updateConversionValue(value);
+        trackConversionValueUpdated(strategy, value, response.coarseValue, vesko);
     } else if (strategy == SKANStrategy::skan4) {
-        updateAndReport(
-            strategy, value, response.coarseValue,
-            [&] {
-                return adNetwork._updatePostbackConversionValue(value, response.coarseValue, false);
-            },
-            vesko);
+        adNetwork._updatePostbackConversionValue(value, response.coarseValue, false);
+        trackConversionValueUpdated(strategy, value, response.coarseValue, vesko);
     }
 }
 
@@ -69,21 +59,18 @@ sys::Task<> applyConversionValue(SKANStrategy strategy, std::optional<std::int64
     }
     if (strategy == SKANStrategy::old) {
         const std::int64_t value = keptFineValue.value_or(1);
-        updateAndReport(
-            strategy, value, std::nullopt, [&] { return updateConversionValue(value); }, vesko);
+        updateConversionValue(value);
+        trackConversionValueUpdated(strategy, value, std::nullopt, vesko);
         co_return;
     }
     const AdNetworkResponse response = co_await fetchConversionValue(kestrin);
     const std::int64_t value = response.fineValue.value_or(1);
     if (strategy == SKANStrategy::skan3) {
-        updateAndReport(
-            strategy, value, response.coarseValue, [&] { return updateConversionValue(value); },
-            vesko);
+        updateConversionValue(value);
     } else {
-        updateAndReport(
-            strategy, value, response.coarseValue,
-            [&] { return updatePostback(value, response.coarseValue, true); }, vesko);
+        updatePostback(value, response.coarseValue, true);
     }
+    trackConversionValueUpdated(strategy, value, response.coarseValue, vesko);
 }
 
 } // namespace adnetwork

@@ -129,17 +129,9 @@ void Banner::setMediator(Mediator mediator) {
     const Mediator previous = mediator_;
     mediator_ = mediator;
     if (shouldReattachSameMediator_) {
+        // A forced re-selection runs the whole change even for the same mediator: with none,
+        // a fresh placeholder goes in and the delegate is told again.
         shouldReattachSameMediator_ = false;
-        if (mediator == Mediator::none && previous == Mediator::none) {
-            // A forced re-selection that stays without an ad keeps the placeholder in place
-            // (asking for one only when there is none) and does not tell the delegate again;
-            // the adapters still precache.
-            if (!placeholder_) {
-                showPlaceholder();
-            }
-            precache(mediator);
-            return;
-        }
     } else if (mediator == previous) {
         return;
     }

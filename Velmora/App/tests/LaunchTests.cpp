@@ -188,7 +188,7 @@ TEST(NotificationDelegate,
     EXPECT_TRUE(completed);
     ASSERT_TRUE(delegate->localNotificationToHandle);
     EXPECT_EQ(delegate->localNotificationToHandle->request.identifier, "reminder");
-    EXPECT_EQ(harness.appServices.receivedMessages(), 1);
+    EXPECT_EQ(harness.appServices.receivedMessages().size(), 1u);
 
     // Push notifications, in the foreground or opened: never shown, their link pending, the
     // latest one winning; one without a link leaves the pending one.
@@ -228,7 +228,17 @@ TEST(NotificationDelegate,
             << notification.request.identifier;
         EXPECT_EQ(delegate->localNotificationToHandle->request.identifier, "reminder");
     }
-    EXPECT_EQ(harness.appServices.receivedMessages(), 3);
+    // The messaging part got the payload of each opened notification, and of a remote one.
+    std::optional<tilvane::BackgroundFetchResult> fetched;
+    const sys::notifications::UserInfo remote{{std::string("campaign"), {std::string("spring")}}};
+    delegate->handleRemoteNotification(
+        remote, [&](tilvane::BackgroundFetchResult result) { fetched = result; });
+    EXPECT_EQ(fetched, tilvane::BackgroundFetchResult::newData);
+    const auto received = harness.appServices.receivedMessages();
+    ASSERT_EQ(received.size(), 4u);
+    EXPECT_EQ(received[1], cases[2].notification.request.content.userInfo);
+    EXPECT_EQ(received[2], cases[3].notification.request.content.userInfo);
+    EXPECT_EQ(received[3], remote);
 
     harness.publishSetupReady();
     harness.loop.advance(2s);

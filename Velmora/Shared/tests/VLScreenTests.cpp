@@ -5,7 +5,7 @@
 namespace velmora {
 namespace {
 
-TEST(VLScreen, ClassifiesScreensByTheNearestKnownPhoneHeight) {
+TEST(VLScreen, ClassifiesScreensByTheirExactHeights) {
     struct Case {
         double height;
         double scale;
@@ -18,8 +18,11 @@ TEST(VLScreen, ClassifiesScreensByTheNearestKnownPhoneHeight) {
         {812, 3, false, false, true, false, false, true},
         {896, 3, false, false, false, true, false, true},
         {896, 2, false, false, false, false, true, true},
-        {844, 3, false, false, true, false, false, true}, // newer notched phone
-        {932, 3, false, false, false, true, false, true}, // newer large notched phone
+        // heights of other phones belong to no class: the status bar hides on them
+        {844, 3, false, false, false, false, false, false},
+        {932, 3, false, false, false, false, false, false},
+        {736, 3, false, false, false, false, false, false},
+        {667, 2, false, false, false, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.height);

@@ -167,13 +167,16 @@ TEST_F(ConversionValueTest, SkanFourUsesThePostbackValueFromSystemSixteenOne) {
     }
 }
 
-TEST_F(ConversionValueTest, ValuesTheSystemRefusesAreNotReported) {
+TEST_F(ConversionValueTest, EveryValueHandedOverIsReportedWhateverTheSystemDoesWithIt) {
     serve(R"({"conversion_value":64})");
-    run(update(SKANStrategy::skan3));
+    run(update(SKANStrategy::skan3)); // the system refuses values past 63
     sys::OperatingSystemVersion::setCurrent({13, 0, 0});
-    run(apply(SKANStrategy::old, 4));
+    run(apply(SKANStrategy::old, 4)); // before 14.0 the system does nothing with it
     EXPECT_EQ(acceptedKinds(), (std::vector<Accepted::Kind>{Accepted::Kind::registration}));
-    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(events,
+              (std::vector<vesko::VeskoValueMap>{
+                  {{"skan_strategy", "skan3"}, {"conversion_value", tamblin::JSONValue::int_(64)}},
+                  {{"skan_strategy", "old"}, {"conversion_value", tamblin::JSONValue::int_(4)}}}));
 }
 
 TEST_F(ConversionValueTest, BackendFailuresReachTheCallerWithNothingKeptOrSent) {

@@ -17,7 +17,7 @@ constexpr const char* experiments = "__experiments__";
 constexpr const char* encryptionAlgorithm = "__encryption_algorithm__";
 constexpr const char* encryptionKeyID = "__encryption_key_id__";
 constexpr const char* encryptionPublicKey = "__encryption_public_key__";
-constexpr const char* identity = "__identity__";
+constexpr const char* identity = SpecialSettings::identityKey;
 constexpr const char* isVorbinDevice = "is_vorbin_device";
 } // namespace Keys
 

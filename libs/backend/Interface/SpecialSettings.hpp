@@ -49,6 +49,8 @@ struct SpecialSettings {
     // The placeholder of the mock backend client.
     static SpecialSettings mock(bool isBaselineUser, bool isVorbinDevice,
                                 std::map<std::string, std::int64_t> experiments);
+    // The key of the user's identity token: a credential, never handed to web content.
+    static constexpr const char* identityKey = "__identity__";
     // The web address the placeholder uses for both legal links.
     static constexpr const char* placeholderURL = "https://example.com";
 };

@@ -171,7 +171,7 @@ TEST_F(BannerTests, AdMovedElsewhereBringsThePlaceholderBack) {
     EXPECT_EQ(delegate->told, std::vector<Mediator>{Mediator::none});
 }
 
-TEST_F(BannerTests, WithoutAdsAfterAnAttachEachTickSelectsButKeepsThePlaceholderAndTellsOnce) {
+TEST_F(BannerTests, WithoutAdsAfterAnAttachEachTickPutsAFreshPlaceholderInAndTellsTheDelegate) {
     manager->config().settings.setBannerRefreshInterval(30);
     const auto banner = attachedBanner(Mediator::applovin);
     auto delegate = std::make_shared<RecordingDelegate>();
@@ -187,20 +187,25 @@ TEST_F(BannerTests, WithoutAdsAfterAnAttachEachTickSelectsButKeepsThePlaceholder
     ASSERT_TRUE(placeholder);
     const int asked = placeholders;
 
-    // Past R every tick selects again and finds nothing.
+    // Past R every tick selects again, finds nothing, and runs the whole change of none.
     loop.advance(31s);
     loop.runUntilIdle();
     EXPECT_EQ(banner->mediator(), Mediator::none);
-    EXPECT_EQ(banner->placeholder(), placeholder) << "the same placeholder stays in";
-    EXPECT_EQ(placeholders, asked);
-    EXPECT_EQ(delegate->told, std::vector<Mediator>{Mediator::none});
+    ASSERT_TRUE(banner->placeholder());
+    EXPECT_NE(banner->placeholder(), placeholder) << "a freshly provided placeholder";
+    EXPECT_EQ(banner->placeholder()->superview().get(), banner.get());
+    EXPECT_GT(placeholders, asked);
+    const auto toldWithoutAds = delegate->told;
+    EXPECT_EQ(toldWithoutAds.size(), static_cast<std::size_t>(1 + placeholders - asked));
+    EXPECT_EQ(std::count(toldWithoutAds.begin(), toldWithoutAds.end(), Mediator::none),
+              static_cast<std::ptrdiff_t>(toldWithoutAds.size()));
 
     // A newly loaded ad attaches at once.
     setUnit("al_banner", 1, "AppLovin Exchange");
     group.front()->load(true);
     loop.runUntil([&] { return banner->mediator() == Mediator::applovin; });
     EXPECT_FALSE(banner->placeholder());
-    EXPECT_EQ(delegate->told, (std::vector<Mediator>{Mediator::none, Mediator::applovin}));
+    EXPECT_EQ(delegate->told.back(), Mediator::applovin);
 }
 
 TEST_F(BannerTests, PauseAndResumeKeepOneTimer) {

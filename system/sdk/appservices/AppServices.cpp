@@ -95,13 +95,13 @@ std::map<std::string, std::string> AppServices::consent() const {
     return consent_;
 }
 
-void AppServices::appDidReceiveMessage() {
+void AppServices::appDidReceiveMessage(const notifications::UserInfo& payload) {
     const std::lock_guard lock(mutex_);
     calls_.push_back("appDidReceiveMessage");
-    ++receivedMessages_;
+    receivedMessages_.push_back(payload);
 }
 
-int AppServices::receivedMessages() const {
+std::vector<notifications::UserInfo> AppServices::receivedMessages() const {
     const std::lock_guard lock(mutex_);
     return receivedMessages_;
 }
@@ -129,7 +129,7 @@ void AppServices::reset() {
     apnsToken_.reset();
     calls_.clear();
     loggedEvents_.clear();
-    receivedMessages_ = 0;
+    receivedMessages_.clear();
     userProperties_.clear();
     consent_.clear();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "system/foundation/Data.hpp"
+#include "system/notifications/UserInfoValue.hpp"
 
 #include <functional>
 #include <map>
@@ -61,9 +62,10 @@ public:
     void setConsent(const std::map<std::string, std::string>& consent);
     std::map<std::string, std::string> consent() const;
 
-    // The messaging part is handed a notification payload the app received.
-    void appDidReceiveMessage();
-    int receivedMessages() const;
+    // The messaging part is handed the payload of a notification the app received.
+    void appDidReceiveMessage(const notifications::UserInfo& payload);
+    // The payloads handed over, in order.
+    std::vector<notifications::UserInfo> receivedMessages() const;
 
     // What the messaging service does when it gets a new registration token.
     void deliverRegistrationToken(const std::optional<std::string>& token);
@@ -81,7 +83,7 @@ private:
     std::optional<Data> apnsToken_;
     std::vector<std::string> calls_;
     std::vector<std::string> loggedEvents_;
-    int receivedMessages_ = 0;
+    std::vector<notifications::UserInfo> receivedMessages_;
     std::map<std::string, std::string> userProperties_;
     std::map<std::string, std::string> consent_;
 };
