@@ -186,12 +186,6 @@ void SolutionPagerController::chooseBlocks(EquationParser::EquationType type) {
 
     std::weak_ptr<SolutionPagerController> weakSelf = weakAs<SolutionPagerController>();
     if (!relatedVideoContentView->isHidden()) {
-        relatedVideoContentView->onEmpty = [weakSelf] {
-            if (auto self = weakSelf.lock()) {
-                self->relatedVideoContentView->setHidden(true);
-                self->hideRelatedContentWhenEmpty();
-            }
-        };
         relatedVideoContentView->load(type);
     }
     if (!wikipediaView->isHidden()) {

@@ -162,6 +162,15 @@ TEST(PagerScreen, PageIndicatorAndPagesInOrder) {
     EXPECT_TRUE(one.pager->pageControlLabel->isHidden());
 }
 
+TEST(PagerScreen, AVideoSearchWithoutVideosKeepsTheBlockWithItsUnfilledCard) {
+    PagerScreen screen;
+    screen.videos.completions.at(0)(std::vector<YouTubeVideoItem>{}, std::nullopt);
+    screen.loop.runUntilIdle();
+    EXPECT_FALSE(screen.pager->relatedVideoContentView->isHidden());
+    EXPECT_EQ(screen.pager->relatedVideoContentView->pages.size(), 1u);
+    EXPECT_FALSE(screen.pager->relatedContentView->isHidden());
+}
+
 TEST(PagerScreen, ArticlesHideThemselvesOrOpen) {
     PagerScreen screen;
     ASSERT_EQ(screen.articleLimits, std::vector<std::int64_t>{4});

@@ -20,7 +20,6 @@ struct VideoBlock : testing::HostWindow {
     VideoBlock() {
         block->setFrame(Rect{{0, 100}, {375, 470}});
         window->rootViewController()->view()->addSubview(block);
-        block->onEmpty = [this] { ++emptyReports; };
         block->load(Type::integration);
     }
 
@@ -41,7 +40,6 @@ struct VideoBlock : testing::HostWindow {
 
     sys::UserDefaults defaults = sys::UserDefaults::inMemory();
     std::vector<std::string> thumbnails;
-    int emptyReports = 0;
     testing::PendingSearches<YouTubeManager::Completion> searches;
     std::shared_ptr<SolutionPagerRelatedContentVideoView> block =
         make<SolutionPagerRelatedContentVideoView>(
@@ -57,15 +55,14 @@ TEST(VideoBlock, StatesAfterEachKindOfAnswer) {
         std::optional<std::vector<YouTubeVideoItem>> found;
         std::size_t cards;
         bool error;
-        int emptyReports;
     };
     const std::vector<Case> cases{
-        {"three videos", testing::videos(3), 3, false, 0},
-        {"one video", testing::videos(1), 1, false, 0},
-        {"no video", std::vector<YouTubeVideoItem>{}, 1, false, 1},
-        {"failed", std::nullopt, 1, true, 0},
+        {"three videos", testing::videos(3), 3, false},
+        {"one video", testing::videos(1), 1, false},
+        {"no video", std::vector<YouTubeVideoItem>{}, 1, false},
+        {"failed", std::nullopt, 1, true},
     };
-    for (const auto& [name, found, cards, error, emptyReports] : cases) {
+    for (const auto& [name, found, cards, error] : cases) {
         VideoBlock videos;
         ASSERT_EQ(videos.block->pages.size(), 1u);
         EXPECT_TRUE(isShowingSkeleton(*videos.block->pages[0])) << "one shimmering card first";
@@ -75,7 +72,11 @@ TEST(VideoBlock, StatesAfterEachKindOfAnswer) {
         const auto& first = videos.block->pages[0];
         EXPECT_EQ(first->hasErrorStateView() && !first->errorStateView()->isHidden(), error)
             << name;
-        EXPECT_EQ(videos.emptyReports, emptyReports) << name << ": an empty search hides the block";
+        EXPECT_FALSE(videos.block->isHidden()) << name << ": the block never hides itself";
+        if (found && found->empty()) {
+            EXPECT_FALSE(isShowingSkeleton(*first)) << "an unfilled card, no placeholder";
+            EXPECT_TRUE(videos.thumbnails.empty());
+        }
     }
 }
 

@@ -96,11 +96,8 @@ void SolutionPagerRelatedContentVideoView::load(EquationParser::EquationType new
 void SolutionPagerRelatedContentVideoView::showItems(std::vector<YouTubeVideoItem> found) {
     items = std::move(found);
     pages.clear();
+    // A search without videos leaves one unfilled card: the block shows it and stays.
     pageScrollView->reloadData();
-    // A search without videos would leave one card that never fills: the block hides instead.
-    if (items.empty() && onEmpty) {
-        onEmpty();
-    }
 }
 
 void SolutionPagerRelatedContentVideoView::showLoadError(EquationParser::EquationType failedType) {

@@ -46,9 +46,6 @@ public:
     std::shared_ptr<sys::ui::View> pageView(long index) override;
     void pageDidChange(long) override {}
 
-    /// Called when a search found no video: the block has nothing to show.
-    std::function<void()> onEmpty;
-
     std::shared_ptr<sys::ui::Label> titleLabel;
     std::shared_ptr<sys::ui::Label> subtitleLabel;
     std::vector<YouTubeVideoItem> items;
