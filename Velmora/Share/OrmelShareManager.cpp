@@ -6,7 +6,6 @@
 #include "system/foundation/StringFormat.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/runtime/ThreadPool.hpp"
-#include "system/ui/Application.hpp"
 #include "system/ui/Device.hpp"
 #include "system/ui/PopoverPresentationController.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
@@ -30,23 +29,8 @@ std::any OrmelCustomActivityItemProvider::item(const std::string& activityType) 
     return predefinedText;
 }
 
-OrmelShareManager::OrmelShareManager() {
-    // The observers hold a weak view of this manager's life, not the manager itself.
-    std::weak_ptr<bool> alive = alive_;
-    resignObserver_ = sys::NotificationCenter::defaultCenter().addObserver(
-        ApplicationNotification::willResignActive, nullptr,
-        [this, alive](const sys::Notification&) {
-            if (alive.lock()) {
-                applicationDidMoveToBackground();
-            }
-        });
-    rotateObserver_ = sys::NotificationCenter::defaultCenter().addObserver(
-        deviceOrientationDidChangeNotification, nullptr, [this, alive](const sys::Notification&) {
-            if (alive.lock()) {
-                didRotate();
-            }
-        });
-}
+OrmelShareManager::OrmelShareManager()
+    : dismissal_([this] { return std::shared_ptr<ViewController>(activityController_.lock()); }) {}
 
 OrmelShareManager::~OrmelShareManager() = default;
 
@@ -89,26 +73,11 @@ void OrmelShareManager::shareActivityWithImage(
 }
 
 void OrmelShareManager::applicationDidMoveToBackground() {
-    std::weak_ptr<UIActivityWithoutWhatsAppViewController> sheet = activityController_;
-    std::weak_ptr<bool> alive = alive_;
-    sys::MainLoop::current().post([sheet, alive] {
-        if (auto shown = sheet.lock(); shown && alive.lock()) {
-            shown->dismiss(false);
-        }
-    });
+    dismissal_.applicationDidMoveToBackground();
 }
 
 void OrmelShareManager::didRotate() {
-    if (Device::current().userInterfaceIdiom() != UserInterfaceIdiom::pad) {
-        return;
-    }
-    const auto orientation = Device::current().orientation();
-    if (orientation == DeviceOrientation::faceUp || orientation == DeviceOrientation::faceDown) {
-        return;
-    }
-    if (auto shown = activityController_.lock()) {
-        shown->dismiss(false);
-    }
+    dismissal_.didRotate();
 }
 
 // "Open in" menus ----------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 // it swaps the file between its JPEG and the photo app's name, and tells whether it was sent.
 #pragma once
 
-#include "system/foundation/NotificationCenter.hpp"
+#include "Velmora/Share/ShareSheetDismissal.hpp"
 #include "system/ui/ActivityItemProvider.hpp"
 #include "system/ui/ActivityViewController.hpp"
 #include "system/ui/DocumentInteractionController.hpp"
@@ -115,8 +115,7 @@ private:
     std::string fallbackText() const;
 
     std::weak_ptr<UIActivityWithoutWhatsAppViewController> activityController_;
-    sys::NotificationToken resignObserver_;
-    sys::NotificationToken rotateObserver_;
+    ShareSheetDismissal dismissal_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

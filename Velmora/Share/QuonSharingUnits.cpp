@@ -5,6 +5,7 @@
 #include "system/foundation/FileManager.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/Application.hpp"
+#include "system/ui/Device.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
 #include "system/ui/graphics/ImageTransforms.hpp"
 
@@ -141,8 +142,11 @@ bool QuonSFacebookMessengerSharingUnit::isAvailable() {
     return canOpen("fb-messenger://");
 }
 
+QuonMoreSharingUnit::QuonMoreSharingUnit()
+    : dismissal_([this] { return std::shared_ptr<ViewController>(activityViewController); }) {}
+
 void QuonMoreSharingUnit::shareImage(std::shared_ptr<const Image> image, ViewController& controller,
-                                     View&, Completion) {
+                                     View& view, Completion) {
     const auto& bundle = sys::Bundle::main();
     const std::string text = bundle.localizedString("Check out this picture I made");
     auto provider = std::make_shared<OrmelCustomActivityItemProvider>(text);
@@ -155,7 +159,29 @@ void QuonMoreSharingUnit::shareImage(std::shared_ptr<const Image> image, ViewCon
     activityViewController = make<ActivityViewController>(std::move(items));
     activityViewController->setExcludedActivityTypes({ActivityType::postToFacebook});
     activityViewController->setSubject(bundle.localizedString("Take a look at my picture"));
-    controller.present(activityViewController, true);
+    if (Device::current().userInterfaceIdiom() != UserInterfaceIdiom::pad) {
+        controller.present(activityViewController, true);
+        return;
+    }
+    activityViewController->setModalPresentationStyle(ModalPresentationStyle::popover);
+    popoverController = activityViewController->popoverPresentationController();
+    if (popoverController) {
+        const Rect sheet = activityViewController->view()->frame();
+        popoverController->setSourceView(view.superview());
+        popoverController->setSourceRect(
+            Rect{{sheet.origin.x + 110, view.frame().size.height + 30}, sheet.size});
+        popoverController->setPermittedArrowDirections(arrowDown);
+    }
+    std::weak_ptr<ActivityViewController> shown = activityViewController;
+    activityViewController->setCompletionWithItemsHandler(
+        [this, shown](std::optional<std::string>, bool, const std::vector<std::any>&,
+                      std::optional<std::string>) {
+            // the sheet that ends is still this unit's own while it lives
+            if (shown.lock() == activityViewController) {
+                popoverController.reset();
+            }
+        });
+    controller.present(activityViewController, false);
 }
 
 std::any QuonTextActivityItemProvider::item(const std::string& activityType) {
@@ -165,13 +191,26 @@ std::any QuonTextActivityItemProvider::item(const std::string& activityType) {
     return placeholderItem();
 }
 
-namespace OrmelShareUtils {
-
-bool isInstagramAvaliable() {
+bool OrmelShareUtils::isInstagramAvaliable() {
     return canOpen("instagram://location?id=1");
 }
 
-bool isIOS8AndHigher(const std::string& systemVersion) {
+void OrmelShareUtils::redirectToInstagram() {
+    if (canOpen(QuonInstagramSharingUnit::storeURL)) {
+        Application::shared().open(*sys::URL::fromString(QuonInstagramSharingUnit::storeURL));
+    }
+}
+
+void OrmelShareUtils::showAlertWithTitle(const std::string& title, const std::string& message,
+                                         const std::string& cancelButtonTitle) {
+    alert = std::make_shared<qelt::QeltAlert>();
+    alert->title = title;
+    alert->message = message;
+    alert->setCancelButton(qelt::QeltAlertButton::alertButtonWithTitle(cancelButtonTitle, 0));
+    alert->show();
+}
+
+bool OrmelShareUtils::isIOS8AndHigher(const std::string& systemVersion) {
     const auto dot = systemVersion.find('.');
     if (dot == std::string::npos) {
         return false;
@@ -180,7 +219,5 @@ bool isIOS8AndHigher(const std::string& systemVersion) {
     std::from_chars(systemVersion.data(), systemVersion.data() + dot, major);
     return std::max(major, 0L) > 7;
 }
-
-} // namespace OrmelShareUtils
 
 } // namespace velmora

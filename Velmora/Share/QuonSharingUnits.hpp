@@ -4,8 +4,11 @@
 #pragma once
 
 #include "Velmora/Share/OrmelShareManager.hpp"
+#include "Velmora/Share/ShareSheetDismissal.hpp"
+#include "platform/device/QeltAlert.hpp"
 #include "system/mail/MessageComposeViewController.hpp"
 #include "system/ui/DocumentInteractionController.hpp"
+#include "system/ui/PopoverPresentationController.hpp"
 
 #include <filesystem>
 #include <functional>
@@ -89,13 +92,21 @@ public:
                     Completion) override {}
 };
 
-/// A plain share sheet with "Check out this picture I made".
+/// A plain share sheet with "Check out this picture I made": presented on a phone, in a popover
+/// pointing down under the given view on a tablet. It goes away when the app resigns active and,
+/// on a tablet, when the device turns upright.
 class QuonMoreSharingUnit : public QuonSharingUnitProtocol {
 public:
+    QuonMoreSharingUnit();
     void shareImage(std::shared_ptr<const sys::ui::Image> image,
                     sys::ui::ViewController& controller, sys::ui::View& view,
                     Completion completion) override;
     std::shared_ptr<sys::ui::ActivityViewController> activityViewController;
+    /// The tablet's popover, kept while the sheet is shown.
+    std::shared_ptr<sys::ui::PopoverPresentationController> popoverController;
+
+private:
+    ShareSheetDismissal dismissal_;
 };
 
 /// The custom text of the chosen activity, else the default text.
@@ -107,10 +118,18 @@ public:
     std::map<std::string, std::string> customText;
 };
 
-namespace OrmelShareUtils {
-bool isInstagramAvaliable();
-/// Whether a system version text ("17.2") names version 8 or later; false without a dot.
-bool isIOS8AndHigher(const std::string& systemVersion);
-} // namespace OrmelShareUtils
+class OrmelShareUtils {
+public:
+    static bool isInstagramAvaliable();
+    /// Opens the photo app's store page when the device can open it.
+    static void redirectToInstagram();
+    /// Whether a system version text ("17.2") names version 8 or later; false without a dot.
+    static bool isIOS8AndHigher(const std::string& systemVersion);
+
+    /// Shows an alert with the title, the message and one cancel button, kept in `alert`.
+    void showAlertWithTitle(const std::string& title, const std::string& message,
+                            const std::string& cancelButtonTitle);
+    std::shared_ptr<qelt::QeltAlert> alert;
+};
 
 } // namespace velmora

@@ -1,7 +1,9 @@
 // The per-app share units: what each one asks of the device and what it hands over.
 #include "Velmora/Pager/tests/RelatedContentTestSupport.hpp"
 #include "Velmora/Share/QuonSharingUnits.hpp"
+#include "system/foundation/NotificationCenter.hpp"
 #include "system/ui/Application.hpp"
+#include "system/ui/Device.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
 
 #include <filesystem>
@@ -145,6 +147,88 @@ TEST(ShareUnits, AppChecksTheSheetAndTheVersionRule) {
              {"17.2", true}, {"7.1", false}, {"8.0", true}, {"17", false}, {"-3.1", false}}) {
         EXPECT_EQ(OrmelShareUtils::isIOS8AndHigher(version), answer) << version;
     }
+}
+
+TEST(ShareUnits, TheShareSheetUnitPointsAPopoverDownOnATabletAndGoesAwayWhenTheAppLeaves) {
+    auto& device = Device::current();
+    struct Restore {
+        ~Restore() {
+            Device::current().setUserInterfaceIdiom(UserInterfaceIdiom::phone);
+            Device::current().setOrientation(DeviceOrientation::portrait);
+        }
+    } restore;
+    const auto post = [](const char* name) {
+        sys::NotificationCenter::defaultCenter().post(sys::Notification{name, nullptr, {}});
+    };
+    testing::HostWindow host;
+    auto root = host.window->rootViewController();
+    auto anchor = make<View>(Rect{{20, 600}, {100, 44}});
+    root->view()->addSubview(anchor);
+
+    // a phone: presented, animated, and a turn of the device leaves it
+    {
+        QuonMoreSharingUnit more;
+        more.shareImage(stripes(10, 10, 1), *root, *anchor, {});
+        EXPECT_EQ(root->presentedViewController(), more.activityViewController);
+        EXPECT_FALSE(more.popoverController);
+        device.setOrientation(DeviceOrientation::landscapeLeft);
+        host.loop.runUntilIdle();
+        EXPECT_EQ(root->presentedViewController(), more.activityViewController);
+        post(ApplicationNotification::willResignActive);
+        EXPECT_TRUE(root->presentedViewController()) << "dismissed on the main loop, after";
+        host.loop.runUntilIdle();
+        EXPECT_FALSE(root->presentedViewController());
+    }
+
+    // a tablet: a popover from under the given view, pointing down; face up keeps it, upright ends
+    // it
+    device.setUserInterfaceIdiom(UserInterfaceIdiom::pad);
+    device.setOrientation(DeviceOrientation::portrait);
+    QuonMoreSharingUnit more;
+    more.shareImage(stripes(10, 10, 1), *root, *anchor, {});
+    ASSERT_TRUE(more.popoverController);
+    // the sheet's frame as made, before the popover sized it
+    const Rect sheet = make<ActivityViewController>(std::vector<std::any>{})->view()->frame();
+    EXPECT_EQ(more.popoverController->sourceView(), root->view());
+    EXPECT_EQ(more.popoverController->sourceRect(),
+              (Rect{{sheet.origin.x + 110, 44 + 30}, sheet.size}));
+    EXPECT_EQ(more.popoverController->permittedArrowDirections(), arrowDown);
+    EXPECT_EQ(root->presentedViewController(), more.activityViewController);
+    device.setOrientation(DeviceOrientation::faceUp);
+    host.loop.runUntilIdle();
+    EXPECT_EQ(root->presentedViewController(), more.activityViewController);
+    device.setOrientation(DeviceOrientation::landscapeRight);
+    host.loop.runUntilIdle();
+    EXPECT_FALSE(root->presentedViewController());
+}
+
+TEST(ShareUnits, TheUtilitiesShowAnAlertAndSendToThePhotoAppsStorePage) {
+    sys::TestMainLoop loop;
+    OrmelShareUtils utils;
+    utils.showAlertWithTitle("Sharing", "The picture could not be saved.", "OK");
+    loop.runUntilIdle();
+    ASSERT_TRUE(utils.alert && utils.alert->controller());
+    EXPECT_EQ(utils.alert->controller()->alertTitle(), "Sharing");
+    EXPECT_EQ(utils.alert->controller()->message(), "The picture could not be saved.");
+    const auto& actions = utils.alert->controller()->actions();
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0]->title(), "OK");
+    EXPECT_EQ(actions[0]->style(), AlertActionStyle::cancel);
+    utils.alert->controller()->chooseAction("OK");
+    loop.runUntilIdle();
+
+    auto& application = Application::shared();
+    application.clearURLCalls();
+    OrmelShareUtils::redirectToInstagram();
+    ASSERT_EQ(application.urlCalls().size(), 1u) << "no store to open: only asked";
+    std::vector<std::string> opened;
+    application.setSchemeHandler("https", [&](const sys::URL& url) {
+        opened.push_back(url.absoluteString());
+        return true;
+    });
+    OrmelShareUtils::redirectToInstagram();
+    application.removeSchemeHandler("https");
+    EXPECT_EQ(opened, std::vector<std::string>{QuonInstagramSharingUnit::storeURL});
 }
 
 } // namespace
