@@ -4,6 +4,11 @@
 #include "libs/legal/Implementation/LegalFlow.hpp"
 #include "system/foundation/UUID.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "system/runtime/ThreadPool.hpp"
+
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace torvlegal {
 namespace {
@@ -102,16 +107,90 @@ struct AcceptanceRequest {
     std::function<sys::Task<>()> request;
 };
 
+using MakeRequest = std::function<AcceptanceRequest(const SetupFacts&)>;
+
+// Acceptances the user made before any setup response arrived. The user goes on at once; each is
+// sent with the versions of the setup response that comes next, and one that fails then waits for
+// the one after. One sender runs while any are kept.
+class PendingAcceptances {
+public:
+    // Keeps the request; true when no sender runs yet, so the caller starts one.
+    bool keep(MakeRequest request) {
+        const std::lock_guard lock(mutex_);
+        requests_.push_back(std::move(request));
+        return !std::exchange(senderRunning_, true);
+    }
+    std::vector<MakeRequest> take() {
+        const std::lock_guard lock(mutex_);
+        return std::exchange(requests_, {});
+    }
+    void keepAgain(std::vector<MakeRequest> failed) {
+        const std::lock_guard lock(mutex_);
+        requests_.insert(requests_.begin(), std::make_move_iterator(failed.begin()),
+                         std::make_move_iterator(failed.end()));
+    }
+    // Ends the sender when nothing is kept any more; false when it must go on.
+    bool senderMayEnd() {
+        const std::lock_guard lock(mutex_);
+        if (!requests_.empty()) {
+            return false;
+        }
+        senderRunning_ = false;
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<MakeRequest> requests_;
+    bool senderRunning_ = false;
+};
+
+// Sends the kept acceptances with each setup response the backend publishes from now on, until
+// none is left; ends with the stream (the client gone).
+sys::Task<> sendPendingAcceptances(std::weak_ptr<const LiveLegalDependencies> weak,
+                                   std::shared_ptr<PendingAcceptances> pending,
+                                   sys::AsyncStream<SetupFacts> factsStream) {
+    while (const std::optional<SetupFacts> facts = co_await factsStream.next()) {
+        const auto dependencies = weak.lock();
+        if (!dependencies) {
+            co_return;
+        }
+        std::vector<MakeRequest> failed;
+        for (MakeRequest& make : pending->take()) {
+            AcceptanceRequest request = make(*facts);
+            try {
+                co_await tracked(dependencies->lurkwell, std::move(request.category),
+                                 std::move(request.info), std::move(request.request));
+            } catch (...) {
+                // recorded as failed by `tracked`; sent again with the next setup response
+                failed.push_back(std::move(make));
+            }
+        }
+        pending->keepAgain(std::move(failed));
+        if (pending->senderMayEnd()) {
+            co_return;
+        }
+    }
+}
+
 // On the main thread: marks the consent state, then (outside the main thread) sends the request
-// the cached facts allow. Without facts it fails, after the marking.
-sys::Task<> acceptance(Dependencies dependencies,
-                       std::function<AcceptanceRequest(const SetupFacts&)> makeRequest) {
+// the cached facts allow. Without facts it completes, keeping the request for the first setup
+// response to come.
+sys::Task<> acceptance(Dependencies dependencies, std::shared_ptr<PendingAcceptances> pending,
+                       MakeRequest makeRequest) {
     co_await sys::resumeOn(sys::mainLoop());
     dependencies->consentState->update(
         [](TrackingConsentInternalState& state) { state.hasShownPPAckInCurrentSession = true; });
+    // Subscribed before the cache is read, so a setup response that arrives in between is in
+    // the stream.
+    sys::AsyncStream<SetupFacts> factsStream = dependencies->backend.factsStream();
     const std::optional<SetupFacts> facts = dependencies->backend.cachedFacts();
     if (!facts) {
-        throw LegalError("No setup response has been received yet");
+        if (pending->keep(std::move(makeRequest))) {
+            sys::spawn(sys::globalQueue(),
+                       sendPendingAcceptances(dependencies, pending, std::move(factsStream)));
+        }
+        co_return;
     }
     AcceptanceRequest request = makeRequest(*facts);
     co_await sys::spawn(sys::globalQueue(),
@@ -120,16 +199,18 @@ sys::Task<> acceptance(Dependencies dependencies,
 }
 
 // The acceptance of one document: its version read from the special settings, sent with `send`.
-TorvLegal::Acceptance oneDocument(Dependencies dependencies, const char* category,
+TorvLegal::Acceptance oneDocument(Dependencies dependencies,
+                                  std::shared_ptr<PendingAcceptances> pending, const char* category,
                                   std::string kestrin::KestrinModels::SpecialSettings::* version,
                                   std::function<sys::Task<>(std::string)> send) {
-    return [dependencies, category, version, send] {
-        return acceptance(dependencies, [category, version, send](const SetupFacts& facts) {
-            const std::string& current = facts.specialSettings.*version;
-            return AcceptanceRequest{category,
-                                     {{"version", tamblin::JSONValue::string(current)}},
-                                     [send, current] { return send(current); }};
-        });
+    return [dependencies, pending, category, version, send] {
+        return acceptance(
+            dependencies, pending, [category, version, send](const SetupFacts& facts) {
+                const std::string& current = facts.specialSettings.*version;
+                return AcceptanceRequest{category,
+                                         {{"version", tamblin::JSONValue::string(current)}},
+                                         [send, current] { return send(current); }};
+            });
     };
 }
 
@@ -152,8 +233,9 @@ void skipTermsOfServiceUpdate(const LiveLegalDependencies& dependencies) {
 TorvLegal makeLiveLegalClient(LiveLegalDependencies inputs) {
     const auto dependencies = std::make_shared<const LiveLegalDependencies>(std::move(inputs));
     const auto backend = dependencies->backend;
-    TorvLegal::Acceptance first = [dependencies, backend] {
-        return acceptance(dependencies, [backend](const SetupFacts& facts) {
+    const auto pending = std::make_shared<PendingAcceptances>();
+    TorvLegal::Acceptance first = [dependencies, pending, backend] {
+        return acceptance(dependencies, pending, [backend](const SetupFacts& facts) {
             const std::string& terms = facts.specialSettings.tosVersion;
             const std::string& notice = facts.specialSettings.pnVersion;
             return AcceptanceRequest{
@@ -163,10 +245,10 @@ TorvLegal makeLiveLegalClient(LiveLegalDependencies inputs) {
                 [backend, terms, notice] { return backend.acceptLegalDocuments(notice, terms); }};
         });
     };
-    TorvLegal::Acceptance terms = oneDocument(dependencies, "update_terms_of_service",
+    TorvLegal::Acceptance terms = oneDocument(dependencies, pending, "update_terms_of_service",
                                               &kestrin::KestrinModels::SpecialSettings::tosVersion,
                                               backend.acceptTermsOfService);
-    TorvLegal::Acceptance notice = oneDocument(dependencies, "update_privacy_notice",
+    TorvLegal::Acceptance notice = oneDocument(dependencies, pending, "update_privacy_notice",
                                                &kestrin::KestrinModels::SpecialSettings::pnVersion,
                                                backend.acceptPrivacyNotice);
     TorvLegal::CachedState cached = [dependencies] { return cachedState(*dependencies); };

@@ -10,16 +10,9 @@
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 namespace torvlegal {
-
-// An acceptance that cannot be sent: no setup response has been received yet.
-class LegalError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // What the legal client needs of the backend client, with the settings type left out.
 struct LegalBackend {

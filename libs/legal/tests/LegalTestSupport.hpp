@@ -63,6 +63,10 @@ public:
         std::lock_guard lock(mutex_);
         failing_.insert(call);
     }
+    void succeed(const std::string& call) {
+        std::lock_guard lock(mutex_);
+        failing_.erase(call);
+    }
     std::vector<RecordedCall> calls() {
         std::lock_guard lock(mutex_);
         return calls_;

@@ -70,16 +70,37 @@ TEST(LegalRequests, AllStopsAfterAFailedTermsCallWithItsError) {
     EXPECT_EQ(backend.callNames(), std::vector<std::string>{"delete /v2/secret/terms_of_service"});
 }
 
-TEST(LiveLegalClient, WithoutASetupResponseAcceptanceMarksConsentThenFails) {
+TEST(LiveLegalClient, AnAcceptanceBeforeAnySetupResponseGoesOnAndIsSentOnceOneArrives) {
     testing::DrainedLoop drained;
     sys::TestMainLoop& loop = drained.loop;
     LegalClientFixture fixture(loop);
     EXPECT_EQ(fixture.client.cachedState(), std::nullopt);
-    EXPECT_THROW(runOnLoop(loop, fixture.client.firstLegalAcceptance()), LegalError);
+    runOnLoop(loop, fixture.client.firstLegalAcceptance()); // completes: the user goes on
+    runOnLoop(loop, fixture.client.updatePrivacyNotice());
     EXPECT_TRUE(fixture.consentState->state().hasShownPPAckInCurrentSession);
     EXPECT_TRUE(fixture.backend.calls().empty());
     fixture.client.skipTermsOfServiceUpdate();
     EXPECT_TRUE(fixture.lurkwell.all().empty());
+
+    // The first setup response brings the versions. A send that fails is tried again with the
+    // next setup response: the one the successful acceptance brings, then the next after that.
+    fixture.backend.fail("post /v2/users/privacy_notice");
+    fixture.backend.receiveSetupResponse();
+    const auto tracked = [&](std::size_t events) {
+        loop.runUntil([&] { return fixture.lurkwell.all().size() >= events; });
+    };
+    tracked(6); // started and ended: the acceptance, the notice, the notice again
+    EXPECT_EQ(fixture.backend.callNames(),
+              (std::vector<std::string>{"post /v2/users/legal", "post /v2/users/privacy_notice",
+                                        "post /v2/users/privacy_notice"}));
+    fixture.backend.succeed("post /v2/users/privacy_notice");
+    fixture.backend.receiveSetupResponse();
+    tracked(8);
+    EXPECT_EQ(categoriesOf(fixture.lurkwell.all().back()),
+              (std::vector<std::string>{"legal", "update_privacy_notice", "completed"}));
+    fixture.backend.receiveSetupResponse();
+    loop.runUntilIdle();
+    EXPECT_EQ(fixture.backend.calls().size(), 4u) << "each acceptance sent until it went through";
 }
 
 TEST(LiveLegalClient, FirstAcceptanceIsTrackedAndAfterItNothingIsOwed) {
