@@ -1,6 +1,5 @@
 #include "libs/diagnostics/SendDirectEvents.hpp"
 
-#include "libs/diagnostics/DebugLog.hpp"
 #include "libs/diagnostics/RetryDelay.hpp"
 #include "libs/diagnostics/SelfDiagnosticEvents.hpp"
 
@@ -52,11 +51,6 @@ void SendDirectEvents::run() {
         return;
     }
     const double duration = environment_.timeProvider.time().timeIntervalSince(start);
-    if (previousFailures_ + 1 >= maximumAttempts) {
-        debugLog().error("Giving up a direct send of " + std::to_string(debugEvents_.size()) +
-                         " event(s) after " + std::to_string(maximumAttempts) + " attempts");
-        return;
-    }
     const auto scheduler = environment_.scheduler.lock();
     if (!scheduler) {
         return;

@@ -1,7 +1,7 @@
 // Uploads a fixed list of events at once, outside the events file (sampled by the stored rules
 // when there are any), and tries again with growing delays until it succeeds. Each failed
-// attempt adds one failure event to the list. The list is kept to 50 events and the attempts
-// to 10; after the tenth failure the events are given up.
+// attempt adds one failure event to the list, which is kept to 50 events (the first ones and the
+// newest failure), so an outage of any length costs bounded memory and loses no first event.
 #pragma once
 
 #include "libs/diagnostics/ThrowingOperation.hpp"
@@ -13,7 +13,6 @@ namespace lurkwell {
 class SendDirectEvents : public EngineOperation {
 public:
     static constexpr std::size_t maximumEvents = 50;
-    static constexpr std::int64_t maximumAttempts = 10;
 
     SendDirectEvents(std::vector<DebugEventWithMetadata> debugEvents, std::int64_t previousFailures,
                      ThrowingOperation::Environment environment);

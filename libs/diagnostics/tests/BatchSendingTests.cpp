@@ -244,7 +244,7 @@ TEST_F(BatchSendingTest, LaterLaunchFallsBackOnTheStoredResponse) {
     EXPECT_EQ(service.setupCalls().size(), 0u) << "no further setup in this process";
 }
 
-TEST_F(BatchSendingTest, DirectSendGrowsByOneFailurePerAttemptAndGivesUpAfterTen) {
+TEST_F(BatchSendingTest, DirectSendGrowsByOneFailurePerAttemptAndKeepsTryingWithinItsBound) {
     const ThrowingOperation::Environment environment{
         apiManager(),
         {},
@@ -268,15 +268,22 @@ TEST_F(BatchSendingTest, DirectSendGrowsByOneFailurePerAttemptAndGivesUpAfterTen
     EXPECT_EQ(uploadedNames(),
               (std::vector<std::string>{"x", "y", "generic", "generic", "generic"}));
 
-    service.failNextRequests(1000);
+    // A long outage: the send goes on at the longest delay, its list held at 50 events, and
+    // gets through once the service answers again.
+    service.failNextRequests(80);
     queue->add(std::make_shared<SendDirectEvents>(std::vector<DebugEventWithMetadata>{event("z")},
                                                   0, environment));
-    int attempts = 0;
-    do {
+    for (int attempt = 0; attempt < 80; ++attempt) {
         runQueue();
-        ++attempts;
-    } while (scheduler->advanceToNext());
-    EXPECT_EQ(attempts, 10);
+        ASSERT_TRUE(scheduler->advanceToNext()) << "still trying after " << attempt + 1;
+    }
+    runQueue();
+    ASSERT_EQ(service.uploads().size(), 2u);
+    const auto names = uploadedNames();
+    ASSERT_EQ(names.size(), 5u + SendDirectEvents::maximumEvents);
+    EXPECT_EQ(names[5], "z");
+    EXPECT_EQ(names.back(), "generic");
+    EXPECT_FALSE(scheduler->advanceToNext()) << "nothing more once it got through";
 }
 
 } // namespace
