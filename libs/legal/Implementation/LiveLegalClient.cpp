@@ -181,16 +181,19 @@ sys::Task<> acceptance(Dependencies dependencies, std::shared_ptr<PendingAccepta
     co_await sys::resumeOn(sys::mainLoop());
     dependencies->consentState->update(
         [](TrackingConsentInternalState& state) { state.hasShownPPAckInCurrentSession = true; });
-    // Subscribed before the cache is read, so a setup response that arrives in between is in
-    // the stream.
-    sys::AsyncStream<SetupFacts> factsStream = dependencies->backend.factsStream();
-    const std::optional<SetupFacts> facts = dependencies->backend.cachedFacts();
+    std::optional<SetupFacts> facts = dependencies->backend.cachedFacts();
     if (!facts) {
-        if (pending->keep(std::move(makeRequest))) {
-            sys::spawn(sys::globalQueue(),
-                       sendPendingAcceptances(dependencies, pending, std::move(factsStream)));
+        // Subscribed before the cache is read again, so a setup response that arrives in
+        // between is either cached or in the stream.
+        sys::AsyncStream<SetupFacts> factsStream = dependencies->backend.factsStream();
+        facts = dependencies->backend.cachedFacts();
+        if (!facts) {
+            if (pending->keep(std::move(makeRequest))) {
+                sys::spawn(sys::globalQueue(),
+                           sendPendingAcceptances(dependencies, pending, std::move(factsStream)));
+            }
+            co_return;
         }
-        co_return;
     }
     AcceptanceRequest request = makeRequest(*facts);
     co_await sys::spawn(sys::globalQueue(),
