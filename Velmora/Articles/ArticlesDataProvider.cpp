@@ -2,6 +2,7 @@
 
 #include "Velmora/App/AppBuildSettings.hpp"
 #include "Velmora/Articles/Articles.hpp"
+#include "Velmora/ReplyPage.hpp"
 #include "Velmora/ServiceReplyLimit.hpp"
 #include "system/bundle/Bundle.hpp"
 #include "system/foundation/CodingError.hpp"
@@ -111,7 +112,8 @@ void ArticlesDataProvider::loadArticles(std::int64_t offset, PageCompletion comp
                     defaults.set(sys::PropertyListValue(page->items.front().id), key);
                 }
             }
-            completion(std::move(page->items), page->total, std::nullopt);
+            completion(firstOf(std::move(page->items), static_cast<std::size_t>(countOnPage)),
+                       page->total, std::nullopt);
         });
 }
 
@@ -184,15 +186,17 @@ void ArticlesDataProvider::loadUnreadArticles(std::int64_t limit, UnreadCompleti
                                  requestTimeout);
     request.httpMethod = "POST";
     request.httpBody = sys::dataFromString(unreadRequestBody(environment_.viewedIds()));
-    session_->dataTask(std::move(request),
-                       [completion = std::move(completion)](sys::net::DataTaskResult result) {
-                           auto reply = decodedReply<ArticlesUnreadResponse>(result);
-                           if (!reply) {
-                               completion(std::nullopt, Errors::loadDataFail);
-                               return;
-                           }
-                           completion(std::move(reply->unread), std::nullopt);
-                       });
+    session_->dataTask(std::move(request), [limit, completion = std::move(completion)](
+                                               sys::net::DataTaskResult result) {
+        auto reply = decodedReply<ArticlesUnreadResponse>(result);
+        if (!reply) {
+            completion(std::nullopt, Errors::loadDataFail);
+            return;
+        }
+        completion(firstOf(std::move(reply->unread),
+                           static_cast<std::size_t>(std::max<std::int64_t>(limit, 0))),
+                   std::nullopt);
+    });
 }
 
 } // namespace velmora::articles

@@ -4,6 +4,7 @@
 #include "Velmora/Database/RealmProvider.hpp"
 #include "Velmora/Quiz/QuizInfo/QuizScore.hpp"
 #include "Velmora/Quiz/QuizStatistic.hpp"
+#include "Velmora/ReplyPage.hpp"
 #include "Velmora/ServiceReplyLimit.hpp"
 #include "system/bundle/Bundle.hpp"
 #include "system/foundation/CodingError.hpp"
@@ -180,7 +181,7 @@ void QuizManager::get(const sys::URL& url,
 
 void QuizManager::loadCategories(CategoriesCompletion completion) {
     const auto url = address("api/categories", {{"version", environment_.version},
-                                                {"limit", "100"},
+                                                {"limit", std::to_string(categoriesPerPage)},
                                                 {"offset", "0"},
                                                 {"locale", environment_.languageCode()}});
     if (!url) {
@@ -196,10 +197,13 @@ void QuizManager::loadCategories(CategoriesCompletion completion) {
                 (*shared)(Errors::loadDataFail);
                 return;
             }
-            environment_.mainQueue->post([this, shared, categories = std::move(*categories)] {
-                store(categories);
-                (*shared)(std::nullopt);
-            });
+            // Decoded and cut to the page here, on the callback queue: the main queue gets
+            // only what the page asked for to store.
+            environment_.mainQueue->post(
+                [this, shared, categories = firstOf(std::move(*categories), categoriesPerPage)] {
+                    store(categories);
+                    (*shared)(std::nullopt);
+                });
         },
         [shared](Errors error) { (*shared)(error); });
 }
@@ -223,7 +227,7 @@ void QuizManager::store(const std::vector<QuizServerCategory>& categories) {
 
 void QuizManager::createQuiz(const std::string& categoryId, QuizCompletion completion) {
     const auto url = address("api/questions", {{"version", environment_.version},
-                                               {"limit", "10"},
+                                               {"limit", std::to_string(questionsPerQuiz)},
                                                {"categoryId", categoryId},
                                                {"locale", environment_.languageCode()}});
     if (!url) {
@@ -240,12 +244,13 @@ void QuizManager::createQuiz(const std::string& categoryId, QuizCompletion compl
                 (*shared)(Errors::loadDataFail);
                 return;
             }
-            mainQueue->post([shared, categoryId, questions = std::move(*questions)] {
-                Quiz quiz;
-                quiz.set(Quiz::categoryId, categoryId);
-                quiz.set(Quiz::questions, questions);
-                (*shared)(std::move(quiz));
-            });
+            mainQueue->post(
+                [shared, categoryId, questions = firstOf(std::move(*questions), questionsPerQuiz)] {
+                    Quiz quiz;
+                    quiz.set(Quiz::categoryId, categoryId);
+                    quiz.set(Quiz::questions, questions);
+                    (*shared)(std::move(quiz));
+                });
         },
         [shared](Errors error) { (*shared)(error); });
 }

@@ -13,6 +13,7 @@
 #include "system/runtime/Executor.hpp"
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +35,10 @@ public:
 
     /// The platform's code of a request made while the device is not connected.
     static constexpr int notConnectedToInternetCode = -1009;
+    /// The categories asked for in one page, and the questions of one quiz: a reply that holds
+    /// more is cut to these before anything reaches the main queue.
+    static constexpr std::size_t categoriesPerPage = 100;
+    static constexpr std::size_t questionsPerQuiz = 10;
 
     /// A new, unstored quiz, or why there is none.
     using QuizResult = std::variant<Quiz, Errors>;
@@ -72,12 +77,12 @@ public:
     sys::objectdb::Database& realm() { return realm_; }
     const std::string& version() const { return environment_.version; }
 
-    /// Loads one page of categories (at most 100) and stores them, updating known ones in place;
-    /// stored categories are never removed. Success is reported on the main queue after the
-    /// write, a failure on the callback queue.
+    /// Loads one page of categories (at most `categoriesPerPage`) and stores them, updating known
+    /// ones in place; stored categories are never removed. Success is reported on the main queue
+    /// after the write, a failure on the callback queue.
     void loadCategories(CategoriesCompletion completion);
-    /// Asks for ten questions of the category; success (a new, unstored quiz) on the main
-    /// queue, failure on the callback queue. Callable from any thread.
+    /// Asks for `questionsPerQuiz` questions of the category; success (a new, unstored quiz) on the
+    /// main queue, failure on the callback queue. Callable from any thread.
     void createQuiz(const std::string& categoryId, QuizCompletion completion);
     /// Deletes the quiz with its questions, answers and hints, taking a finished quiz out of the
     /// statistics; main thread. The completion runs after the write has committed.

@@ -4,6 +4,8 @@
 #include "system/foundation/RegularExpression.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <vector>
 
 namespace velmora {
@@ -31,15 +33,71 @@ private:
     std::optional<sys::RegularExpression> expression_;
 };
 
-// The start of the text, at most `length` bytes, cut at a character boundary.
-std::string_view leadingPart(std::string_view text, std::size_t length) {
-    if (text.size() <= length) {
-        return text;
+// The length of the line break at `index` (the characters "." does not match), 0 for none.
+std::size_t lineBreakLength(std::string_view text, std::size_t index) {
+    const char c = text[index];
+    if (c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+        return 1;
     }
-    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
-        --length;
+    const std::string_view rest = text.substr(index);
+    if (rest.starts_with("\u0085")) {
+        return 2;
     }
-    return text.substr(0, length);
+    if (rest.starts_with("\u2028") || rest.starts_with("\u2029")) {
+        return 3;
+    }
+    return 0;
+}
+
+// The quadratic rule in one pass. Its six alternatives put a squared letter, the same letter
+// once more and an equals sign in every order, within one line: a line holds when it has an
+// equals sign and a letter that occurs at least twice, once squared.
+bool hasQuadraticShape(std::string_view text) {
+    constexpr std::size_t letters = 26;
+    std::array<std::uint8_t, letters> occurrences{}; // in the line, counted up to two
+    std::array<bool, letters> squared{};
+    bool equals = false;
+    const auto lineHolds = [&] {
+        for (std::size_t letter = 0; letter < letters; ++letter) {
+            if (equals && squared[letter] && occurrences[letter] >= 2) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto skipSpaces = [&](std::size_t index) {
+        while (index < text.size() && text[index] == ' ') {
+            ++index;
+        }
+        return index;
+    };
+    for (std::size_t index = 0; index < text.size();) {
+        if (const std::size_t lineBreak = lineBreakLength(text, index); lineBreak > 0) {
+            if (lineHolds()) {
+                return true;
+            }
+            occurrences.fill(0);
+            squared.fill(false);
+            equals = false;
+            index += lineBreak;
+            continue;
+        }
+        const char c = text[index];
+        if (c == '=') {
+            equals = true;
+        } else if (c >= 'a' && c <= 'z') {
+            const auto letter = static_cast<std::size_t>(c - 'a');
+            occurrences[letter] = static_cast<std::uint8_t>(std::min(occurrences[letter] + 1, 2));
+            // Each run of spaces is walked here once and once more by the loop: linear.
+            std::size_t next = skipSpaces(index + 1);
+            if (next < text.size() && text[next] == '^') {
+                next = skipSpaces(next + 1);
+                squared[letter] = squared[letter] || (next < text.size() && text[next] == '2');
+            }
+        }
+        ++index;
+    }
+    return lineHolds();
 }
 
 } // namespace
@@ -70,8 +128,6 @@ EquationType EquationParser::parse(std::string_view text) {
     static const Rule differentiation(PATTERN_DIFFERENTIATION);
     static const Rule trigonometry(PATTERN_TRIGONOMETRY);
     static const Rule higherPower(PATTERN_HIGHER_POWER);
-    static const Rule squaredLetter(PATTERN_SQUARED_LETTER);
-    static const Rule quadratic(PATTERN_QUADRATIC);
     static const Rule nonLinear(PATTERN_NON_LINEAR);
     static const Rule letter(PATTERN_LETTER);
     static const Rule polynomial(PATTERN_POLYNOMIAL);
@@ -88,11 +144,7 @@ EquationType EquationParser::parse(std::string_view text) {
     if (trigonometry.matches(text)) {
         return EquationType::trigonometry;
     }
-    // Every alternative of the quadratic pattern needs an equals sign and a squared letter;
-    // the search is skipped without them, which is where its backtracking is slowest.
-    const std::string_view examined = leadingPart(text, quadraticExaminedLength);
-    if (!higherPower.matches(text) && examined.find('=') != std::string_view::npos &&
-        squaredLetter.matches(examined) && quadratic.matches(examined)) {
+    if (!higherPower.matches(text) && hasQuadraticShape(text)) {
         return EquationType::quadraticEquation;
     }
     if (!nonLinear.matches(text) && letter.matches(text)) {

@@ -46,11 +46,11 @@ public:
         "cos|sin|tg|ctg|arcsin|arccos|arctg|arcctg";
     static constexpr std::string_view PATTERN_HIGHER_POWER = R"([a-z]\^[3-9]|[a-z]\^[0-9]{2,})";
     // A letter squared, the same letter once more and an equals sign, in every relative order.
+    // Its back-references backtrack in time that grows with the fourth power of the text's
+    // length, so `parse` decides the same rule in one pass over the text instead.
     static constexpr std::string_view PATTERN_QUADRATIC =
         R"(.*([a-z]) *\^ *2.*\1.*=.*|([a-z]).*\2 *\^ *2.*=.*|.*([a-z]) *\^ *2.*=.*\3.*|)"
         R"(([a-z]).*=.*\4 *\^ *2.*|.*=.*([a-z]) *\^ *2.*\5.*|.*=.*([a-z]).*\6 *\^ *2.*)";
-    // What every alternative of the quadratic pattern needs: a squared letter.
-    static constexpr std::string_view PATTERN_SQUARED_LETTER = R"([a-z] *\^ *2)";
     static constexpr std::string_view PATTERN_NON_LINEAR =
         R"([a-z]\^|log|lg|ln|lim|limit|\w[a-z]\w)";
     static constexpr std::string_view PATTERN_LETTER = "[a-z]";
@@ -58,11 +58,6 @@ public:
     static constexpr std::string_view PATTERN_LIMITS = "lim|limit";
     static constexpr std::string_view PATTERN_LOGARITHMS = "log|lg|ln";
     static constexpr std::string_view PATTERN_ALGEBRA = "sqrt";
-
-    // The quadratic pattern backtracks in time that grows with the fourth power of the text's
-    // length (about 15 ms at 100 characters, seconds at 300), so it examines only the start of
-    // the text. Real problems are far shorter.
-    static constexpr std::size_t quadraticExaminedLength = 100;
 
     static EquationType parse(std::string_view text);
 };

@@ -1,7 +1,9 @@
 #include "Velmora/Solving/EquationParser.hpp"
+#include "system/foundation/RegularExpression.hpp"
 #include "system/testing/GrowthCheck.hpp"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -65,8 +67,29 @@ TEST(EquationParser, EveryTypeHasLocalisedSearchPhrases) {
     }
 }
 
-TEST(EquationParser, LongTextsDoNotStallTheQuadraticRule) {
-    // Without a bound the back-references of the quadratic rule backtrack for minutes here.
+TEST(EquationParser, TheQuadraticRuleHoldsWhereItsPatternMatches) {
+    // Short texts of the characters the pattern turns on, line breaks among them, against the
+    // pattern itself: on them its backtracking is quick.
+    const auto quadratic = sys::RegularExpression::compile(EquationParser::PATTERN_QUADRATIC);
+    const auto higherPower = sys::RegularExpression::compile(EquationParser::PATTERN_HIGHER_POWER);
+    ASSERT_TRUE(quadratic && higherPower);
+    const std::vector<std::string> pieces = {"x", "y", "X",  " ",  "^",      "2",      "3",
+                                             "=", "+", "\n", "\r", "\u2028", "\u0085", "\f"};
+    std::mt19937 random(42);
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        const int length = std::uniform_int_distribution<int>(0, 10)(random);
+        for (int index = 0; index < length; ++index) {
+            text +=
+                pieces[std::uniform_int_distribution<std::size_t>(0, pieces.size() - 1)(random)];
+        }
+        const bool expected = !higherPower->firstMatch(text) && quadratic->firstMatch(text);
+        ASSERT_EQ(EquationParser::parse(text) == Type::quadraticEquation, expected)
+            << "text: " << text;
+    }
+}
+
+TEST(EquationParser, LongTextsAreClassifiedWholeInLinearTime) {
     const auto text = [](std::size_t count) {
         std::string letters;
         for (std::size_t index = 0; index < count; ++index) {
@@ -74,10 +97,15 @@ TEST(EquationParser, LongTextsDoNotStallTheQuadraticRule) {
         }
         return letters;
     };
+    std::string sums;
+    for (int index = 0; index < 50; ++index) {
+        sums += "1+";
+    }
+    EXPECT_EQ(EquationParser::parse(sums + "x^2+3x+2=0"), Type::quadraticEquation);
     EXPECT_EQ(EquationParser::parse(text(2000)), Type::polynomial);
-    // Only the start of the text is examined for the quadratic rule.
     EXPECT_EQ(EquationParser::parse("x^2=" + text(2000)), Type::quadraticEquation);
-    EXPECT_EQ(EquationParser::parse(text(2000) + "=" + text(2000)), Type::polynomial);
+    EXPECT_EQ(EquationParser::parse(text(2000) + "=" + text(2000)), Type::quadraticEquation);
+    EXPECT_EQ(EquationParser::parse(text(2000) + "\n= 1"), Type::polynomial);
     const auto growth = sys::testing::measureGrowthOn(
         250, [&](std::size_t count) { return text(count) + "=" + text(count); },
         [](const std::string& equation) { EquationParser::parse(equation); });

@@ -157,7 +157,7 @@ nlohmann::json BackendState::setupResponse(const std::string& userKey,
         {"__is_testflight__", false},
         {"__is_baseline__", false},
         {"__experiments__", assignedSegments(user)},
-        {"__encryption_algorithm__", "RSA-OAEP-SHA256"},
+        {"__encryption_algorithm__", "RSA2048PKCS1"}, // the support client's RSA-2048 PKCS#1 v1.5
         {"__encryption_key_id__", sha256Hex(encryptionPublicKey_).substr(0, 12)},
         {"__encryption_public_key__", encryptionPublicKey_},
         {"__identity__", {{"token", sha256Hex("identity/" + user.id)}}},

@@ -139,6 +139,37 @@ TEST(ArticlesDataProvider, PagesAskWithTheirQueryAndOnlyTheFirstPageMovesTheLast
     EXPECT_EQ(harness.service.server.requests().size(), 3u) << "no count without a last id";
 }
 
+// A server that sends more than was asked for: only the page asked for is handed on.
+TEST(ArticlesDataProvider, RepliesLongerThanAskedForAreCutToThePage) {
+    Harness harness;
+    std::vector<std::int64_t> ids;
+    for (std::int64_t id = 40; id > 15; --id) {
+        ids.push_back(id);
+    }
+    harness.service.set("page", {200, pageBody(ids, 40)});
+    const auto page = harness.page(0);
+    ASSERT_FALSE(page.error);
+    ASSERT_EQ(page.articles.size(), static_cast<std::size_t>(ArticlesDataProvider::countOnPage));
+    EXPECT_EQ(page.articles.front().id, 40);
+    EXPECT_EQ(page.articles.back().id, 31);
+
+    auto unread = nlohmann::json::array();
+    for (std::int64_t id = 1; id <= 8; ++id) {
+        unread.push_back(articleJSON(id));
+    }
+    harness.service.set("unread", {200, nlohmann::json{{"unread", unread}}.dump()});
+    std::optional<std::vector<Article>> answer;
+    bool answered = false;
+    harness.provider->loadUnreadArticles(3, [&](auto list, auto) {
+        answer = std::move(list);
+        answered = true;
+    });
+    harness.loop.runUntil([&] { return answered; });
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(answer->size(), 3u);
+    EXPECT_EQ(answer->back().id, 3);
+}
+
 TEST(ArticlesDataProvider, PathsGetOneSlashAfterTheBaseURL) {
     Harness harness;
     harness.provider = harness.make("/app/");

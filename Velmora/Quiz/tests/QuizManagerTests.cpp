@@ -226,6 +226,26 @@ TEST_F(QuizManagerTest, QuestionsMakeANewUnstoredQuizInServerOrder) {
     EXPECT_EQ(std::get<QuizManager::Errors>(createQuiz("3")), QuizManager::Errors::noInternet);
 }
 
+// A server that sends more than was asked for: only the page asked for is stored or played.
+TEST_F(QuizManagerTest, RepliesLongerThanAskedForAreCutToThePage) {
+    std::string items;
+    for (int id = 1; id <= 150; ++id) {
+        items += (id > 1 ? "," : "") + category(id, "C" + std::to_string(id));
+    }
+    categoriesReply.body = R"({"items": [)" + items + "]}";
+    EXPECT_EQ(loadCategories(), std::nullopt);
+    EXPECT_EQ(realm.objects<QuizServerCategory>().size(), QuizManager::categoriesPerPage);
+    EXPECT_TRUE(realm.object<QuizServerCategory>("100").has_value());
+    EXPECT_FALSE(realm.object<QuizServerCategory>("101").has_value());
+
+    questionsReply.body = questionsJSON(25);
+    const auto result = createQuiz("3");
+    ASSERT_TRUE(std::holds_alternative<Quiz>(result));
+    const auto questions = std::get<Quiz>(result).get(Quiz::questions);
+    ASSERT_EQ(questions.size(), QuizManager::questionsPerQuiz);
+    EXPECT_EQ(questions.back().get(QuizQuestion::serverId), 109);
+}
+
 // Quizzes stored with their statistics, for the deletions.
 class QuizDeletionTest : public QuizManagerTest {
 protected:

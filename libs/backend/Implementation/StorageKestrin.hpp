@@ -8,7 +8,6 @@
 #include "libs/backend/Implementation/Support/StrictStorageLayers.hpp"
 #include "libs/storage/Persistence/Storage.hpp"
 #include "libs/storage/PersistenceImplementation/BatchedStorage.hpp"
-#include "libs/storage/PersistenceImplementation/UserDefaultsStorage.hpp"
 #include "libs/storage/TorvChronel/Scheduler.hpp"
 #include "system/defaults/UserDefaults.hpp"
 
@@ -50,8 +49,8 @@ kestrinStorage(const KestrinPersistence& persistence,
 // The store over the user-defaults entry "Kestrin", or over the file when a folder is named.
 template <class AppSettings>
 persistence::Storage<State<AppSettings>> kestrinStorage(const KestrinPersistence& persistence) {
-    return kestrinStorage<AppSettings>(
-        persistence, persistenceimplementation::userDefaults(persistence.userDefaults, "Kestrin"));
+    return kestrinStorage<AppSettings>(persistence,
+                                       strictUserDefaults(persistence.userDefaults, "Kestrin"));
 }
 
 } // namespace kestrin

@@ -65,6 +65,23 @@ TEST(KestrinState, AStoredStateThatDoesNotReadIsReportedWithoutItsContent) {
     }
 }
 
+// A text or a number where the state's bytes belong is damage like bytes that do not read.
+TEST(KestrinState, AnEntryOfAnotherKindIsReportedOnceAndStaysStored) {
+    for (const sys::PropertyListValue& stored :
+         {sys::PropertyListValue(std::string("a text")), sys::PropertyListValue(std::int64_t{7})}) {
+        sys::UserDefaults defaults = sys::UserDefaults::inMemory();
+        defaults.set(stored, "Kestrin");
+        RecordingLurkwell lurkwell;
+        const auto state = StateManager<TestAppSettings>::getState(
+            kestrinStorage<TestAppSettings>(
+                KestrinPersistence{key32, iv16, std::nullopt, defaults}),
+            lurkwell.client());
+        EXPECT_EQ(state, TestState());
+        EXPECT_EQ(lurkwell.records().size(), 1u);
+        EXPECT_EQ(defaults.object("Kestrin"), stored);
+    }
+}
+
 // The state's own folder is private like the app's other state folders, not open to others.
 TEST(KestrinState, TheStatesFolderIsMadePrivate) {
     const sys::testing::TemporaryFolder home{"kestrin-home"};

@@ -1,7 +1,6 @@
 #include "libs/legal/Implementation/LegalStateStore.hpp"
 
 #include "libs/backend/Implementation/Support/StrictStorageLayers.hpp"
-#include "libs/storage/PersistenceImplementation/UserDefaultsStorage.hpp"
 
 #include <map>
 
@@ -34,7 +33,7 @@ legalStorage(const persistenceimplementation::StatePersistence& persistence,
         legalStorageSupport().storage<InternalState>(persistence, defaultsKey, legalLurkwell);
     const persistence::Storage<InternalState> strict =
         kestrin::strictlyCodable<InternalState>(kestrin::strictlyEncrypted(
-            persistenceimplementation::userDefaults(persistence.userDefaults, defaultsKey),
+            kestrin::strictUserDefaults(persistence.userDefaults, defaultsKey),
             sys::dataFromString(persistence.key), persistence.iv));
     return persistence::Storage<InternalState>(strict._get, checked._set);
 }

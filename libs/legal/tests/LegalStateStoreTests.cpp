@@ -60,12 +60,19 @@ TEST(LegalStateStore, SkippedVersionSurvivesARelaunch) {
     EXPECT_TRUE(store.eventCategories().empty());
 }
 
-TEST(LegalStateStore, UnreadableBytesGiveTheEmptyStateAndOneEventAndStayStored) {
+TEST(LegalStateStore, UnreadableEntriesGiveTheEmptyStateAndOneEventAndStayStored) {
     const sys::Data key = sys::dataFromString("0123456789abcdef0123456789abcdef");
     const sys::Data notJSON = *crysmel::Encryption::encrypt(
         crysmel::Encryption::Algorithm::AES256, key, sys::dataFromString("legal-iv-16bytes"),
         crysmel::Encryption::Options::PKCS7, sys::dataFromString("not json at all"));
-    for (const sys::Data& stored : {crysmel::randomData(48), crysmel::randomData(5), notJSON}) {
+    const std::vector<sys::PropertyListValue> entries = {crysmel::randomData(48),
+                                                         crysmel::randomData(5),
+                                                         notJSON,
+                                                         std::string("a text"),
+                                                         std::int64_t{7},
+                                                         2.5,
+                                                         true};
+    for (const sys::PropertyListValue& stored : entries) {
         testing::DrainedLoop drained;
         sys::TestMainLoop& loop = drained.loop;
         Store store(sys::UserDefaults::inMemory());
@@ -77,7 +84,7 @@ TEST(LegalStateStore, UnreadableBytesGiveTheEmptyStateAndOneEventAndStayStored) 
                   (std::vector<std::string>{"legal", "persistence", "read_state"}));
         EXPECT_EQ(event.severity, lurkwell::DebugEvent::Severity::error);
         EXPECT_TRUE(event.info.contains("error"));
-        EXPECT_EQ(store.defaults.data("Legal"), stored);
+        EXPECT_EQ(store.defaults.object("Legal"), stored);
     }
 }
 

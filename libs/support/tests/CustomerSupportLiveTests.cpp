@@ -2,7 +2,7 @@
 #include "libs/support/Implementation/CustomerSupportLive.hpp"
 #include "libs/support/Implementation/SupportAlertPresenter.hpp"
 #include "libs/support/Implementation/SupportPayloads.hpp"
-#include "libs/support/tests/EnvelopeReader.hpp"
+#include "libs/support/testing/EnvelopeReader.hpp"
 #include "libs/testing/Recorders.hpp"
 #include "system/mail/MailApps.hpp"
 #include "system/mail/testing/ParsedMail.hpp"

@@ -1,6 +1,6 @@
 #include "libs/support/Implementation/CustomerSupportError.hpp"
 #include "libs/support/Implementation/SupportPayloads.hpp"
-#include "libs/support/tests/EnvelopeReader.hpp"
+#include "libs/support/testing/EnvelopeReader.hpp"
 
 #include <gtest/gtest.h>
 

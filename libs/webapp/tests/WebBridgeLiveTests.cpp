@@ -99,6 +99,38 @@ TEST_F(WireletWebBridgeTest, WebCallsAreAnsweredAndMalformedOnesDropped) {
     EXPECT_EQ(evaluate("answers['w3'] || answers['w4'] || null"), "null");
 }
 
+// Bodies the app cannot read as they were posted: nested past any reader's depth, or holding a
+// text that is not Unicode (a lone surrogate). Each is reported like any malformed body, and
+// none is answered.
+TEST_F(WireletWebBridgeTest, BodiesTooDeepOrNotUnicodeAreReportedAsMalformed) {
+    const std::string deep =
+        "(() => { let v = 'x'; for (let i = 0; i < 100000; i++) v = {webInput: v}; return v; })()";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"NativeFunctionExecutionHandler",
+         R"({functionName: 'Test.echo', webInput: '"hi"', webCallbackId: 'w\uD800'})"},
+        {"NativeFunctionExecutionHandler",
+         R"({functionName: 'Test.echo\uDC00', webInput: '"hi"', webCallbackId: 'w5'})"},
+        {"NativeFunctionExecutionHandler", deep},
+        {"WebFunctionResponseHandler", deep},
+        {"WebFunctionResponseHandler",
+         R"({webOutput: '{"type":"success"}', nativeCallbackId: 'n\uDC00'})"},
+    };
+    for (const auto& [handler, body] : cases) {
+        SCOPED_TRACE(handler + ": " + body.substr(0, 60));
+        const std::size_t before = recording.all().size();
+        evaluate("window.webkit.messageHandlers." + handler + ".postMessage(" + body + ")");
+        const std::string event = handler == "WebFunctionResponseHandler"
+                                      ? "malformed_web_app_message_response_handler"
+                                      : "malformed_web_app_message_execution_handler";
+        ASSERT_TRUE(waitFor([&] { return recording.all().size() > before; }));
+        pump(100ms);
+        const auto events = recording.all();
+        ASSERT_EQ(events.size(), before + 1);
+        EXPECT_EQ(events.back().categories.back(), event);
+    }
+    EXPECT_EQ(evaluate("Object.keys(answers).length"), "0");
+}
+
 TEST_F(WireletWebBridgeTest, NativeCallsReachTheWebFunctionAndItsAnswerTheCallback) {
     auto answers = std::make_shared<std::vector<WebOutput>>();
     run(bridge.executeWebFunction(

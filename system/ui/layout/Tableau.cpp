@@ -571,8 +571,23 @@ Symbol Tableau::leavingRow(Symbol entering) const {
 }
 
 Symbol Tableau::eliminationRow(Symbol symbol) const {
-    // Prefer the row that stays feasible when `symbol` grows into it, then the one that does
-    // when it shrinks; ties to the smallest symbol.
+    // A row whose basic symbol is a dummy is a required equality that says again what others
+    // say; it holds only dummies, which keeps it at zero. When the symbol is in such a row
+    // (the marker of one of the equalities it repeats), that row gives the symbol: the other
+    // rows then take dummies only, and the repeated equality keeps holding once the symbol's
+    // row is dropped. Any other row would bring slack and error symbols into the dummy's row,
+    // where nothing holds it at zero.
+    Symbol pinned = noSymbol;
+    columns_[symbol].forEach([&](Symbol user) {
+        if (kinds_[user] == SymbolKind::dummy) {
+            pinned = std::min(pinned, user);
+        }
+    });
+    if (pinned != noSymbol) {
+        return pinned;
+    }
+    // Else prefer the row that stays feasible when `symbol` grows into it, then the one that
+    // does when it shrinks; ties to the smallest symbol.
     Symbol growing = noSymbol;
     Symbol shrinking = noSymbol;
     double growingRatio = 0.0;

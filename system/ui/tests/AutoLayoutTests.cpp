@@ -120,6 +120,36 @@ TEST_F(AutoLayoutTests, InequalitiesAndPrioritiesAndIncrementalEdits) {
     EXPECT_EQ(bar->frame().origin.y, 800);
 }
 
+// Two required constraints fix the child's width: directly, and through half the parent's
+// fixed width. Deactivating the direct one leaves the other holding against wishes for none.
+TEST_F(AutoLayoutTests, DeactivatingOneOfTwoEquivalentConstraintsKeepsTheOther) {
+    auto parent = constrained();
+    auto child = constrained();
+    auto fixedChild = child->widthAnchor().constraint(50);
+    auto narrowParent = parent->widthAnchor().constraint(0);
+    narrowParent->setPriority(250);
+    auto narrowChild = child->widthAnchor().constraint(0);
+    narrowChild->setPriority(250);
+    LayoutConstraint::activate({
+        fixedChild,
+        child->widthAnchor().constraint(parent->widthAnchor(), 0.5),
+        parent->widthAnchor().constraint(100),
+        narrowParent,
+        narrowChild,
+        parent->leadingAnchor().constraint(root->leadingAnchor()),
+        parent->topAnchor().constraint(root->topAnchor()),
+        parent->heightAnchor().constraint(10),
+        child->leadingAnchor().constraint(root->leadingAnchor()),
+        child->topAnchor().constraint(root->topAnchor()),
+        child->heightAnchor().constraint(10),
+    });
+    layout();
+    fixedChild->setActive(false);
+    layout();
+    EXPECT_EQ(parent->frame().size.width, 100);
+    EXPECT_EQ(child->frame().size.width, 50);
+}
+
 TEST_F(AutoLayoutTests, ARequiredConflictIsBrokenAndLoggedOnce) {
     clearConsoleMessages();
     auto box = constrained();

@@ -1,12 +1,14 @@
 #include "system/web/engine/EngineWebView.hpp"
 
 #include "system/foundation/CodingError.hpp"
+#include "system/foundation/Decoder.hpp"
 #include "system/web/WebView.hpp"
 #include "system/web/engine/EngineThread.hpp"
 #include "system/web/engine/FolderScheme.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <webkit2/webkit2.h>
 
@@ -34,6 +36,53 @@ constexpr const char* scrollReporter = R"JS((function () {
   addEventListener('resize', schedule);
   addEventListener('load', schedule);
 })();)JS";
+
+// Makes every posted body one the app can read or a null. The engine drops a body nested too
+// deep without a word, and the app refuses one nested deeper than its readers go: either way
+// the handler must hear of it, as of any body it cannot use. The body's JSON text (what the
+// app reads) is measured without recursion; one too deep, or with no JSON form, is posted as
+// null. `@DEPTH@` is replaced by the app's reading depth.
+constexpr const char* messageGuard = R"JS((function () {
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const sample = handlers && handlers.webViewScrollPosition;
+  if (!sample) return;
+  const prototype = Object.getPrototypeOf(sample);
+  const post = prototype.postMessage;
+  const stringify = JSON.stringify;
+  const limit = @DEPTH@;
+  function readable(body) {
+    let text;
+    try { text = stringify(body); } catch (e) { return false; }
+    if (typeof text !== 'string') return true;
+    let depth = 0;
+    let quoted = false;
+    for (let i = 0; i < text.length; i++) {
+      const c = text.charCodeAt(i);
+      if (quoted) {
+        if (c === 92) i++;
+        else if (c === 34) quoted = false;
+      } else if (c === 34) {
+        quoted = true;
+      } else if (c === 91 || c === 123) {
+        if (++depth > limit) return false;
+      } else if (c === 93 || c === 125) {
+        depth--;
+      }
+    }
+    return true;
+  }
+  Object.defineProperty(prototype, 'postMessage', {
+    value: function postMessage(body) { return post.call(this, readable(body) ? body : null); },
+    writable: false, configurable: false});
+})();)JS";
+
+std::string messageGuardScript() {
+    std::string script = messageGuard;
+    const std::string placeholder = "@DEPTH@";
+    script.replace(script.find(placeholder), placeholder.size(),
+                   std::to_string(sys::Decoder::maximumDepth));
+    return script;
+}
 
 struct MessageContext {
     EngineWebView* engine;
@@ -216,6 +265,11 @@ void EngineWebView::create(const EngineSettings& settings) {
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(contentManager_, reporter);
     webkit_user_script_unref(reporter);
+    WebKitUserScript* guard =
+        webkit_user_script_new(messageGuardScript().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(contentManager_, guard);
+    webkit_user_script_unref(guard);
     for (const std::string& name : settings.handlerNames) {
         addHandler(name);
     }

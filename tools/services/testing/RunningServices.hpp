@@ -6,6 +6,7 @@
 #include "system/testing/TemporaryFolder.hpp"
 #include "tools/services/ServicesConfiguration.hpp"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,8 @@ public:
         , configuration_(ServicesConfiguration::read(folder_.path() / "services.json")) {}
 
     const ServicesConfiguration& configuration() const { return configuration_; }
+    /// The program's data folder, where it keeps its keys.
+    std::filesystem::path dataFolder() const { return folder_.path() / "data"; }
     int port() const { return process_.port(); }
 
 private:

@@ -3,9 +3,15 @@
 #include "libs/backend/Implementation/Networking/UrlSessionTransport.hpp"
 #include "libs/legal/Implementation/LegalAcceptanceClient.hpp"
 #include "libs/legal/Implementation/TorvLegalLive.hpp"
+#include "libs/support/Implementation/CustomerSupportLive.hpp"
+#include "libs/support/testing/EnvelopeReader.hpp"
+#include "system/mail/MailApps.hpp"
+#include "system/mail/testing/ParsedMail.hpp"
+#include "system/testing/TemporaryFolder.hpp"
 #include "tools/services/BackendState.hpp"
 #include "tools/services/tests/ServicesFixture.hpp"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace tools {
@@ -111,6 +117,82 @@ TEST_F(BackendServiceTest, TheLiveClientSetsUpFromTheDocumentsThenFromItsCacheAn
     EXPECT_EQ(accepted.user.privacyNotice.lastAcknowledgedVersion, "1");
     EXPECT_FALSE(accepted.legalNotifications.shouldNotifyTermsOfService);
     loop.runUntil([&] { return defaults.data("Kestrin").has_value(); }); // its state written
+}
+
+TEST_F(BackendServiceTest, ASupportMailOfTheAppsClientOpensWithTheBackendsPrivateKey) {
+    const auto backend = backendClient({"mail-ud", "mail-kc", "mail-kcud", "mail-nb"});
+    const AppResponse setup = runWithNetwork(loop, backend.setup());
+    sys::testing::TemporaryFolder outbox;
+    sys::mail::installMailApps(outbox.path(), sys::mail::MailApps{false});
+    sys::ui::Application& application = sys::ui::Application::shared();
+    torvportello::PortelloWitness portello = torvportello::PortelloWitness::failing();
+    portello._allIDs = [] { return std::map<std::string, torvportello::Portello::Id>{}; };
+    portello._keychainUserDefaultsID = [] {
+        return torvportello::Portello::Id{torvportello::Portello::Id::CreationType::readFromFile,
+                                          "kud", "KUD-1", ""};
+    };
+    const customersupport::CustomerSupport support = customersupport::live(
+        backend,
+        customersupport::SupportInputs{
+            application,
+            "torv-app",
+            qbundle::QBundle(
+                sys::Bundle(sys::Bundle::InfoDictionary{{"CFBundleVersion", "1"}}, std::nullopt),
+                false),
+            portello,
+            customersupport::SupportConfiguration{
+                "help@app.example", "privacy@app.example",
+                customersupport::SupportConfiguration::defaultEmailHeaderMessage,
+                customersupport::SupportConfiguration::defaultEmailFooterMessage,
+                customersupport::SupportConfiguration::Alert::standard(), "", "Privacy",
+                [] {
+                    return customersupport::PrivacyRequestMethod(customersupport::EmailRequest{});
+                }},
+            {},
+            vesko::VeskoWitness::noop(),
+            lurkwell::Lurkwell::noop(),
+            secretmenu::SecretMenu::noop(),
+            std::nullopt,
+            std::nullopt,
+            customersupport::SupportDevice{[] { return std::string("17.0"); },
+                                           [] { return std::string("iPhone15,2"); }},
+            sys::Locale{"en_US"},
+            tamblin::ReachabilityClient::alwaysReachable(),
+            [](std::string address) -> sys::Task<> {
+                ADD_FAILURE() << "the mail fell back to the alert for " << address;
+                co_return;
+            },
+        });
+    runWithNetwork(loop,
+                   support.openEmail(
+                       {"settings", customersupport::CustomerSupport::RequestKind::customerSupport,
+                        std::nullopt, std::nullopt}));
+    application.removeSchemeHandler("mailto");
+    application.removeSchemeHandler("googlegmail");
+
+    const auto files = sys::mail::testing::outboxFiles(outbox.path());
+    ASSERT_EQ(files.size(), 1u);
+    const std::string body = sys::mail::testing::parseWithPython(files[0]).body;
+    const std::string start = "---AA---\n";
+    const auto blockStart = body.find(start);
+    const auto blockEnd = body.find("\n---EE---");
+    ASSERT_NE(blockStart, std::string::npos) << body;
+    ASSERT_NE(blockEnd, std::string::npos) << body;
+    const std::string block =
+        body.substr(blockStart + start.size(), blockEnd - blockStart - start.size());
+
+    FILE* keyFile = std::fopen((dataFolder() / "support-mail-key.pem").c_str(), "r");
+    ASSERT_NE(keyFile, nullptr);
+    const customersupport::testing::KeyPair key(
+        PEM_read_PrivateKey(keyFile, nullptr, nullptr, nullptr), EVP_PKEY_free);
+    std::fclose(keyFile);
+    ASSERT_TRUE(key);
+    const auto opened = customersupport::testing::openEnvelope(block, key);
+    EXPECT_EQ(opened.envelope.algorithm, "RSA2048PKCS1");
+    EXPECT_EQ(opened.envelope.keyID, setup.settings.specialSettings.encryptionKeyID);
+    const auto payload = sys::JSONDecoder().parse(opened.payloadJSON);
+    EXPECT_EQ(payload["user"]["backend_id"], setup.user.id);
+    EXPECT_EQ(payload["app"]["intent"], "settings");
 }
 
 TEST_F(BackendServiceTest, AfterTheFirstLegalAcceptanceNothingIsOwed) {

@@ -20,6 +20,7 @@ protected:
     static void TearDownTestSuite() { services_.reset(); }
 
     static const ServicesConfiguration& configuration() { return services_->configuration(); }
+    static std::filesystem::path dataFolder() { return services_->dataFolder(); }
 
     /// `base` trusting the services' CA, as the app's sessions trust it in a local build.
     static sys::net::UrlSessionConfiguration

@@ -2,8 +2,28 @@
 
 #include "libs/storage/Persistence/StorageError.hpp"
 #include "libs/storage/PersistenceImplementation/EncryptedStorage.hpp"
+#include "libs/storage/PersistenceImplementation/UserDefaultsStorage.hpp"
 
 namespace kestrin {
+
+persistence::Storage<sys::Data> strictUserDefaults(sys::UserDefaults defaults, std::string key) {
+    const persistence::Storage<sys::Data> writing =
+        persistenceimplementation::userDefaults(defaults, key);
+    return persistence::Storage<sys::Data>(
+        [defaults, key]() -> std::optional<sys::Data> {
+            const std::optional<sys::PropertyListValue> stored = defaults.object(key);
+            if (!stored) {
+                return std::nullopt;
+            }
+            std::optional<sys::Data> bytes = stored->as<sys::Data>();
+            if (!bytes) {
+                throw StoredKindError("The user defaults entry \"" + key +
+                                      "\" does not hold bytes");
+            }
+            return bytes;
+        },
+        writing._set);
+}
 
 persistence::Storage<sys::Data> strictlyEncrypted(persistence::Storage<sys::Data> inner,
                                                   sys::Data key, sys::Data iv) {

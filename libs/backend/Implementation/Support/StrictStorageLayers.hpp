@@ -5,11 +5,13 @@
 
 #include "libs/storage/Persistence/Storage.hpp"
 #include "libs/storage/PersistenceImplementation/CodableStorage.hpp"
+#include "system/defaults/UserDefaults.hpp"
 #include "system/foundation/Data.hpp"
 #include "system/foundation/JSONDecoder.hpp"
 
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace kestrin {
 
@@ -19,6 +21,17 @@ class CryptoError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// An entry of the user defaults that holds a value of another kind than bytes (a text, a
+// number): something wrote there that is not the state.
+class StoredKindError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The bytes stored under `key`. A value of another kind fails the read with StoredKindError
+// instead of reading as nothing; writing stores bytes.
+persistence::Storage<sys::Data> strictUserDefaults(sys::UserDefaults defaults, std::string key);
 
 // AES-256-CBC with PKCS #7 padding. Bytes that do not decrypt fail the read, and a failed
 // encryption fails the write (writing nothing), both with CryptoError.

@@ -1,5 +1,6 @@
-// The incremental solver against the reference solver on thousands of small random systems:
-// after every addition, removal, edit and suggestion the required constraints hold, an added
+// The incremental solver against the reference solver on thousands of small random systems,
+// required constraints implied by those held among them: after every addition, removal, edit
+// and suggestion every held required constraint holds, an added
 // required constraint is refused exactly when it contradicts those held, and the violation of
 // every priority level is the least possible.
 #include "system/ui/layout/Solver.hpp"
@@ -48,12 +49,14 @@ public:
     }
 
     void step() {
-        int choice = pick(0, 11);
+        int choice = pick(0, 13);
         if (choice < 6 || held_.empty()) {
             addRandomConstraint();
         } else if (choice < 8) {
-            removeRandomConstraint();
+            addImpliedConstraint();
         } else if (choice < 10) {
+            removeRandomConstraint();
+        } else if (choice < 12) {
             replaceRandomConstant();
         } else {
             editRandomVariable();
@@ -136,18 +139,72 @@ private:
 
     void addRandomConstraint() {
         DenseConstraint dense{std::vector<double>(variables_.size(), 0.0)};
-        Expression expression(static_cast<double>(pick(-40, 40)));
-        dense.constant = expression.constant();
+        dense.constant = pick(-40, 40);
         int terms = pick(1, static_cast<int>(std::min<std::size_t>(3, variables_.size())));
         for (int t = 0; t < terms; ++t) {
             static constexpr double coefficients[] = {-2, -1, -1, 1, 1, 1, 2, 0.5};
             std::size_t index = static_cast<std::size_t>(pick(0, int(variables_.size()) - 1));
-            double coefficient = coefficients[pick(0, 7)];
-            dense.coefficients[index] += coefficient;
-            expression += Expression(variables_[index]) * coefficient;
+            dense.coefficients[index] += coefficients[pick(0, 7)];
         }
         dense.relation = static_cast<Relation>(pick(0, 2));
         dense.priority = pick(0, 9) < 4 ? Strength::requiredPriority : randomOptionalPriority();
+        add(dense);
+    }
+
+    // Adds a required constraint that the held required ones imply: a multiple of one of them,
+    // plus a multiple of a held required equality, so that two rows say the same thing.
+    void addImpliedConstraint() {
+        std::vector<const DenseConstraint*> required;
+        std::vector<const DenseConstraint*> equalities;
+        for (const auto& held : held_) {
+            if (held.dense.isRequired()) {
+                required.push_back(&held.dense);
+                if (held.dense.relation == Relation::equal) {
+                    equalities.push_back(&held.dense);
+                }
+            }
+        }
+        if (required.empty()) {
+            addRandomConstraint();
+            return;
+        }
+        static constexpr double factors[] = {2, -1, 0.5, 1, -2};
+        DenseConstraint dense =
+            *required[static_cast<std::size_t>(pick(0, int(required.size()) - 1))];
+        double factor = factors[pick(0, 4)];
+        scale(dense, factor);
+        if (!equalities.empty() && pick(0, 1) == 0) {
+            const DenseConstraint& other =
+                *equalities[static_cast<std::size_t>(pick(0, int(equalities.size()) - 1))];
+            double otherFactor = factors[pick(0, 4)];
+            for (std::size_t i = 0; i < dense.coefficients.size(); ++i) {
+                dense.coefficients[i] += otherFactor * other.coefficients[i];
+            }
+            dense.constant += otherFactor * other.constant;
+        }
+        add(dense);
+    }
+
+    // `factor·constraint`: a negative factor turns an inequality round.
+    static void scale(DenseConstraint& dense, double factor) {
+        for (double& coefficient : dense.coefficients) {
+            coefficient *= factor;
+        }
+        dense.constant *= factor;
+        if (factor < 0.0 && dense.relation != Relation::equal) {
+            dense.relation = dense.relation == Relation::lessThanOrEqual
+                                 ? Relation::greaterThanOrEqual
+                                 : Relation::lessThanOrEqual;
+        }
+    }
+
+    void add(const DenseConstraint& dense) {
+        Expression expression(dense.constant);
+        for (std::size_t i = 0; i < dense.coefficients.size(); ++i) {
+            if (dense.coefficients[i] != 0.0) {
+                expression += Expression(variables_[i]) * dense.coefficients[i];
+            }
+        }
         Constraint constraint(expression, dense.relation, Strength{dense.priority});
         log_ << "add " << describe(dense) << "\n";
 

@@ -217,6 +217,39 @@ TEST(Solver, RedundantConstraintsAreKeptAndRemovedOneByOne) {
     EXPECT_NEAR(y.value(), 25, tolerance);
 }
 
+// Two required constraints that say the same thing: removing either leaves the other holding
+// against optional constraints that pull elsewhere, in whichever order they were added.
+TEST(Solver, RemovingOneOfTwoEquivalentRequiredConstraintsKeepsTheOther) {
+    for (bool removeFirst : {true, false}) {
+        SCOPED_TRACE(removeFirst ? "first removed" : "second removed");
+        Variable x("x");
+        Solver solver;
+        Constraint single = x == 0;
+        Constraint doubled = 2 * x == 0;
+        ASSERT_TRUE(solver.addConstraint(single));
+        ASSERT_TRUE(solver.addConstraint(doubled));
+        ASSERT_TRUE(solver.addConstraint(at(x == -44, 1)));
+        ASSERT_TRUE(solver.removeConstraint(removeFirst ? single : doubled));
+        solver.updateVariables();
+        EXPECT_NEAR(x.value(), 0, tolerance);
+    }
+
+    // The same through a chain: the child's width fixed and half the parent's, the parent's
+    // fixed to what that implies, both wishing for none.
+    Variable parent("parent.width");
+    Variable child("child.width");
+    Solver solver;
+    Constraint fixedChild = child == 50;
+    for (const auto& constraint : {fixedChild, child == 0.5 * parent, parent == 100,
+                                   at(parent == 0, 250), at(child == 0, 250)}) {
+        ASSERT_TRUE(solver.addConstraint(constraint)) << constraint.description();
+    }
+    ASSERT_TRUE(solver.removeConstraint(fixedChild));
+    solver.updateVariables();
+    EXPECT_NEAR(parent.value(), 100, tolerance);
+    EXPECT_NEAR(child.value(), 50, tolerance);
+}
+
 TEST(Solver, SolversSharingConstraintsAndVariablesKeepTheirOwnBooks) {
     // A solver records where it keeps a handle in the handle while no other solver holds it;
     // the second solver, and any after the first is gone, must still find, move and remove
