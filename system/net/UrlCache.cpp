@@ -1,5 +1,7 @@
 #include "system/net/UrlCache.hpp"
 
+#include "system/foundation/RegularFile.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -172,13 +174,19 @@ fs::path UrlCache::fileFor(const URL& url) const {
 std::optional<CachedResponse> UrlCache::cachedResponse(const URL& url) const {
     std::lock_guard lock(mutex_);
     const fs::path file = fileFor(url);
-    std::error_code error;
-    const auto size = fs::file_size(file, error);
-    if (error) {
+    std::optional<std::string> entry;
+    try {
+        // No entry is larger than the whole cache: a larger file is not one of its entries.
+        entry = readRegularFile(file, diskCapacity_, Links::refuse);
+    } catch (const FileError&) {
+        return std::nullopt; // not an entry this cache can read: a miss
+    }
+    if (!entry) {
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    return deserialised(in, url, static_cast<std::size_t>(size));
+    const std::size_t size = entry->size();
+    std::istringstream in(std::move(*entry));
+    return deserialised(in, url, size);
 }
 
 void UrlCache::store(const URL& url, const HttpResponse& response,

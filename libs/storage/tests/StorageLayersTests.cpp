@@ -17,6 +17,9 @@ using persistence::Storage;
 using persistence::StorageError;
 using storagetests::TestState;
 
+// Far more than the tests' files hold.
+constexpr std::size_t limit = 1024;
+
 // A byte storage in memory that counts its writes.
 struct MemoryBytes {
     std::shared_ptr<std::optional<sys::Data>> bytes = std::make_shared<std::optional<sys::Data>>();
@@ -55,7 +58,7 @@ TEST(FileStorageTest, AMissingFileFailsTheReadAndAWrittenFileReadsBack) {
     const fs::path& folder = temporary.path();
     for (const auto options : {WritingOptions::none, WritingOptions::atomic}) {
         const fs::path path = folder / (options == WritingOptions::atomic ? "atomic" : "plain");
-        const auto storage = file(path, options);
+        const auto storage = file(path, options, limit);
         EXPECT_THROW(storage.get(), fs::filesystem_error);
 
         storage.set(sys::dataFromString("state"));
@@ -66,19 +69,19 @@ TEST(FileStorageTest, AMissingFileFailsTheReadAndAWrittenFileReadsBack) {
         storage.set(sys::dataFromString("again"));
         EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     }
-    EXPECT_THROW(file(folder / "missing" / "state", WritingOptions::atomic).set({1}),
+    EXPECT_THROW(file(folder / "missing" / "state", WritingOptions::atomic, limit).set({1}),
                  fs::filesystem_error);
 }
 
 TEST(FileStorageTest, FileOrNothingReadsAMissingFileAsNothingAndAWrittenFileBack) {
     const sys::testing::TemporaryFolder temporary;
-    const auto storage = fileOrNothing(temporary.path() / "state", WritingOptions::atomic);
+    const auto storage = fileOrNothing(temporary.path() / "state", WritingOptions::atomic, limit);
     EXPECT_EQ(storage.get(), std::nullopt);
 
     storage.set(sys::dataFromString("state"));
     EXPECT_EQ(storage.get(), sys::dataFromString("state"));
     EXPECT_THROW(
-        fileOrNothing(temporary.path() / "missing" / "state", WritingOptions::atomic).set({1}),
+        fileOrNothing(temporary.path() / "missing" / "state", WritingOptions::atomic, limit).set({1}),
         fs::filesystem_error);
 }
 

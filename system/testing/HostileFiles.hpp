@@ -1,0 +1,68 @@
+// Test support: things put in the place of a file that a reader must refuse at once, without
+// waiting on them or taking their size in memory.
+#pragma once
+
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace sys::testing {
+
+// One gibibyte: far past every store's limit, and a whole read of it takes seconds.
+inline constexpr off_t kHugeFileBytes = off_t{1} << 30;
+
+// Makes `path` a file of `bytes` bytes that takes no room on disk (one hole).
+inline void makeSparseFile(const std::filesystem::path& path, off_t bytes = kHugeFileBytes) {
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const bool made = file >= 0 && ::ftruncate(file, bytes) == 0;
+    if (file >= 0) {
+        ::close(file);
+    }
+    if (!made) {
+        throw std::runtime_error("cannot make the sparse file " + path.string());
+    }
+}
+
+// Makes `path` a named pipe that no process writes to or reads from.
+inline void makePipe(const std::filesystem::path& path) {
+    if (::mkfifo(path.c_str(), 0600) != 0) {
+        throw std::runtime_error("cannot make the named pipe " + path.string());
+    }
+}
+
+// The most memory the process has held at once, in bytes.
+inline std::size_t peakResidentBytes() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+}
+
+// Runs `call` on a thread of its own and answers whether it returned within `limit`. When it
+// has not, it is taken to wait on the named pipe `pipe`: its other end is opened, for reading and
+// writing, so that the call returns and the test ends rather than hangs.
+inline bool returnsWithin(std::chrono::milliseconds limit, const std::filesystem::path& pipe,
+                          const std::function<void()>& call) {
+    std::packaged_task<void()> task(call);
+    auto done = task.get_future();
+    std::thread runner(std::move(task));
+    const bool inTime = done.wait_for(limit) == std::future_status::ready;
+    int release = -1;
+    if (!inTime) {
+        release = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    }
+    runner.join();
+    if (release >= 0) {
+        ::close(release);
+    }
+    return inTime;
+}
+
+} // namespace sys::testing
