@@ -45,23 +45,28 @@ inline std::size_t peakResidentBytes() {
     return static_cast<std::size_t>(usage.ru_maxrss) * 1024;
 }
 
+// Lets a call that waits on the named pipe `pipe` go on: opens the pipe's other end and closes
+// it at once, so that a waiting open returns and a read that follows finds the end of the pipe.
+inline void releasePipe(const std::filesystem::path& pipe) {
+    const int other = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (other >= 0) {
+        ::close(other);
+    }
+}
+
 // Runs `call` on a thread of its own and answers whether it returned within `limit`. When it
-// has not, it is taken to wait on the named pipe `pipe`: its other end is opened, for reading and
-// writing, so that the call returns and the test ends rather than hangs.
+// has not, it is taken to wait on the named pipe `pipe`, which is released (`releasePipe`) so that
+// the call returns and the test ends rather than hangs.
 inline bool returnsWithin(std::chrono::milliseconds limit, const std::filesystem::path& pipe,
                           const std::function<void()>& call) {
     std::packaged_task<void()> task(call);
     auto done = task.get_future();
     std::thread runner(std::move(task));
     const bool inTime = done.wait_for(limit) == std::future_status::ready;
-    int release = -1;
     if (!inTime) {
-        release = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        releasePipe(pipe);
     }
     runner.join();
-    if (release >= 0) {
-        ::close(release);
-    }
     return inTime;
 }
 
