@@ -59,7 +59,10 @@ std::optional<FileDescriptor> openRegularFile(const std::filesystem::path& path,
         if (errno == ENOENT && (flags & O_CREAT) == 0) {
             return std::nullopt;
         }
-        // ENXIO: a named pipe opened for writing that no one reads; ELOOP: a refused link.
+        if (errno == ENXIO) {
+            // a named pipe opened for writing that no one reads (or a device with no device)
+            fail(EINVAL, "Not a regular file:", path);
+        }
         fail(errno, errno == ELOOP ? "A link in the place of" : "Cannot open", path);
     }
     struct stat status{};

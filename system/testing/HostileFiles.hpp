@@ -55,16 +55,18 @@ inline void releasePipe(const std::filesystem::path& pipe) {
 }
 
 // Runs `call` on a thread of its own and answers whether it returned within `limit`. When it
-// has not, it is taken to wait on the named pipe `pipe`, which is released (`releasePipe`) so that
-// the call returns and the test ends rather than hangs.
+// has not, it is taken to wait on the named pipe `pipe`, which is released (`releasePipe`) until
+// the call returns, so that the test ends rather than hangs.
 inline bool returnsWithin(std::chrono::milliseconds limit, const std::filesystem::path& pipe,
                           const std::function<void()>& call) {
     std::packaged_task<void()> task(call);
     auto done = task.get_future();
     std::thread runner(std::move(task));
     const bool inTime = done.wait_for(limit) == std::future_status::ready;
-    if (!inTime) {
+    // Each release lets one waiting open go on; the call may open the pipe again after it.
+    while (done.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
         releasePipe(pipe);
+        done.wait_for(std::chrono::milliseconds(50));
     }
     runner.join();
     return inTime;

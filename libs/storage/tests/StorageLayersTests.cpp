@@ -5,9 +5,13 @@
 #include "libs/storage/PersistenceImplementation/StorageLayers.hpp"
 #include "libs/storage/PersistenceImplementation/UserDefaultsStorage.hpp"
 #include "libs/storage/tests/TestState.hpp"
+#include "system/testing/HostileFiles.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
+#include <chrono>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -83,6 +87,39 @@ TEST(FileStorageTest, FileOrNothingReadsAMissingFileAsNothingAndAWrittenFileBack
     EXPECT_THROW(
         fileOrNothing(temporary.path() / "missing" / "state", WritingOptions::atomic, limit).set({1}),
         fs::filesystem_error);
+}
+
+// What cannot be the store's file fails the read at once with the file system's error, without
+// waiting on it or taking it into memory: a named pipe, a folder, and a file past the limit
+// (one gibibyte, sparse) is refused from its size alone.
+TEST(FileStorageTest, WhatCannotBeTheStoresFileFailsTheReadAtOnce) {
+    const sys::testing::TemporaryFolder temporary;
+    const fs::path pipe = temporary.path() / "pipe";
+    sys::testing::makePipe(pipe);
+    const fs::path huge = temporary.path() / "huge";
+    sys::testing::makeSparseFile(huge);
+    const fs::path justOver = temporary.path() / "just-over";
+    std::ofstream(justOver) << std::string(limit + 1, 'x');
+    const std::vector<std::pair<fs::path, std::errc>> cases = {
+        {pipe, std::errc::invalid_argument},
+        {temporary.path(), std::errc::invalid_argument},
+        {huge, std::errc::file_too_large},
+        {justOver, std::errc::file_too_large},
+    };
+    const std::size_t peakBefore = sys::testing::peakResidentBytes();
+    for (const auto& [path, expected] : cases) {
+        SCOPED_TRACE(path.string());
+        const bool returned = sys::testing::returnsWithin(std::chrono::seconds(5), pipe, [&] {
+            try {
+                fileOrNothing(path, WritingOptions::atomic, limit).get();
+                ADD_FAILURE() << "read";
+            } catch (const fs::filesystem_error& error) {
+                EXPECT_EQ(error.code(), expected) << error.what();
+            }
+        });
+        EXPECT_TRUE(returned) << "waited";
+    }
+    EXPECT_LT(sys::testing::peakResidentBytes() - peakBefore, std::size_t{64} << 20);
 }
 
 TEST(EncryptedStorageTest, AFailedEncryptionThrowsAndWritesNothing) {
