@@ -3,8 +3,8 @@
 #include "system/foundation/RegularFile.hpp"
 
 #include <cstdlib>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string_view>
 
 namespace velmora {

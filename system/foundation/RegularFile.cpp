@@ -52,8 +52,8 @@ int FileDescriptor::close() noexcept {
 
 std::optional<FileDescriptor> openRegularFile(const std::filesystem::path& path, int flags,
                                               Links links, mode_t mode) {
-    const int opening = flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK |
-                        (links == Links::refuse ? O_NOFOLLOW : 0);
+    const int opening =
+        flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (links == Links::refuse ? O_NOFOLLOW : 0);
     FileDescriptor file(retrying([&] { return ::open(path.c_str(), opening, mode); }));
     if (file.get() < 0) {
         if (errno == ENOENT && (flags & O_CREAT) == 0) {
@@ -87,8 +87,8 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& path, st
     }
     const auto tooLarge = [&] {
         throw FileTooLargeError(std::make_error_code(std::errc::file_too_large),
-                                "Larger than " + std::to_string(limit) + " bytes: " +
-                                    path.string());
+                                "Larger than " + std::to_string(limit) +
+                                    " bytes: " + path.string());
     };
     struct stat status{};
     if (::fstat(file->get(), &status) != 0) {

@@ -19,8 +19,8 @@ namespace sys::net::testing {
 
 class RawReplyServer {
 public:
-    // `replies` maps a request path ("/x", without the query) to the whole reply sent for it, after which the
-    // connection is closed. A path without a reply gets a 404.
+    // `replies` maps a request path ("/x", without the query) to the whole reply sent for it, after
+    // which the connection is closed. A path without a reply gets a 404.
     explicit RawReplyServer(std::map<std::string, std::string> replies)
         : replies_(std::move(replies)) {
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -28,7 +28,8 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        if (listener_ < 0 ||
+            ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
             ::listen(listener_, 16) != 0 ||
             ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
             throw std::runtime_error("the raw reply server cannot listen");

@@ -3,8 +3,8 @@
 #include "system/foundation/RegularFile.hpp"
 
 #include <array>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <utility>
 
 namespace velmora::driving {

@@ -85,7 +85,8 @@ TEST(FileStorageTest, FileOrNothingReadsAMissingFileAsNothingAndAWrittenFileBack
     storage.set(sys::dataFromString("state"));
     EXPECT_EQ(storage.get(), sys::dataFromString("state"));
     EXPECT_THROW(
-        fileOrNothing(temporary.path() / "missing" / "state", WritingOptions::atomic, limit).set({1}),
+        fileOrNothing(temporary.path() / "missing" / "state", WritingOptions::atomic, limit)
+            .set({1}),
         fs::filesystem_error);
 }
 

@@ -217,8 +217,8 @@ TEST(UrlSessionReplies, TheReplysUrlAfterARedirectHasNoUserInfo) {
     RawReplyServer target({{"/ok", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"}});
     const std::string withUser =
         "http://user:secret@127.0.0.1:" + std::to_string(target.port()) + "/ok?q=1";
-    RawReplyServer redirecting(
-        {{"/to-user", "HTTP/1.1 302 Found\r\nLocation: " + withUser + "\r\nContent-Length: 0\r\n\r\n"}});
+    RawReplyServer redirecting({{"/to-user", "HTTP/1.1 302 Found\r\nLocation: " + withUser +
+                                                 "\r\nContent-Length: 0\r\n\r\n"}});
     UrlSession session;
     const auto result = send(session, UrlRequest(redirecting.url("/to-user")));
     ASSERT_EQ(bodyOf(result), "ok") << describe(result);
