@@ -14,16 +14,6 @@ namespace {
     throw FileError(std::error_code(error, std::generic_category()), what + " " + path.string());
 }
 
-// Retries a call that a signal interrupted.
-template <class Call>
-auto retrying(Call call) {
-    auto result = call();
-    while (result < 0 && errno == EINTR) {
-        result = call();
-    }
-    return result;
-}
-
 } // namespace
 
 FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept
@@ -54,7 +44,7 @@ std::optional<FileDescriptor> openRegularFile(const std::filesystem::path& path,
                                               Links links, mode_t mode) {
     const int opening =
         flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (links == Links::refuse ? O_NOFOLLOW : 0);
-    FileDescriptor file(retrying([&] { return ::open(path.c_str(), opening, mode); }));
+    FileDescriptor file(retryingOnSignal([&] { return ::open(path.c_str(), opening, mode); }));
     if (file.get() < 0) {
         if (errno == ENOENT && (flags & O_CREAT) == 0) {
             return std::nullopt;
@@ -101,7 +91,8 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& path, st
     content.reserve(static_cast<std::size_t>(status.st_size));
     char buffer[65536];
     while (true) {
-        const ssize_t count = retrying([&] { return ::read(file->get(), buffer, sizeof buffer); });
+        const ssize_t count =
+            retryingOnSignal([&] { return ::read(file->get(), buffer, sizeof buffer); });
         if (count < 0) {
             fail(errno, "Cannot read", path);
         }

@@ -3,6 +3,7 @@
 // or a read, and a whole-file read stops at a limit fitting what the file holds.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -23,6 +24,17 @@ class FileTooLargeError : public FileError {
 public:
     using FileError::FileError;
 };
+
+// Calls `call` (a system call answering a negative number on failure) again as long as a signal
+// interrupts it; its last answer.
+template <class Call>
+auto retryingOnSignal(Call call) {
+    auto result = call();
+    while (result < 0 && errno == EINTR) {
+        result = call();
+    }
+    return result;
+}
 
 // Owns an open file descriptor.
 class FileDescriptor {

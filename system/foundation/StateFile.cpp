@@ -18,16 +18,6 @@ namespace fs = std::filesystem;
                          what + " " + path.string());
 }
 
-// Retries a call that a signal interrupted.
-template <class Call>
-auto retrying(Call call) {
-    auto result = call();
-    while (result < 0 && errno == EINTR) {
-        result = call();
-    }
-    return result;
-}
-
 } // namespace
 
 std::optional<std::string> StateFile::read(std::size_t limit) const {
@@ -52,7 +42,7 @@ void StateFile::write(std::string_view content) const {
     FileDescriptor file = *openRegularFile(partial, O_WRONLY | O_CREAT | O_TRUNC, Links::refuse);
     int error = ::fchmod(file.get(), 0600) == 0 ? 0 : errno;
     for (std::size_t offset = 0; error == 0 && offset < content.size();) {
-        const ssize_t count = retrying(
+        const ssize_t count = retryingOnSignal(
             [&] { return ::write(file.get(), content.data() + offset, content.size() - offset); });
         if (count <= 0) {
             error = count < 0 ? errno : EIO;
@@ -80,7 +70,7 @@ StateFile::Lock StateFile::lock() const {
     fs::path lockPath = file_;
     lockPath += ".lock";
     const int descriptor = openRegularFile(lockPath, O_RDWR | O_CREAT, Links::refuse)->release();
-    if (retrying([&] { return ::flock(descriptor, LOCK_EX); }) != 0) {
+    if (retryingOnSignal([&] { return ::flock(descriptor, LOCK_EX); }) != 0) {
         const int error = errno;
         ::close(descriptor);
         fail(error, "Cannot lock", lockPath);
