@@ -69,6 +69,18 @@ std::optional<FileDescriptor> openRegularFile(const std::filesystem::path& path,
     return file;
 }
 
+int writeAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t count =
+            retryingOnSignal([&] { return ::write(descriptor, bytes.data(), bytes.size()); });
+        if (count <= 0) {
+            return count < 0 ? errno : EIO;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return 0;
+}
+
 std::optional<std::string> readRegularFile(const std::filesystem::path& path, std::size_t limit,
                                            Links links) {
     const auto file = openRegularFile(path, O_RDONLY, links);

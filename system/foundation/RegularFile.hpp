@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <system_error>
 
@@ -67,6 +68,10 @@ enum class Links { follow, refuse };
 // when the file does not exist (and `flags` do not create it). Throws FileError.
 std::optional<FileDescriptor> openRegularFile(const std::filesystem::path& path, int flags,
                                               Links links, mode_t mode = 0600);
+
+// Writes all of `bytes` to `descriptor`, going on after short writes; 0, or the errno of the
+// write that failed (EIO for one that wrote nothing).
+int writeAll(int descriptor, std::string_view bytes);
 
 // The whole content of the regular file at `path`, or nothing when it does not exist. Throws
 // FileTooLargeError when it holds more than `limit` bytes (known from its size before any byte is

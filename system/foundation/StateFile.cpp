@@ -41,14 +41,8 @@ void StateFile::write(std::string_view content) const {
     partial += ".partial";
     FileDescriptor file = *openRegularFile(partial, O_WRONLY | O_CREAT | O_TRUNC, Links::refuse);
     int error = ::fchmod(file.get(), 0600) == 0 ? 0 : errno;
-    for (std::size_t offset = 0; error == 0 && offset < content.size();) {
-        const ssize_t count = retryingOnSignal(
-            [&] { return ::write(file.get(), content.data() + offset, content.size() - offset); });
-        if (count <= 0) {
-            error = count < 0 ? errno : EIO;
-        } else {
-            offset += static_cast<std::size_t>(count);
-        }
+    if (error == 0) {
+        error = writeAll(file.get(), content);
     }
     if (error == 0 && ::fsync(file.get()) != 0) {
         error = errno;

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <ctime>
-#include <fstream>
+#include <fcntl.h>
 #include <functional>
 #include <iomanip>
 #include <sstream>
@@ -202,13 +202,15 @@ void UrlCache::store(const URL& url, const HttpResponse& response,
     fs::create_directories(directory_, error);
     const fs::path file = fileFor(url);
     const fs::path partial = file.string() + ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(entry.data(), static_cast<std::streamsize>(entry.size()));
-        if (!out) {
+    try {
+        auto out = openRegularFile(partial, O_WRONLY | O_CREAT | O_TRUNC, Links::refuse);
+        const int failed = writeAll(out->get(), entry);
+        if (out->close() != 0 || failed != 0) {
             fs::remove(partial, error);
             return;
         }
+    } catch (const FileError&) {
+        return; // something that is not the cache's own file is in the way: nothing is kept
     }
     fs::rename(partial, file, error); // readers see the old entry or the new one, never half
     trimToCapacity();
