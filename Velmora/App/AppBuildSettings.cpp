@@ -1,8 +1,10 @@
 #include "Velmora/App/AppBuildSettings.hpp"
 
+#include "system/foundation/RegularFile.hpp"
+
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string_view>
 
 namespace velmora {
@@ -52,11 +54,17 @@ sys::URL AppBuildSettings::defaultArticleSourceWebsite() {
 
 AppBuildSettings AppBuildSettings::fromFile(const std::filesystem::path& file) {
     const std::string origin = "app configuration " + file.string();
-    std::ifstream stream(file);
-    if (!stream) {
+    std::optional<std::string> text;
+    try {
+        // The app configuration names a few addresses and switches.
+        text = sys::readRegularFile(file, 1024 * 1024, sys::Links::follow);
+    } catch (const sys::FileError& error) {
+        throw AppConfigurationError(origin + ": cannot be read (" + error.what() + ")");
+    }
+    if (!text) {
         throw AppConfigurationError(origin + ": cannot be read");
     }
-    const nlohmann::json document = nlohmann::json::parse(stream, nullptr, false);
+    const nlohmann::json document = nlohmann::json::parse(*text, nullptr, false);
     if (!document.is_object()) {
         throw AppConfigurationError(origin + ": not a JSON object");
     }

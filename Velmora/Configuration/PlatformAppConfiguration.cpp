@@ -3,23 +3,31 @@
 #include "system/bundle/Bundle.hpp"
 #include "system/foundation/CodingError.hpp"
 #include "system/foundation/JSONDecoder.hpp"
+#include "system/foundation/RegularFile.hpp"
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <optional>
 
 namespace velmora {
+namespace {
+
+// The platform's app configuration is far smaller than this.
+constexpr std::size_t maximumConfigurationBytes = 16 * 1024 * 1024;
+
+} // namespace
 
 sys::JSONNode readAppConfiguration(const std::filesystem::path& file) {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) {
+    std::optional<std::string> text;
+    try {
+        text = sys::readRegularFile(file, maximumConfigurationBytes, sys::Links::follow);
+    } catch (const sys::FileError&) {
+    }
+    if (!text) {
         std::cerr << "App configuration: cannot read " << file.filename() << '\n';
         return sys::JSONNode::object();
     }
-    std::ostringstream text;
-    text << stream.rdbuf();
     try {
-        auto document = sys::JSONDecoder::parse(text.str());
+        auto document = sys::JSONDecoder::parse(*text);
         if (document.is_object()) {
             return document;
         }

@@ -1,10 +1,11 @@
 #include "libs/diagnostics/FileBytes.hpp"
 
+#include "system/foundation/RegularFile.hpp"
+
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -43,63 +44,29 @@ private:
 } // namespace
 
 std::optional<std::string> read(const std::filesystem::path& path) {
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) {
-        if (errno == ENOENT) {
-            return std::nullopt;
-        }
-        fail("Cannot open", path);
-    }
-    struct stat status{};
-    if (::fstat(file.get(), &status) != 0) {
-        fail("Cannot inspect", path);
-    }
-    if (static_cast<std::size_t>(status.st_size) > maximumFileBytes) {
+    std::optional<std::string> bytes;
+    try {
+        bytes = sys::readRegularFile(path, maximumFileBytes, sys::Links::refuse);
+    } catch (const sys::FileTooLargeError&) {
         throw std::length_error("The file " + path.filename().string() + " is larger than " +
                                 std::to_string(maximumFileBytes) + " bytes");
     }
-    std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
-    std::size_t done = 0;
-    while (true) {
-        if (done == bytes.size()) {
-            if (bytes.size() >= maximumFileBytes) {
-                break;
-            }
-            bytes.resize(bytes.size() + 4096); // the file grew since fstat
-        }
-        const ssize_t count = ::read(file.get(), bytes.data() + done, bytes.size() - done);
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            fail("Cannot read", path);
-        }
-        if (count == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(count);
-    }
-    bytes.resize(done);
-    if (bytes.empty()) {
+    if (bytes && bytes->empty()) {
         return std::nullopt;
     }
     return bytes;
 }
 
 void touch(const std::filesystem::path& path) {
-    Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
-    if (file.get() < 0) {
-        fail("Cannot create", path);
-    }
+    sys::openRegularFile(path, O_WRONLY | O_CREAT, sys::Links::refuse);
 }
 
 void replace(const std::filesystem::path& path, std::string_view bytes) {
     std::filesystem::path temporary = path;
     temporary += ".tmp";
-    Descriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (file.get() < 0) {
-        fail("Cannot create", temporary);
-    }
+    Descriptor file(
+        sys::openRegularFile(temporary, O_WRONLY | O_CREAT | O_TRUNC, sys::Links::refuse)
+            ->release());
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t count = ::write(file.get(), bytes.data() + done, bytes.size() - done);

@@ -14,8 +14,9 @@ namespace lurkwell::fileBytes {
 // A queue file larger than this is not read (it cannot have been written by the engine).
 inline constexpr std::size_t maximumFileBytes = 64 * 1024 * 1024;
 
-// The file's bytes; nothing when it is missing or empty. Throws std::system_error with the
-// errno, or std::length_error for a file over maximumFileBytes.
+// The file's bytes; nothing when it is missing or empty. Never waits on a named pipe or a device
+// in the file's place: throws std::system_error with the errno for it, as for a file that cannot
+// be read, or std::length_error for a file over maximumFileBytes.
 std::optional<std::string> read(const std::filesystem::path& path);
 
 // Creates the file empty with mode 0600 when it is missing.

@@ -1,5 +1,6 @@
 #include "libs/diagnostics/LockedFile.hpp"
 
+#include "system/foundation/RegularFile.hpp"
 #include "system/runtime/ScopedBlockingCall.hpp"
 
 #include <cerrno>
@@ -59,9 +60,10 @@ LockedFile::Error LockedFile::Error::cannotOpenFile(std::int32_t error) {
 }
 
 LockedFile::LockedFile(const std::filesystem::path& path, bool waitForLock) {
-    descriptor_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (descriptor_ < 0) {
-        throw Error::cannotOpenFile(errno);
+    try {
+        descriptor_ = sys::openRegularFile(path, O_RDWR | O_CREAT, sys::Links::refuse)->release();
+    } catch (const sys::FileError& failure) {
+        throw Error::cannotOpenFile(failure.code().value());
     }
     const int operation = waitForLock ? LOCK_EX : (LOCK_EX | LOCK_NB);
     std::optional<sys::ScopedBlockingCall> blocking; // waiting for another holder may take long

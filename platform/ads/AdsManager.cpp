@@ -7,11 +7,12 @@
 #include "platform/ads/Banner.hpp"
 #include "platform/device/Device.hpp"
 #include "system/foundation/NotificationCenter.hpp"
+#include "system/foundation/RegularFile.hpp"
 #include "system/foundation/URL.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/sdk/ads/bidding/Bidders.hpp"
 
-#include <fstream>
+#include <optional>
 
 namespace tilvane {
 namespace {
@@ -253,11 +254,17 @@ const std::string& AdsManager::adsModuleVersion() {
 
 std::string AdsManager::moduleVersion(const sys::Bundle& main) {
     const auto folder = main.bundlePath() / "Tilvane_AdsModule_Tilvane_AdsModule.bundle";
-    std::ifstream file(folder / "Tilvane_AdsModule_Info.json");
-    if (!file) {
+    std::optional<std::string> text;
+    try {
+        // The module's information file names its version.
+        text = sys::readRegularFile(folder / "Tilvane_AdsModule_Info.json", 1024 * 1024,
+                                    sys::Links::follow);
+    } catch (const sys::FileError&) {
+    }
+    if (!text) {
         return "unknown";
     }
-    const auto info = nlohmann::json::parse(file, nullptr, false);
+    const auto info = nlohmann::json::parse(*text, nullptr, false);
     if (!info.is_object() || !info.contains("version") || !info.at("version").is_string()) {
         return "unknown";
     }

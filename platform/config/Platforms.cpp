@@ -7,20 +7,22 @@
 #include "system/foundation/Base64.hpp"
 #include "system/foundation/Hex.hpp"
 #include "system/foundation/JSONDecoder.hpp"
+#include "system/foundation/RegularFile.hpp"
 #include "system/runtime/Fatal.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/Device.hpp"
 #include "system/ui/Window.hpp"
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <set>
-#include <sstream>
 
 namespace tilvane {
 namespace {
+
+// The platform's configuration and information files are far smaller than this.
+constexpr std::size_t maximumResourceBytes = 16 * 1024 * 1024;
 
 // What the failure message shows in place of a key: never any of its characters.
 constexpr const char* keyMask = "<redacted>";
@@ -156,11 +158,9 @@ const std::string& Platforms::version() {
 std::string Platforms::versionIn(const std::filesystem::path& resourceFolder) {
     const auto info = resourceFolder / "Tilvane_Platforms_Tilvane_Platforms.bundle" /
                       "Tilvane_Platforms_Info.json";
-    std::ifstream file(info, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
     try {
-        const sys::JSONNode list = sys::JSONDecoder::parse(text.str());
+        const auto text = sys::readRegularFile(info, maximumResourceBytes, sys::Links::follow);
+        const sys::JSONNode list = sys::JSONDecoder::parse(text.value_or(""));
         if (const auto found = list.find("version");
             list.is_object() && found != list.end() && found->is_string()) {
             return found->get<std::string>();
@@ -184,16 +184,15 @@ Platforms::loadConfiguration(const std::filesystem::path& resourceFolder,
         throw PlatformsLoadError("could not find TilvPlatformsConfig file");
     }
     try {
-        std::ifstream file(path, std::ios::binary);
-        std::ostringstream content;
-        content << file.rdbuf();
-        if (!file) {
+        const auto read = sys::readRegularFile(path, maximumResourceBytes, sys::Links::follow);
+        if (!read) {
             throw std::runtime_error("The file could not be read.");
         }
+        const std::string& content = *read;
         std::shared_ptr<PlatformsConfig> config;
         if (key) {
             // Base64 is ASCII: text that is not UTF-8 is not Base64 either.
-            const auto cipher = sys::dataFromBase64(content.str());
+            const auto cipher = sys::dataFromBase64(content);
             if (!cipher) {
                 throw ConfigError::decryption();
             }
@@ -202,7 +201,7 @@ Platforms::loadConfiguration(const std::filesystem::path& resourceFolder,
                 std::string_view(reinterpret_cast<const char*>(plain.data()), plain.size()));
             config->key = keyMask;
         } else {
-            config = PlatformsConfig::decode(content.str());
+            config = PlatformsConfig::decode(content);
         }
         return config;
     } catch (const std::exception& error) {

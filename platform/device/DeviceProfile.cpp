@@ -3,15 +3,17 @@
 #include "system/foundation/HardwareModel.hpp"
 #include "system/foundation/JSONDecoder.hpp"
 #include "system/foundation/Locale.hpp"
+#include "system/foundation/RegularFile.hpp"
 #include "system/ui/Device.hpp"
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 namespace tilvane {
 namespace {
+
+// A device profile names a few values.
+constexpr std::size_t maximumProfileBytes = 1024 * 1024;
 
 std::optional<std::string> environmentValue(const char* name) {
     const char* value = std::getenv(name);
@@ -23,12 +25,10 @@ sys::JSONNode readProfileFile() {
     if (!path) {
         return sys::JSONNode::object();
     }
-    std::ifstream file(*path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
     try {
-        if (file) {
-            sys::JSONNode document = sys::JSONDecoder::parse(text.str());
+        if (const auto text =
+                sys::readRegularFile(*path, maximumProfileBytes, sys::Links::follow)) {
+            sys::JSONNode document = sys::JSONDecoder::parse(*text);
             if (document.is_object()) {
                 return document;
             }

@@ -3,10 +3,13 @@
 #include "system/foundation/DateFormatter.hpp"
 #include "system/foundation/FileManager.hpp"
 #include "system/foundation/Locale.hpp"
+#include "system/foundation/RegularFile.hpp"
 
-#include <fstream>
+#include <cerrno>
+#include <fcntl.h>
 #include <iostream>
 #include <mutex>
+#include <unistd.h>
 
 namespace tilvane {
 namespace {
@@ -44,19 +47,33 @@ void TilvLog::writeToLogFile(std::string_view text) {
     if (!error && size + text.size() + 1 > maximumFileSize) {
         std::filesystem::rename(path, path.string() + ".1", error);
     }
-    std::ofstream file(path, std::ios::binary | std::ios::app);
-    file << text << '\n';
+    try {
+        const auto file =
+            sys::openRegularFile(path, O_WRONLY | O_CREAT | O_APPEND, sys::Links::refuse);
+        const std::string line = std::string(text) + '\n';
+        for (std::size_t done = 0; done < line.size();) {
+            const ssize_t count = ::write(file->get(), line.data() + done, line.size() - done);
+            if (count < 0 && errno == EINTR) {
+                continue;
+            }
+            if (count <= 0) {
+                return; // the log keeps what it had: logging never fails the caller
+            }
+            done += static_cast<std::size_t>(count);
+        }
+    } catch (const sys::FileError&) {
+    }
 }
 
 std::string TilvLog::fullLog() {
     const std::lock_guard lock(fileMutex);
-    std::ifstream file(logPath(), std::ios::binary);
-    if (!file) {
+    try {
+        // Another writer may append past the rotation size before it rotates.
+        return sys::readRegularFile(logPath(), 2 * maximumFileSize, sys::Links::refuse)
+            .value_or("Empty");
+    } catch (const sys::FileError&) {
         return "Empty";
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 } // namespace tilvane

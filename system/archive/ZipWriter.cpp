@@ -1,10 +1,10 @@
 #include "system/archive/ZipWriter.hpp"
 
 #include "system/archive/ArchiveError.hpp"
+#include "system/foundation/RegularFile.hpp"
 #include "system/foundation/UUID.hpp"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <vector>
 #include <zip.h>
@@ -18,18 +18,20 @@ constexpr unsigned long unixHost = 3;
 constexpr unsigned long regularFileMode = 0100644;
 constexpr unsigned long zipVersion = 20;
 
+// The largest file an archive without its 64-bit extension holds.
+constexpr std::size_t maximumArchivedFileBytes = 0xFFFFFFFF;
+
 Data fileBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) {
+    std::optional<std::string> text;
+    try {
+        text = readRegularFile(file, maximumArchivedFileBytes, Links::refuse);
+    } catch (const FileError& error) {
+        throw ArchiveError(Reason::fileSystem, error.what());
+    }
+    if (!text) {
         throw ArchiveError(Reason::fileSystem, "Cannot read " + file.string());
     }
-    Data bytes(static_cast<std::size_t>(in.tellg()));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()),
-                 static_cast<std::streamsize>(bytes.size()))) {
-        throw ArchiveError(Reason::fileSystem, "Cannot read " + file.string());
-    }
-    return bytes;
+    return Data(text->begin(), text->end());
 }
 
 } // namespace

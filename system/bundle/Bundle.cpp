@@ -3,10 +3,10 @@
 #include "system/foundation/CodingError.hpp"
 #include "system/foundation/JSONDecoder.hpp"
 #include "system/foundation/Locale.hpp"
+#include "system/foundation/RegularFile.hpp"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 
 namespace sys {
@@ -22,10 +22,22 @@ std::optional<std::filesystem::path> pathSetting(const char* name) {
 
 // The document of a JSON file, read by the project's JSON reader (which bounds nesting and
 // refuses text the platform's reader refuses).
-nlohmann::json readJsonFile(const std::filesystem::path& file, std::istream& input) {
-    const std::string text{std::istreambuf_iterator<char>(input), {}};
+// A text table or the Info values are far smaller than this.
+constexpr std::size_t maximumJsonFileBytes = 16 * 1024 * 1024;
+
+// The JSON of `file`, or nothing when there is no such file.
+std::optional<nlohmann::json> readJsonFile(const std::filesystem::path& file) {
+    std::optional<std::string> text;
     try {
-        return JSONDecoder::parse(text);
+        text = readRegularFile(file, maximumJsonFileBytes, Links::follow);
+    } catch (const FileError& error) {
+        throw BundleError(error.what());
+    }
+    if (!text) {
+        return std::nullopt;
+    }
+    try {
+        return JSONDecoder::parse(*text);
     } catch (const DecodingError& error) {
         throw BundleError(file.string() + " is not valid JSON: " + error.what());
     }
@@ -38,8 +50,7 @@ Bundle::StringTables readStringTables(const std::filesystem::path& folder) {
         if (entry.path().extension() != ".json") {
             continue;
         }
-        std::ifstream input(entry.path(), std::ios::binary);
-        const nlohmann::json document = readJsonFile(entry.path(), input);
+        const nlohmann::json document = readJsonFile(entry.path()).value_or(nullptr);
         auto& table = tables[entry.path().stem().string()];
         if (!document.is_object()) {
             throw BundleError("Text table " + entry.path().string() + " is not a JSON object");
@@ -74,11 +85,11 @@ Bundle Bundle::at(const std::filesystem::path& folder,
     StringTables stringTables = readStringTables(tables);
 
     const std::filesystem::path file = folder / "Info.json";
-    std::ifstream input(file, std::ios::binary);
-    if (!input) {
+    const std::optional<nlohmann::json> read = readJsonFile(file);
+    if (!read) {
         return Bundle(std::nullopt, std::move(appStoreReceiptURL), std::move(stringTables), folder);
     }
-    const nlohmann::json document = readJsonFile(file, input);
+    const nlohmann::json& document = *read;
     if (!document.is_object()) {
         throw BundleError("Info values " + file.string() + " are not a JSON object");
     }

@@ -1,10 +1,9 @@
 #include "system/camera/Camera.hpp"
 
+#include "system/foundation/RegularFile.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 namespace sys::camera {
 namespace {
@@ -16,16 +15,20 @@ bool isJpegFile(const std::filesystem::path& path) {
     return extension == ".jpg" || extension == ".jpeg";
 }
 
+// A photo of the camera's folder is far smaller than this.
+constexpr std::size_t maximumPhotoFileBytes = 64 * 1024 * 1024;
+
 std::optional<Data> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::optional<std::string> bytes;
+    try {
+        bytes = readRegularFile(path, maximumPhotoFileBytes, Links::follow);
+    } catch (const FileError&) {
         return std::nullopt;
     }
-    Data bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
+    if (!bytes) {
         return std::nullopt;
     }
-    return bytes;
+    return Data(bytes->begin(), bytes->end());
 }
 
 } // namespace

@@ -1,10 +1,9 @@
 #include "system/camera/ImagePickerController.hpp"
 
+#include "system/foundation/RegularFile.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 namespace sys::camera {
 
@@ -44,12 +43,18 @@ std::vector<std::filesystem::path> PhotoLibrary::files() const {
 
 namespace {
 
+// A picture of the library's folder is far smaller than this.
+constexpr std::size_t maximumPictureFileBytes = 64 * 1024 * 1024;
+
 std::optional<Image> decodedFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                          std::istreambuf_iterator<char>()};
     try {
-        return ImageCodec::decode(bytes);
+        const auto text = readRegularFile(file, maximumPictureFileBytes, Links::follow);
+        if (!text) {
+            return std::nullopt;
+        }
+        return ImageCodec::decode(std::vector<std::uint8_t>(text->begin(), text->end()));
+    } catch (const FileError&) {
+        return std::nullopt;
     } catch (const ImageDecodingError&) {
         return std::nullopt;
     }

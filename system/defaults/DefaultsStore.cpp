@@ -103,17 +103,18 @@ void UserDefaults::Store::loadOnce() {
 // file exists but cannot be read; nothing is changed then.
 void UserDefaults::Store::reload() {
     const auto stamp = file_->stamp();
-    const std::optional<std::string> text = file_->read();
+    std::optional<std::string> text;
+    try {
+        text = file_->read(maximumFileBytes);
+    } catch (const FileTooLargeError& failure) {
+        setAside(failure.what());
+    }
     PropertyListFile::Members members;
     if (text) {
         try {
             members = PropertyListFile::readMembers(*text);
         } catch (const PropertyListFileError& failure) {
-            // Keeps the damaged bytes for inspection instead of overwriting them.
-            const auto aside = file_->moveAside(".damaged");
-            report(std::string(failure.what()) + "; " +
-                   (aside ? "moved to " + aside->string() : "it could not be moved aside") +
-                   " and starting empty");
+            setAside(failure.what());
         }
     }
     std::set<std::string> unreadable;
@@ -138,6 +139,13 @@ void UserDefaults::Store::reload() {
     }
     stamp_ = stamp;
     loaded_ = true;
+}
+
+// Keeps the damaged bytes for inspection instead of overwriting them.
+void UserDefaults::Store::setAside(const std::string& damage) {
+    const auto aside = file_->moveAside(".damaged");
+    report(damage + "; " + (aside ? "moved to " + aside->string() : "it could not be moved aside") +
+           " and starting empty");
 }
 
 void UserDefaults::Store::apply(const std::string& key,

@@ -23,6 +23,10 @@ namespace sys {
 // again. `flush` writes at once.
 class UserDefaults::Store : public std::enable_shared_from_this<Store> {
 public:
+    // A file larger than this is not read but set aside as damaged: the values the app keeps
+    // in its defaults come to far less.
+    static constexpr std::size_t maximumFileBytes = 64 * 1024 * 1024;
+
     // A store in memory only.
     Store()
         : loaded_(true) {}
@@ -53,6 +57,7 @@ private:
     void apply(const std::string& key, const std::optional<PropertyListValue>& value);
     void changed(const std::string& key, std::optional<PropertyListValue> value);
     void report(const std::string& what) const;
+    void setAside(const std::string& damage);
 
     std::optional<StateFile> file_;
     Executor* writer_ = nullptr;

@@ -18,67 +18,10 @@ namespace fs = std::filesystem;
                          what + " " + path.string());
 }
 
-// Retries a call that a signal interrupted.
-template <class Call>
-auto retrying(Call call) {
-    auto result = call();
-    while (result < 0 && errno == EINTR) {
-        result = call();
-    }
-    return result;
-}
-
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor)
-        : descriptor_(descriptor) {}
-    ~Descriptor() {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return descriptor_; }
-    // Closes now, so that a failing close is seen.
-    int close() { return ::close(std::exchange(descriptor_, -1)); }
-
-private:
-    int descriptor_;
-};
-
 } // namespace
 
-std::optional<std::string> StateFile::read() const {
-    // Without waiting: a named pipe or a device in the file's place would block an open that
-    // waits, and is refused below like any file that cannot be read.
-    Descriptor file(
-        retrying([&] { return ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); }));
-    if (file.get() < 0) {
-        if (errno == ENOENT) {
-            return std::nullopt;
-        }
-        fail(errno, "Cannot open", file_);
-    }
-    struct stat status{};
-    if (::fstat(file.get(), &status) != 0) {
-        fail(errno, "Cannot look at", file_);
-    }
-    if (!S_ISREG(status.st_mode)) {
-        fail(EINVAL, "Not a regular file:", file_);
-    }
-    std::string content;
-    char buffer[65536];
-    while (true) {
-        const ssize_t count = retrying([&] { return ::read(file.get(), buffer, sizeof buffer); });
-        if (count < 0) {
-            fail(errno, "Cannot read", file_);
-        }
-        if (count == 0) {
-            return content;
-        }
-        content.append(buffer, static_cast<std::size_t>(count));
-    }
+std::optional<std::string> StateFile::read(std::size_t limit) const {
+    return readRegularFile(file_, limit, Links::refuse);
 }
 
 std::optional<StateFile::Stamp> StateFile::stamp() const {
@@ -96,20 +39,10 @@ void StateFile::write(std::string_view content) const {
     makeFolders(file_.parent_path());
     fs::path partial = file_;
     partial += ".partial";
-    Descriptor file(retrying(
-        [&] { return ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600); }));
-    if (file.get() < 0) {
-        fail(errno, "Cannot create", partial);
-    }
+    FileDescriptor file = *openRegularFile(partial, O_WRONLY | O_CREAT | O_TRUNC, Links::refuse);
     int error = ::fchmod(file.get(), 0600) == 0 ? 0 : errno;
-    for (std::size_t offset = 0; error == 0 && offset < content.size();) {
-        const ssize_t count = retrying(
-            [&] { return ::write(file.get(), content.data() + offset, content.size() - offset); });
-        if (count <= 0) {
-            error = count < 0 ? errno : EIO;
-        } else {
-            offset += static_cast<std::size_t>(count);
-        }
+    if (error == 0) {
+        error = writeAll(file.get(), content);
     }
     if (error == 0 && ::fsync(file.get()) != 0) {
         error = errno;
@@ -130,12 +63,8 @@ StateFile::Lock StateFile::lock() const {
     makeFolders(file_.parent_path());
     fs::path lockPath = file_;
     lockPath += ".lock";
-    const int descriptor =
-        retrying([&] { return ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); });
-    if (descriptor < 0) {
-        fail(errno, "Cannot open the lock", lockPath);
-    }
-    if (retrying([&] { return ::flock(descriptor, LOCK_EX); }) != 0) {
+    const int descriptor = openRegularFile(lockPath, O_RDWR | O_CREAT, Links::refuse)->release();
+    if (retryingOnSignal([&] { return ::flock(descriptor, LOCK_EX); }) != 0) {
         const int error = errno;
         ::close(descriptor);
         fail(error, "Cannot lock", lockPath);

@@ -4,6 +4,8 @@
 // copy when its content is damaged.
 #pragma once
 
+#include "system/foundation/RegularFile.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -13,10 +15,7 @@
 
 namespace sys {
 
-class StateFileError : public std::system_error {
-public:
-    using std::system_error::system_error;
-};
+using StateFileError = FileError;
 
 class StateFile {
 public:
@@ -48,10 +47,12 @@ public:
 
     const std::filesystem::path& path() const { return file_; }
 
-    // The content, or nothing when the file does not exist. Throws StateFileError when it
-    // exists but cannot be read (permission, too many open files, an I/O error) or is not a
-    // regular file (a named pipe, a device, a folder), without waiting on it.
-    std::optional<std::string> read() const;
+    // The content, or nothing when the file does not exist. Throws FileTooLargeError past
+    // `limit` bytes (the store's own limit: more than it ever writes, so damaged), and
+    // StateFileError when it exists but cannot be read (permission, too many open files, an I/O
+    // error) or is not a regular file (a named pipe, a device, a folder, a link), without
+    // waiting on it.
+    std::optional<std::string> read(std::size_t limit) const;
 
     // The stamp of the file as it is now: all zero when there is none; nothing when it cannot
     // be looked at.

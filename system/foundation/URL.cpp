@@ -96,10 +96,21 @@ URL URL::appendingPathComponent(std::string_view component, bool isDirectory) co
 
 std::string URL::redactedString() const {
     detail::URLParts parts = parts_;
+    parts.user.reset();
     parts.password.reset();
     parts.query.reset();
     parts.fragment.reset();
     return parts.compose();
+}
+
+URL URL::withoutUserInfo() const {
+    if (!parts_.user && !parts_.password) {
+        return *this;
+    }
+    detail::URLParts parts = parts_;
+    parts.user.reset();
+    parts.password.reset();
+    return URL(std::move(parts));
 }
 
 } // namespace sys

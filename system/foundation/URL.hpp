@@ -48,9 +48,11 @@ public:
     /// The same, with a trailing "/" when `isDirectory`.
     URL appendingPathComponent(std::string_view component, bool isDirectory) const;
 
-    /// The text without its password, query and fragment: for descriptions and logs, which
-    /// must not show secrets such as keys carried in query items.
+    /// The text without its user-info (user name and password), query and fragment: for
+    /// descriptions and logs, which must not show secrets such as keys carried in query items.
     std::string redactedString() const;
+    /// This URL without the user name and password of its authority.
+    URL withoutUserInfo() const;
 
     friend bool operator==(const URL& a, const URL& b) { return a.text_ == b.text_; }
 

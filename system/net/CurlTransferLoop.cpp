@@ -1,11 +1,13 @@
 #include "system/net/CurlTransferLoop.hpp"
 
+#include "system/foundation/RegularFile.hpp"
 #include "system/net/ReplyHeaderLine.hpp"
 #include "system/runtime/ScopedBlockingCall.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <openssl/err.h>
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <string_view>
@@ -51,24 +53,62 @@ bool equalsIgnoringCase(std::string_view text, std::string_view lowerCase) {
         [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
-// True when a reply announces a body longer than `limit`; a length too long to count is too
-// long. A reply to HEAD, an interim reply and one without a body announce no body.
-bool announcesTooMuch(const Transfer& transfer, std::string_view length) {
+// The length a Content-Length value gives: one decimal number, or a list of the same number
+// repeated (as a proxy may join repeated fields); nothing for anything else ("0x10", "+5",
+// "5, 10", a length too long to count).
+std::optional<std::uint64_t> lengthOf(std::string_view value) {
+    std::optional<std::uint64_t> length;
+    while (true) {
+        const std::size_t comma = value.find(',');
+        std::string_view item = value.substr(0, comma);
+        while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) {
+            item.remove_prefix(1);
+        }
+        while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) {
+            item.remove_suffix(1);
+        }
+        if (item.empty()) {
+            return std::nullopt;
+        }
+        std::uint64_t number = 0;
+        for (const char c : item) {
+            const auto digit = static_cast<std::uint64_t>(c - '0');
+            if (c < '0' || c > '9' || number > (UINT64_MAX - digit) / 10) {
+                return std::nullopt;
+            }
+            number = number * 10 + digit;
+        }
+        if (length && *length != number) {
+            return std::nullopt;
+        }
+        length = number;
+        if (comma == std::string_view::npos) {
+            return length;
+        }
+        value.remove_prefix(comma + 1);
+    }
+}
+
+// Takes in one Content-Length field of the reply; false when the reply's framing is invalid
+// (a value that is no length, or fields that disagree), which fails the transfer.
+bool takeLength(Transfer& transfer, std::string_view value) {
+    const auto length = lengthOf(value);
+    if (!length || (transfer.announcedLength && *transfer.announcedLength != *length)) {
+        transfer.badFraming = true;
+        return false;
+    }
+    transfer.announcedLength = length;
+    return true;
+}
+
+// True when a reply announces a body longer than the transfer's limit. A reply to HEAD, an
+// interim reply and one without a body announce no body.
+bool announcesTooMuch(const Transfer& transfer) {
     if (transfer.method == "HEAD" || transfer.replyStatus < 200 || transfer.replyStatus == 204 ||
         transfer.replyStatus == 304) {
         return false;
     }
-    std::size_t announced = 0;
-    for (const char c : length) {
-        if (c < '0' || c > '9') {
-            return false; // not a length: libcurl refuses the reply itself
-        }
-        if (announced > (transfer.maximumBytes - static_cast<std::size_t>(c - '0')) / 10) {
-            return true;
-        }
-        announced = announced * 10 + static_cast<std::size_t>(c - '0');
-    }
-    return false;
+    return transfer.announcedLength && *transfer.announcedLength > transfer.maximumBytes;
 }
 
 std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* user) {
@@ -81,6 +121,8 @@ std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* 
         transfer.replyStatus = statusOfLine(line);
         transfer.headerFields = 0;
         transfer.headerBytes = bytes;
+        transfer.inHeader = true;
+        transfer.announcedLength.reset();
         transfer.decoder.reset();
         transfer.codingKnown = false;
         return bytes;
@@ -90,14 +132,23 @@ std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* 
         transfer.headersTooLarge = true;
         return 0;
     }
+    if (line == "\r\n" || line == "\n") {
+        transfer.inHeader = false;
+        return bytes;
+    }
     const auto field = headerFieldOf(line);
     if (!field) {
-        return bytes; // the blank end line, or a malformed or folded line: skipped
+        return bytes; // a malformed or folded line: skipped
     }
     const auto [name, value] = *field;
-    if (equalsIgnoringCase(name, "content-length") && announcesTooMuch(transfer, value)) {
-        transfer.bodyTooLarge = true;
-        return 0; // fails at once rather than after reading up to the limit
+    if (equalsIgnoringCase(name, "content-length")) {
+        if (!takeLength(transfer, value)) {
+            return 0;
+        }
+        if (announcesTooMuch(transfer)) {
+            transfer.bodyTooLarge = true;
+            return 0; // fails at once rather than after reading up to the limit
+        }
     }
     if (++transfer.headerFields > kMaximumReplyHeaderFields) {
         transfer.headersTooLarge = true;
@@ -107,17 +158,43 @@ std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* 
     return bytes;
 }
 
-// Adds the certificates of the transfer's extra trust files to those libcurl trusts (the
-// system's), for a connection about to be set up.
+// Adds the certificates of the transfer's extra trust to those libcurl trusts (the system's),
+// for a connection about to be set up. libcurl never opens the files itself.
 CURLcode addExtraTrust(CURL*, void* context, void* user) {
     const auto& transfer = *static_cast<const Transfer*>(user);
     X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(context));
-    for (const std::string& file : transfer.extraTrustFiles) {
-        if (!store || X509_STORE_load_file(store, file.c_str()) != 1) {
-            ERR_clear_error(); // an unreadable file adds nothing; the system's trust still holds
+    for (const std::string& pem : transfer.extraTrust) {
+        BIO* text = store ? BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())) : nullptr;
+        STACK_OF(X509_INFO)* entries =
+            text ? PEM_X509_INFO_read_bio(text, nullptr, nullptr, nullptr) : nullptr;
+        for (int i = 0; entries && i < sk_X509_INFO_num(entries); ++i) {
+            if (X509* certificate = sk_X509_INFO_value(entries, i)->x509) {
+                X509_STORE_add_cert(store, certificate); // a repeated one is already trusted
+            }
         }
+        sk_X509_INFO_pop_free(entries, X509_INFO_free);
+        BIO_free(text);
+        ERR_clear_error(); // a text without certificates adds nothing
     }
     return CURLE_OK;
+}
+
+// Reads the transfer's extra trust files, refusing what is not a regular file of a fitting size
+// (a named pipe would stall the transfer thread); the reason a file cannot be used, or nothing.
+std::optional<std::string> readExtraTrust(Transfer& transfer) {
+    for (const std::string& file : transfer.extraTrustFiles) {
+        try {
+            auto pem = readRegularFile(file, kMaximumTrustFileBytes, Links::follow);
+            if (!pem) {
+                return "the trusted certificate authorities file does not exist: " + file;
+            }
+            transfer.extraTrust.push_back(std::move(*pem));
+        } catch (const FileError& refused) {
+            return std::string("the trusted certificate authorities file cannot be used: ") +
+                   refused.what();
+        }
+    }
+    return std::nullopt;
 }
 
 bool startsSecure(const Transfer& transfer) {
@@ -208,7 +285,7 @@ bool prepare(Transfer& transfer) {
     // out unprotected.
     ok = ok && curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR,
                                 startsSecure(transfer) ? "https" : "http,https") == CURLE_OK;
-    if (!transfer.extraTrustFiles.empty()) {
+    if (!transfer.extraTrust.empty()) {
         curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, addExtraTrust);
         curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &transfer);
     }
@@ -377,6 +454,12 @@ void CurlTransferLoop::run() {
 void CurlTransferLoop::admit(const std::shared_ptr<Transfer>& transfer) {
     transfer->started = Clock::now();
     transfer->lastActivity = transfer->started;
+    // A transfer in clear goes on without the extra trust it has no use for.
+    if (const auto refused = readExtraTrust(*transfer); refused && startsSecure(*transfer)) {
+        finish(*transfer, UrlError(UrlError::Code::secureConnectionFailed,
+                                   transfer->request.url.redactedString(), *refused));
+        return;
+    }
     if (!prepare(*transfer)) {
         finish(*transfer, UrlError(UrlError::Code::unknown, transfer->request.url.redactedString(),
                                    "the transfer could not be set up"));
@@ -401,7 +484,13 @@ void CurlTransferLoop::collectFinished() {
         if (transfer.bodyTooLarge) {
             finish(transfer, UrlError(UrlError::Code::dataLengthExceedsMaximum,
                                       transfer.request.url.redactedString()));
-        } else if (transfer.headersTooLarge) {
+        } else if (transfer.badFraming) {
+            finish(transfer, UrlError(UrlError::Code::badServerResponse,
+                                      transfer.request.url.redactedString(),
+                                      "the reply's Content-Length is not one decimal length"));
+        } else if (transfer.headersTooLarge ||
+                   (result == CURLE_OUT_OF_MEMORY && transfer.inHeader)) {
+            // libcurl refuses a single header line past its own limit as out of memory.
             finish(transfer, UrlError(UrlError::Code::badServerResponse,
                                       transfer.request.url.redactedString(),
                                       "the reply's header is too large"));
@@ -419,8 +508,10 @@ void CurlTransferLoop::collectFinished() {
             curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &effective);
             HttpResponse response = std::move(transfer.response);
             response.statusCode = static_cast<int>(status);
+            // A redirect may name a user and password: the reply's URL never carries them.
             response.url = (effective ? URL::fromString(effective) : std::nullopt)
-                               .value_or(transfer.request.url);
+                               .value_or(transfer.request.url)
+                               .withoutUserInfo();
             finish(transfer, std::move(response));
         }
     }

@@ -36,8 +36,10 @@ struct Transfer {
     std::string method;
     // The session that started the transfer.
     const void* owner = nullptr;
-    // Files of certificates trusted beside the system's.
+    // Files of certificates trusted beside the system's, and their PEM text, read when the
+    // transfer is admitted.
     std::vector<std::string> extraTrustFiles;
+    std::vector<std::string> extraTrust;
     Executor* executor = nullptr;
     std::function<void(DataTaskResult)> completion;
     std::atomic<bool> cancelRequested{false};
@@ -56,11 +58,15 @@ struct Transfer {
     int replyStatus = 0;          // of the reply whose header lines are coming in
     std::size_t headerFields = 0; // of that reply
     std::size_t headerBytes = 0;  // of that reply, its status line included
+    bool inHeader = false;        // between that reply's status line and its blank end line
+    // The body length that reply's Content-Length fields announce, once one has come in.
+    std::optional<std::uint64_t> announcedLength;
     // How that reply's body is decoded, chosen at its first bytes from its Content-Encoding.
     bool codingKnown = false;
     std::optional<ContentDecoder> decoder;
     bool bodyTooLarge = false;
     bool headersTooLarge = false;
+    bool badFraming = false; // a Content-Length that is not one decimal length
     bool undecodable = false;
 };
 
@@ -68,6 +74,10 @@ struct Transfer {
 /// response, so that no server can make the transfer thread work through an unbounded header.
 inline constexpr std::size_t kMaximumReplyHeaderFields = 1000;
 inline constexpr std::size_t kMaximumReplyHeaderBytes = 256 * 1024;
+
+/// A file of trusted certificates larger than this is not one: the system's whole bundle is a
+/// fraction of it.
+inline constexpr std::size_t kMaximumTrustFileBytes = 16 * 1024 * 1024;
 
 /// Runs transfers on a thread of its own; each ends exactly once, with its completion posted
 /// to its executor. Time-outs and cancellation are checked on every turn of the loop.

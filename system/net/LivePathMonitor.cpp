@@ -1,9 +1,9 @@
 #include "system/net/LivePathMonitor.hpp"
 
+#include "system/foundation/RegularFile.hpp"
 #include "system/runtime/Fatal.hpp"
 
 #include <filesystem>
-#include <fstream>
 #include <ifaddrs.h>
 #include <iterator>
 #include <net/if.h>
@@ -15,11 +15,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A file of the kernel's interface folders holds one short value.
+constexpr std::size_t maximumValueFileBytes = 64 * 1024;
+
 std::string readSmallFile(const fs::path& file) {
-    std::ifstream in(file);
-    std::string text;
-    std::getline(in, text, '\0');
-    return text;
+    try {
+        return readRegularFile(file, maximumValueFileBytes, Links::follow).value_or("");
+    } catch (const FileError&) {
+        return {};
+    }
 }
 
 InterfaceType typeOf(const std::string& name, unsigned flags) {

@@ -1,10 +1,12 @@
 #include "system/net/UrlCache.hpp"
 
+#include "system/foundation/RegularFile.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <ctime>
-#include <fstream>
+#include <fcntl.h>
 #include <functional>
 #include <iomanip>
 #include <sstream>
@@ -172,13 +174,19 @@ fs::path UrlCache::fileFor(const URL& url) const {
 std::optional<CachedResponse> UrlCache::cachedResponse(const URL& url) const {
     std::lock_guard lock(mutex_);
     const fs::path file = fileFor(url);
-    std::error_code error;
-    const auto size = fs::file_size(file, error);
-    if (error) {
+    std::optional<std::string> entry;
+    try {
+        // No entry is larger than the whole cache: a larger file is not one of its entries.
+        entry = readRegularFile(file, diskCapacity_, Links::refuse);
+    } catch (const FileError&) {
+        return std::nullopt; // not an entry this cache can read: a miss
+    }
+    if (!entry) {
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    return deserialised(in, url, static_cast<std::size_t>(size));
+    const std::size_t size = entry->size();
+    std::istringstream in(std::move(*entry));
+    return deserialised(in, url, size);
 }
 
 void UrlCache::store(const URL& url, const HttpResponse& response,
@@ -194,13 +202,15 @@ void UrlCache::store(const URL& url, const HttpResponse& response,
     fs::create_directories(directory_, error);
     const fs::path file = fileFor(url);
     const fs::path partial = file.string() + ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(entry.data(), static_cast<std::streamsize>(entry.size()));
-        if (!out) {
+    try {
+        auto out = openRegularFile(partial, O_WRONLY | O_CREAT | O_TRUNC, Links::refuse);
+        const int failed = writeAll(out->get(), entry);
+        if (out->close() != 0 || failed != 0) {
             fs::remove(partial, error);
             return;
         }
+    } catch (const FileError&) {
+        return; // something that is not the cache's own file is in the way: nothing is kept
     }
     fs::rename(partial, file, error); // readers see the old entry or the new one, never half
     trimToCapacity();

@@ -24,9 +24,14 @@ class CurlTransferLoop;
 /// "https" URLs are loaded, also across redirects, and a request that starts on "https" follows
 /// only redirects to "https". Certificates are checked against the system's trust, plus the
 /// certificates of the PEM file named by the environment variable SSL_CERT_FILE when it is set
-/// and those of the configuration's `trustedCertificateAuthoritiesFile`. Replies with a gzip or
-/// deflate content coding are decoded; one whose coded body is cut off or followed by other
-/// bytes fails with `UrlError::Code::cannotDecodeContentData`.
+/// and those of the configuration's `trustedCertificateAuthoritiesFile`; such a file that is
+/// missing, is not a regular file (a named pipe, a device) or is too large fails every task that
+/// starts on "https" at once with `UrlError::Code::secureConnectionFailed`, and is never waited
+/// on. Replies with a gzip or deflate content coding are decoded; one whose coded body is cut off
+/// or followed by other bytes fails with `UrlError::Code::cannotDecodeContentData`. A reply whose
+/// Content-Length is not one decimal length (two that differ, "0x10", "+5") fails with
+/// `UrlError::Code::badServerResponse` and is not cached, as does one whose header is too large.
+/// The URL a response reports never carries user-info, even when a redirect named one.
 class UrlSession {
 public:
     using Completion = std::function<void(DataTaskResult)>;

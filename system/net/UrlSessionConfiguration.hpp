@@ -26,7 +26,8 @@ struct UrlSessionConfiguration {
     static constexpr std::size_t defaultMaximumResponseBytes = 16u * 1024 * 1024;
     /// A PEM file of certificate authorities trusted beside the system's (and beside those of
     /// the file named by SSL_CERT_FILE), as for a local service signed by a private authority;
-    /// empty adds none. An unreadable file adds nothing.
+    /// empty adds none. A file that cannot be used fails the tasks that start on "https" (see
+    /// `UrlSession`).
     std::string trustedCertificateAuthoritiesFile;
     /// Where GET replies are kept and looked up (see `CachePolicy`); none keeps nothing.
     std::shared_ptr<UrlCache> urlCache;

@@ -1,7 +1,8 @@
 #include "system/privacy/CameraAuthorization.hpp"
 
+#include "system/foundation/StateFile.hpp"
+
 #include <array>
-#include <fstream>
 #include <string>
 #include <utility>
 
@@ -15,6 +16,9 @@ constexpr std::array<std::pair<Status, const char*>, 3> determined{{
     {Status::denied, "denied"},
     {Status::authorized, "authorized"},
 }};
+
+// The file holds one word.
+constexpr std::size_t maximumFileBytes = 64;
 
 } // namespace
 
@@ -54,7 +58,13 @@ void CameraAuthorization::keepIn(std::filesystem::path file) {
     const std::lock_guard lock(mutex_);
     // Anything but one of the words this class writes leaves the status as it is.
     std::string word;
-    std::ifstream(file) >> word;
+    try {
+        word = StateFile(file).read(maximumFileBytes).value_or("");
+    } catch (const FileError&) {
+    }
+    if (!word.empty() && word.back() == '\n') {
+        word.pop_back();
+    }
     for (const auto& [status, name] : determined) {
         if (word == name) {
             status_ = status;
@@ -69,7 +79,11 @@ void CameraAuthorization::storeLocked() const {
     }
     for (const auto& [status, name] : determined) {
         if (status == status_) {
-            std::ofstream(*file_, std::ios::trunc) << name << '\n';
+            try {
+                StateFile(*file_).write(std::string(name) + "\n");
+            } catch (const FileError&) {
+                // asked again at the next launch
+            }
             return;
         }
     }

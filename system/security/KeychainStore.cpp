@@ -159,9 +159,15 @@ Status KeychainStore::refresh(std::optional<StateFile::Lock>& fileLock, bool for
 
 // Under the file's lock. Throws StateFileError when the file exists but cannot be read.
 void KeychainStore::load() const {
-    const std::optional<std::string> text = file_->read();
     items_.clear();
     nextReference_ = 1;
+    std::optional<std::string> text;
+    try {
+        text = file_->read(maximumFileBytes);
+    } catch (const FileTooLargeError&) {
+        setAside();
+        return;
+    }
     if (!text) {
         return;
     }
@@ -189,13 +195,17 @@ void KeychainStore::load() const {
         }
         items_ = std::move(items);
         nextReference_ = nextReference;
-    } catch (const std::exception& error) {
-        const auto aside = file_->moveAside(".unreadable");
-        std::cerr << "Keychain file " << file_->path() << " cannot be read (damaged content); "
-                  << (aside ? "it was moved to " + aside->string()
-                            : std::string("it could not be moved aside"))
-                  << " and the keychain starts empty\n";
+    } catch (const std::exception&) {
+        setAside();
     }
+}
+
+void KeychainStore::setAside() const {
+    const auto aside = file_->moveAside(".unreadable");
+    std::cerr << "Keychain file " << file_->path() << " cannot be read (damaged content); "
+              << (aside ? "it was moved to " + aside->string()
+                        : std::string("it could not be moved aside"))
+              << " and the keychain starts empty\n";
 }
 
 Status KeychainStore::commit(std::vector<Item> items, std::uint64_t nextReference) {

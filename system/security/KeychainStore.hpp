@@ -30,6 +30,9 @@ namespace sys::security {
 class KeychainStore {
 public:
     static constexpr const char* defaultAccessGroup = "default";
+    // A file larger than this is damaged: the app's items (keys, tokens, identifiers) come to a
+    // few kilobytes.
+    static constexpr std::size_t maximumFileBytes = 4 * 1024 * 1024;
 
     // The app's keychain: the file "keychain.json" in `defaultFolder()`. Without a folder every
     // operation fails with status::ioError.
@@ -92,6 +95,8 @@ private:
     // Under the mutex: takes the file's lock and reads the file again when it changed since it
     // was last read; status::ioError when it cannot be read. Stores in memory need neither.
     Status refresh(std::optional<StateFile::Lock>& lock, bool forWriting) const;
+    // Moves a damaged file aside, with a message on standard error.
+    void setAside() const;
     void load() const;
     Status commit(std::vector<Item> items, std::uint64_t nextReference);
 

@@ -1,10 +1,9 @@
 #include "system/store/AppStore.hpp"
 
+#include "system/foundation/RegularFile.hpp"
 #include "system/runtime/ThreadPool.hpp"
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace sys::store {
@@ -18,13 +17,16 @@ std::optional<std::string> environmentValue(const char* name) {
     return std::string(value);
 }
 
-std::string fileText(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
+// A certificate in PEM is a few kilobytes.
+constexpr std::size_t maximumCertificateFileBytes = 1024 * 1024;
+
+// The text of the file, or nothing (no trusted certificate) when it cannot be read.
+std::string certificateText(const std::filesystem::path& path) {
+    try {
+        return readRegularFile(path, maximumCertificateFileBytes, Links::follow).value_or("");
+    } catch (const FileError&) {
         return {};
     }
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
 std::optional<Storefront> storefrontFromSetting(const std::optional<std::string>& setting) {
@@ -80,7 +82,7 @@ void AppStore::reset() {
     const auto certificate = environmentValue("VELMORA_STORE_CERTIFICATE");
     const auto folder = environmentValue("VELMORA_RECEIPT_REFRESH_DIR");
     const std::lock_guard lock(mutex_);
-    trustedCertificatePEM_ = certificate ? fileText(*certificate) : std::string();
+    trustedCertificatePEM_ = certificate ? certificateText(*certificate) : std::string();
     refreshFolder_ = folder ? std::optional<std::filesystem::path>(*folder) : std::nullopt;
     storefront_ = storefrontFromSetting(environmentValue("VELMORA_STOREFRONT"));
     refreshCount_ = 0;

@@ -1,9 +1,8 @@
 #include "system/store/ReceiptReader.hpp"
 
+#include "system/foundation/RegularFile.hpp"
 #include "system/store/DerReader.hpp"
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <openssl/bio.h>
 #include <openssl/pem.h>
@@ -31,17 +30,18 @@ std::vector<unsigned char> readReceiptFile(const std::filesystem::path& receipt)
     if (!std::filesystem::is_regular_file(receipt, error)) {
         throw ReceiptError(ReceiptError::Reason::missing, "No receipt at " + receipt.string());
     }
-    const auto size = std::filesystem::file_size(receipt, error);
-    if (error || size > ReceiptReader::maximumReceiptBytes) {
+    std::optional<std::string> text;
+    try {
+        text = readRegularFile(receipt, ReceiptReader::maximumReceiptBytes, Links::follow);
+    } catch (const FileTooLargeError&) {
         throw ReceiptError(ReceiptError::Reason::unreadable, "The receipt is too large");
-    }
-    std::ifstream file(receipt, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
-                                     std::istreambuf_iterator<char>());
-    if (!file.good() && !file.eof()) {
+    } catch (const FileError&) {
         throw ReceiptError(ReceiptError::Reason::unreadable, "The receipt cannot be read");
     }
-    return bytes;
+    if (!text) {
+        throw ReceiptError(ReceiptError::Reason::missing, "No receipt at " + receipt.string());
+    }
+    return std::vector<unsigned char>(text->begin(), text->end());
 }
 
 StorePointer trustStore(const std::string& certificatePEM) {

@@ -1,9 +1,10 @@
 #include "Velmora/App/Driving/DriverScript.hpp"
 
+#include "system/foundation/RegularFile.hpp"
+
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <utility>
 
 namespace velmora::driving {
@@ -68,18 +69,18 @@ std::vector<ScriptStep> parseDriverScript(const std::string& text, const std::st
 }
 
 std::vector<ScriptStep> readDriverScript(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::optional<std::string> text;
+    try {
+        text = sys::readRegularFile(file, maximumScriptSize, sys::Links::follow);
+    } catch (const sys::FileTooLargeError&) {
+        throw ScriptError(file.string() + ": larger than a script can be (1 MB)");
+    } catch (const sys::FileError& error) {
+        throw ScriptError(file.string() + ": cannot be read (" + error.what() + ")");
+    }
+    if (!text) {
         throw ScriptError(file.string() + ": cannot be read");
     }
-    std::string text;
-    text.resize(maximumScriptSize + 1);
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > maximumScriptSize) {
-        throw ScriptError(file.string() + ": larger than a script can be (1 MB)");
-    }
-    return parseDriverScript(text, file.string());
+    return parseDriverScript(*text, file.string());
 }
 
 } // namespace velmora::driving

@@ -1,8 +1,9 @@
 #include "Velmora/App/Driving/PhotoFile.hpp"
 
+#include "system/foundation/RegularFile.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
 
-#include <fstream>
+#include <optional>
 #include <vector>
 
 namespace velmora::driving {
@@ -29,14 +30,18 @@ sys::ui::Image readPhoto(const std::filesystem::path& file) {
         throw PhotoError("too large (" + std::to_string(size >> 20) + " MB; at most " +
                          std::to_string(maximumPhotoBytes >> 20) + " MB)");
     }
-    std::ifstream in(file, std::ios::binary);
-    std::vector<std::uint8_t> bytes;
-    if (in) {
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    if (!in && !in.eof()) {
+    std::optional<std::string> text;
+    try {
+        text = sys::readRegularFile(file, maximumPhotoBytes, sys::Links::follow);
+    } catch (const sys::FileTooLargeError&) {
+        throw PhotoError("too large (at most " + std::to_string(maximumPhotoBytes >> 20) + " MB)");
+    } catch (const sys::FileError&) {
         throw PhotoError("cannot be read");
     }
+    if (!text) {
+        throw PhotoError("no such file");
+    }
+    const std::vector<std::uint8_t> bytes(text->begin(), text->end());
     if (!startsWith(bytes, {0xFF, 0xD8, 0xFF}) &&
         !startsWith(bytes, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) {
         throw PhotoError("not an image (a photo is a JPEG or PNG file)");

@@ -5,6 +5,7 @@
 #include "libs/storage/TorvChronel/TestScheduler.hpp"
 #include "system/foundation/JSONEncoder.hpp"
 #include "system/testing/GrowthCheck.hpp"
+#include "system/testing/HostileFiles.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
 #include <csignal>
@@ -172,6 +173,31 @@ TEST_F(PendingEventFileTest, AFileThatIsNotARegularFileIsLeftAlone) {
     settle(*storage);
     EXPECT_TRUE(std::filesystem::is_fifo(file_));
     EXPECT_TRUE(store_->object(storages::KVStorageKey<sys::Data>(EventStorageImpl::storageKey)));
+}
+
+// A file far larger than the journal ever grows is damaged: it is set aside from its size alone,
+// without being taken into memory; the events of the key-value store are kept, and the next run
+// starts a new file with them.
+TEST_F(PendingEventFileTest, AHugeFileIsSetAsideAsDamagedWithoutBeingRead) {
+    const storages::KVStorageKey<sys::Data> key(EventStorageImpl::storageKey);
+    const std::string list = sys::JSONEncoder().encodeToString(std::vector{event("A")});
+    store_->set(sys::Data(list.begin(), list.end()), key);
+    std::filesystem::create_directories(file_.parent_path());
+    sys::testing::makeSparseFile(file_);
+    const std::size_t peakBefore = sys::testing::peakResidentBytes();
+    auto storage = startStorage();
+    EXPECT_EQ(idsOf(storage->pendingEvents()), (std::vector<std::string>{"A"}));
+    EXPECT_LT(sys::testing::peakResidentBytes() - peakBefore, std::size_t{64} << 20);
+    auto aside = file_;
+    aside += ".damaged";
+    EXPECT_EQ(std::filesystem::file_size(aside),
+              static_cast<std::uintmax_t>(sys::testing::kHugeFileBytes));
+    storage->addEvent(event("B"));
+    settle(*storage);
+    listener_.triggerSessionEnd();
+    settle(*storage);
+    EXPECT_EQ(reloadedIds(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_TRUE(std::filesystem::is_regular_file(file_));
 }
 
 // Each change costs its own line: a burst grows linearly with its length, also with a long list

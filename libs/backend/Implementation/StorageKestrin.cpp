@@ -37,7 +37,7 @@ persistence::Storage<sys::Data> kestrinStateBytes(const KestrinPersistence& pers
         if (const auto folder = storageFolder(*persistence.storageDirectoryName)) {
             base = persistenceimplementation::fileOrNothing(
                 *folder / "kestrin.storage.persisted",
-                persistenceimplementation::WritingOptions::atomic);
+                persistenceimplementation::WritingOptions::atomic, kestrinStateFileMaximumBytes);
         }
     }
     return strictlyEncrypted(std::move(base), sys::dataFromString(persistence.persistenceKey),

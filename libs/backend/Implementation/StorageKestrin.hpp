@@ -11,6 +11,7 @@
 #include "libs/storage/TorvChronel/Scheduler.hpp"
 #include "system/defaults/UserDefaults.hpp"
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,9 +28,13 @@ struct KestrinPersistence {
     sys::UserDefaults userDefaults = sys::UserDefaults::standard();
 };
 
+// A state file larger than this is damaged: the state (the cached setup response and the
+// experiments) comes to far less.
+inline constexpr std::size_t kestrinStateFileMaximumBytes = 16 * 1024 * 1024;
+
 // The decrypted bytes of the state: in the file when a folder is named and can be made, else
-// in the given user-defaults entry. Nothing stored reads as nothing; bytes that do not decrypt
-// fail the read.
+// in the given user-defaults entry. Nothing stored reads as nothing; bytes that do not decrypt,
+// and a file larger than kestrinStateFileMaximumBytes, fail the read.
 persistence::Storage<sys::Data> kestrinStateBytes(const KestrinPersistence& persistence,
                                                   persistence::Storage<sys::Data> defaultsEntry);
 

@@ -204,7 +204,7 @@ TEST(KestrinStorageLayers, FileStorageWritesWholeFilesAndAWrongKeyDoesNotDecrypt
     const sys::testing::TemporaryFolder temporary{"kestrin-store"};
     const auto path = temporary.path() / "state";
     const persistence::Storage<sys::Data> file = persistenceimplementation::fileOrNothing(
-        path, persistenceimplementation::WritingOptions::atomic);
+        path, persistenceimplementation::WritingOptions::atomic, kestrinStateFileMaximumBytes);
     EXPECT_EQ(file.get(), std::nullopt);
     const auto encrypted = strictlyEncrypted(file, sys::dataFromString(key32), iv16);
     encrypted.set(sys::dataFromString("secret state"));

@@ -1,4 +1,5 @@
 #include "libs/diagnostics/FileStorage.hpp"
+#include "system/testing/HostileFiles.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
 #include <atomic>
@@ -104,6 +105,44 @@ TEST_F(FileStorageTest, PathInMissingFolderCannotBeOpened) {
         EXPECT_EQ(error.openErrno(), 2);
         EXPECT_STREQ(error.what(), "Cannot open file. Errno: 2");
     }
+}
+
+// Neither the queue file nor its lock is opened in a way that can wait: a named pipe in the
+// place of either fails the access at once and leaves the lock free for the next access.
+TEST_F(FileStorageTest, ANamedPipeInThePlaceOfTheFileOrItsLockFailsAtOnce) {
+    for (const char* suffix : {"", ".lock"}) {
+        SCOPED_TRACE(std::string("pipe at numbers.json") + suffix);
+        std::filesystem::remove(path);
+        auto lockPath = path;
+        lockPath += ".lock";
+        std::filesystem::remove(lockPath);
+        auto pipe = path;
+        pipe += suffix;
+        sys::testing::makePipe(pipe);
+        for (int access = 0; access < 2; ++access) {
+            const bool returned = sys::testing::returnsWithin(std::chrono::seconds(5), pipe, [&] {
+                try {
+                    read(false);
+                    ADD_FAILURE() << "the access went ahead";
+                } catch (const std::system_error& refused) {
+                    EXPECT_EQ(refused.code(), std::errc::invalid_argument) << refused.what();
+                } catch (const LockedFile::Error& refused) {
+                    EXPECT_EQ(refused.openErrno(), EINVAL) << refused.what();
+                }
+            });
+            EXPECT_TRUE(returned) << "access " << access << " waited";
+        }
+        std::filesystem::remove(pipe);
+    }
+}
+
+// A queue file far larger than the engine writes is refused from its size alone, so that it is
+// moved aside as damaged, without being taken into memory.
+TEST_F(FileStorageTest, AHugeFileIsRefusedWithoutBeingRead) {
+    sys::testing::makeSparseFile(path);
+    const std::size_t peakBefore = sys::testing::peakResidentBytes();
+    EXPECT_THROW(read(), std::length_error);
+    EXPECT_LT(sys::testing::peakResidentBytes() - peakBefore, std::size_t{64} << 20);
 }
 
 // Runs `child` in a forked process, which then exits; answers its pid.

@@ -1,9 +1,9 @@
 #include "libs/storage/PersistenceImplementation/FileStorage.hpp"
 
+#include "system/foundation/RegularFile.hpp"
+
 #include <cerrno>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -16,24 +16,26 @@ namespace {
                                             std::error_code(error, std::generic_category()));
 }
 
-sys::Data readFile(const std::filesystem::path& path) {
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        fail("The file cannot be opened", path, errno ? errno : ENOENT);
+std::optional<sys::Data> readFile(const std::filesystem::path& path, std::size_t limit) {
+    try {
+        const auto content = sys::readRegularFile(path, limit, sys::Links::refuse);
+        if (!content) {
+            return std::nullopt;
+        }
+        return sys::Data(content->begin(), content->end());
+    } catch (const sys::FileError& failure) {
+        throw std::filesystem::filesystem_error(failure.what(), path, failure.code());
     }
-    sys::Data bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        fail("The file cannot be read", path, EIO);
-    }
-    return bytes;
 }
 
 // The file is private to the user (mode 0600), as it holds the app's state.
 void writeFile(const std::filesystem::path& path, const sys::Data& bytes) {
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (descriptor < 0) {
-        fail("The file cannot be written", path, errno);
+    int descriptor = -1;
+    try {
+        descriptor =
+            sys::openRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, sys::Links::refuse)->release();
+    } catch (const sys::FileError& failure) {
+        throw std::filesystem::filesystem_error(failure.what(), path, failure.code());
     }
     int error = ::fchmod(descriptor, 0600) == 0 ? 0 : errno;
     for (std::size_t offset = 0; error == 0 && offset < bytes.size();) {
@@ -64,9 +66,16 @@ void writeFileAtomically(const std::filesystem::path& path, const sys::Data& byt
 
 } // namespace
 
-persistence::Storage<sys::Data> file(std::filesystem::path url, WritingOptions options) {
+persistence::Storage<sys::Data> file(std::filesystem::path url, WritingOptions options,
+                                     std::size_t maximumBytes) {
     return persistence::Storage<sys::Data>(
-        [url]() -> std::optional<sys::Data> { return readFile(url); },
+        [url, maximumBytes]() -> std::optional<sys::Data> {
+            auto bytes = readFile(url, maximumBytes);
+            if (!bytes) {
+                fail("The file cannot be opened", url, ENOENT);
+            }
+            return bytes;
+        },
         [url, options](const sys::Data& value) {
             if (options == WritingOptions::atomic) {
                 writeFileAtomically(url, value);
@@ -76,16 +85,11 @@ persistence::Storage<sys::Data> file(std::filesystem::path url, WritingOptions o
         });
 }
 
-persistence::Storage<sys::Data> fileOrNothing(std::filesystem::path url, WritingOptions options) {
-    const persistence::Storage<sys::Data> existing = file(url, options);
+persistence::Storage<sys::Data> fileOrNothing(std::filesystem::path url, WritingOptions options,
+                                              std::size_t maximumBytes) {
+    const persistence::Storage<sys::Data> existing = file(url, options, maximumBytes);
     return persistence::Storage<sys::Data>(
-        [url, existing]() -> std::optional<sys::Data> {
-            std::error_code error;
-            if (!std::filesystem::exists(url, error) && !error) {
-                return std::nullopt;
-            }
-            return existing.get();
-        },
+        [url, maximumBytes]() -> std::optional<sys::Data> { return readFile(url, maximumBytes); },
         existing._set);
 }
 

@@ -1,6 +1,9 @@
 #include "libs/storage/TorvPortello/LiveFileManager.hpp"
 
-#include <fstream>
+#include "system/foundation/RegularFile.hpp"
+
+#include <fcntl.h>
+#include <string_view>
 
 namespace torvportello {
 namespace fs = std::filesystem;
@@ -34,13 +37,19 @@ void LiveFileManager::createDirectory(const fs::path& path, bool withIntermediat
 }
 
 bool LiveFileManager::createFile(const fs::path& path, const std::optional<sys::Data>& contents) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (contents) {
-        file.write(reinterpret_cast<const char*>(contents->data()),
-                   static_cast<std::streamsize>(contents->size()));
+    try {
+        // Never waits on a named pipe or a device in the file's place: it is refused.
+        auto file = sys::openRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, sys::Links::refuse);
+        const int error =
+            contents
+                ? sys::writeAll(file->get(),
+                                std::string_view(reinterpret_cast<const char*>(contents->data()),
+                                                 contents->size()))
+                : 0;
+        return file->close() == 0 && error == 0;
+    } catch (const sys::FileError&) {
+        return false;
     }
-    file.close();
-    return static_cast<bool>(file);
 }
 
 fs::path LiveFileManager::containerURL(const std::string& /*securityApplicationGroupIdentifier*/) {

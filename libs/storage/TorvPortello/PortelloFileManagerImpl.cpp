@@ -2,10 +2,9 @@
 
 #include "libs/foundation/DebugText.hpp"
 #include "libs/storage/TorvPortello/PortelloError.hpp"
+#include "system/foundation/RegularFile.hpp"
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 namespace torvportello {
 namespace {
@@ -17,6 +16,9 @@ void debugPrint(const std::string& text) {
     std::cout << tamblin::debugQuoted(text) << '\n';
 }
 
+// A stored identifier file holds one short text.
+constexpr std::size_t maximumTextFileBytes = 64 * 1024;
+
 } // namespace
 
 fs::path PortelloFileManagerImpl::libraryFolder(FileManagerFacade& fileManager) {
@@ -24,12 +26,16 @@ fs::path PortelloFileManagerImpl::libraryFolder(FileManagerFacade& fileManager) 
 }
 
 std::string PortelloFileManagerImpl::readTextFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    if (!file || !(text << file.rdbuf())) {
+    std::optional<std::string> text;
+    try {
+        text = sys::readRegularFile(path, maximumTextFileBytes, sys::Links::refuse);
+    } catch (const sys::FileError& error) {
+        throw std::runtime_error("cannot read " + path + ": " + error.what());
+    }
+    if (!text) {
         throw std::runtime_error("cannot read " + path);
     }
-    return text.str();
+    return *text;
 }
 
 PortelloFileManagerImpl::PortelloFileManagerImpl(std::shared_ptr<FileManagerFacade> fileManager,

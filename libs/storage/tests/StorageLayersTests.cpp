@@ -5,9 +5,13 @@
 #include "libs/storage/PersistenceImplementation/StorageLayers.hpp"
 #include "libs/storage/PersistenceImplementation/UserDefaultsStorage.hpp"
 #include "libs/storage/tests/TestState.hpp"
+#include "system/testing/HostileFiles.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
+#include <chrono>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -16,6 +20,9 @@ using namespace persistenceimplementation;
 using persistence::Storage;
 using persistence::StorageError;
 using storagetests::TestState;
+
+// Far more than the tests' files hold.
+constexpr std::size_t limit = 1024;
 
 // A byte storage in memory that counts its writes.
 struct MemoryBytes {
@@ -55,7 +62,7 @@ TEST(FileStorageTest, AMissingFileFailsTheReadAndAWrittenFileReadsBack) {
     const fs::path& folder = temporary.path();
     for (const auto options : {WritingOptions::none, WritingOptions::atomic}) {
         const fs::path path = folder / (options == WritingOptions::atomic ? "atomic" : "plain");
-        const auto storage = file(path, options);
+        const auto storage = file(path, options, limit);
         EXPECT_THROW(storage.get(), fs::filesystem_error);
 
         storage.set(sys::dataFromString("state"));
@@ -66,20 +73,54 @@ TEST(FileStorageTest, AMissingFileFailsTheReadAndAWrittenFileReadsBack) {
         storage.set(sys::dataFromString("again"));
         EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     }
-    EXPECT_THROW(file(folder / "missing" / "state", WritingOptions::atomic).set({1}),
+    EXPECT_THROW(file(folder / "missing" / "state", WritingOptions::atomic, limit).set({1}),
                  fs::filesystem_error);
 }
 
 TEST(FileStorageTest, FileOrNothingReadsAMissingFileAsNothingAndAWrittenFileBack) {
     const sys::testing::TemporaryFolder temporary;
-    const auto storage = fileOrNothing(temporary.path() / "state", WritingOptions::atomic);
+    const auto storage = fileOrNothing(temporary.path() / "state", WritingOptions::atomic, limit);
     EXPECT_EQ(storage.get(), std::nullopt);
 
     storage.set(sys::dataFromString("state"));
     EXPECT_EQ(storage.get(), sys::dataFromString("state"));
     EXPECT_THROW(
-        fileOrNothing(temporary.path() / "missing" / "state", WritingOptions::atomic).set({1}),
+        fileOrNothing(temporary.path() / "missing" / "state", WritingOptions::atomic, limit)
+            .set({1}),
         fs::filesystem_error);
+}
+
+// What cannot be the store's file fails the read at once with the file system's error, without
+// waiting on it or taking it into memory: a named pipe, a folder, and a file past the limit
+// (one gibibyte, sparse) is refused from its size alone.
+TEST(FileStorageTest, WhatCannotBeTheStoresFileFailsTheReadAtOnce) {
+    const sys::testing::TemporaryFolder temporary;
+    const fs::path pipe = temporary.path() / "pipe";
+    sys::testing::makePipe(pipe);
+    const fs::path huge = temporary.path() / "huge";
+    sys::testing::makeSparseFile(huge);
+    const fs::path justOver = temporary.path() / "just-over";
+    std::ofstream(justOver) << std::string(limit + 1, 'x');
+    const std::vector<std::pair<fs::path, std::errc>> cases = {
+        {pipe, std::errc::invalid_argument},
+        {temporary.path(), std::errc::invalid_argument},
+        {huge, std::errc::file_too_large},
+        {justOver, std::errc::file_too_large},
+    };
+    const std::size_t peakBefore = sys::testing::peakResidentBytes();
+    for (const auto& [path, expected] : cases) {
+        SCOPED_TRACE(path.string());
+        const bool returned = sys::testing::returnsWithin(std::chrono::seconds(5), pipe, [&] {
+            try {
+                fileOrNothing(path, WritingOptions::atomic, limit).get();
+                ADD_FAILURE() << "read";
+            } catch (const fs::filesystem_error& error) {
+                EXPECT_EQ(error.code(), expected) << error.what();
+            }
+        });
+        EXPECT_TRUE(returned) << "waited";
+    }
+    EXPECT_LT(sys::testing::peakResidentBytes() - peakBefore, std::size_t{64} << 20);
 }
 
 TEST(EncryptedStorageTest, AFailedEncryptionThrowsAndWritesNothing) {

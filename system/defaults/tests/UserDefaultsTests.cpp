@@ -1,6 +1,7 @@
 #include "system/defaults/PropertyListFile.hpp"
 #include "system/defaults/UserDefaults.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "system/testing/HostileFiles.hpp"
 #include "system/testing/ObeyingFilePermissions.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
@@ -112,6 +113,25 @@ TEST(UserDefaultsTest, AFileOfAnotherFormIsMovedAsideWithoutReplacingAnEarlierCo
     EXPECT_EQ(fileText(temporary.path() / "suite.json.damaged.1"), damaged[1]);
     EXPECT_EQ(fileText(temporary.path() / "suite.json.damaged.2"), damaged[2]);
     EXPECT_EQ(fileText(temporary.path() / "suite.json.damaged.3"), damaged[3]);
+}
+
+// A file far larger than the store ever writes is damaged: it is set aside from its size alone,
+// without being taken into memory, and the store starts empty.
+TEST(UserDefaultsTest, AHugeFileIsSetAsideAsDamagedWithoutBeingRead) {
+    const sys::testing::TemporaryFolder temporary{"velmora-defaults"};
+    const fs::path file = temporary.path() / "suite.json";
+    sys::testing::makeSparseFile(file);
+    const std::size_t peakBefore = sys::testing::peakResidentBytes();
+    testing::internal::CaptureStderr();
+    auto defaults = sys::UserDefaults::atPath(file);
+    EXPECT_EQ(defaults.object("key"), std::nullopt);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Larger than"), std::string::npos);
+    EXPECT_LT(sys::testing::peakResidentBytes() - peakBefore, std::size_t{64} << 20);
+    EXPECT_EQ(fs::file_size(temporary.path() / "suite.json.damaged"),
+              static_cast<std::uintmax_t>(sys::testing::kHugeFileBytes));
+    defaults.set("new", "key");
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_EQ(sys::PropertyListFile::read(fileText(file)).size(), 1u);
 }
 
 TEST(UserDefaultsTest, AnEntryThatCannotBeReadCostsThatEntryOnlyAndIsKept) {

@@ -63,9 +63,9 @@ TEST(StateFile, ReadingSomethingThatIsNotARegularFileFailsAtOnce) {
     const sys::testing::TemporaryFolder temporary{"state-file"};
     const fs::path pipe = temporary.path() / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    EXPECT_THROW(sys::StateFile(pipe).read(), sys::StateFileError);
-    EXPECT_THROW(sys::StateFile(temporary.path()).read(), sys::StateFileError);
-    EXPECT_EQ(sys::StateFile(temporary.path() / "missing").read(), std::nullopt);
+    EXPECT_THROW(sys::StateFile(pipe).read(1024), sys::StateFileError);
+    EXPECT_THROW(sys::StateFile(temporary.path()).read(1024), sys::StateFileError);
+    EXPECT_EQ(sys::StateFile(temporary.path() / "missing").read(1024), std::nullopt);
 }
 
 } // namespace

@@ -65,7 +65,9 @@ TEST(URLTest, ParsesTheGenericParts) {
     EXPECT_EQ(url->lastPathComponent(), "a b");
     EXPECT_EQ(url->query(), "q=1&k=x");
     EXPECT_EQ(url->fragment(), "frag");
-    EXPECT_EQ(url->redactedString(), "https://user@api.example.com:8443/v2/a%20b/");
+    EXPECT_EQ(url->redactedString(), "https://api.example.com:8443/v2/a%20b/");
+    EXPECT_EQ(url->withoutUserInfo().absoluteString(),
+              "https://api.example.com:8443/v2/a%20b/?q=1&k=x#frag");
     EXPECT_EQ(url->absoluteString(),
               "https://user:secret@api.example.com:8443/v2/a%20b/?q=1&k=x#frag");
 }

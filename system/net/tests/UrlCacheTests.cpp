@@ -2,13 +2,16 @@
 #include "system/net/UrlSession.hpp"
 #include "system/nettesting/CompletedDataTask.hpp"
 #include "system/nettesting/LoopbackServer.hpp"
+#include "system/testing/HostileFiles.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -147,6 +150,33 @@ TEST_F(UrlCacheTest, DamagedFilesAreMissesAndTheOldestEntriesMakeRoom) {
     cache.store(server.url("/big"), HttpResponse{server.url("/big"), 200, {}, sys::Data(200, 'z')},
                 std::chrono::system_clock::now());
     EXPECT_FALSE(cache.cachedResponse(server.url("/big"))); // over a twentieth of the capacity
+}
+
+// An entry's file replaced by a named pipe or by a huge sparse file is a miss at once, read
+// neither by waiting nor whole, and the next reply takes its place.
+TEST_F(UrlCacheTest, AnEntryThatIsNoFileOfTheCachesIsAMissAtOnce) {
+    UrlCache cache(folder, 1'000'000);
+    const auto url = server.url("/a");
+    const HttpResponse reply{url, 200, {}, sys::Data(100, 'x')};
+    const std::vector<std::pair<const char*, std::function<void(const fs::path&)>>> replacements = {
+        {"named pipe", [](const fs::path& entry) { sys::testing::makePipe(entry); }},
+        {"huge sparse file", [](const fs::path& entry) { sys::testing::makeSparseFile(entry); }},
+    };
+    for (const auto& [name, replace] : replacements) {
+        SCOPED_TRACE(name);
+        cache.store(url, reply, std::chrono::system_clock::now());
+        const fs::path entry = fs::directory_iterator(folder)->path();
+        fs::remove(entry);
+        replace(entry);
+        const std::size_t peakBefore = sys::testing::peakResidentBytes();
+        const bool returned = sys::testing::returnsWithin(
+            5s, entry, [&] { EXPECT_FALSE(cache.cachedResponse(url)); });
+        EXPECT_TRUE(returned) << "the cache waited on its entry";
+        EXPECT_LT(sys::testing::peakResidentBytes() - peakBefore, std::size_t{64} << 20);
+        cache.store(url, reply, std::chrono::system_clock::now());
+        ASSERT_TRUE(cache.cachedResponse(url));
+        fs::remove(entry);
+    }
 }
 
 struct LifetimeCase {

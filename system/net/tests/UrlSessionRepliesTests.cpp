@@ -5,11 +5,14 @@
 #include "system/net/UrlSession.hpp"
 #include "system/nettesting/CompletedDataTask.hpp"
 #include "system/nettesting/LoopbackServer.hpp"
+#include "system/nettesting/RawReplyServer.hpp"
 #include "system/testing/GrowthCheck.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
+#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -23,6 +26,7 @@ using sys::net::UrlSessionConfiguration;
 using sys::net::testing::CompletedDataTask;
 using sys::net::testing::describe;
 using sys::net::testing::LoopbackServer;
+using sys::net::testing::RawReplyServer;
 
 DataTaskResult send(UrlSession& session, UrlRequest request) {
     return CompletedDataTask::run(session, std::move(request)).result;
@@ -148,6 +152,78 @@ TEST(UrlSessionReplies, ARedirectLoopEndsWithTooManyRedirects) {
           }}}};
     UrlSession session;
     EXPECT_EQ(errorCodeOf(send(session, UrlRequest(server.url("/loop")))), -1007);
+}
+
+// A reply whose framing is not one decimal length is refused as a bad server response and never
+// cached, whatever else it holds; one length given twice alike stays a reply.
+TEST(UrlSessionReplies, AReplyWithInvalidFramingIsABadServerResponseAndIsNotCached) {
+    struct Framing {
+        const char* name;
+        std::string fields;
+        int expectedError; // 0: the body "hello" arrives
+    };
+    const int bad = static_cast<int>(UrlError::Code::badServerResponse);
+    const std::vector<Framing> framings = {
+        {"one length", "Content-Length: 5\r\n", 0},
+        {"the same length twice", "Content-Length: 5\r\nContent-Length: 5\r\n", 0},
+        {"the same length listed twice", "Content-Length: 5, 5\r\n", 0},
+        {"two different lengths", "Content-Length: 5\r\nContent-Length: 10\r\n", bad},
+        {"two different lengths in a list", "Content-Length: 5, 10\r\n", bad},
+        {"a hexadecimal length", "Content-Length: 0x10\r\n", bad},
+        {"a signed length", "Content-Length: +5\r\n", bad},
+        {"a negative length", "Content-Length: -5\r\n", bad},
+        {"an empty length", "Content-Length: \r\n", bad},
+        {"a length with a unit", "Content-Length: 5 bytes\r\n", bad},
+        {"a length too long to count", "Content-Length: 99999999999999999999999\r\n", bad},
+    };
+    std::map<std::string, std::string> replies;
+    for (std::size_t i = 0; i < framings.size(); ++i) {
+        replies["/" + std::to_string(i)] = "HTTP/1.1 200 OK\r\nCache-Control: max-age=600\r\n" +
+                                           framings[i].fields + "Connection: close\r\n\r\nhello";
+    }
+    RawReplyServer server(replies);
+    sys::testing::TemporaryFolder folder{"velmora-framing"};
+    UrlSessionConfiguration configuration;
+    configuration.urlCache = std::make_shared<sys::net::UrlCache>(folder.path(), 10'000'000);
+    UrlSession session(configuration);
+    for (std::size_t i = 0; i < framings.size(); ++i) {
+        SCOPED_TRACE(framings[i].name);
+        const auto url = server.url("/" + std::to_string(i));
+        const auto result = send(session, UrlRequest(url));
+        EXPECT_EQ(errorCodeOf(result), framings[i].expectedError) << describe(result);
+        if (framings[i].expectedError == 0) {
+            EXPECT_EQ(bodyOf(result), "hello");
+            EXPECT_TRUE(configuration.urlCache->cachedResponse(url));
+        } else {
+            EXPECT_FALSE(configuration.urlCache->cachedResponse(url));
+        }
+    }
+}
+
+// One header line past what libcurl takes in is named as a header too large, not as a lack of
+// memory.
+TEST(UrlSessionReplies, OneHugeHeaderLineIsNamedAsAHeaderTooLarge) {
+    RawReplyServer server({{"/huge", "HTTP/1.1 200 OK\r\nX-Huge: " + std::string(120 * 1024, 'v') +
+                                         "\r\nContent-Length: 2\r\n\r\nok"}});
+    UrlSession session;
+    const auto result = send(session, UrlRequest(server.url("/huge")));
+    ASSERT_TRUE(std::holds_alternative<UrlError>(result)) << describe(result);
+    EXPECT_EQ(std::get<UrlError>(result).code(), UrlError::Code::badServerResponse);
+    EXPECT_NE(describe(result).find("header is too large"), std::string::npos) << describe(result);
+}
+
+// A redirect may name a user and password; the reply's URL never carries them.
+TEST(UrlSessionReplies, TheReplysUrlAfterARedirectHasNoUserInfo) {
+    RawReplyServer target({{"/ok", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"}});
+    const std::string withUser =
+        "http://user:secret@127.0.0.1:" + std::to_string(target.port()) + "/ok?q=1";
+    RawReplyServer redirecting({{"/to-user", "HTTP/1.1 302 Found\r\nLocation: " + withUser +
+                                                 "\r\nContent-Length: 0\r\n\r\n"}});
+    UrlSession session;
+    const auto result = send(session, UrlRequest(redirecting.url("/to-user")));
+    ASSERT_EQ(bodyOf(result), "ok") << describe(result);
+    const std::string reported = std::get<HttpResponse>(result).url.absoluteString();
+    EXPECT_EQ(reported, "http://127.0.0.1:" + std::to_string(target.port()) + "/ok?q=1");
 }
 
 } // namespace

@@ -2,10 +2,14 @@
 #include "system/nettesting/CompletedDataTask.hpp"
 #include "system/nettesting/LoopbackServer.hpp"
 #include "system/nettesting/TestCertificateAuthority.hpp"
+#include "system/runtime/MainLoop.hpp"
+#include "system/testing/HostileFiles.hpp"
 #include "system/testing/ScopedEnvironmentVariable.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 
 namespace {
@@ -80,6 +84,47 @@ TEST_F(UrlSessionTlsTest, TheConfigurationsCertificateAuthoritiesAreTrustedBesid
     const auto untrusted = send(missing, UrlRequest(secure.url("/echo")));
     ASSERT_TRUE(std::holds_alternative<UrlError>(untrusted)) << describe(untrusted);
     EXPECT_EQ(std::get<UrlError>(untrusted).code(), UrlError::Code::secureConnectionFailed);
+}
+
+// A named pipe given as the file of trusted authorities, by the configuration or by
+// SSL_CERT_FILE, is refused with a clear error before libcurl sees it: the shared transfer thread
+// never waits on it, so the transfers after it go on.
+TEST_F(UrlSessionTlsTest, ANamedPipeAsTheTrustedAuthoritiesFileFailsAtOnce) {
+    const auto pipe = folder.path() / "authorities.pem";
+    sys::testing::makePipe(pipe);
+    // Ends in time or releases the pipe (so that a waiting transfer thread goes on) and fails.
+    const auto sendBounded = [&](UrlSession& using_, const sys::URL& url) {
+        sys::TestMainLoop loop;
+        std::optional<DataTaskResult> result;
+        using_.dataTask(UrlRequest(url), loop, [&](DataTaskResult ended) { result = ended; });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        loop.runUntil([&] { return result || std::chrono::steady_clock::now() > deadline; });
+        if (!result) {
+            sys::testing::releasePipe(pipe);
+            loop.runUntil([&] { return result.has_value(); });
+            ADD_FAILURE() << "the transfer waited on the named pipe";
+        }
+        return *result;
+    };
+    sys::net::UrlSessionConfiguration configuration;
+    configuration.trustedCertificateAuthoritiesFile = pipe.string();
+    UrlSession configured(configuration);
+    const ScopedEnvironmentVariable unset("SSL_CERT_FILE", nullptr);
+    for (const bool byEnvironment : {false, true}) {
+        SCOPED_TRACE(byEnvironment ? "SSL_CERT_FILE" : "configuration");
+        std::optional<ScopedEnvironmentVariable> variable;
+        if (byEnvironment) {
+            variable.emplace("SSL_CERT_FILE", pipe.c_str());
+        }
+        UrlSession& tried = byEnvironment ? session : configured;
+        const auto refused = sendBounded(tried, secure.url("/echo"));
+        ASSERT_TRUE(std::holds_alternative<UrlError>(refused)) << describe(refused);
+        EXPECT_EQ(std::get<UrlError>(refused).code(), UrlError::Code::secureConnectionFailed);
+        EXPECT_NE(describe(refused).find("Not a regular file"), std::string::npos)
+            << describe(refused);
+        const auto inClear = sendBounded(tried, plain.url("/echo"));
+        EXPECT_EQ(statusOf(inClear), 200) << describe(inClear);
+    }
 }
 
 TEST_F(UrlSessionTlsTest, ARequestStartedOnHttpsFollowsOnlyHttpsRedirects) {

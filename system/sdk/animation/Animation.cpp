@@ -1,11 +1,11 @@
 #include "system/sdk/animation/Animation.hpp"
 
 #include "system/foundation/JSONDecoder.hpp"
+#include "system/foundation/RegularFile.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <fstream>
 #include <iterator>
 #include <string>
 
@@ -179,16 +179,19 @@ std::optional<Animation> Animation::named(const std::string& name, const sys::Bu
     if (!file) {
         return std::nullopt;
     }
-    std::ifstream stream(*file, std::ios::binary);
-    // One byte past the limit is enough to refuse a file that is too large.
-    std::string text(maximumTextSize + 1, '\0');
-    stream.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(stream.gcount()));
-    if (stream.bad() || (!stream && !stream.eof())) {
+    std::optional<std::string> text;
+    try {
+        text = readRegularFile(*file, maximumTextSize, Links::follow);
+    } catch (const FileTooLargeError&) {
+        refuse(name, "larger than " + std::to_string(maximumTextSize) + " bytes");
+    } catch (const FileError&) {
+        refuse(name, "cannot be read");
+    }
+    if (!text) {
         refuse(name, "cannot be read");
     }
     try {
-        return read(text);
+        return read(*text);
     } catch (const AnimationReadError& error) {
         refuse(name, error.what());
     }

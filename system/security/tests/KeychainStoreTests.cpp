@@ -1,4 +1,5 @@
 #include "system/security/KeychainStore.hpp"
+#include "system/testing/HostileFiles.hpp"
 #include "system/testing/ObeyingFilePermissions.hpp"
 #include "system/testing/ScopedEnvironmentVariable.hpp"
 #include "system/testing/TemporaryFolder.hpp"
@@ -216,6 +217,22 @@ TEST_F(KeychainFile, ADamagedFileIsKeptAsideWithoutReplacingAnEarlierCopy) {
     KeychainStore store(file);
     EXPECT_EQ(store.add(item("app", "x", "new")), status::success);
     EXPECT_EQ(read(KeychainStore(file), query(item("app", "x", ""))), "new");
+}
+
+// A file far larger than the store ever writes is damaged: it is set aside from its size alone,
+// without being taken into memory, and the store starts empty.
+TEST_F(KeychainFile, AHugeFileIsSetAsideAsDamagedWithoutBeingRead) {
+    std::filesystem::create_directories(file.parent_path());
+    sys::testing::makeSparseFile(file);
+    const std::size_t peakBefore = sys::testing::peakResidentBytes();
+    testing::internal::CaptureStderr();
+    KeychainStore store(file);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be read"), std::string::npos);
+    EXPECT_LT(sys::testing::peakResidentBytes() - peakBefore, std::size_t{64} << 20);
+    EXPECT_EQ(std::filesystem::file_size(file.string() + ".unreadable"),
+              static_cast<std::uintmax_t>(sys::testing::kHugeFileBytes));
+    ASSERT_EQ(store.add(item("app", "new", "v")), status::success);
+    EXPECT_EQ(read(KeychainStore(file), query(item("app", "new", ""))), "v");
 }
 
 // Persistent references are whole numbers from 1, each given once, below the next one: a file

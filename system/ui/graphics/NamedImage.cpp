@@ -1,14 +1,19 @@
 #include "system/ui/graphics/NamedImage.hpp"
 
+#include "system/foundation/RegularFile.hpp"
 #include "system/ui/ConsoleLog.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace sys::ui {
+namespace {
+
+// A picture of the bundle is far smaller than this.
+constexpr std::size_t maximumImageFileBytes = 64 * 1024 * 1024;
+
+} // namespace
 
 std::shared_ptr<const Image> imageNamed(const std::string& name, const sys::Bundle& bundle,
                                         double scale) {
@@ -16,8 +21,17 @@ std::shared_ptr<const Image> imageNamed(const std::string& name, const sys::Bund
     if (!file) {
         return nullptr;
     }
-    std::ifstream stream(*file, std::ios::binary);
-    const std::vector<std::uint8_t> data{std::istreambuf_iterator<char>(stream), {}};
+    std::optional<std::string> bytes;
+    try {
+        bytes = readRegularFile(*file, maximumImageFileBytes, Links::follow);
+    } catch (const FileError& error) {
+        consoleLog("Image \"" + name + "\" not loaded: " + error.what());
+        return nullptr;
+    }
+    if (!bytes) {
+        return nullptr;
+    }
+    const std::vector<std::uint8_t> data(bytes->begin(), bytes->end());
     try {
         return std::make_shared<const Image>(ImageCodec::decode(data, scale));
     } catch (const ImageDecodingError& error) {

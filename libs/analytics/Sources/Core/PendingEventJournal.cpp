@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <string_view>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -46,8 +45,18 @@ PendingEventJournal::~PendingEventJournal() {
 }
 
 std::optional<std::vector<StoredEvent>> PendingEventJournal::load() {
-    refuseIfNotARegularFile();
-    const auto content = sys::StateFile(file_).read();
+    const sys::StateFile file(file_);
+    std::optional<std::string> content;
+    try {
+        content = file.read(maximumFileBytes);
+    } catch (const sys::FileTooLargeError& failure) {
+        // Damaged as a whole: kept for inspection, and refused like a file that cannot be read.
+        const auto aside = file.moveAside(".damaged");
+        throw sys::StateFileError(failure.code(),
+                                  std::string(failure.what()) + "; " +
+                                      (aside ? "moved to " + aside->string()
+                                             : std::string("it could not be moved aside")));
+    }
     if (!content) {
         return std::nullopt;
     }
@@ -143,30 +152,8 @@ void PendingEventJournal::rewrite(const std::vector<StoredEvent>& events) {
 
 void PendingEventJournal::openForAppending() {
     sys::StateFile::makeFolders(file_.parent_path());
-    do {
-        descriptor_ =
-            ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
-    } while (descriptor_ < 0 && errno == EINTR);
-    if (descriptor_ < 0) {
-        fail("Cannot open", file_);
-    }
-    struct stat status{};
-    if (::fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) {
-        closeDescriptor();
-        errno = EINVAL;
-        fail("Not a regular file:", file_);
-    }
-}
-
-// A named pipe or a device in the file's place would block or never hold the list: it is
-// refused like a file that cannot be read.
-void PendingEventJournal::refuseIfNotARegularFile() const {
-    std::error_code error;
-    const auto status = std::filesystem::status(file_, error);
-    if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        errno = EINVAL;
-        fail("Not a regular file:", file_);
-    }
+    descriptor_ =
+        sys::openRegularFile(file_, O_WRONLY | O_APPEND | O_CREAT, sys::Links::refuse)->release();
 }
 
 void PendingEventJournal::closeDescriptor() {

@@ -19,6 +19,10 @@ namespace vesko {
 
 class PendingEventJournal {
 public:
+    // A file larger than this is damaged: the list it holds is sent in batches long before it
+    // comes near.
+    static constexpr std::size_t maximumFileBytes = 64 * 1024 * 1024;
+
     explicit PendingEventJournal(std::filesystem::path file);
     ~PendingEventJournal();
     PendingEventJournal(const PendingEventJournal&) = delete;
@@ -28,7 +32,8 @@ public:
 
     // The list the file holds, oldest first; nothing when there is no file. A line that does not
     // read back (cut off when the process ended while writing it, or an unreadable event) costs
-    // that line only. Throws sys::StateFileError when the file exists but cannot be read.
+    // that line only. Throws sys::StateFileError when the file exists but cannot be read, and when
+    // it is larger than maximumFileBytes, after moving it aside to "<file>.damaged".
     std::optional<std::vector<StoredEvent>> load();
 
     // The line of each change. Throws sys::EncodingError for an event that JSON cannot hold.
@@ -44,7 +49,6 @@ public:
 
 private:
     void openForAppending();
-    void refuseIfNotARegularFile() const;
     void closeDescriptor();
 
     std::filesystem::path file_;

@@ -2,6 +2,7 @@
 
 #include "system/archive/ZipExtractor.hpp"
 #include "system/foundation/FileManager.hpp"
+#include "system/foundation/RegularFile.hpp"
 #include "system/foundation/UUID.hpp"
 
 #include <fstream>
@@ -46,18 +47,11 @@ void writeFile(const std::filesystem::path& file, const char* bytes, std::size_t
 }
 
 std::optional<std::string> markerOf(const std::filesystem::path& folder) {
-    std::error_code error;
-    const auto marker = folder / completionMarker;
-    const auto size = std::filesystem::file_size(marker, error);
-    if (error || size > longestMarker || std::filesystem::is_symlink(marker, error)) {
+    try {
+        return sys::readRegularFile(folder / completionMarker, longestMarker, sys::Links::refuse);
+    } catch (const sys::FileError&) {
         return std::nullopt;
     }
-    std::ifstream in(marker, std::ios::binary);
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in.eof() && in.fail()) {
-        return std::nullopt;
-    }
-    return text;
 }
 
 /// Moves `staged` to `buildFolder`; an earlier folder there is moved aside first and removed
