@@ -256,11 +256,13 @@ TreeRemoval removeTreeBelow(const std::filesystem::path& root,
 }
 
 TreeRemoval removeTree(const std::filesystem::path& path) {
-    const auto name = path.filename();
+    // A folder named with a trailing "/" has its name as its last component.
+    const auto named = path.has_filename() ? path : path.parent_path();
+    const auto name = named.filename();
     if (name.empty() || name == "." || name == "..") {
         return {0, std::make_error_code(std::errc::invalid_argument)};
     }
-    const auto parent = path.parent_path();
+    const auto parent = named.parent_path();
     return removeTreeBelow(parent.empty() ? std::filesystem::path(".") : parent, name);
 }
 

@@ -27,7 +27,7 @@ struct TreeRemoval {
 TreeRemoval removeTreeBelow(const std::filesystem::path& root,
                             const std::filesystem::path& relative);
 
-/// The same for `path`, below its parent folder.
+/// The same for `path` (a trailing "/" ignored), below its parent folder.
 TreeRemoval removeTree(const std::filesystem::path& path);
 
 } // namespace sys

@@ -12,6 +12,7 @@
 #include "system/camera/Camera.hpp"
 #include "system/camera/ImagePickerController.hpp"
 #include "system/foundation/FileManager.hpp"
+#include "system/foundation/TreeRemoval.hpp"
 #include "system/privacy/CameraAuthorization.hpp"
 #include "system/ui/Application.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
@@ -82,8 +83,7 @@ int runScript(const std::vector<velmora::driving::ScriptStep>& steps, int report
                                     velmora::driving::Pace::realTime(), {screenshots, work},
                                     report);
     const int status = run.run(steps);
-    std::error_code ignored;
-    std::filesystem::remove_all(work, ignored);
+    sys::removeTree(work);
     return status;
 }
 
