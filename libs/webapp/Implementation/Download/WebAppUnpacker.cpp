@@ -2,11 +2,14 @@
 
 #include "system/archive/ZipExtractor.hpp"
 #include "system/foundation/FileManager.hpp"
+#include "system/foundation/TreeRemoval.hpp"
 #include "system/foundation/UUID.hpp"
 
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 namespace wirelet {
 namespace {
@@ -16,6 +19,21 @@ constexpr const char* completionMarker = ".wirelet-build-url";
 // The longest build URL a marker is read back for.
 constexpr std::uintmax_t longestMarker = 64 * 1024;
 
+// The names of the folders an unpacking and a replacement make beside a build folder, and
+// remove when they end.
+constexpr std::string_view unpackingTag = ".unpacking-";
+constexpr std::string_view earlierTag = ".old-";
+
+std::filesystem::path besideBuild(const std::filesystem::path& buildFolder, std::string_view tag) {
+    return buildFolder.parent_path() / ("." + buildFolder.filename().string() + std::string(tag) +
+                                        sys::UUID().uuidString());
+}
+
+bool isLeftoverName(std::string_view name) {
+    return name.starts_with('.') && (name.find(unpackingTag) != std::string_view::npos ||
+                                     name.find(earlierTag) != std::string_view::npos);
+}
+
 // Removes the file or folder at its path when it goes, unless released.
 class RemovedOnExit {
 public:
@@ -23,8 +41,7 @@ public:
         : path_(std::move(path)) {}
     ~RemovedOnExit() {
         if (!path_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(path_, ignored);
+            sys::removeTree(path_);
         }
     }
     RemovedOnExit(const RemovedOnExit&) = delete;
@@ -67,8 +84,7 @@ void moveIntoPlace(const std::filesystem::path& staged, const std::filesystem::p
     std::optional<RemovedOnExit> earlier;
     if (std::filesystem::symlink_status(buildFolder, error).type() !=
         std::filesystem::file_type::not_found) {
-        earlier.emplace(buildFolder.parent_path() / ("." + buildFolder.filename().string() +
-                                                     ".old-" + sys::UUID().uuidString()));
+        earlier.emplace(besideBuild(buildFolder, earlierTag));
         std::filesystem::rename(buildFolder, earlier->path(), error);
         if (error) {
             earlier->release();
@@ -102,8 +118,7 @@ void unzipWebApp(const sys::Data& archive, const std::filesystem::path& buildFol
     if (error) {
         throw WebAppUnpackError("Cannot make the build's folder: " + error.message());
     }
-    RemovedOnExit staged(buildFolder.parent_path() / ("." + buildFolder.filename().string() +
-                                                      ".unpacking-" + sys::UUID().uuidString()));
+    RemovedOnExit staged(besideBuild(buildFolder, unpackingTag));
     sys::archive::extractZipArchive(temporaryArchive.path(), staged.path());
     if (!std::filesystem::is_regular_file(
             std::filesystem::symlink_status(staged.path() / "index.html", error))) {
@@ -120,6 +135,26 @@ bool holdsCompletedBuild(const std::filesystem::path& folder, const std::string&
 
 bool holdsCompletedBuild(const std::filesystem::path& folder) {
     return markerOf(folder).has_value();
+}
+
+void removeUnpackingLeftovers(const std::filesystem::path& buildsFolder) {
+    std::vector<std::filesystem::path> folders{buildsFolder};
+    while (!folders.empty()) {
+        const auto folder = std::move(folders.back());
+        folders.pop_back();
+        std::error_code error;
+        for (std::filesystem::directory_iterator entries(folder, error), end;
+             !error && entries != end; entries.increment(error)) {
+            const auto& path = entries->path();
+            if (isLeftoverName(path.filename().string())) {
+                sys::removeTree(path);
+            } else if (std::error_code kind; entries->is_directory(kind) &&
+                                             !entries->is_symlink(kind) &&
+                                             !holdsCompletedBuild(path)) {
+                folders.push_back(path);
+            }
+        }
+    }
 }
 
 } // namespace wirelet

@@ -30,4 +30,9 @@ bool holdsCompletedBuild(const std::filesystem::path& folder, const std::string&
 /// Whether `folder` holds a completed unpack of any build.
 bool holdsCompletedBuild(const std::filesystem::path& folder);
 
+/// Removes the unpacking and replaced folders that a process ended during an unpack left
+/// below `buildsFolder`: beside the builds, at any depth, never inside a completed build and
+/// never through a link. Errors are ignored (the next start tries again).
+void removeUnpackingLeftovers(const std::filesystem::path& buildsFolder);
+
 } // namespace wirelet
