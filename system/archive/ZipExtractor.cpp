@@ -8,14 +8,14 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <memory>
 #include <string>
-#include <utility>
-#include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <unzip.h>
+#include <utility>
 
 namespace sys::archive {
 namespace {
@@ -226,8 +226,8 @@ private:
     }
 
     static ArchiveError inTheWay(const std::string& relative) {
-        return ArchiveError(Reason::fileSystem, "Cannot make the folder " + relative + ": " +
-                                                    std::strerror(errno));
+        return ArchiveError(Reason::fileSystem,
+                            "Cannot make the folder " + relative + ": " + std::strerror(errno));
     }
 
     FolderHandle root_;
@@ -258,19 +258,20 @@ public:
             throw tooLarge(*path);
         }
         const std::size_t slash = path->rfind('/');
-        const int parent = folders_.folder(slash == std::string::npos ? "" : path->substr(0, slash));
+        const int parent =
+            folders_.folder(slash == std::string::npos ? "" : path->substr(0, slash));
         file(entry, *path, parent, path->substr(slash == std::string::npos ? 0 : slash + 1));
     }
 
 private:
     void file(const Entry& entry, const std::string& path, int folder, const std::string& name) {
-        const int descriptor =
-            ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int descriptor = ::openat(folder, name.c_str(),
+                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (descriptor < 0) {
             throw ArchiveError(Reason::fileSystem,
-                               errno == EEXIST ? "The archive holds a duplicate entry " + path
-                                               : "Cannot make the file " + path + ": " +
-                                                     std::strerror(errno));
+                               errno == EEXIST
+                                   ? "The archive holds a duplicate entry " + path
+                                   : "Cannot make the file " + path + ": " + std::strerror(errno));
         }
         OutputFile output(descriptor);
         if (unzOpenCurrentFile(archive_) != UNZ_OK) {

@@ -5,8 +5,8 @@
 #include "system/testing/GrowthCheck.hpp"
 
 #include <functional>
-#include <sys/resource.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace vesko {
 namespace {
@@ -215,12 +215,13 @@ TEST(KeyedArchiveTest, AliasedAndOverlappingObjectsReadInLinearTimeAndBoundedMem
              for (std::uint32_t index = 3; index < 6'003; ++index) {
                  elements.push_back(plist.uid(index));
              }
-             objects.push_back(plist.dictionary({{plist.string("$class"), plist.uid(1)},
-                                                 {plist.string("NS.objects"), plist.array(elements)}}));
+             objects.push_back(
+                 plist.dictionary({{plist.string("$class"), plist.uid(1)},
+                                   {plist.string("NS.objects"), plist.array(elements)}}));
              objects.insert(objects.end(), 6'000, text);
              const auto top = plist.dictionary({{plist.string("root"), plist.uid(2)}});
-             return plist.finish(plist.dictionary({{plist.string("$objects"), plist.array(objects)},
-                                                   {plist.string("$top"), top}}));
+             return plist.finish(plist.dictionary(
+                 {{plist.string("$objects"), plist.array(objects)}, {plist.string("$top"), top}}));
          }},
     };
     // The process's peak resident size rises only by what a reading holds at once.

@@ -108,8 +108,9 @@ TEST(AppBuildNumberTest, ReadsOnlyWholeBaseTenNumbers) {
 // apart; a path that is not clean (as given or with ".zip" removed) has none.
 TEST(WebAppFolderNameTest, NamesEachBuildURLApartAndRefusesUncleanPaths) {
     const char* clean[] = {
-        "https://h/web/3.1/app.zip", "https://h/builds/1.zip",  "https://h/builds/1.zip/2.zip",
-        "https://h/builds/1",        "https://other/builds/1",  "https://h/web/app%20one.zip?v=2",
+        "https://h/web/3.1/app.zip",       "https://h/builds/1.zip",
+        "https://h/builds/1.zip/2.zip",    "https://h/builds/1",
+        "https://other/builds/1",          "https://h/web/app%20one.zip?v=2",
         "https://h/web/app%20one.zip?v=3", "https://h/a.zip.old/b.zip",
     };
     std::set<std::string> names;

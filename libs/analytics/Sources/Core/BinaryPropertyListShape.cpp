@@ -179,8 +179,7 @@ private:
             Frame& frame = stack.back();
             const auto& references = shapes_[frame.shape].children;
             if (references && frame.next < references->count) {
-                const std::uint64_t child =
-                    shapeOf_[referenceAt(references->start, frame.next++)];
+                const std::uint64_t child = shapeOf_[referenceAt(references->start, frame.next++)];
                 if (marks[child] == Mark::open) {
                     return false;
                 }
@@ -218,8 +217,8 @@ private:
     std::uint64_t objectCount_ = 0;
     std::size_t tableStart_ = 0;
     std::uint64_t referenceBytes_ = 0;
-    std::vector<ObjectShape> shapes_;      // one for each object at a distinct offset
-    std::vector<std::uint64_t> shapeOf_;   // the object each index of the table names
+    std::vector<ObjectShape> shapes_;    // one for each object at a distinct offset
+    std::vector<std::uint64_t> shapeOf_; // the object each index of the table names
 };
 
 } // namespace

@@ -94,8 +94,8 @@ public:
         onPath_[index] = true;
         auto value = object(objects_[index], depth);
         onPath_[index] = false;
-        converted_[index] =
-            Conversion{value, produced_ - producedBefore, bytes_ - bytesBefore, deepest_ - depth + 1};
+        converted_[index] = Conversion{value, produced_ - producedBefore, bytes_ - bytesBefore,
+                                       deepest_ - depth + 1};
         deepest_ = std::max(deepest_, deepestBefore);
         return value;
     }

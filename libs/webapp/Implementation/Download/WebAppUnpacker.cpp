@@ -25,8 +25,8 @@ constexpr std::string_view unpackingTag = ".unpacking-";
 constexpr std::string_view earlierTag = ".old-";
 
 std::filesystem::path besideBuild(const std::filesystem::path& buildFolder, std::string_view tag) {
-    return buildFolder.parent_path() / ("." + buildFolder.filename().string() + std::string(tag) +
-                                        sys::UUID().uuidString());
+    return buildFolder.parent_path() /
+           ("." + buildFolder.filename().string() + std::string(tag) + sys::UUID().uuidString());
 }
 
 bool isLeftoverName(std::string_view name) {
