@@ -2,6 +2,7 @@
 
 #include "system/archive/ArchiveError.hpp"
 #include "system/archive/ZipEntryPath.hpp"
+#include "system/foundation/FileDescriptor.hpp"
 
 #include <algorithm>
 #include <array>
@@ -31,22 +32,15 @@ struct ArchiveCloser {
 };
 using OpenArchive = std::unique_ptr<void, ArchiveCloser>;
 
-// Closes the file descriptor it holds.
+// A file being written, closed when the value goes.
 class OutputFile {
 public:
     explicit OutputFile(int descriptor)
         : descriptor_(descriptor) {}
-    ~OutputFile() {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-    }
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
 
     void write(const char* bytes, std::size_t length, const std::string& name) const {
         while (length > 0) {
-            const ssize_t written = ::write(descriptor_, bytes, length);
+            const ssize_t written = ::write(descriptor_.get(), bytes, length);
             if (written < 0 && errno == EINTR) {
                 continue;
             }
@@ -60,15 +54,13 @@ public:
     }
 
     void close(const std::string& name) {
-        const int descriptor = descriptor_;
-        descriptor_ = -1;
-        if (::close(descriptor) != 0) {
+        if (descriptor_.close() != 0) {
             throw ArchiveError(Reason::fileSystem, "Cannot write " + name);
         }
     }
 
 private:
-    int descriptor_;
+    FileDescriptor descriptor_;
 };
 
 struct Entry {
@@ -117,30 +109,6 @@ void checkKind(const Entry& entry) {
     }
 }
 
-// Closes the folder handle it holds.
-class FolderHandle {
-public:
-    explicit FolderHandle(int descriptor = -1)
-        : descriptor_(descriptor) {}
-    ~FolderHandle() {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-    }
-    FolderHandle(FolderHandle&& other) noexcept
-        : descriptor_(std::exchange(other.descriptor_, -1)) {}
-    FolderHandle& operator=(FolderHandle&& other) noexcept {
-        std::swap(descriptor_, other.descriptor_);
-        return *this;
-    }
-
-    int get() const { return descriptor_; }
-    bool valid() const { return descriptor_ >= 0; }
-
-private:
-    int descriptor_;
-};
-
 // Opens the folder `relative` names below the folder open at `root` in one call, refusing any
 // link on the way and any way out of it (openat2 with RESOLVE_NO_SYMLINKS and RESOLVE_BENEATH).
 int openBeneath(int root, const std::string& relative) {
@@ -178,8 +146,8 @@ public:
     }
 
 private:
-    FolderHandle opened(const std::string& relative) const {
-        FolderHandle existing(openBeneath(root_.get(), relative));
+    FileDescriptor opened(const std::string& relative) const {
+        FileDescriptor existing(openBeneath(root_.get(), relative));
         if (existing.valid()) {
             return existing;
         }
@@ -191,10 +159,10 @@ private:
         }
         // The deepest folder on the way that exists, then the rest made below it.
         std::size_t existingLength = 0;
-        FolderHandle deepest;
+        FileDescriptor deepest;
         for (std::size_t end = walkFromRoot ? 0 : relative.rfind('/');
              end != std::string::npos && end > 0; end = relative.rfind('/', end - 1)) {
-            FolderHandle candidate(openBeneath(root_.get(), relative.substr(0, end)));
+            FileDescriptor candidate(openBeneath(root_.get(), relative.substr(0, end)));
             if (candidate.valid()) {
                 existingLength = end;
                 deepest = std::move(candidate);
@@ -205,7 +173,7 @@ private:
             }
         }
         int at = deepest.valid() ? deepest.get() : root_.get();
-        FolderHandle entered;
+        FileDescriptor entered;
         for (std::size_t start = deepest.valid() ? existingLength + 1 : 0;
              start <= relative.size();) {
             const std::size_t end = std::min(relative.find('/', start), relative.size());
@@ -214,7 +182,7 @@ private:
             if (::mkdirat(at, segment.c_str(), 0700) != 0 && errno != EEXIST) {
                 throw inTheWay(relative);
             }
-            FolderHandle inner(
+            FileDescriptor inner(
                 ::openat(at, segment.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (!inner.valid()) {
                 throw inTheWay(relative);
@@ -230,8 +198,8 @@ private:
                             "Cannot make the folder " + relative + ": " + std::strerror(errno));
     }
 
-    FolderHandle root_;
-    FolderHandle last_;
+    FileDescriptor root_;
+    FileDescriptor last_;
     std::string lastPath_;
 };
 

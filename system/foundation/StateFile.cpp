@@ -1,5 +1,7 @@
 #include "system/foundation/StateFile.hpp"
 
+#include "system/foundation/FileDescriptor.hpp"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
@@ -28,31 +30,12 @@ auto retrying(Call call) {
     return result;
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor)
-        : descriptor_(descriptor) {}
-    ~Descriptor() {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return descriptor_; }
-    // Closes now, so that a failing close is seen.
-    int close() { return ::close(std::exchange(descriptor_, -1)); }
-
-private:
-    int descriptor_;
-};
-
 } // namespace
 
 std::optional<std::string> StateFile::read() const {
     // Without waiting: a named pipe or a device in the file's place would block an open that
     // waits, and is refused below like any file that cannot be read.
-    Descriptor file(
+    FileDescriptor file(
         retrying([&] { return ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); }));
     if (file.get() < 0) {
         if (errno == ENOENT) {
@@ -96,7 +79,7 @@ void StateFile::write(std::string_view content) const {
     makeFolders(file_.parent_path());
     fs::path partial = file_;
     partial += ".partial";
-    Descriptor file(retrying(
+    FileDescriptor file(retrying(
         [&] { return ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600); }));
     if (file.get() < 0) {
         fail(errno, "Cannot create", partial);

@@ -1,5 +1,7 @@
 #include "system/foundation/TreeRemoval.hpp"
 
+#include "system/foundation/FileDescriptor.hpp"
+
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -7,7 +9,6 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 #include <vector>
 
 namespace sys {
@@ -17,31 +18,8 @@ std::error_code lastError() {
     return {errno, std::generic_category()};
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor = -1)
-        : descriptor_(descriptor) {}
-    ~Descriptor() {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-    }
-    Descriptor(Descriptor&& other) noexcept
-        : descriptor_(std::exchange(other.descriptor_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        std::swap(descriptor_, other.descriptor_);
-        return *this;
-    }
-
-    int get() const { return descriptor_; }
-    bool valid() const { return descriptor_ >= 0; }
-
-private:
-    int descriptor_;
-};
-
-Descriptor openFolderAt(int folder, const char* name) {
-    return Descriptor(::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+FileDescriptor openFolderAt(int folder, const char* name) {
+    return FileDescriptor(::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 struct Identity {
@@ -100,7 +78,7 @@ public:
         if (unlinkOrFolder(parent, name)) {
             return result_;
         }
-        Descriptor folder = openFolderAt(parent, name.c_str());
+        FileDescriptor folder = openFolderAt(parent, name.c_str());
         if (!folder.valid()) {
             if (errno == ELOOP || errno == ENOTDIR) { // swapped for a link or file: unlinked
                 unlinkOrFolder(parent, name);
@@ -142,9 +120,9 @@ private:
 
     // Empties the folder open at `top` (named `name` in its parent), depth first, keeping
     // only the folder being emptied open. False when a failure stopped it.
-    bool empty(Descriptor top, const std::string& name) {
+    bool empty(FileDescriptor top, const std::string& name) {
         std::vector<Level> levels;
-        Descriptor current = std::move(top);
+        FileDescriptor current = std::move(top);
         bool listed = false;
         if (!enter(levels, current, name)) {
             return false;
@@ -170,7 +148,7 @@ private:
             if (!level.folders.empty()) {
                 const std::string child = std::move(level.folders.back());
                 level.folders.pop_back();
-                Descriptor inner = openFolderAt(current.get(), child.c_str());
+                FileDescriptor inner = openFolderAt(current.get(), child.c_str());
                 if (!inner.valid()) {
                     if (errno == ELOOP || errno == ENOTDIR) {
                         unlinkOrFolder(current.get(), child);
@@ -193,7 +171,7 @@ private:
                 return true;
             }
             // Back to the folder above, which must be the one this walk came from.
-            Descriptor above(::openat(current.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            FileDescriptor above(::openat(current.get(), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
             if (!above.valid()) {
                 result_.error = lastError();
                 return false;
@@ -212,7 +190,7 @@ private:
         }
     }
 
-    bool enter(std::vector<Level>& levels, const Descriptor& folder, const std::string& name) {
+    bool enter(std::vector<Level>& levels, const FileDescriptor& folder, const std::string& name) {
         const auto found = identity(folder.get());
         if (!found) {
             result_.error = lastError();
@@ -241,12 +219,12 @@ TreeRemoval removeTreeBelow(const std::filesystem::path& root,
             return {0, std::make_error_code(std::errc::invalid_argument)};
         }
     }
-    Descriptor folder(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor folder(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder.valid()) {
         return {0, errno == ENOENT ? std::error_code() : lastError()};
     }
     for (std::size_t i = 0; i + 1 < segments.size(); ++i) {
-        Descriptor inner = openFolderAt(folder.get(), segments[i].c_str());
+        FileDescriptor inner = openFolderAt(folder.get(), segments[i].c_str());
         if (!inner.valid()) {
             return {0, errno == ENOENT ? std::error_code() : lastError()};
         }
