@@ -462,8 +462,9 @@ TEST_F(DownloadManagerTest, AStoredBuildOfTheEarlierNamingIsUsedThenReplaced) {
     EXPECT_FALSE(std::filesystem::exists(documents() / "wirelet/builds"));
 }
 
-// Folders of an unpack or a replacement that a killed process left behind, beside the builds
-// of either naming, go at the next start; the builds, and what lies inside them, stay.
+// The archive and the folders of an unpack or a replacement that a killed process left behind
+// (beside the builds of either naming) go at the next start; the builds, what lies inside them
+// and other temporary files stay.
 TEST_F(DownloadManagerTest, FoldersLeftByAnUnpackThatWasKilledGoAtTheNextStart) {
     publish("/builds/1.zip", build("/builds/1.zip"));
     ASSERT_EQ(run().kind(), "downloaded");
@@ -476,6 +477,9 @@ TEST_F(DownloadManagerTest, FoldersLeftByAnUnpackThatWasKilledGoAtTheNextStart) 
         std::ofstream(builds / leftover / "js" / "app.js") << "half";
     }
     std::filesystem::create_directories(built / "js" / ".kept.old-1");
+    std::filesystem::create_directories(home_.path() / "tmp");
+    std::ofstream(home_.path() / "tmp" / "wirelet-5A6B.zip") << "half";
+    std::ofstream(home_.path() / "tmp" / "other.zip") << "not ours";
     const sys::testing::TemporaryFolder outside{"webapp-outside"};
     std::filesystem::create_directories(outside.path() / ".y.unpacking-9");
     std::filesystem::create_directory_symlink(outside.path(), builds / "linked");
@@ -487,6 +491,9 @@ TEST_F(DownloadManagerTest, FoldersLeftByAnUnpackThatWasKilledGoAtTheNextStart) 
     EXPECT_TRUE(std::filesystem::exists(built / "index.html"));
     EXPECT_TRUE(std::filesystem::exists(built / "js" / ".kept.old-1")) << "inside a build";
     EXPECT_TRUE(std::filesystem::exists(outside.path() / ".y.unpacking-9")) << "through a link";
+    EXPECT_FALSE(std::filesystem::exists(home_.path() / "tmp" / "wirelet-5A6B.zip"));
+    EXPECT_TRUE(std::filesystem::exists(home_.path() / "tmp" / "other.zip"));
+    std::filesystem::remove(home_.path() / "tmp" / "other.zip");
 }
 
 } // namespace

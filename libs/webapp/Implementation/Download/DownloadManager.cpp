@@ -13,6 +13,7 @@
 #include "system/archive/ArchiveError.hpp"
 #include "system/bundle/Bundle.hpp"
 #include "system/foundation/Base64.hpp"
+#include "system/foundation/FileManager.hpp"
 #include "system/foundation/TreeRemoval.hpp"
 #include "system/security/Ed25519PublicKey.hpp"
 
@@ -119,7 +120,8 @@ private:
     void removeLeftoversOnce() const {
         std::call_once(leftoversRemoved_, [this] {
             if (const auto documents = environment_.documentDirectory()) {
-                removeUnpackingLeftovers(*documents / webAppBuildsFolder);
+                removeUnpackingLeftovers(*documents / webAppBuildsFolder,
+                                         sys::FileManager::defaultManager().temporaryDirectory());
             }
         });
     }

@@ -29,6 +29,9 @@ std::filesystem::path besideBuild(const std::filesystem::path& buildFolder, std:
            ("." + buildFolder.filename().string() + std::string(tag) + sys::UUID().uuidString());
 }
 
+// The name of a downloaded archive in the temporary folder: this prefix, an id and ".zip".
+constexpr std::string_view archivePrefix = "wirelet-";
+
 bool isLeftoverName(std::string_view name) {
     return name.starts_with('.') && (name.find(unpackingTag) != std::string_view::npos ||
                                      name.find(earlierTag) != std::string_view::npos);
@@ -108,8 +111,9 @@ void moveIntoPlace(const std::filesystem::path& staged, const std::filesystem::p
 
 void unzipWebApp(const sys::Data& archive, const std::filesystem::path& buildFolder,
                  const std::string& buildURL) {
-    const RemovedOnExit temporaryArchive(sys::FileManager::defaultManager().temporaryDirectory() /
-                                         (sys::UUID().uuidString() + ".zip"));
+    const RemovedOnExit temporaryArchive(
+        sys::FileManager::defaultManager().temporaryDirectory() /
+        (std::string(archivePrefix) + sys::UUID().uuidString() + ".zip"));
     writeFile(temporaryArchive.path(), reinterpret_cast<const char*>(archive.data()),
               archive.size());
 
@@ -137,7 +141,16 @@ bool holdsCompletedBuild(const std::filesystem::path& folder) {
     return markerOf(folder).has_value();
 }
 
-void removeUnpackingLeftovers(const std::filesystem::path& buildsFolder) {
+void removeUnpackingLeftovers(const std::filesystem::path& buildsFolder,
+                              const std::filesystem::path& temporaryFolder) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entries(temporaryFolder, error), end;
+         !error && entries != end; entries.increment(error)) {
+        const std::string name = entries->path().filename().string();
+        if (name.starts_with(archivePrefix) && name.ends_with(".zip")) {
+            sys::removeTree(entries->path());
+        }
+    }
     std::vector<std::filesystem::path> folders{buildsFolder};
     while (!folders.empty()) {
         const auto folder = std::move(folders.back());
