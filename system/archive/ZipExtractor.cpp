@@ -2,16 +2,21 @@
 
 #include "system/archive/ArchiveError.hpp"
 #include "system/archive/ZipEntryPath.hpp"
+#include "system/foundation/FileDescriptor.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <unzip.h>
+#include <utility>
 
 namespace sys::archive {
 namespace {
@@ -27,22 +32,15 @@ struct ArchiveCloser {
 };
 using OpenArchive = std::unique_ptr<void, ArchiveCloser>;
 
-// Closes the file descriptor it holds.
+// A file being written, closed when the value goes.
 class OutputFile {
 public:
     explicit OutputFile(int descriptor)
         : descriptor_(descriptor) {}
-    ~OutputFile() {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-    }
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
 
     void write(const char* bytes, std::size_t length, const std::string& name) const {
         while (length > 0) {
-            const ssize_t written = ::write(descriptor_, bytes, length);
+            const ssize_t written = ::write(descriptor_.get(), bytes, length);
             if (written < 0 && errno == EINTR) {
                 continue;
             }
@@ -56,15 +54,13 @@ public:
     }
 
     void close(const std::string& name) {
-        const int descriptor = descriptor_;
-        descriptor_ = -1;
-        if (::close(descriptor) != 0) {
+        if (descriptor_.close() != 0) {
             throw ArchiveError(Reason::fileSystem, "Cannot write " + name);
         }
     }
 
 private:
-    int descriptor_;
+    FileDescriptor descriptor_;
 };
 
 struct Entry {
@@ -113,27 +109,106 @@ void checkKind(const Entry& entry) {
     }
 }
 
-void makeFolders(const std::filesystem::path& root, const std::string& relative) {
-    std::filesystem::path folder = root;
-    for (const auto& segment : std::filesystem::path(relative)) {
-        folder /= segment;
-        if (::mkdir(folder.c_str(), 0700) == 0) {
-            continue;
-        }
-        struct stat existing{};
-        if (errno != EEXIST || ::lstat(folder.c_str(), &existing) != 0 ||
-            !S_ISDIR(existing.st_mode)) {
-            throw ArchiveError(Reason::fileSystem, "Cannot make the folder " + relative);
+// Opens the folder `relative` names below the folder open at `root` in one call, refusing any
+// link on the way and any way out of it (openat2 with RESOLVE_NO_SYMLINKS and RESOLVE_BENEATH).
+int openBeneath(int root, const std::string& relative) {
+    open_how how{};
+    how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_BENEATH;
+    return static_cast<int>(::syscall(SYS_openat2, root, relative.c_str(), &how, sizeof how));
+}
+
+// The folders of the destination, made (mode 0700) where missing and opened without following
+// any link, so a link or file in the way refuses the entry. An existing folder is opened in one
+// call and a missing one made below its deepest existing folder, so the work for an entry grows
+// with the length of its name and the folders it adds, not with the square of its depth. The
+// folder opened last stays open for the entries that follow in it.
+class Folders {
+public:
+    explicit Folders(const std::filesystem::path& destination)
+        : root_(::open(destination.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) {
+        if (!root_.valid()) {
+            throw ArchiveError(Reason::fileSystem, "Cannot open the folder to unpack into: " +
+                                                       std::string(std::strerror(errno)));
         }
     }
-}
+
+    // The handle of the folder `relative` names ("" for the destination).
+    int folder(const std::string& relative) {
+        if (relative.empty()) {
+            return root_.get();
+        }
+        if (relative != lastPath_) {
+            last_ = opened(relative);
+            lastPath_ = relative;
+        }
+        return last_.get();
+    }
+
+private:
+    FileDescriptor opened(const std::string& relative) const {
+        FileDescriptor existing(openBeneath(root_.get(), relative));
+        if (existing.valid()) {
+            return existing;
+        }
+        // Without openat2 (an old kernel, or one that filters it) every segment is entered
+        // from the destination.
+        const bool walkFromRoot = errno == ENOSYS || errno == EPERM;
+        if (errno != ENOENT && !walkFromRoot) {
+            throw inTheWay(relative);
+        }
+        // The deepest folder on the way that exists, then the rest made below it.
+        std::size_t existingLength = 0;
+        FileDescriptor deepest;
+        for (std::size_t end = walkFromRoot ? 0 : relative.rfind('/');
+             end != std::string::npos && end > 0; end = relative.rfind('/', end - 1)) {
+            FileDescriptor candidate(openBeneath(root_.get(), relative.substr(0, end)));
+            if (candidate.valid()) {
+                existingLength = end;
+                deepest = std::move(candidate);
+                break;
+            }
+            if (errno != ENOENT) {
+                throw inTheWay(relative);
+            }
+        }
+        int at = deepest.valid() ? deepest.get() : root_.get();
+        FileDescriptor entered;
+        for (std::size_t start = deepest.valid() ? existingLength + 1 : 0;
+             start <= relative.size();) {
+            const std::size_t end = std::min(relative.find('/', start), relative.size());
+            const std::string segment = relative.substr(start, end - start);
+            start = end + 1;
+            if (::mkdirat(at, segment.c_str(), 0700) != 0 && errno != EEXIST) {
+                throw inTheWay(relative);
+            }
+            FileDescriptor inner(
+                ::openat(at, segment.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!inner.valid()) {
+                throw inTheWay(relative);
+            }
+            entered = std::move(inner);
+            at = entered.get();
+        }
+        return entered;
+    }
+
+    static ArchiveError inTheWay(const std::string& relative) {
+        return ArchiveError(Reason::fileSystem,
+                            "Cannot make the folder " + relative + ": " + std::strerror(errno));
+    }
+
+    FileDescriptor root_;
+    FileDescriptor last_;
+    std::string lastPath_;
+};
 
 class Extraction {
 public:
     Extraction(unzFile archive, const std::filesystem::path& destination,
                const ExtractionLimits& limits)
         : archive_(archive)
-        , destination_(destination)
+        , folders_(destination)
         , limits_(limits) {}
 
     void entry(const Entry& entry) {
@@ -144,26 +219,32 @@ public:
                                                        "\" leaves the destination");
         }
         if (isFolder(entry)) {
-            makeFolders(destination_, *path);
+            folders_.folder(*path);
             return;
         }
         if (entry.info.uncompressed_size > limits_.maximumEntryBytes) {
             throw tooLarge(*path);
         }
-        const auto parent = std::filesystem::path(*path).parent_path();
-        if (!parent.empty()) {
-            makeFolders(destination_, parent.string());
-        }
-        file(entry, *path);
+        const std::size_t slash = path->rfind('/');
+        const int parent =
+            folders_.folder(slash == std::string::npos ? "" : path->substr(0, slash));
+        file(entry, *path, parent, path->substr(slash == std::string::npos ? 0 : slash + 1));
     }
 
 private:
-    void file(const Entry& entry, const std::string& path) {
+    void file(const Entry& entry, const std::string& path, int folder, const std::string& name) {
+        const int descriptor = ::openat(folder, name.c_str(),
+                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (descriptor < 0) {
+            throw ArchiveError(Reason::fileSystem,
+                               errno == EEXIST
+                                   ? "The archive holds a duplicate entry " + path
+                                   : "Cannot make the file " + path + ": " + std::strerror(errno));
+        }
+        OutputFile output(descriptor);
         if (unzOpenCurrentFile(archive_) != UNZ_OK) {
             throw ArchiveError(Reason::damaged, "The entry " + path + " cannot be read");
         }
-        OutputFile output(::open((destination_ / path).c_str(),
-                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         bool opened = true;
         const auto closeEntry = [&] {
             if (opened) {
@@ -231,7 +312,7 @@ private:
     }
 
     unzFile archive_;
-    const std::filesystem::path& destination_;
+    Folders folders_;
     const ExtractionLimits& limits_;
     std::array<char, 64 * 1024> buffer_{};
     std::uint64_t totalBytes_ = 0;

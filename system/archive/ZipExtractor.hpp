@@ -3,7 +3,8 @@
 // absolute, leaves the destination after normalising, or holds a backslash or NUL; when an entry
 // is a symbolic link or another special item, or is encrypted; when it has too many entries, an
 // entry or the whole unpacks to too many bytes (counted while writing, whatever the archive
-// claims); or when it is damaged or cut off. Time is linear in the bytes written, memory bounded.
+// claims); or when it is damaged or cut off. Time is linear in the bytes written and the length
+// of the entries' names, memory bounded.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +21,8 @@ struct ExtractionLimits {
 
 /// Unpacks the zip archive at `archive` into the folder `destination`, which must not exist
 /// yet: it is made (mode 0700), then folders with mode 0700 and files with mode 0600, each file
-/// made new (an entry named twice is refused). On an error the destination is left part-filled:
+/// made new (an entry named twice is refused as a duplicate entry). Folders are entered without
+/// following links. On an error the destination is left part-filled:
 /// the caller unpacks into a folder of its own and removes it.
 void extractZipArchive(const std::filesystem::path& archive,
                        const std::filesystem::path& destination,

@@ -3,8 +3,10 @@
 #include "system/foundation/StateFile.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
 #include <pwd.h>
 #include <string>
 #include <sys/stat.h>
@@ -34,7 +36,16 @@ std::optional<std::filesystem::path> FileManager::userHome() {
 
 std::filesystem::path FileManager::homeDirectory() const {
     if (const char* configured = std::getenv("VELMORA_HOME"); configured && *configured) {
-        return configured;
+        if (std::filesystem::path(configured).is_absolute()) {
+            return configured;
+        }
+        // A relative home would follow the working folder: the app's data, and what the
+        // staff's cleaning deletes, would land wherever the program was started.
+        static std::once_flag reported;
+        std::call_once(reported, [configured] {
+            std::fprintf(stderr, "VELMORA_HOME must be an absolute path; \"%s\" is ignored\n",
+                         configured);
+        });
     }
     if (const char* data = std::getenv("XDG_DATA_HOME");
         data && std::filesystem::path(data).is_absolute()) {

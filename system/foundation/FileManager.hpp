@@ -33,6 +33,9 @@ public:
     // user's account; nothing when neither is known. Never the working folder.
     static std::optional<std::filesystem::path> userHome();
 
+    // VELMORA_HOME when it is an absolute path (a relative one is refused with a message on the
+    // error stream), else "velmora" in XDG_DATA_HOME when that is absolute, else in the user's
+    // ".local/share", else a folder of the user's own in the temporary folder.
     std::filesystem::path homeDirectory() const;
     std::filesystem::path temporaryDirectory() const;
     // The folders of the user domain for the directory (one on this system).

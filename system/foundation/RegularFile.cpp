@@ -16,30 +16,6 @@ namespace {
 
 } // namespace
 
-FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept
-    : descriptor_(other.release()) {}
-
-FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
-    if (this != &other) {
-        close();
-        descriptor_ = other.release();
-    }
-    return *this;
-}
-
-FileDescriptor::~FileDescriptor() {
-    close();
-}
-
-int FileDescriptor::release() noexcept {
-    return std::exchange(descriptor_, -1);
-}
-
-int FileDescriptor::close() noexcept {
-    const int descriptor = release();
-    return descriptor < 0 ? 0 : ::close(descriptor);
-}
-
 std::optional<FileDescriptor> openRegularFile(const std::filesystem::path& path, int flags,
                                               Links links, mode_t mode) {
     const int opening =

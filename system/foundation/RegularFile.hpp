@@ -3,6 +3,8 @@
 // or a read, and a whole-file read stops at a limit fitting what the file holds.
 #pragma once
 
+#include "system/foundation/FileDescriptor.hpp"
+
 #include <cerrno>
 #include <cstddef>
 #include <filesystem>
@@ -36,27 +38,6 @@ auto retryingOnSignal(Call call) {
     }
     return result;
 }
-
-// Owns an open file descriptor.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor) noexcept
-        : descriptor_(descriptor) {}
-    FileDescriptor(FileDescriptor&& other) noexcept;
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor();
-
-    int get() const noexcept { return descriptor_; }
-    // Hands the descriptor over; this value no longer closes it.
-    int release() noexcept;
-    // Closes now, so that a failing close (the last word on a write) is seen: 0 or -1 with errno.
-    int close() noexcept;
-
-private:
-    int descriptor_;
-};
 
 // Whether the last part of a path may be a symbolic link. The app's own stores are never links;
 // a file the app is told to use (a certificate bundle) often is.

@@ -1,5 +1,7 @@
 #include "system/foundation/StateFile.hpp"
 
+#include "system/foundation/FileDescriptor.hpp"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <string>

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace vesko {
 namespace {
@@ -145,6 +146,109 @@ TEST(KeyedArchiveTest, LargeAndSharedGraphsReadInLinearTime) {
         200, [&](std::size_t) { EXPECT_TRUE(unarchiveKeyedDictionary(inputs.back())); }, 3,
         [&](std::size_t size) { inputs = {shared(1, 10, size)}; });
     EXPECT_LT(sharedGrowth.ratio(), sys::testing::linearGrowthBound);
+}
+
+// Hand-made files whose frame or graph would make the reading quadratic or unfold a shared
+// object into gigabytes: each is read (and refused) quickly, whatever the machine's load.
+TEST(KeyedArchiveTest, AliasedAndOverlappingObjectsReadInLinearTimeAndBoundedMemory) {
+    auto bigEndian = [](std::string& out, std::uint64_t value, int size) {
+        for (int shift = 8 * (size - 1); shift >= 0; shift -= 8) {
+            out += static_cast<char>((value >> shift) & 0xFF);
+        }
+    };
+    // "bplist00", the object bytes, then the offset table and the trailer (offsets of 8 bytes,
+    // references of `referenceSize`).
+    auto frame = [&](const std::string& objects, const std::vector<std::uint64_t>& offsets,
+                     std::uint64_t top, int referenceSize) {
+        std::string file = "bplist00" + objects;
+        const std::uint64_t table = file.size();
+        for (const std::uint64_t offset : offsets) {
+            bigEndian(file, offset, 8);
+        }
+        file += std::string(6, '\0') + '\x08' + static_cast<char>(referenceSize);
+        bigEndian(file, offsets.size(), 8);
+        bigEndian(file, top, 8);
+        bigEndian(file, table, 8);
+        return sys::Data(file.begin(), file.end());
+    };
+    using Cases = std::vector<std::pair<const char*, std::function<sys::Data()>>>;
+    const Cases cases = {
+        {"21,844 offsets naming one array of 21,844 references (256 KiB)",
+         [&] {
+             constexpr std::size_t count = 21'844;
+             std::string objects = "\x51x\xAF\x13"; // the text "x", then the array's marker
+             bigEndian(objects, count, 8);
+             objects += std::string(4 * count, '\0'); // every reference names the text
+             std::vector<std::uint64_t> offsets(count + 1, 10);
+             offsets[0] = 8;
+             return frame(objects, offsets, 1, 4);
+         }},
+        {"16,384 overlapping arrays of 32,896 references each (192 KiB)",
+         [&] {
+             // Every fourth byte starts an array whose 32,896 one-byte references are the
+             // bytes of the arrays after it.
+             std::string objects;
+             for (int copy = 0; copy < 32'768; ++copy) {
+                 objects += "\xAF\x11\x80\x80";
+             }
+             std::vector<std::uint64_t> offsets;
+             for (std::uint64_t at = 8; offsets.size() < 16'384; at += 4) {
+                 offsets.push_back(at);
+             }
+             return frame(objects, offsets, 0, 1);
+         }},
+        {"a 100 KB text named by 6,000 archived references",
+         [] {
+             testing::KeyedArchiveBuilder archive;
+             const auto text = archive.text(std::string(100'000, 't'));
+             const auto list = archive.array(std::vector<std::uint32_t>(6'000, text));
+             return archive.finish(archive.dictionary({{archive.text("root"), list}}));
+         }},
+        {"a 100 KB text named 6,000 times by the object table",
+         [] {
+             testing::BinaryPropertyListBuilder plist;
+             const auto text = plist.string(std::string(100'000, 't'));
+             std::vector<testing::BinaryPropertyListBuilder::Ref> objects{
+                 plist.string("$null"),
+                 plist.dictionary({{plist.string("$classname"), plist.string("NSArray")}})};
+             std::vector<testing::BinaryPropertyListBuilder::Ref> elements;
+             for (std::uint32_t index = 3; index < 6'003; ++index) {
+                 elements.push_back(plist.uid(index));
+             }
+             objects.push_back(
+                 plist.dictionary({{plist.string("$class"), plist.uid(1)},
+                                   {plist.string("NS.objects"), plist.array(elements)}}));
+             objects.insert(objects.end(), 6'000, text);
+             const auto top = plist.dictionary({{plist.string("root"), plist.uid(2)}});
+             return plist.finish(plist.dictionary(
+                 {{plist.string("$objects"), plist.array(objects)}, {plist.string("$top"), top}}));
+         }},
+    };
+    // The process's peak resident size rises only by what a reading holds at once.
+    auto peakKilobytes = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
+    };
+    for (const auto& [name, make] : cases) {
+        const sys::Data bytes = make();
+        const long peakBefore = peakKilobytes();
+        const double start = sys::testing::processorSeconds();
+        EXPECT_FALSE(unarchiveKeyedDictionary(bytes)) << name;
+        EXPECT_LT(sys::testing::processorSeconds() - start, 1.0) << name;
+        EXPECT_LT(peakKilobytes() - peakBefore, 64 * 1024) << name;
+    }
+
+    // Sharing within the limits still reads, each use holding the whole value.
+    testing::KeyedArchiveBuilder archive;
+    const auto text = archive.text(std::string(1'000, 't'));
+    const auto list = archive.array(std::vector<std::uint32_t>(1'000, text));
+    const auto read = unarchiveKeyedDictionary(
+        archive.finish(archive.dictionary({{archive.text("root"), list}})));
+    ASSERT_TRUE(read);
+    const auto& elements = std::get<JSONValue::Array>(read->at("root").payload());
+    ASSERT_EQ(elements.size(), 1'000u);
+    EXPECT_EQ(elements.back(), JSONValue(std::string(1'000, 't')));
 }
 
 TEST(UserInfoTest, FirstReadMigratesTheLegacyItemCollectingExperiments) {

@@ -266,6 +266,51 @@ TEST(StorageCleaning, AContainerThatIsTheUsersHomeIsRefusedWhole) {
     }
 }
 
+// Documents swapped for a link to an outside folder after the check and before the removal
+// (the start of the removal's report is the moment between the two): the removal does not
+// follow the link, fails, and the outside folder keeps its files.
+TEST(StorageCleaning, AFolderSwappedForALinkWhileCleaningIsNotFollowed) {
+    CleaningFixture fixture;
+    const sys::testing::TemporaryFolder outside{"cleaning-outside"};
+    writeFile(outside.path() / "notes.txt" / "kept.txt");
+    const auto documents = fixture.home.path() / "Documents";
+    auto cleaning = std::make_shared<StorageCleaning>(*fixture.cleaning());
+    auto& operations = cleaning->lurkwell.failableOperations;
+    operations.trackStarted = [&, started = operations.trackStarted](auto&&... arguments) {
+        if (std::filesystem::is_directory(std::filesystem::symlink_status(documents))) {
+            std::filesystem::rename(documents, fixture.home.path() / "Documents.moved");
+            std::filesystem::create_directory_symlink(outside.path(), documents);
+        }
+        started(arguments...);
+    };
+    fixture.run(cleanAllStorages(cleaning));
+
+    EXPECT_TRUE(std::filesystem::exists(outside.path() / "notes.txt" / "kept.txt"));
+    std::map<std::string, std::string> outcomes;
+    for (const auto& record : fixture.recording.records()) {
+        outcomes[std::get<std::string>(record.event.info.at("path").payload())] = record.kind;
+    }
+    EXPECT_EQ(outcomes.at("Documents/notes.txt"), "failed");
+}
+
+// A relative container names a place below the working folder (VELMORA_HOME=.): it is refused
+// whole, whatever the working folder holds.
+TEST(StorageCleaning, ARelativeContainerIsRefusedWhole) {
+    CleaningFixture fixture;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(fixture.home.path());
+    for (const char* relative : {".", "Documents/..", "sub"}) {
+        fixture.container = relative;
+        fixture.run(cleanAllStorages(fixture.cleaning()));
+    }
+    std::filesystem::current_path(previous);
+    EXPECT_TRUE(std::filesystem::exists(fixture.home.path() / "Documents" / "notes.txt"));
+    EXPECT_TRUE(std::filesystem::exists(fixture.home.path() / "Library" / "Caches" / "image.png"));
+    for (const auto& record : fixture.recording.records()) {
+        EXPECT_NE(record.kind, "completed");
+    }
+}
+
 TEST(StorageCleaning, PathLabels) {
     const struct {
         std::filesystem::path path;

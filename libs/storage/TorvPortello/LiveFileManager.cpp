@@ -1,6 +1,7 @@
 #include "libs/storage/TorvPortello/LiveFileManager.hpp"
 
 #include "system/foundation/RegularFile.hpp"
+#include "system/foundation/TreeRemoval.hpp"
 
 #include <fcntl.h>
 #include <string_view>
@@ -17,7 +18,10 @@ bool LiveFileManager::fileExists(const fs::path& path) const {
 }
 
 void LiveFileManager::removeItem(const fs::path& path) {
-    fs::remove_all(path);
+    const sys::TreeRemoval removal = sys::removeTree(path);
+    if (removal.error) {
+        throw fs::filesystem_error("cannot remove", path, removal.error);
+    }
 }
 
 // The app's folders are made on first use, so `create` has nothing left to do.

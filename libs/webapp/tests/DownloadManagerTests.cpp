@@ -1,6 +1,7 @@
 #include "libs/foundation/RunBlocking.hpp"
 #include "libs/testing/Recorders.hpp"
 #include "libs/webapp/Implementation/Download/DownloadManager.hpp"
+#include "libs/webapp/Implementation/Download/WebAppFolderName.hpp"
 #include "libs/webapp/Implementation/Staff/WireletStaffSettings.hpp"
 #include "system/archive/testing/RawZip.hpp"
 #include "system/foundation/Base64.hpp"
@@ -134,6 +135,10 @@ protected:
     std::string buildURL(const std::string& path) const {
         return server_.url(path).absoluteString();
     }
+    /// The folder name of the build served at `path`.
+    std::string folder(const std::string& path) const {
+        return webAppFolderName(server_.url(path)).value();
+    }
 
     /// Whether the app's temporary folder holds anything (the downloads' archives go there).
     bool temporaryFilesLeft() const {
@@ -195,9 +200,9 @@ TEST_F(DownloadManagerTest, DownloadsOnceThenUsesTheBuildOnDisk) {
     const auto first = run();
     ASSERT_EQ(first.kind(), "downloaded");
     EXPECT_EQ(first.version(), buildURL("/builds/web/1.zip"));
-    EXPECT_EQ(first.entryPage(), entryPage("wirelet/builds/web/1"));
-    EXPECT_EQ(fileText(documents() / "wirelet/builds/web/1/index.html"), "<p>one</p>");
-    EXPECT_EQ(storedFolder(), "wirelet/builds/web/1");
+    EXPECT_EQ(first.entryPage(), entryPage(folder("/builds/web/1.zip")));
+    EXPECT_EQ(fileText(documents() / folder("/builds/web/1.zip") / "index.html"), "<p>one</p>");
+    EXPECT_EQ(storedFolder(), folder("/builds/web/1.zip"));
     EXPECT_EQ(events(),
               (Names{"config_decoded", "web_app_download_completed", "using_downloaded_web_app"}));
 
@@ -233,11 +238,11 @@ TEST_F(DownloadManagerTest, ANewBuildReplacesTheStoredOne) {
     const auto result = run();
     ASSERT_EQ(result.kind(), "downloaded");
     EXPECT_EQ(result.version(), buildURL("/builds/2.zip"));
-    EXPECT_EQ(storedFolder(), "wirelet/builds/2");
+    const std::string second = folder("/builds/2.zip");
+    EXPECT_EQ(storedFolder(), second);
     EXPECT_EQ(documentItems(),
-              (Names{"wirelet", "wirelet/builds", "wirelet/builds/2",
-                     "wirelet/builds/2/.wirelet-build-url", "wirelet/builds/2/index.html",
-                     "wirelet/builds/2/js", "wirelet/builds/2/js/app.js"}));
+              (Names{"wirelet", second, second + "/.wirelet-build-url", second + "/index.html",
+                     second + "/js", second + "/js/app.js"}));
     EXPECT_EQ(events(),
               (Names{"config_decoded", "web_app_download_completed", "using_downloaded_web_app",
                      "config_decoded", "web_app_download_completed", "deleted_old_cached_version",
@@ -249,15 +254,16 @@ TEST_F(DownloadManagerTest, AFolderIsReusedOnlyForACompletedUnpackOfTheSameBuild
     for (const std::string& marker :
          {std::string("https://other.host/builds/1.zip"), std::string()}) {
         SCOPED_TRACE(marker);
+        const auto built = documents() / folder("/builds/1.zip");
         std::filesystem::remove_all(documents() / "wirelet");
-        std::filesystem::create_directories(documents() / "wirelet/builds/1");
-        std::ofstream(documents() / "wirelet/builds/1/index.html") << "<p>foreign</p>";
+        std::filesystem::create_directories(built);
+        std::ofstream(built / "index.html") << "<p>foreign</p>";
         if (!marker.empty()) {
-            std::ofstream(documents() / "wirelet/builds/1/.wirelet-build-url") << marker;
+            std::ofstream(built / ".wirelet-build-url") << marker;
         }
         publish("/builds/1.zip", build("/builds/1.zip", "<p>ours</p>"));
         ASSERT_EQ(run().kind(), "downloaded");
-        EXPECT_EQ(fileText(documents() / "wirelet/builds/1/index.html"), "<p>ours</p>");
+        EXPECT_EQ(fileText(built / "index.html"), "<p>ours</p>");
     }
 }
 
@@ -284,8 +290,8 @@ TEST_F(DownloadManagerTest, OfflineFallsBackToTheStoredBuildElseTheBuiltInCopy) 
     run();
     const auto stored = offline();
     ASSERT_EQ(stored.kind(), "cached");
-    EXPECT_EQ(stored.version(), "wirelet/builds/1");
-    EXPECT_EQ(stored.entryPage(), entryPage("wirelet/builds/1"));
+    EXPECT_EQ(stored.version(), folder("/builds/1.zip"));
+    EXPECT_EQ(stored.entryPage(), entryPage(folder("/builds/1.zip")));
     const auto all = events();
     EXPECT_EQ(Names(all.end() - 2, all.end()), (Names{"exception", "using_cached_web_app"}));
 }
@@ -407,7 +413,7 @@ TEST_F(DownloadManagerTest, AStoredNameOutsideTheBuildsIsNeitherUsedNorRemoved) 
     publish("/builds/1.zip", build("/builds/1.zip"));
     EXPECT_EQ(run().kind(), "downloaded");
     EXPECT_TRUE(std::filesystem::exists(documents() / "Keep" / "index.html"));
-    EXPECT_EQ(storedFolder(), "wirelet/builds/1");
+    EXPECT_EQ(storedFolder(), folder("/builds/1.zip"));
 }
 
 TEST_F(DownloadManagerTest, AVanishedBuildIsUnpackedAgainAndNotRemoved) {
@@ -416,9 +422,78 @@ TEST_F(DownloadManagerTest, AVanishedBuildIsUnpackedAgainAndNotRemoved) {
     std::filesystem::remove_all(documents() / "wirelet");
     const auto result = run();
     ASSERT_EQ(result.kind(), "downloaded");
-    EXPECT_TRUE(std::filesystem::exists(documents() / "wirelet/builds/1/index.html"));
+    EXPECT_TRUE(std::filesystem::exists(documents() / folder("/builds/1.zip") / "index.html"));
     EXPECT_EQ(events().back(), "using_downloaded_web_app");
     EXPECT_EQ(std::ranges::count(events(), "deleted_old_cached_version"), 0);
+}
+
+// A build whose URL lies below the stored build's path gets a folder of its own: replacing the
+// stored build leaves the new one whole, and the stored key names it.
+TEST_F(DownloadManagerTest, ABuildURLBelowTheStoredBuildsPathGetsAFolderOfItsOwn) {
+    publish("/builds/1.zip", build("/builds/1.zip", "<p>one</p>"));
+    ASSERT_EQ(run().kind(), "downloaded");
+    publish("/builds/1.zip/2.zip", build("/builds/1.zip/2.zip", "<p>two</p>"));
+    const auto result = run();
+    ASSERT_EQ(result.kind(), "downloaded");
+    EXPECT_NE(folder("/builds/1.zip/2.zip"), folder("/builds/1.zip"));
+    EXPECT_EQ(storedFolder(), folder("/builds/1.zip/2.zip"));
+    EXPECT_EQ(fileText(documents() / *storedFolder() / "index.html"), "<p>two</p>");
+    EXPECT_FALSE(std::filesystem::exists(documents() / folder("/builds/1.zip")));
+    EXPECT_EQ(run().kind(), "cached");
+}
+
+// A stored name of the earlier naming, which followed the URL's path, is still used offline
+// and removed, with the folders it leaves empty, once a new build is in place.
+TEST_F(DownloadManagerTest, AStoredBuildOfTheEarlierNamingIsUsedThenReplaced) {
+    const auto earlier = documents() / "wirelet/builds/web/1";
+    std::filesystem::create_directories(earlier);
+    std::ofstream(earlier / "index.html") << "<p>earlier</p>";
+    std::ofstream(earlier / ".wirelet-build-url") << buildURL("/builds/web/1.zip");
+    defaults_.set("wirelet/builds/web/1", cachedWebAppDocumentPathKey);
+
+    publish("/builds/web/1.zip", "not Base64!");
+    const auto offline = run();
+    ASSERT_EQ(offline.kind(), "cached");
+    EXPECT_EQ(offline.entryPage(), entryPage("wirelet/builds/web/1"));
+
+    publish("/builds/web/1.zip", build("/builds/web/1.zip"));
+    ASSERT_EQ(run().kind(), "downloaded");
+    EXPECT_EQ(storedFolder(), folder("/builds/web/1.zip"));
+    EXPECT_FALSE(std::filesystem::exists(documents() / "wirelet/builds"));
+}
+
+// The archive and the folders of an unpack or a replacement that a killed process left behind
+// (beside the builds of either naming) go at the next start; the builds, what lies inside them
+// and other temporary files stay.
+TEST_F(DownloadManagerTest, FoldersLeftByAnUnpackThatWasKilledGoAtTheNextStart) {
+    publish("/builds/1.zip", build("/builds/1.zip"));
+    ASSERT_EQ(run().kind(), "downloaded");
+    const auto builds = documents() / "wirelet";
+    const auto built = documents() / *storedFolder();
+    const Names leftovers{".x.unpacking-1A2B", ".x.old-3C4D", "builds/.1.unpacking-5E6F",
+                          "builds/web/.1.old-7A8B"};
+    for (const auto& leftover : leftovers) {
+        std::filesystem::create_directories(builds / leftover / "js");
+        std::ofstream(builds / leftover / "js" / "app.js") << "half";
+    }
+    std::filesystem::create_directories(built / "js" / ".kept.old-1");
+    std::filesystem::create_directories(home_.path() / "tmp");
+    std::ofstream(home_.path() / "tmp" / "wirelet-5A6B.zip") << "half";
+    std::ofstream(home_.path() / "tmp" / "other.zip") << "not ours";
+    const sys::testing::TemporaryFolder outside{"webapp-outside"};
+    std::filesystem::create_directories(outside.path() / ".y.unpacking-9");
+    std::filesystem::create_directory_symlink(outside.path(), builds / "linked");
+
+    EXPECT_EQ(run().kind(), "cached");
+    for (const auto& leftover : leftovers) {
+        EXPECT_FALSE(std::filesystem::exists(builds / leftover)) << leftover;
+    }
+    EXPECT_TRUE(std::filesystem::exists(built / "index.html"));
+    EXPECT_TRUE(std::filesystem::exists(built / "js" / ".kept.old-1")) << "inside a build";
+    EXPECT_TRUE(std::filesystem::exists(outside.path() / ".y.unpacking-9")) << "through a link";
+    EXPECT_FALSE(std::filesystem::exists(home_.path() / "tmp" / "wirelet-5A6B.zip"));
+    EXPECT_TRUE(std::filesystem::exists(home_.path() / "tmp" / "other.zip"));
+    std::filesystem::remove(home_.path() / "tmp" / "other.zip");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "system/security/Ed25519PrivateKey.hpp"
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace wirelet {
 namespace {
@@ -103,25 +104,32 @@ TEST(AppBuildNumberTest, ReadsOnlyWholeBaseTenNumbers) {
     }
 }
 
-TEST(WebAppFolderNameTest, NamesCleanPathsAndRefusesTheOthers) {
-    const std::pair<const char*, std::optional<std::string>> cases[] = {
-        {"https://h/web/3.1/app.zip", "wirelet/web/3.1/app"},
-        {"https://h/a.zip.old/b.zip", "wirelet/a.old/b"},
-        {"https://h/web/app%20one.zip?v=2", "wirelet/web/app one"},
-        {"https://h", std::nullopt},
-        {"https://h/", std::nullopt},
-        {"https://h/a/../b.zip", std::nullopt},
-        {"https://h/a/%2E%2E/b.zip", std::nullopt},
-        {"https://h/./a.zip", std::nullopt},
-        {"https://h//a.zip", std::nullopt},
-        {"https://h/a/.zip", std::nullopt},
-        {"https://h/a/..zip", std::nullopt},
-        {"https://h/.zip", std::nullopt},
-        {"https://h/a%5C..%5Cb.zip", std::nullopt},
-        {"https://h/a%00b.zip", std::nullopt},
+// Every build URL has a folder of its own beside the others: nested paths, hosts and queries
+// apart; a path that is not clean (as given or with ".zip" removed) has none.
+TEST(WebAppFolderNameTest, NamesEachBuildURLApartAndRefusesUncleanPaths) {
+    const char* clean[] = {
+        "https://h/web/3.1/app.zip",       "https://h/builds/1.zip",
+        "https://h/builds/1.zip/2.zip",    "https://h/builds/1",
+        "https://other/builds/1",          "https://h/web/app%20one.zip?v=2",
+        "https://h/web/app%20one.zip?v=3", "https://h/a.zip.old/b.zip",
     };
-    for (const auto& [text, expected] : cases) {
-        EXPECT_EQ(webAppFolderName(url(text)), expected) << text;
+    std::set<std::string> names;
+    for (const char* text : clean) {
+        const auto name = webAppFolderName(url(text));
+        ASSERT_TRUE(name) << text;
+        EXPECT_TRUE(name->starts_with("wirelet/")) << text;
+        EXPECT_EQ(name->size(), 8u + 64u) << "one folder below wirelet: " << *name;
+        EXPECT_TRUE(isCleanWebAppFolderName(*name)) << *name;
+        names.insert(*name);
+    }
+    EXPECT_EQ(names.size(), std::size(clean));
+    EXPECT_EQ(webAppFolderName(url("https://h/builds/1.zip")),
+              webAppFolderName(url("https://h/builds/1.zip")));
+    for (const char* text :
+         {"https://h", "https://h/", "https://h/a/../b.zip", "https://h/a/%2E%2E/b.zip",
+          "https://h/./a.zip", "https://h//a.zip", "https://h/a/.zip", "https://h/a/..zip",
+          "https://h/.zip", "https://h/a%5C..%5Cb.zip", "https://h/a%00b.zip"}) {
+        EXPECT_EQ(webAppFolderName(url(text)), std::nullopt) << text;
     }
 }
 

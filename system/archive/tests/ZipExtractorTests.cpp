@@ -3,6 +3,8 @@
 #include "system/archive/ZipExtractor.hpp"
 #include "system/archive/ZipWriter.hpp"
 #include "system/archive/testing/RawZip.hpp"
+#include "system/foundation/TreeRemoval.hpp"
+#include "system/testing/GrowthCheck.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
 #include <fstream>
@@ -116,6 +118,65 @@ TEST_F(ZipExtractorTest, RefusesUnsafeEntries) {
         EXPECT_FALSE(std::filesystem::exists(folder_.path() / "evil.js"));
         EXPECT_FALSE(std::filesystem::exists(destination() / "link"));
     }
+}
+
+// A name given twice (or a file named like a folder made before) is refused with a message
+// that names the entry, not with the error of writing to a file that was never opened.
+TEST_F(ZipExtractorTest, ADuplicateEntryIsRefusedByName) {
+    const std::pair<std::function<void(RawZip&)>, std::string> cases[] = {
+        {[](RawZip& zip) { zip.add("js/a.js", "1").add("js/./a.js", "2"); },
+         "The archive holds a duplicate entry js/a.js"},
+        {[](RawZip& zip) { zip.add("js/", "", RawZip::folder).add("js", "2"); },
+         "The archive holds a duplicate entry js"},
+    };
+    for (const auto& [entries, message] : cases) {
+        std::filesystem::remove_all(destination());
+        RawZip zip(archive());
+        entries(zip);
+        zip.finish();
+        try {
+            extractZipArchive(archive(), destination());
+            ADD_FAILURE() << message;
+        } catch (const ArchiveError& error) {
+            EXPECT_EQ(error.reason(), Reason::fileSystem);
+            EXPECT_EQ(std::string(error.what()), message);
+        }
+    }
+}
+
+// Empty entries 500 folders deep, in one folder, alternating between two folders and each in
+// a folder of its own, unpack in time that grows with their names' length (the folders on the
+// way were once made again from the top for every entry). One archive holds them all: removing
+// folders is slow on some file systems.
+TEST_F(ZipExtractorTest, DeepArchivesUnpackInTimeLinearInTheirNames) {
+    std::string deep;
+    for (int level = 0; level < 500; ++level) {
+        deep += "d/";
+    }
+    std::vector<std::string> names;
+    for (int entry = 0; entry < 4'000; ++entry) {
+        names.push_back(deep + "f" + std::to_string(entry));
+    }
+    for (int entry = 0; entry < 4'000; ++entry) {
+        names.push_back(deep + (entry % 2 ? "a/" : "b/") + std::to_string(entry));
+    }
+    for (int entry = 0; entry < 300; ++entry) {
+        names.push_back(deep + "own" + std::to_string(entry) + "/f");
+    }
+    {
+        RawZip zip(archive());
+        for (const std::string& name : names) {
+            zip.add(name, "", RawZip::regularFile, 0);
+        }
+        zip.finish();
+    }
+    const double start = sys::testing::processorSeconds();
+    EXPECT_EQ(extract(), std::nullopt);
+    EXPECT_LT(sys::testing::processorSeconds() - start, 3.0);
+    for (const std::string& name : {names[3'999], names[7'998], names[7'999], names.back()}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(destination() / name)) << name.substr(1000);
+    }
+    sys::removeTree(destination());
 }
 
 TEST_F(ZipExtractorTest, CountsEntriesAndBytesWhileWriting) {

@@ -33,6 +33,18 @@ TEST(FileManager, TheDefaultHomeIsUnderTheUsersDataFolderNeverTheWorkingOrTempor
         EXPECT_EQ(FileManager::defaultManager().homeDirectory(),
                   std::filesystem::path("/data/of/user/velmora"));
     }
+    for (const char* relative : {".", "home", "../elsewhere"}) {
+        const Variable configuredRelative("VELMORA_HOME", relative);
+        const Variable data("XDG_DATA_HOME", "/data/of/user");
+        EXPECT_EQ(FileManager::defaultManager().homeDirectory(),
+                  std::filesystem::path("/data/of/user/velmora"))
+            << "a relative VELMORA_HOME is refused";
+    }
+    {
+        const Variable absolute("VELMORA_HOME", "/velmora/home");
+        EXPECT_EQ(FileManager::defaultManager().homeDirectory(),
+                  std::filesystem::path("/velmora/home"));
+    }
     {
         const Variable relative("XDG_DATA_HOME", "data");
         const Variable home("HOME", "/home/someone");

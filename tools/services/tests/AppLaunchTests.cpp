@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <random>
+#include <regex>
 
 namespace tools {
 namespace {
@@ -273,8 +274,8 @@ TEST_F(AppLaunchTest, APersonGoesThroughTheFirstLaunchThenTheProgramRelaunchesTo
     const auto webPage = webApp->webView()->url();
     ASSERT_TRUE(webPage);
     const std::string path = webPage->path();
-    EXPECT_NE(path.find("/wirelet/webapp/bundles/demo-"), std::string::npos) << path;
-    EXPECT_EQ(path.substr(path.rfind('/')), "/index.html");
+    EXPECT_TRUE(std::regex_search(path, std::regex("/wirelet/[0-9a-f]{64}/index\\.html$")))
+        << "a build's own folder: " << path;
     std::optional<std::string> shown;
     ASSERT_TRUE(waitFor([&] {
         webApp->webView()->evaluateJavaScript(

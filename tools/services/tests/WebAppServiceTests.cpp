@@ -1,5 +1,6 @@
 #include "libs/foundation/RunBlocking.hpp"
 #include "libs/webapp/Implementation/Download/DownloadManager.hpp"
+#include "libs/webapp/Implementation/Download/WebAppFolderName.hpp"
 #include "system/archive/ZipExtractor.hpp"
 #include "system/foundation/Base64.hpp"
 #include "system/security/Ed25519PublicKey.hpp"
@@ -88,7 +89,12 @@ TEST_F(WebAppServiceTest, TheAppDownloadsTheDemoBuilds) {
              [&]() -> std::optional<std::filesystem::path> { return documents.path(); }, appBuild});
         const auto result = tamblin::runBlocking([&] { return manager.downloadAndUnzipWebApp(); });
         ASSERT_EQ(result.kind(), "downloaded") << appBuild;
-        const auto folder = documents.path() / "wirelet" / "webapp" / "bundles" / expected;
+        EXPECT_NE(result.version().find("/webapp/bundles/" + std::string(expected) + ".zip"),
+                  std::string::npos)
+            << result.version();
+        const auto folder =
+            documents.path() /
+            wirelet::webAppFolderName(*sys::URL::fromString(result.version())).value();
         EXPECT_EQ(result.entryPage(),
                   sys::URL::fileURLWithPath((folder / "index.html").string(), false));
         EXPECT_TRUE(std::filesystem::is_regular_file(folder / "js" / "wirelet.js"));

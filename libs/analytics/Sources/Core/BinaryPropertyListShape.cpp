@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vesko {
@@ -25,6 +26,13 @@ std::uint64_t bigEndian(std::span<const unsigned char> bytes) {
 struct References {
     std::size_t start = 0;
     std::uint64_t count = 0;
+};
+
+// What the frame check keeps of one object of the file: a container's references, or the
+// bytes a text or data object holds.
+struct ObjectShape {
+    std::optional<References> children;
+    std::uint64_t bytes = 0;
 };
 
 class ShapeWalk {
@@ -50,13 +58,18 @@ public:
             tableStart_ > tableLimit || objectCount_ > (tableLimit - tableStart_) / offsetSize_) {
             return false;
         }
-        children_.assign(objectCount_, std::nullopt);
+        // Offsets that alias one object share its reading, so each object is read once.
+        std::unordered_map<std::size_t, std::uint64_t> shapeAt;
+        shapeOf_.resize(objectCount_);
         for (std::uint64_t index = 0; index < objectCount_; ++index) {
-            if (!readObject(index)) {
+            const std::size_t offset = offsetOf(index);
+            const auto [found, added] = shapeAt.try_emplace(offset, shapes_.size());
+            shapeOf_[index] = found->second;
+            if (added && !readObject(offset)) {
                 return false;
             }
         }
-        return unfoldsWithinLimits(top);
+        return unfoldsWithinLimits(shapeOf_[top]);
     }
 
 private:
@@ -78,12 +91,14 @@ private:
         return length;
     }
 
-    // Checks that the object lies inside the object area; notes a container's references.
-    bool readObject(std::uint64_t index) {
-        std::size_t at = offsetOf(index);
+    // Checks that the object at `at` lies inside the object area and notes its shape. The
+    // references of all objects together must fit in the object area, as they do in a file
+    // whose objects do not overlap: objects made to overlap cannot make this walk quadratic.
+    bool readObject(std::size_t at) {
         if (at < headerSize || at >= tableStart_) {
             return false;
         }
+        ObjectShape& shape = shapes_.emplace_back();
         const unsigned kind = bytes_[at] >> 4;
         const unsigned low = bytes_[at] & 0x0F;
         ++at;
@@ -109,8 +124,10 @@ private:
             return low == 3 && room >= 8;
         case 0x4: // data
         case 0x5: // ASCII text
+            shape.bytes = length;
             return length <= room;
-        case 0x6: // UTF-16 text
+        case 0x6: // UTF-16 text, up to three bytes of UTF-8 a unit once read
+            shape.bytes = length * 3;
             return length <= room / 2;
         case 0x8: // UID
             return low < 8 && low + 1u <= room;
@@ -121,12 +138,16 @@ private:
             if ((kind == 0xD && length > room) || references > room / referenceSize_) {
                 return false;
             }
+            referenceBytes_ += references * referenceSize_;
+            if (referenceBytes_ > tableStart_ - headerSize) {
+                return false;
+            }
             for (std::uint64_t i = 0; i < references; ++i) {
                 if (referenceAt(at, i) >= objectCount_) {
                     return false;
                 }
             }
-            children_[index] = References{at, references};
+            shape.children = References{at, references};
             return true;
         }
         default:
@@ -138,24 +159,27 @@ private:
         return bigEndian(bytes_.subspan(start + i * referenceSize_, referenceSize_));
     }
 
-    // Depth and unfolded size of every container reachable from the top, children first, with
-    // an explicit stack; a container met again while it is open is a cycle.
+    // Depth and unfolded size (values and bytes) of every object reachable from the top,
+    // children first, with an explicit stack; an object met again while it is open is a cycle.
+    // Each object is walked once however many offsets or references name it.
     bool unfoldsWithinLimits(std::uint64_t top) {
         enum class Mark : unsigned char { unseen, open, done };
-        std::vector<Mark> marks(objectCount_, Mark::unseen);
-        std::vector<std::size_t> depth(objectCount_, 1);
-        std::vector<std::size_t> values(objectCount_, 1);
+        const std::size_t count = shapes_.size();
+        std::vector<Mark> marks(count, Mark::unseen);
+        std::vector<std::size_t> depth(count, 1);
+        std::vector<std::size_t> values(count, 1);
+        std::vector<std::uint64_t> bytes(count, 0);
         struct Frame {
-            std::uint64_t index;
+            std::uint64_t shape;
             std::uint64_t next;
         };
         std::vector<Frame> stack{{top, 0}};
         marks[top] = Mark::open;
         while (!stack.empty()) {
             Frame& frame = stack.back();
-            const auto& references = children_[frame.index];
+            const auto& references = shapes_[frame.shape].children;
             if (references && frame.next < references->count) {
-                const std::uint64_t child = referenceAt(references->start, frame.next++);
+                const std::uint64_t child = shapeOf_[referenceAt(references->start, frame.next++)];
                 if (marks[child] == Mark::open) {
                     return false;
                 }
@@ -165,18 +189,21 @@ private:
                 }
                 continue;
             }
-            const std::uint64_t index = frame.index;
+            const std::uint64_t shape = frame.shape;
             stack.pop_back();
-            marks[index] = Mark::done;
+            marks[shape] = Mark::done;
+            bytes[shape] = std::min(shapes_[shape].bytes, limits_.maximumBytes + 1);
             if (references) {
                 for (std::uint64_t i = 0; i < references->count; ++i) {
-                    const std::uint64_t child = referenceAt(references->start, i);
-                    depth[index] = std::max(depth[index], depth[child] + 1);
-                    values[index] =
-                        std::min(values[index] + values[child], limits_.maximumValues + 1);
+                    const std::uint64_t child = shapeOf_[referenceAt(references->start, i)];
+                    depth[shape] = std::max(depth[shape], depth[child] + 1);
+                    values[shape] =
+                        std::min(values[shape] + values[child], limits_.maximumValues + 1);
+                    bytes[shape] = std::min(bytes[shape] + bytes[child], limits_.maximumBytes + 1);
                 }
             }
-            if (depth[index] > limits_.maximumDepth || values[index] > limits_.maximumValues) {
+            if (depth[shape] > limits_.maximumDepth || values[shape] > limits_.maximumValues ||
+                bytes[shape] > limits_.maximumBytes) {
                 return false;
             }
         }
@@ -189,7 +216,9 @@ private:
     std::size_t referenceSize_ = 0;
     std::uint64_t objectCount_ = 0;
     std::size_t tableStart_ = 0;
-    std::vector<std::optional<References>> children_;
+    std::uint64_t referenceBytes_ = 0;
+    std::vector<ObjectShape> shapes_;    // one for each object at a distinct offset
+    std::vector<std::uint64_t> shapeOf_; // the object each index of the table names
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 namespace vesko {
@@ -14,12 +15,16 @@ struct PropertyListLimits {
     std::size_t maximumDepth;
     // Values of the tree the file unfolds into, a shared object counted at every use.
     std::size_t maximumValues;
+    // Bytes of text and data of that tree, a shared object counted at every use (a UTF-16
+    // text as three bytes a unit, the most its UTF-8 takes).
+    std::uint64_t maximumBytes;
 };
 
 // True when the bytes are a binary property list ("bplist00") whose trailer and offset table
 // lie inside it, whose objects lie inside the object area with their lengths and references in
 // range, whose containers hold no cycle, and whose unfolded tree stays within the limits.
-// Runs in time linear in the size of the bytes.
+// Runs in time linear in the size of the bytes, also when many offsets name one object or
+// objects overlap.
 bool hasSoundBinaryPropertyListShape(std::span<const unsigned char> bytes,
                                      PropertyListLimits limits);
 

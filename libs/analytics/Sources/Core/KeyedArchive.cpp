@@ -18,7 +18,10 @@ namespace {
 using tamblin::JSONValue;
 
 constexpr int maximumDepth = 512;
-constexpr std::size_t maximumValues = 1'000'000;
+// A legacy item is a small dictionary: these bound what a hostile one unfolds into (the
+// property-list reader copies a shared object at every use, as does the tree made here).
+constexpr std::size_t maximumValues = 100'000;
+constexpr std::uint64_t maximumBytes = 4u * 1024 * 1024;
 
 struct PlistDeleter {
     void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
@@ -55,10 +58,11 @@ public:
     explicit GraphReader(plist_t objects)
         : objects_(items(objects))
         , onPath_(objects_.size(), false)
-        , containers_(objects_.size()) {}
+        , converted_(objects_.size()) {}
 
-    // The value a reference names; nothing for nil and for kinds without a conversion. An array
-    // or dictionary met again is copied from its first reading, counted again in the limits.
+    // The value a reference names; nothing for nil and for kinds without a conversion. Each
+    // object is converted once: met again, its conversion is copied into the tree and its
+    // values and bytes are counted again in the limits, so the tree stays within them.
     std::optional<JSONValue> resolve(plist_t reference, int depth) {
         if (plist_get_node_type(reference) != PLIST_UID) {
             throw Malformed{};
@@ -71,31 +75,27 @@ public:
         if (index == 0) {
             return std::nullopt; // "$null", the archive's nil
         }
-        if (const auto& container = containers_[index]) {
-            deepest_ = std::max(deepest_, depth + container->height - 1);
-            produced_ += container->values;
-            if (deepest_ > maximumDepth || produced_ > maximumValues) {
-                throw Malformed{};
-            }
-            return container->value;
+        if (const auto& known = converted_[index]) {
+            deepest_ = std::max(deepest_, depth + known->height - 1);
+            produced_ += known->values;
+            bytes_ += known->bytes;
+            checkLimits();
+            return known->value;
         }
         if (onPath_[index] || depth > maximumDepth) {
             throw Malformed{};
         }
-        if (++produced_ > maximumValues) {
-            throw Malformed{};
-        }
+        ++produced_;
+        checkLimits();
         const std::size_t producedBefore = produced_ - 1;
+        const std::uint64_t bytesBefore = bytes_;
         const int deepestBefore = deepest_;
         deepest_ = depth;
         onPath_[index] = true;
         auto value = object(objects_[index], depth);
         onPath_[index] = false;
-        if (value && (std::holds_alternative<JSONValue::Array>(value->payload()) ||
-                      std::holds_alternative<JSONValue::Object>(value->payload()))) {
-            containers_[index] =
-                Container{*value, produced_ - producedBefore, deepest_ - depth + 1};
-        }
+        converted_[index] = Conversion{value, produced_ - producedBefore, bytes_ - bytesBefore,
+                                       deepest_ - depth + 1};
         deepest_ = std::max(deepest_, deepestBefore);
         return value;
     }
@@ -119,7 +119,7 @@ public:
             return number(value);
         }
         case PLIST_STRING:
-            return JSONValue::string(text(node));
+            return counted(text(node));
         case PLIST_DICT:
             return archivedObject(node, depth);
         default:
@@ -128,6 +128,18 @@ public:
     }
 
 private:
+    void checkLimits() const {
+        if (deepest_ > maximumDepth || produced_ > maximumValues || bytes_ > maximumBytes) {
+            throw Malformed{};
+        }
+    }
+
+    JSONValue counted(std::string text) {
+        bytes_ += text.size();
+        checkLimits();
+        return JSONValue::string(std::move(text));
+    }
+
     static JSONValue number(double value) {
         if (std::isfinite(value) && value == std::trunc(value) && value >= -0x1p63 &&
             value < 0x1p63) {
@@ -173,7 +185,7 @@ private:
             if (plist_get_node_type(string) != PLIST_STRING) {
                 throw Malformed{};
             }
-            return JSONValue::string(text(string));
+            return counted(text(string));
         }
         if (plist_dict_get_item(node, "NS.keys")) {
             const auto keys = references(node, "NS.keys");
@@ -204,17 +216,19 @@ private:
         return std::nullopt; // some other archived object: no conversion
     }
 
-    // A converted array or dictionary, with the values it unfolds into and its levels.
-    struct Container {
-        JSONValue value;
+    // A converted object, with the values and bytes of text it unfolds into and its levels.
+    struct Conversion {
+        std::optional<JSONValue> value;
         std::size_t values;
+        std::uint64_t bytes;
         int height;
     };
 
     std::vector<plist_t> objects_;
     std::vector<bool> onPath_;
-    std::vector<std::optional<Container>> containers_;
+    std::vector<std::optional<Conversion>> converted_;
     std::size_t produced_ = 0;
+    std::uint64_t bytes_ = 0;
     int deepest_ = 0; // the deepest level reached by the reading under way
 };
 
@@ -227,7 +241,7 @@ std::optional<JSONValue::Object> unarchiveKeyedDictionary(const sys::Data& bytes
     }
     // libplist reads nested containers recursively and unfolds shared ones: the frame is
     // checked first, so that no file can exhaust the stack or the memory inside it.
-    if (!hasSoundBinaryPropertyListShape(bytes, {maximumDepth, maximumValues})) {
+    if (!hasSoundBinaryPropertyListShape(bytes, {maximumDepth, maximumValues, maximumBytes})) {
         return std::nullopt;
     }
     plist_t parsed = nullptr;

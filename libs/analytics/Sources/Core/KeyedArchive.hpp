@@ -16,7 +16,8 @@ namespace vesko {
 //
 // Nothing when the bytes are not a binary property list, not a keyed archive, or hold a
 // reference that points outside the object table, a cycle, nesting deeper than 512 levels or a
-// graph that would unfold into more than a million values. Class names are read only as tags:
+// graph that would unfold into more than 100,000 values or 4 MiB of text (a shared object counted
+// at every use). Time is linear in the size of the bytes. Class names are read only as tags:
 // nothing is built from them.
 std::optional<tamblin::JSONValue::Object> unarchiveKeyedDictionary(const sys::Data& bytes);
 

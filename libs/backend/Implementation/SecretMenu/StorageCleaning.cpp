@@ -4,6 +4,7 @@
 #include "libs/backend/Implementation/SecretMenu/PlainContent.hpp"
 #include "libs/diagnostics/ErrorCode.hpp"
 #include "system/foundation/FileManager.hpp"
+#include "system/foundation/TreeRemoval.hpp"
 #include "system/foundation/UUID.hpp"
 
 #include <system_error>
@@ -42,9 +43,13 @@ bool isWithin(const std::filesystem::path& path, const std::filesystem::path& fo
     return true;
 }
 
-// The container with its links resolved, when it can be the app's own: never the root, the
-// user's home folder or a folder that holds it.
+// The container with its links resolved, when it can be the app's own: never a relative path
+// (which would name a place below the working folder), the root, the user's home folder or a
+// folder that holds it.
 std::optional<std::filesystem::path> ownContainer(const std::filesystem::path& container) {
+    if (!container.is_absolute()) {
+        return std::nullopt;
+    }
     std::error_code error;
     const auto resolved = std::filesystem::canonical(container, error);
     if (error || resolved == resolved.root_path()) {
@@ -59,28 +64,42 @@ std::optional<std::filesystem::path> ownContainer(const std::filesystem::path& c
     return resolved;
 }
 
-// Whether the path, with every link on the way and at its end resolved, lies strictly inside
-// the resolved container.
-bool resolvesInside(const std::filesystem::path& path, const std::filesystem::path& container) {
+// Where the path lies below the resolved container, when it lies strictly inside it with every
+// link on the way and at its end resolved: the way from the container with the links on the
+// way resolved, and the path's own last name.
+std::optional<std::filesystem::path> placeInside(const std::filesystem::path& path,
+                                                 const std::filesystem::path& container) {
     std::error_code error;
     const auto resolved = std::filesystem::weakly_canonical(path, error);
-    return !error && resolved != container && isWithin(resolved, container);
+    if (error || resolved == container || !isWithin(resolved, container)) {
+        return std::nullopt;
+    }
+    const auto named = path.has_filename() ? path : path.parent_path();
+    const auto parent = std::filesystem::weakly_canonical(named.parent_path(), error);
+    if (error || !isWithin(parent, container)) {
+        return std::nullopt;
+    }
+    return (parent / named.filename()).lexically_relative(container);
 }
 
-void cleanFile(const std::filesystem::path& path, bool allowed,
+// Removes the path through handles opened from the container without following links, so a
+// folder swapped for a link after the check above is not followed.
+void cleanFile(const std::filesystem::path& path, const std::filesystem::path& container,
+               const std::optional<std::filesystem::path>& place,
                const lurkwell::Lurkwell& lurkwell) {
+    const bool allowed = place.has_value();
     const lurkwell::DebugEvent event(
         lurkwell::DebugEvent::Severity::info, {"clean_file"}, std::nullopt, std::nullopt,
         {{"path", tamblin::JSONValue::string(cleanedPathLabel(path))}});
     const std::string id = sys::UUID().uuidString();
     const auto& operations = lurkwell.failableOperations;
     operations.trackStarted(event, id, sourceFile, "cleanFiles(_:lurkwell:)", __LINE__);
-    std::error_code error;
-    const auto removed = allowed ? std::filesystem::remove_all(path, error) : 0;
+    const sys::TreeRemoval removal =
+        allowed ? sys::removeTreeBelow(container, *place) : sys::TreeRemoval{};
     if (!allowed) {
         kestrinLogger().info("Refused cleaning path outside the app's container " + path.string());
     }
-    if (allowed && !error && removed > 0) {
+    if (allowed && !removal.error && removal.removed > 0) {
         operations.trackCompleted(event, id, sourceFile, "cleanFiles(_:lurkwell:)", __LINE__);
         kestrinLogger().info("Cleared path " + path.string());
     } else {
@@ -184,7 +203,8 @@ void cleanFiles(const StorageSandbox& sandbox, const std::set<std::filesystem::p
     std::set<std::filesystem::path> seen; // each path once, at its first place
     for (const auto& path : paths) {
         if (seen.insert(path).second) {
-            cleanFile(path, container && resolvesInside(path, *container), lurkwell);
+            cleanFile(path, container.value_or(given),
+                      container ? placeInside(path, *container) : std::nullopt, lurkwell);
         }
     }
 }

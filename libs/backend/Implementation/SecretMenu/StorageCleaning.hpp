@@ -40,9 +40,11 @@ void cleanUserDefaults(const StorageSandbox& sandbox, const std::set<std::string
 // Removes the direct contents of Documents and Library, then `files`, each once, reporting
 // each removal as the failable operation "clean_file" with its "path" label. A failure is
 // reported and skipped. Only paths that resolve (links followed) to a place inside the
-// container are removed; any other is refused and reported as failed. A container that is not
-// the app's own (the file system's root, the user's home folder or a folder above it) is
-// refused whole: nothing in it is removed.
+// container are removed; any other is refused and reported as failed. The removal walks from
+// the container through handles that follow no link, so a folder swapped for a link while the
+// cleaning runs leads nowhere outside. A container that is not the app's own (a relative path,
+// the file system's root, the user's home folder or a folder above it) is refused whole:
+// nothing in it is removed.
 void cleanFiles(const StorageSandbox& sandbox, const std::set<std::filesystem::path>& files,
                 const lurkwell::Lurkwell& lurkwell);
 // The "path" label: the path itself below three components, else the last two joined by "/".

@@ -13,9 +13,13 @@
 #include "system/archive/ArchiveError.hpp"
 #include "system/bundle/Bundle.hpp"
 #include "system/foundation/Base64.hpp"
+#include "system/foundation/FileManager.hpp"
+#include "system/foundation/TreeRemoval.hpp"
 #include "system/security/Ed25519PublicKey.hpp"
 
 #include <charconv>
+#include <mutex>
+#include <unistd.h>
 
 namespace wirelet {
 namespace {
@@ -42,6 +46,7 @@ private:
                 .storedFlag(StaffKey::shouldForceHardcodedWebApp)) {
             co_return DownloadResult{DownloadResult::Hardcoded{configuration_.hardcodedWebAppURL}};
         }
+        removeLeftoversOnce();
         std::exception_ptr failure;
         try {
             co_return co_await downloaded();
@@ -110,18 +115,44 @@ private:
         }
     }
 
-    // The folder named by the stored key goes, unless it is the one just unpacked or its name
-    // is not one this code makes.
+    // What an unpack stopped by the end of an earlier process left behind goes at the first
+    // run, before this process unpacks anything.
+    void removeLeftoversOnce() const {
+        std::call_once(leftoversRemoved_, [this] {
+            if (const auto documents = environment_.documentDirectory()) {
+                removeUnpackingLeftovers(*documents / webAppBuildsFolder,
+                                         sys::FileManager::defaultManager().temporaryDirectory());
+            }
+        });
+    }
+
+    // The folder named by the stored key goes, unless it is the one just unpacked, holds it or
+    // lies in it, or its name is not one this code makes. Folders of an earlier naming that it
+    // leaves empty go with it.
     void replaceStoredBuild(const std::filesystem::path& documents,
                             const std::string& folderName) const {
         const auto stored = environment_.defaults.string(cachedWebAppDocumentPathKey);
-        if (stored && *stored != folderName && isCleanWebAppFolderName(*stored)) {
-            std::error_code ignored;
-            std::filesystem::remove_all(documents / *stored, ignored);
+        if (stored && isCleanWebAppFolderName(*stored) && !nested(*stored, folderName)) {
+            sys::removeTree(documents / *stored);
+            const auto builds = documents / webAppBuildsFolder;
+            for (auto folder = (documents / *stored).parent_path(); folder != builds;
+                 folder = folder.parent_path()) {
+                if (::rmdir(folder.c_str()) != 0) {
+                    break;
+                }
+            }
             report(Event{Event::Plain::deletedOldCachedVersion});
         }
         auto defaults = environment_.defaults; // a handle of the same store
         defaults.set(folderName, cachedWebAppDocumentPathKey);
+    }
+
+    // Whether one folder name is the other or a folder inside it, segment by segment.
+    static bool nested(const std::string& one, const std::string& other) {
+        const auto& shorter = one.size() <= other.size() ? one : other;
+        const auto& longer = one.size() <= other.size() ? other : one;
+        return longer.starts_with(shorter) &&
+               (longer.size() == shorter.size() || longer[shorter.size()] == '/');
     }
 
     DownloadResult fallback(const std::exception_ptr& failure) const {
@@ -146,6 +177,7 @@ private:
     DownloadConfiguration configuration_;
     lurkwell::Lurkwell lurkwell_;
     DownloadManager::Environment environment_;
+    mutable std::once_flag leftoversRemoved_;
 };
 
 sys::net::UrlSession& archiveSession() {

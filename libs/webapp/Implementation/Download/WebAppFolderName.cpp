@@ -1,9 +1,14 @@
 #include "libs/webapp/Implementation/Download/WebAppFolderName.hpp"
 
+#include "system/foundation/Hex.hpp"
+#include "system/security/Digest.hpp"
+
+#include <array>
+
 namespace wirelet {
 namespace {
 
-constexpr std::string_view folderPrefix = "wirelet";
+constexpr std::string_view folderPrefix = webAppBuildsFolder;
 
 /// Whether `path` is "/" followed by segments that are neither empty, "." nor "..", without a
 /// backslash or NUL.
@@ -36,11 +41,14 @@ std::string withoutZip(std::string path) {
 
 std::optional<std::string> webAppFolderName(const sys::URL& buildURL) {
     const std::string path = buildURL.path();
-    const std::string relative = withoutZip(path);
-    if (!isCleanAbsolutePath(path) || !isCleanAbsolutePath(relative)) {
+    if (!isCleanAbsolutePath(path) || !isCleanAbsolutePath(withoutZip(path))) {
         return std::nullopt;
     }
-    return std::string(folderPrefix) + relative;
+    const std::string url = buildURL.absoluteString();
+    std::array<std::uint8_t, 32> digest{};
+    sys::security::sha256(reinterpret_cast<const std::uint8_t*>(url.data()), url.size(),
+                          digest.data());
+    return std::string(folderPrefix) + "/" + sys::hexString(digest);
 }
 
 bool isCleanWebAppFolderName(std::string_view folderName) {

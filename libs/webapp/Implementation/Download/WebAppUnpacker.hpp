@@ -30,4 +30,11 @@ bool holdsCompletedBuild(const std::filesystem::path& folder, const std::string&
 /// Whether `folder` holds a completed unpack of any build.
 bool holdsCompletedBuild(const std::filesystem::path& folder);
 
+/// Removes what a process ended during an unpack left behind: its downloaded archive in
+/// `temporaryFolder`, and the unpacking and replaced folders below `buildsFolder` (beside the
+/// builds, at any depth, never inside a completed build and never through a link). Errors are
+/// ignored (the next start tries again).
+void removeUnpackingLeftovers(const std::filesystem::path& buildsFolder,
+                              const std::filesystem::path& temporaryFolder);
+
 } // namespace wirelet
