@@ -30,7 +30,6 @@ std::shared_ptr<Store> openConnection(const Configuration& configuration) {
                                                               : DatabaseError::Code::cannotOpen,
                             configuration.file.string() + ": " + detail);
     }
-    sqlite3_busy_timeout(connection, static_cast<int>(configuration.lockTimeout.count()));
     // SQLite opens a file it may not write read-only without saying so; every later write
     // would fail, so that is told now.
     if (sqlite3_db_readonly(connection, "main") == 1) {
@@ -46,7 +45,8 @@ std::shared_ptr<Store> openConnection(const Configuration& configuration) {
         throw DatabaseError(DatabaseError::Code::readOnly,
                             "the folder " + folder.string() + " cannot be written");
     }
-    return std::make_shared<Store>(connection, configuration.file, configuration.objectClasses);
+    return std::make_shared<Store>(connection, configuration.file, configuration.objectClasses,
+                                   configuration.lockTimeout);
 }
 
 // Whether the journal mode that the pragma (which reads or sets it) answers is write-ahead logging.
@@ -96,19 +96,23 @@ void checkVersion(const std::optional<StoredSchema>& stored, const Configuration
 } // namespace
 
 Database Database::open(const Configuration& configuration) {
+    const auto deadline = WriterLock::Clock::now() + configuration.lockTimeout;
     auto store = openConnection(configuration);
+    // The open waits for locks once in all, not once for each of its steps.
+    store->waitUntil(deadline);
     // Checks and reads need no turn: in write-ahead logging they never wait for a writer.
     checkIntegrity(*store);
     auto stored = StoredSchema::read(store->connection());
     checkVersion(stored, configuration);
     if (stored && stored->version == configuration.schemaVersion && usesWriteAheadLog(*store)) {
         SchemaUpgrade(store, configuration).addMissingIndexes(); // a write only when some are
+        store->waitUntil(std::nullopt);
         return Database(std::move(store));
     }
     // The file is written: in the writers' turn, on the schema as it is then (another open may
     // have upgraded it meanwhile). Only a file this open can use is switched over to
     // write-ahead logging: any other is left as it was.
-    const WriterLock::Scope turn(store->writerLock());
+    const WriterLock::Scope turn(store->writerLock(), deadline);
     stored = StoredSchema::read(store->connection());
     checkVersion(stored, configuration);
     useWriteAheadLog(*store);
@@ -120,6 +124,7 @@ Database Database::open(const Configuration& configuration) {
     } else {
         schemaUpgrade.addMissingIndexes();
     }
+    store->waitUntil(std::nullopt);
     return Database(std::move(store));
 }
 

@@ -14,10 +14,37 @@ void Store::CloseConnection::operator()(sqlite3* connection) const {
 }
 
 Store::Store(sqlite3* connection, const std::filesystem::path& file,
-             std::vector<const ObjectSchema*> schemas)
+             std::vector<const ObjectSchema*> schemas, std::chrono::milliseconds lockTimeout)
     : connection_(connection)
     , writerLock_(file)
-    , schemas_(std::move(schemas)) {}
+    , lockTimeout_(lockTimeout)
+    , schemas_(std::move(schemas)) {
+    waitUntil(std::nullopt);
+}
+
+namespace {
+
+// SQLite's wait for its own locks, in milliseconds left until the deadline.
+void waitForSqliteUntil(sqlite3* connection, WriterLock::Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline -
+                                                                   WriterLock::Clock::now());
+    sqlite3_busy_timeout(connection, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+}
+
+} // namespace
+
+void Store::waitUntil(std::optional<WriterLock::Clock::time_point> deadline) {
+    deadline_ = deadline;
+    if (deadline) {
+        waitForSqliteUntil(connection(), *deadline);
+    } else {
+        sqlite3_busy_timeout(connection(), static_cast<int>(lockTimeout_.count()));
+    }
+}
+
+WriterLock::Clock::time_point Store::deadline() const {
+    return deadline_ ? *deadline_ : WriterLock::Clock::now() + lockTimeout_;
+}
 
 Statement& Store::statement(const std::string& sql) {
     checkSequence();
@@ -92,10 +119,15 @@ void Store::beginWrite() {
         throw DatabaseError(DatabaseError::Code::alreadyInWriteTransaction,
                             "write transactions do not nest");
     }
-    writerLock_.lock();
+    const auto until = deadline();
+    writerLock_.lock(until);
     try {
+        // What is left of the wait, for a connection that is not a writer of this layer.
+        waitForSqliteUntil(connection(), until);
         execute(connection(), "BEGIN IMMEDIATE");
+        waitUntil(deadline_);
     } catch (...) {
+        waitUntil(deadline_);
         writerLock_.unlock();
         throw;
     }

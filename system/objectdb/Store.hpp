@@ -12,11 +12,13 @@
 #include "system/objectdb/WriterLock.hpp"
 #include "system/runtime/SequenceChecker.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,9 +31,10 @@ using CallbackDelivery = std::function<void(std::function<void()>)>;
 class Store {
 public:
     // Takes the connection over (it is closed with the store) and opens the writers' lock of
-    // `file`; throws DatabaseError when the lock file cannot be used.
+    // `file`; throws DatabaseError when the lock file cannot be used. A lock that another
+    // connection holds is waited for `lockTimeout` at most.
     Store(sqlite3* connection, const std::filesystem::path& file,
-          std::vector<const ObjectSchema*> schemas);
+          std::vector<const ObjectSchema*> schemas, std::chrono::milliseconds lockTimeout);
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
@@ -63,9 +66,17 @@ public:
     }
     void changed(const ObjectSchema& schema);
 
+    // Every wait for a lock (of the writers' turn and of SQLite) ends by `deadline`, as an open
+    // waits once in all for what it reads and writes; without one each wait may last the lock
+    // timeout.
+    void waitUntil(std::optional<WriterLock::Clock::time_point> deadline);
+    // The end of a wait that begins now.
+    WriterLock::Clock::time_point deadline() const;
+
     bool inWrite() const { return inWrite_; }
     void requireWrite() const;
-    // Waits for the writers' turn, then begins the transaction.
+    // Waits for the writers' turn, then begins the transaction; throws DatabaseError locked,
+    // with nothing begun, when the turn or SQLite's lock does not come by the deadline.
     void beginWrite();
     // Saves the row numbers' marks, then commits.
     void commitWrite();
@@ -96,6 +107,8 @@ private:
     // Declared first, so that it is closed after the statements of the connection.
     std::unique_ptr<sqlite3, CloseConnection> connection_;
     WriterLock writerLock_;
+    std::chrono::milliseconds lockTimeout_;
+    std::optional<WriterLock::Clock::time_point> deadline_;
     std::vector<const ObjectSchema*> schemas_;
     std::unordered_map<std::string, Statement> statements_;
     std::unordered_map<const std::string*, Statement*> preparedByText_;
