@@ -25,7 +25,9 @@ public:
     // Creates the file when it is missing and upgrades one of a lower schema version.
     // Throws DatabaseError: cannotOpen, noPermission, readOnly, locked, damaged,
     // newerSchemaVersion, migrationRequired or migrationFailed; a file that fails to open or
-    // migrate is left unchanged.
+    // migrate is left unchanged. A file of this version whose place cannot be written now (a
+    // read-only file or folder) opens for reading: each write tries to open it for writing
+    // again and, while that fails, throws readOnly before its block runs.
     static Database open(const Configuration& configuration);
 
     // Runs the block in one write transaction: committed when it returns, rolled back when
@@ -67,6 +69,8 @@ public:
 
 private:
     explicit Database(std::shared_ptr<Store> store);
+    static Database openWritable(const Configuration& configuration);
+    static Database openReadable(const Configuration& configuration, const DatabaseError& whyNot);
 
     void beginWrite();
     void commitWrite();

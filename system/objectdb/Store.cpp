@@ -1,5 +1,6 @@
 #include "system/objectdb/Store.hpp"
 
+#include "system/objectdb/Connection.hpp"
 #include "system/objectdb/DatabaseError.hpp"
 
 #include <algorithm>
@@ -14,20 +15,43 @@ void Store::CloseConnection::operator()(sqlite3* connection) const {
 }
 
 Store::Store(sqlite3* connection, const std::filesystem::path& file,
-             std::vector<const ObjectSchema*> schemas, std::chrono::milliseconds lockTimeout)
+             std::vector<const ObjectSchema*> schemas, std::chrono::milliseconds lockTimeout,
+             bool writable)
     : connection_(connection)
-    , writerLock_(file)
+    , file_(file)
     , lockTimeout_(lockTimeout)
     , schemas_(std::move(schemas)) {
+    if (writable) {
+        writerLock_.emplace(file);
+    }
     waitUntil(std::nullopt);
+}
+
+void Store::becomeWritable() {
+    // Closed first: SQLite shares the index file of one file among the connections of a
+    // process, and would keep it as the reading connection opened it.
+    preparedByText_.clear();
+    statements_.clear();
+    connection_.reset();
+    try {
+        connection_.reset(openForWriting(file_));
+        writerLock_.emplace(file_);
+    } catch (const DatabaseError&) {
+        writerLock_.reset();
+        connection_.reset(openForReading(file_));
+        waitUntil(deadline_);
+        throw;
+    }
+    waitUntil(deadline_);
+    ++version_; // the file may have changed since it was read
 }
 
 namespace {
 
 // SQLite's wait for its own locks, in milliseconds left until the deadline.
 void waitForSqliteUntil(sqlite3* connection, WriterLock::Clock::time_point deadline) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline -
-                                                                   WriterLock::Clock::now());
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - WriterLock::Clock::now());
     sqlite3_busy_timeout(connection, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
 }
 
@@ -119,8 +143,11 @@ void Store::beginWrite() {
         throw DatabaseError(DatabaseError::Code::alreadyInWriteTransaction,
                             "write transactions do not nest");
     }
+    if (!writerLock_) {
+        becomeWritable();
+    }
     const auto until = deadline();
-    writerLock_.lock(until);
+    writerLock_->lock(until);
     try {
         // What is left of the wait, for a connection that is not a writer of this layer.
         waitForSqliteUntil(connection(), until);
@@ -128,7 +155,7 @@ void Store::beginWrite() {
         waitUntil(deadline_);
     } catch (...) {
         waitUntil(deadline_);
-        writerLock_.unlock();
+        writerLock_->unlock();
         throw;
     }
     inWrite_ = true;
@@ -140,7 +167,7 @@ void Store::commitWrite() {
     rowNumbers_.save(*this);
     execute(connection(), "COMMIT");
     rowNumbers_.clear();
-    writerLock_.unlock();
+    writerLock_->unlock();
     inWrite_ = false;
     ++version_;
     notify(std::exchange(changedInWrite_, {}));
@@ -158,12 +185,12 @@ void Store::cancelWrite() {
         }
     } catch (...) {
         if (wasInWrite) {
-            writerLock_.unlock();
+            writerLock_->unlock();
         }
         throw;
     }
     if (wasInWrite) {
-        writerLock_.unlock();
+        writerLock_->unlock();
     }
 }
 

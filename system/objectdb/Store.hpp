@@ -30,18 +30,21 @@ using CallbackDelivery = std::function<void(std::function<void()>)>;
 
 class Store {
 public:
-    // Takes the connection over (it is closed with the store) and opens the writers' lock of
-    // `file`; throws DatabaseError when the lock file cannot be used. A lock that another
-    // connection holds is waited for `lockTimeout` at most.
+    // Takes the connection over (it is closed with the store) and, when it may write, opens the
+    // writers' lock of `file`; throws DatabaseError when the lock file cannot be used. A lock
+    // that another connection holds is waited for `lockTimeout` at most. A store that only
+    // reads (its file's place cannot be written now) opens the file for writing again at each
+    // write, and the write fails with the reason while that fails.
     Store(sqlite3* connection, const std::filesystem::path& file,
-          std::vector<const ObjectSchema*> schemas, std::chrono::milliseconds lockTimeout);
+          std::vector<const ObjectSchema*> schemas, std::chrono::milliseconds lockTimeout,
+          bool writable);
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
     sqlite3* connection() const { return connection_.get(); }
     // The turn of the file's writers: held by every write transaction, and by an open while it
     // checks and upgrades the file.
-    WriterLock& writerLock() { return writerLock_; }
+    WriterLock& writerLock() { return *writerLock_; }
     // A prepared statement for this SQL text, prepared once per store.
     Statement& statement(const std::string& sql);
     // The class's statement texts, built on first use; they live as long as the store.
@@ -99,6 +102,8 @@ private:
     };
 
     void notify(const std::vector<const ObjectSchema*>& changedClasses);
+    // Trades the reading connection for one that writes, or throws why it cannot.
+    void becomeWritable();
 
     struct CloseConnection {
         void operator()(sqlite3* connection) const;
@@ -106,7 +111,8 @@ private:
 
     // Declared first, so that it is closed after the statements of the connection.
     std::unique_ptr<sqlite3, CloseConnection> connection_;
-    WriterLock writerLock_;
+    std::filesystem::path file_;
+    std::optional<WriterLock> writerLock_; // none while the store only reads
     std::chrono::milliseconds lockTimeout_;
     std::optional<WriterLock::Clock::time_point> deadline_;
     std::vector<const ObjectSchema*> schemas_;

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <set>
 #include <sqlite3.h>
@@ -195,8 +196,8 @@ TEST_F(RecordsDatabaseTest, UnusableFilesAreMovedAsideAndAFreshOneOpened) {
     }
 }
 
-// A file that is only out of reach (locked by another process, unreadable, read-only, also
-// when it waits for a migration) keeps the user's records: nothing is moved aside.
+// A file that is only out of reach (locked by another process, unreadable, read-only while it
+// waits for a migration) keeps the user's records: nothing is moved aside.
 TEST_F(RecordsDatabaseTest, FilesOutOfReachAreReportedAndStayWhereTheyAre) {
     using std::filesystem::perms;
     sqlite3* other = nullptr;
@@ -215,8 +216,6 @@ TEST_F(RecordsDatabaseTest, FilesOutOfReachAreReportedAndStayWhereTheyAre) {
          odb::DatabaseError::Code::locked},
         {"unreadable", false, [&] { std::filesystem::permissions(file(), perms::none); },
          odb::DatabaseError::Code::noPermission},
-        {"read-only", false, [&] { std::filesystem::permissions(file(), perms::owner_read); },
-         odb::DatabaseError::Code::readOnly},
         {"read-only and due for its migration", true,
          [&] { std::filesystem::permissions(file(), perms::owner_read); },
          odb::DatabaseError::Code::readOnly},
@@ -261,6 +260,72 @@ TEST_F(RecordsDatabaseTest, FilesOutOfReachAreReportedAndStayWhereTheyAre) {
         EXPECT_EQ(reopened.objects<Equation>().size(), testCase.dueForMigration ? 0u : 1u);
         EXPECT_EQ(reopened.objects<QuizQuestion>().size(), testCase.dueForMigration ? 2u : 0u);
     }
+}
+
+// A read-only file of the current version keeps the app going: the history reads, and a write
+// fails with readOnly.
+TEST_F(RecordsDatabaseTest, AReadOnlyFileOpensWithItsHistoryAndRefusesWrites) {
+    const auto store = [](odb::Database& database, const std::string& text) {
+        database.write([&] {
+            auto entry = Equation::of(InputEquation{text, text, text}, sys::Date{1});
+            database.add(entry);
+        });
+    };
+    {
+        auto database = open();
+        store(database, "x=1");
+    }
+    std::filesystem::permissions(file(), std::filesystem::perms::owner_read);
+    sys::testing::runObeyingFilePermissions([&] {
+        auto database = open();
+        EXPECT_TRUE(database.object<Equation>("x=1"));
+        try {
+            store(database, "y=2");
+            ADD_FAILURE() << "wrote";
+        } catch (const odb::DatabaseError& error) {
+            EXPECT_EQ(error.code(), odb::DatabaseError::Code::readOnly) << error.what();
+        }
+    });
+    EXPECT_TRUE(reports.empty());
+    std::filesystem::permissions(file(), std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_write);
+}
+
+// An open that waits for another writer's turn (here one that would hold it for seconds) gives
+// up when the configured lock timeout has passed in all, not once for each try.
+TEST_F(RecordsDatabaseTest, AnOpenBehindAnotherWritersLongTurnGivesUpAtTheLockTimeout) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto lockTimeout = std::chrono::milliseconds(300);
+    writeOldQuizFile(9); // due for its migration, which needs the writers' turn
+    std::promise<void> holding;
+    std::promise<void> release;
+    std::thread holder([&] {
+        auto database = odb::Database::open(odb::Configuration{
+            file(), 9, nullptr, {&OldQuizQuestion::schema(), &OldQuiz::schema()}});
+        database.write([&] {
+            holding.set_value();
+            release.get_future().wait_for(std::chrono::seconds(3));
+        });
+    });
+    ASSERT_EQ(holding.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+
+    auto configuration = RealmProvider::configuration(file());
+    configuration.lockTimeout = lockTimeout;
+    const auto start = Clock::now();
+    try {
+        RealmProvider::open(configuration,
+                            [&](const std::string& message) { reports.push_back(message); });
+        ADD_FAILURE() << "opened behind the holder";
+    } catch (const odb::DatabaseError& error) {
+        EXPECT_EQ(error.code(), odb::DatabaseError::Code::locked) << error.what();
+    }
+    const auto waited = Clock::now() - start;
+    release.set_value();
+    holder.join();
+    EXPECT_GE(waited, lockTimeout);
+    EXPECT_LT(waited, lockTimeout + std::chrono::milliseconds(700));
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(open().objects<QuizQuestion>().size(), 2u);
 }
 
 // The app's database file is fixed for the process on the first call of `realm()`: the tests

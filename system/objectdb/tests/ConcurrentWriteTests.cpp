@@ -1,5 +1,4 @@
 #include "system/objectdb/tests/TestRecords.hpp"
-#include "system/testing/ObeyingFilePermissions.hpp"
 
 #include <atomic>
 #include <functional>
@@ -138,8 +137,7 @@ public:
         auto holding = started_.get_future();
         thread_ = std::thread([this, file, release = release_.get_future()] {
             holdTurn(
-                file, [this] { started_.set_value(); },
-                [&] { release.wait_for(longestHold); });
+                file, [this] { started_.set_value(); }, [&] { release.wait_for(longestHold); });
         });
         EXPECT_EQ(holding.wait_for(std::chrono::seconds(10)), std::future_status::ready)
             << "the holder did not start";
@@ -206,8 +204,8 @@ private:
 // `locked`, having stored nothing, and the same object is stored when it tries again.
 TEST(ConcurrentWrites, AWriterBehindALongTurnFailsLockedAtItsTimeoutAndCanTryAgain) {
     using Clock = std::chrono::steady_clock;
-    const std::vector<std::pair<const char*, std::function<std::unique_ptr<TurnHolder>(
-                                                 const std::filesystem::path&)>>>
+    const std::vector<std::pair<
+        const char*, std::function<std::unique_ptr<TurnHolder>(const std::filesystem::path&)>>>
         holders{
             {"another thread",
              [](const auto& file) { return std::make_unique<ThreadHolder>(file); }},
@@ -261,30 +259,6 @@ TEST(ConcurrentWrites, ASecondWriteOfTheSameThreadThroughAnotherHandleFailsAtOnc
     Entry entry("after", Date{1});
     second.write([&] { second.add(entry); });
     EXPECT_EQ(first.objects<Entry>().size(), 1u);
-}
-
-// A folder the app may not write to, holding a file it may write to: no journal or lock file
-// could be made there, so the open says so, not the first write.
-TEST(ConcurrentWrites, AFileInAFolderThatCannotBeWrittenIsReadOnlyAtOpen) {
-    TemporaryFolder folder;
-    const auto inner = folder.path() / "documents";
-    std::filesystem::create_directory(inner);
-    const auto file = inner / "default.db";
-    {
-        auto database = Database::open(configuration(file));
-        Entry entry("x", Date{1});
-        database.write([&] { database.add(entry); });
-    }
-    std::filesystem::permissions(inner, std::filesystem::perms::owner_read |
-                                            std::filesystem::perms::owner_exec);
-    try {
-        sys::testing::runObeyingFilePermissions([&] { Database::open(configuration(file)); });
-        ADD_FAILURE() << "opened";
-    } catch (const DatabaseError& error) {
-        EXPECT_EQ(error.code(), DatabaseError::Code::readOnly) << error.what();
-    }
-    std::filesystem::permissions(inner, std::filesystem::perms::owner_all);
-    EXPECT_EQ(Database::open(configuration(file)).objects<Entry>().size(), 1u);
 }
 
 } // namespace
