@@ -12,13 +12,15 @@
 namespace sys::objectdb {
 namespace {
 
-[[noreturn]] void cannotOpen(sqlite3* connection, const std::filesystem::path& file) {
+[[noreturn]] void cannotOpen(sqlite3* connection, int resultCode,
+                             const std::filesystem::path& file) {
     const std::string detail = connection ? sqlite3_errmsg(connection) : "out of memory";
     const int error = connection ? sqlite3_system_errno(connection) : 0;
+    const auto code = isDiskFull(connection, resultCode)  ? DatabaseError::Code::diskFull
+                      : error == EACCES || error == EPERM ? DatabaseError::Code::noPermission
+                                                          : DatabaseError::Code::cannotOpen;
     sqlite3_close(connection);
-    throw DatabaseError(error == EACCES || error == EPERM ? DatabaseError::Code::noPermission
-                                                          : DatabaseError::Code::cannotOpen,
-                        file.string() + ": " + detail);
+    throw DatabaseError(code, file.string() + ": " + detail);
 }
 
 // "file:" and the path with the characters URIs give a meaning escaped, then the query.
@@ -37,30 +39,32 @@ std::string uri(const std::filesystem::path& file, const std::string& query) {
     return text + "?" + query;
 }
 
-sqlite3* openReading(const std::filesystem::path& file, const std::string& query) {
+const char* vfsOrDefault(const std::string& vfsName) {
+    return vfsName.empty() ? nullptr : vfsName.c_str();
+}
+
+sqlite3* openReading(const std::filesystem::path& file, const std::string& query,
+                     const std::string& vfsName) {
     sqlite3* connection = nullptr;
-    if (sqlite3_open_v2(uri(file, query).c_str(), &connection,
-                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        cannotOpen(connection, file);
+    if (const int result = sqlite3_open_v2(
+            uri(file, query).c_str(), &connection,
+            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, vfsOrDefault(vfsName));
+        result != SQLITE_OK) {
+        cannotOpen(connection, result, file);
     }
     return connection;
 }
 
-// Whether the connection can read the file: SQLite opens the journal files at the first read.
-bool reads(sqlite3* connection) {
-    return sqlite3_exec(connection, "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
-                        nullptr) == SQLITE_OK;
-}
-
 } // namespace
 
-sqlite3* openForWriting(const std::filesystem::path& file) {
+sqlite3* openForWriting(const std::filesystem::path& file, const std::string& vfsName) {
     sqlite3* connection = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &connection,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
-        cannotOpen(connection, file);
+    if (const int result =
+            sqlite3_open_v2(file.c_str(), &connection,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                            vfsOrDefault(vfsName));
+        result != SQLITE_OK) {
+        cannotOpen(connection, result, file);
     }
     // SQLite opens a file it may not write read-only without saying so; every later write
     // would fail, so that is told now.
@@ -80,12 +84,17 @@ sqlite3* openForWriting(const std::filesystem::path& file) {
     return connection;
 }
 
-sqlite3* openForReading(const std::filesystem::path& file) {
-    sqlite3* connection = openReading(file, "mode=ro&immutable=1");
-    if (!reads(connection)) {
-        cannotOpen(connection, file);
+sqlite3* openForReading(const std::filesystem::path& file, const std::string& vfsName) {
+    sqlite3* connection = openReading(file, "mode=ro&immutable=1", vfsName);
+    if (const int result = readsResult(connection); result != SQLITE_OK) {
+        cannotOpen(connection, result, file);
     }
     return connection;
+}
+
+int readsResult(sqlite3* connection) {
+    return sqlite3_exec(connection, "SELECT count(*) FROM sqlite_master", nullptr, nullptr,
+                        nullptr);
 }
 
 } // namespace sys::objectdb

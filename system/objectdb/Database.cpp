@@ -18,7 +18,8 @@ namespace {
 // In write-ahead logging, so that readers never wait for the writer and the writer never waits
 // for readers; writers take turns through the store's writers' lock.
 std::shared_ptr<Store> openConnection(const Configuration& configuration) {
-    return std::make_shared<Store>(openForWriting(configuration.file), configuration.file,
+    return std::make_shared<Store>(openForWriting(configuration.file, configuration.vfsName),
+                                   configuration.file, configuration.vfsName,
                                    configuration.objectClasses, configuration.lockTimeout, true);
 }
 
@@ -68,14 +69,14 @@ void checkVersion(const std::optional<StoredSchema>& stored, const Configuration
 
 } // namespace
 
-// A file whose place cannot be written now (a read-only file or folder) is read as it is, when
-// it needs no change to be read by this configuration; else (or when it cannot be read) the
-// reason it cannot be written is thrown.
+// A file whose place cannot be written now (a read-only file or folder, a full disk) is read as
+// it is, when it needs no change to be read by this configuration; else (or when it cannot be
+// read) the reason it cannot be written is thrown.
 Database Database::openReadable(const Configuration& configuration, const DatabaseError& whyNot) {
     try {
-        auto store =
-            std::make_shared<Store>(openForReading(configuration.file), configuration.file,
-                                    configuration.objectClasses, configuration.lockTimeout, false);
+        auto store = std::make_shared<Store>(
+            openForReading(configuration.file, configuration.vfsName), configuration.file,
+            configuration.vfsName, configuration.objectClasses, configuration.lockTimeout, false);
         checkIntegrity(*store);
         const auto stored = StoredSchema::read(store->connection());
         checkVersion(stored, configuration);
@@ -91,8 +92,9 @@ Database Database::open(const Configuration& configuration) {
     try {
         return openWritable(configuration);
     } catch (const DatabaseError& error) {
-        if (error.code() != DatabaseError::Code::readOnly ||
-            !std::filesystem::exists(configuration.file)) {
+        const bool cannotWriteNow = error.code() == DatabaseError::Code::readOnly ||
+                                    error.code() == DatabaseError::Code::diskFull;
+        if (!cannotWriteNow || !std::filesystem::exists(configuration.file)) {
             throw;
         }
         return openReadable(configuration, error);

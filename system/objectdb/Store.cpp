@@ -14,11 +14,12 @@ void Store::CloseConnection::operator()(sqlite3* connection) const {
     sqlite3_close(connection);
 }
 
-Store::Store(sqlite3* connection, const std::filesystem::path& file,
+Store::Store(sqlite3* connection, const std::filesystem::path& file, std::string vfsName,
              std::vector<const ObjectSchema*> schemas, std::chrono::milliseconds lockTimeout,
              bool writable)
     : connection_(connection)
     , file_(file)
+    , vfsName_(std::move(vfsName))
     , lockTimeout_(lockTimeout)
     , schemas_(std::move(schemas)) {
     if (writable) {
@@ -34,15 +35,19 @@ void Store::becomeWritable() {
     statements_.clear();
     connection_.reset();
     try {
-        connection_.reset(openForWriting(file_));
+        connection_.reset(openForWriting(file_, vfsName_));
         writerLock_.emplace(file_);
+        waitUntil(deadline_);
+        // A full disk shows when the journal files are opened, at the first read.
+        if (const int result = readsResult(connection()); result != SQLITE_OK) {
+            throwSqliteError(connection(), result);
+        }
     } catch (const DatabaseError&) {
         writerLock_.reset();
-        connection_.reset(openForReading(file_));
+        connection_.reset(openForReading(file_, vfsName_));
         waitUntil(deadline_);
         throw;
     }
-    waitUntil(deadline_);
     ++version_; // the file may have changed since it was read
 }
 
@@ -160,6 +165,7 @@ void Store::beginWrite() {
     }
     inWrite_ = true;
     changedInWrite_.clear();
+    undoOnRollback_.clear();
 }
 
 void Store::commitWrite() {
@@ -167,10 +173,15 @@ void Store::commitWrite() {
     rowNumbers_.save(*this);
     execute(connection(), "COMMIT");
     rowNumbers_.clear();
+    undoOnRollback_.clear();
     writerLock_->unlock();
     inWrite_ = false;
     ++version_;
     notify(std::exchange(changedInWrite_, {}));
+}
+
+void Store::onRollback(std::function<void()> undo) {
+    undoOnRollback_.push_back(std::move(undo));
 }
 
 void Store::cancelWrite() {
@@ -179,6 +190,9 @@ void Store::cancelWrite() {
     changedInWrite_.clear();
     rowNumbers_.clear();
     ++version_;
+    for (const auto& undo : std::exchange(undoOnRollback_, {})) {
+        undo();
+    }
     try {
         if (sqlite3_get_autocommit(connection()) == 0) {
             execute(connection(), "ROLLBACK");

@@ -35,7 +35,7 @@ public:
     // that another connection holds is waited for `lockTimeout` at most. A store that only
     // reads (its file's place cannot be written now) opens the file for writing again at each
     // write, and the write fails with the reason while that fails.
-    Store(sqlite3* connection, const std::filesystem::path& file,
+    Store(sqlite3* connection, const std::filesystem::path& file, std::string vfsName,
           std::vector<const ObjectSchema*> schemas, std::chrono::milliseconds lockTimeout,
           bool writable);
     Store(const Store&) = delete;
@@ -83,7 +83,11 @@ public:
     void beginWrite();
     // Saves the row numbers' marks, then commits.
     void commitWrite();
+    // Rolls the transaction back, and runs what `onRollback` was given.
     void cancelWrite();
+    // Runs `undo` when the current write transaction is rolled back (an object it stored goes
+    // back to being new); dropped when it commits.
+    void onRollback(std::function<void()> undo);
 
     std::uint64_t addObserver(std::string className, CallbackDelivery executor,
                               std::function<void()> callback);
@@ -112,6 +116,7 @@ private:
     // Declared first, so that it is closed after the statements of the connection.
     std::unique_ptr<sqlite3, CloseConnection> connection_;
     std::filesystem::path file_;
+    std::string vfsName_;
     std::optional<WriterLock> writerLock_; // none while the store only reads
     std::chrono::milliseconds lockTimeout_;
     std::optional<WriterLock::Clock::time_point> deadline_;
@@ -124,6 +129,7 @@ private:
     std::uint64_t version_ = 1;
     bool inWrite_ = false;
     std::vector<const ObjectSchema*> changedInWrite_; // each class once
+    std::vector<std::function<void()>> undoOnRollback_;
     std::map<std::uint64_t, Observer> observers_;
     std::uint64_t nextObserverId_ = 1;
     sys::SequenceChecker sequence_;

@@ -40,7 +40,8 @@ constexpr auto longestPause = std::chrono::milliseconds(2);
 [[noreturn]] void cannotUse(int error, const std::filesystem::path& lockFile) {
     const auto code = error == EROFS || error == EACCES || error == EPERM
                           ? DatabaseError::Code::readOnly
-                          : DatabaseError::Code::cannotOpen;
+                      : error == ENOSPC || error == EDQUOT ? DatabaseError::Code::diskFull
+                                                           : DatabaseError::Code::cannotOpen;
     throw DatabaseError(code, "the lock file " + lockFile.string() + " cannot be written (" +
                                   std::strerror(error) + ")");
 }
