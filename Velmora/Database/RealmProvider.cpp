@@ -2,7 +2,6 @@
 
 #include "Velmora/Database/MigrationTo10.hpp"
 #include "system/foundation/FileManager.hpp"
-#include "system/runtime/Fatal.hpp"
 #include "system/runtime/SerialQueue.hpp"
 
 #include <algorithm>
@@ -175,14 +174,6 @@ sys::objectdb::Database RealmProvider::open(const sys::objectdb::Configuration& 
     return openWaitingOutLocks(configuration, [&](const sys::objectdb::Configuration& attempt) {
         return openOrMoveAside(attempt, report);
     });
-}
-
-sys::objectdb::Database RealmProvider::realm() {
-    try {
-        return realmOrError();
-    } catch (const sys::objectdb::DatabaseError& error) {
-        sys::fatal(std::string("The app's database cannot be opened: ") + error.what());
-    }
 }
 
 sys::objectdb::Database RealmProvider::realmOrError() {

@@ -34,11 +34,11 @@ public:
     /// of a serial queue gets the handle of that queue on the thread it runs on. The handle, and
     /// the objects and results it gives, stay on that thread (or queue). The first open of the
     /// process may move an unusable file aside (see `open`). An open that finds the file locked
-    /// tries again until the configured lock timeout has passed in all (see `open`); a database
-    /// that cannot be opened then stops the app with the reason.
-    static sys::objectdb::Database realm();
-    /// As `realm`, but a database that cannot be opened is thrown as its `DatabaseError`, for
-    /// callers that can go on without their records.
+    /// tries again until the configured lock timeout has passed in all (see `open`). A file in
+    /// a place that cannot be written now (a full disk, a read-only folder) opens for reading,
+    /// its writes failing with diskFull or readOnly; a database that cannot be opened at all is
+    /// thrown as its `DatabaseError` (a later call tries again), for the caller to go on
+    /// without its records.
     static sys::objectdb::Database realmOrError();
 
     /// "default.realm" in the app's Documents folder.

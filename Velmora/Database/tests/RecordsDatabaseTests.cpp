@@ -339,21 +339,26 @@ void useTestHome() {
 // another's, and threads that write at once all commit.
 TEST(RealmProviderTest, EachThreadGetsItsOwnHandle) {
     useTestHome();
-    auto database = RealmProvider::realm();
+    auto database = RealmProvider::realmOrError();
     const auto before = database.objects<Equation>().size();
 
     database.write([&] {
-        std::thread([] { EXPECT_FALSE(RealmProvider::realm().isInWriteTransaction()); }).join();
+        std::thread([] {
+            EXPECT_FALSE(RealmProvider::realmOrError().isInWriteTransaction());
+        }).join();
     });
 
     constexpr int threads = 4;
     constexpr int writesPerThread = 300;
+    // The app's file lives as long as the process: each run stores entries of its own.
+    static int run = 0;
+    const auto prefix = "run " + std::to_string(++run) + ": ";
     std::vector<std::thread> writers;
     for (int t = 0; t < threads; ++t) {
-        writers.emplace_back([t] {
+        writers.emplace_back([t, prefix] {
             for (int i = 0; i < writesPerThread; ++i) {
-                auto handle = RealmProvider::realm();
-                const auto text = std::to_string(t) + "x=" + std::to_string(i);
+                auto handle = RealmProvider::realmOrError();
+                const auto text = prefix + std::to_string(t) + "x=" + std::to_string(i);
                 handle.write([&] {
                     auto entry = Equation::of(InputEquation{text, text, text}, sys::Date{1});
                     handle.add(entry, odb::UpdatePolicy::all);
@@ -367,13 +372,53 @@ TEST(RealmProviderTest, EachThreadGetsItsOwnHandle) {
     EXPECT_EQ(database.objects<Equation>().size(), before + threads * writesPerThread);
 }
 
+// The app's database in a folder that cannot be written (or on a full disk) opens all the
+// same: a new handle reads the history, and its write fails with readOnly, storing nothing.
+TEST(RealmProviderTest, AHandleOnAFolderThatCannotBeWrittenReadsTheHistoryAndRefusesWrites) {
+    using std::filesystem::perms;
+    useTestHome();
+    const auto store = [](odb::Database& database, const std::string& text) {
+        database.write([&] {
+            auto entry = Equation::of(InputEquation{text, text, text}, sys::Date{1});
+            database.add(entry, odb::UpdatePolicy::all);
+        });
+    };
+    auto database = RealmProvider::realmOrError();
+    store(database, "kept=1");
+    // As the app's last run left it: everything written is in the file itself.
+    const auto file = RealmProvider::defaultFile();
+    sqlite3* checkpoint = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &checkpoint), SQLITE_OK);
+    EXPECT_EQ(
+        sqlite3_exec(checkpoint, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(checkpoint);
+
+    const auto folder = file.parent_path();
+    std::filesystem::permissions(folder, perms::owner_read | perms::owner_exec);
+    sys::testing::runObeyingFilePermissions([&] {
+        auto handle = RealmProvider::realmOrError();
+        EXPECT_TRUE(handle.object<Equation>("kept=1"));
+        try {
+            store(handle, "refused=1");
+            ADD_FAILURE() << "wrote";
+        } catch (const odb::DatabaseError& error) {
+            EXPECT_EQ(error.code(), odb::DatabaseError::Code::readOnly) << error.what();
+        }
+    });
+    std::filesystem::permissions(folder, perms::owner_all);
+    EXPECT_FALSE(database.object<Equation>("refused=1"));
+    store(database, "kept=2");
+    EXPECT_TRUE(database.object<Equation>("kept=2"));
+}
+
 // A serial queue's jobs may keep their handle from job to job, whatever thread runs them, so
 // each queue has a handle of its own even on a thread that another queue's jobs also use
 // (builds with sequence checks stop the program when two queues share one).
 TEST(RealmProviderTest, EachSerialQueueGetsItsOwnHandleOnAThread) {
     useTestHome();
     const auto store = [](const std::string& text) {
-        auto database = RealmProvider::realm();
+        auto database = RealmProvider::realmOrError();
         database.write([&] {
             auto entry = Equation::of(InputEquation{text, text, text}, sys::Date{1});
             database.add(entry, odb::UpdatePolicy::all);
@@ -385,7 +430,7 @@ TEST(RealmProviderTest, EachSerialQueueGetsItsOwnHandleOnAThread) {
     second.sync([&] { store("on the second queue"); });
     store("on the thread");
 
-    const auto database = RealmProvider::realm();
+    const auto database = RealmProvider::realmOrError();
     for (const auto* text : {"on the first queue", "on the second queue", "on the thread"}) {
         EXPECT_TRUE(database.object<Equation>(text)) << text;
     }
