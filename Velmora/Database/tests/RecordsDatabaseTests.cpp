@@ -262,33 +262,47 @@ TEST_F(RecordsDatabaseTest, FilesOutOfReachAreReportedAndStayWhereTheyAre) {
     }
 }
 
-// A read-only file of the current version keeps the app going: the history reads, and a write
-// fails with readOnly.
-TEST_F(RecordsDatabaseTest, AReadOnlyFileOpensWithItsHistoryAndRefusesWrites) {
+// A read-only file, or a file in a folder that cannot be written, of the current version keeps
+// the app going: the history reads, a write fails with readOnly and stores nothing, and once the
+// place can be written the same handle writes.
+TEST_F(RecordsDatabaseTest, AFileInAPlaceThatCannotBeWrittenOpensWithItsHistoryAndRefusesWrites) {
+    using std::filesystem::perms;
     const auto store = [](odb::Database& database, const std::string& text) {
         database.write([&] {
             auto entry = Equation::of(InputEquation{text, text, text}, sys::Date{1});
             database.add(entry);
         });
     };
-    {
-        auto database = open();
-        store(database, "x=1");
-    }
-    std::filesystem::permissions(file(), std::filesystem::perms::owner_read);
-    sys::testing::runObeyingFilePermissions([&] {
-        auto database = open();
-        EXPECT_TRUE(database.object<Equation>("x=1"));
-        try {
-            store(database, "y=2");
-            ADD_FAILURE() << "wrote";
-        } catch (const odb::DatabaseError& error) {
-            EXPECT_EQ(error.code(), odb::DatabaseError::Code::readOnly) << error.what();
+    const std::vector<std::pair<const char*, std::filesystem::path>> places{
+        {"read-only file", file()},
+        {"read-only folder", folder},
+    };
+    for (const auto& [name, place] : places) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove(file());
+        {
+            auto database = open();
+            store(database, "x=1");
         }
-    });
+        const auto writable = std::filesystem::status(place).permissions();
+        std::filesystem::permissions(place, perms::owner_read | perms::owner_exec);
+        sys::testing::runObeyingFilePermissions([&] {
+            auto database = open();
+            EXPECT_TRUE(database.object<Equation>("x=1"));
+            try {
+                store(database, "y=2");
+                ADD_FAILURE() << "wrote";
+            } catch (const odb::DatabaseError& error) {
+                EXPECT_EQ(error.code(), odb::DatabaseError::Code::readOnly) << error.what();
+            }
+            EXPECT_FALSE(database.object<Equation>("y=2"));
+            std::filesystem::permissions(place, writable);
+            store(database, "y=2");
+        });
+        std::filesystem::permissions(place, writable);
+        EXPECT_EQ(open().objects<Equation>().size(), 2u);
+    }
     EXPECT_TRUE(reports.empty());
-    std::filesystem::permissions(file(), std::filesystem::perms::owner_read |
-                                             std::filesystem::perms::owner_write);
 }
 
 // An open that waits for another writer's turn (here one that would hold it for seconds) gives
@@ -328,7 +342,7 @@ TEST_F(RecordsDatabaseTest, AnOpenBehindAnotherWritersLongTurnGivesUpAtTheLockTi
     EXPECT_EQ(open().objects<QuizQuestion>().size(), 2u);
 }
 
-// The app's database file is fixed for the process on the first call of `realm()`: the tests
+// The app's database file is fixed for the process on the first call of `realmOrError()`: the tests
 // that call it share one home folder, kept until the process ends.
 void useTestHome() {
     static const sys::testing::TemporaryFolder home("velmora-home");
@@ -340,8 +354,6 @@ void useTestHome() {
 TEST(RealmProviderTest, EachThreadGetsItsOwnHandle) {
     useTestHome();
     auto database = RealmProvider::realmOrError();
-    const auto before = database.objects<Equation>().size();
-
     database.write([&] {
         std::thread([] {
             EXPECT_FALSE(RealmProvider::realmOrError().isInWriteTransaction());
@@ -350,7 +362,8 @@ TEST(RealmProviderTest, EachThreadGetsItsOwnHandle) {
 
     constexpr int threads = 4;
     constexpr int writesPerThread = 300;
-    // The app's file lives as long as the process: each run stores entries of its own.
+    // The app's file lives as long as the process, and other tests may have put it in a folder
+    // they share: each run stores entries of its own and counts only those.
     static int run = 0;
     const auto prefix = "run " + std::to_string(++run) + ": ";
     std::vector<std::thread> writers;
@@ -369,47 +382,13 @@ TEST(RealmProviderTest, EachThreadGetsItsOwnHandle) {
     for (auto& writer : writers) {
         writer.join();
     }
-    EXPECT_EQ(database.objects<Equation>().size(), before + threads * writesPerThread);
-}
-
-// The app's database in a folder that cannot be written (or on a full disk) opens all the
-// same: a new handle reads the history, and its write fails with readOnly, storing nothing.
-TEST(RealmProviderTest, AHandleOnAFolderThatCannotBeWrittenReadsTheHistoryAndRefusesWrites) {
-    using std::filesystem::perms;
-    useTestHome();
-    const auto store = [](odb::Database& database, const std::string& text) {
-        database.write([&] {
-            auto entry = Equation::of(InputEquation{text, text, text}, sys::Date{1});
-            database.add(entry, odb::UpdatePolicy::all);
-        });
-    };
-    auto database = RealmProvider::realmOrError();
-    store(database, "kept=1");
-    // As the app's last run left it: everything written is in the file itself.
-    const auto file = RealmProvider::defaultFile();
-    sqlite3* checkpoint = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &checkpoint), SQLITE_OK);
-    EXPECT_EQ(
-        sqlite3_exec(checkpoint, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr),
-        SQLITE_OK);
-    sqlite3_close(checkpoint);
-
-    const auto folder = file.parent_path();
-    std::filesystem::permissions(folder, perms::owner_read | perms::owner_exec);
-    sys::testing::runObeyingFilePermissions([&] {
-        auto handle = RealmProvider::realmOrError();
-        EXPECT_TRUE(handle.object<Equation>("kept=1"));
-        try {
-            store(handle, "refused=1");
-            ADD_FAILURE() << "wrote";
-        } catch (const odb::DatabaseError& error) {
-            EXPECT_EQ(error.code(), odb::DatabaseError::Code::readOnly) << error.what();
+    std::size_t stored = 0;
+    std::thread([&] {
+        for (const auto& entry : RealmProvider::realmOrError().objects<Equation>()) {
+            stored += entry.get(Equation::text).starts_with(prefix) ? 1 : 0;
         }
-    });
-    std::filesystem::permissions(folder, perms::owner_all);
-    EXPECT_FALSE(database.object<Equation>("refused=1"));
-    store(database, "kept=2");
-    EXPECT_TRUE(database.object<Equation>("kept=2"));
+    }).join();
+    EXPECT_EQ(stored, std::size_t{threads * writesPerThread});
 }
 
 // A serial queue's jobs may keep their handle from job to job, whatever thread runs them, so
