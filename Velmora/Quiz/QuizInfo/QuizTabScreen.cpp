@@ -1,14 +1,9 @@
 #include "Velmora/Quiz/QuizInfo/QuizTabScreen.hpp"
 
-#include "Velmora/Quiz/QuizInfo/QuizImages.hpp"
-#include "Velmora/Shared/HexColor.hpp"
+#include "Velmora/Quiz/QuizInfo/QuizTabChrome.hpp"
 #include "system/bundle/Bundle.hpp"
 #include "system/objectdb/DatabaseError.hpp"
-#include "system/ui/BarButtonItem.hpp"
-#include "system/ui/ImageView.hpp"
-#include "system/ui/NavigationBar.hpp"
 #include "system/ui/NavigationController.hpp"
-#include "system/ui/NavigationItem.hpp"
 
 #include <algorithm>
 #include <iostream>
@@ -37,9 +32,7 @@ QuizUnavailableViewController::QuizUnavailableViewController(MakeEnvironment mak
     , openMenu_(std::move(openMenu)) {}
 
 void QuizUnavailableViewController::loadView() {
-    auto background = sys::ui::make<sys::ui::ImageView>(quizImage("quizBackground"));
-    background->setBackgroundColor(colorWithHex("#10203a"));
-    background->setUserInteractionEnabled(true);
+    auto background = quizTabBackground();
     messageLabel = sys::ui::make<sys::ui::Label>();
     messageLabel->setFont(sys::ui::Font::systemFont(20, sys::ui::FontWeight::semibold));
     messageLabel->setTextColor(sys::ui::Color::white());
@@ -50,17 +43,9 @@ void QuizUnavailableViewController::loadView() {
 }
 
 void QuizUnavailableViewController::viewDidLoad() {
-    auto menu = sys::ui::make<sys::ui::BarButtonItem>("\u2630", sys::ui::BarButtonItemStyle::plain);
-    menu->setImage(quizImage("icMenuNormal"));
-    menu->setTarget(shared_from_this());
-    menu->setAction("openMenu");
-    navigationItem()->setLeftBarButtonItem(menu);
     setTitle(sys::Bundle::main().localizedString("quizzes.title"));
     messageLabel->setText(sys::Bundle::main().localizedString("quizzes.unavailable"));
-    if (auto navigation = navigationController()) {
-        navigation->navigationBar()->setTintColor(sys::ui::Color::white());
-        navigation->navigationBar()->setPrefersLargeTitles(true);
-    }
+    showQuizTabBar(*this);
 }
 
 void QuizUnavailableViewController::viewWillAppear(bool animated) {
