@@ -2,7 +2,6 @@
 
 #include "Velmora/Database/MigrationTo10.hpp"
 #include "system/foundation/FileManager.hpp"
-#include "system/runtime/Fatal.hpp"
 #include "system/runtime/SerialQueue.hpp"
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace velmora {
@@ -53,6 +53,10 @@ std::filesystem::path moveAside(const std::filesystem::path& file) {
     return aside;
 }
 
+// A lock that failed an open at once (a checkpoint of another connection) is tried again
+// after this.
+constexpr auto pauseBeforeOpeningAgain = std::chrono::milliseconds(10);
+
 std::mutex& registryMutex() {
     static std::mutex mutex;
     return mutex;
@@ -63,18 +67,29 @@ std::vector<const sys::objectdb::ObjectSchema*>& registeredClasses() {
     return classes;
 }
 
-// Opens again while the file stays locked: a lock held past the lock timeout (another process
-// upgrading a large file) is waited out, never fatal.
+// Opens again while the file stays locked (an open may meet another's checkpoint for a moment),
+// until the configured lock timeout has passed in all: each try waits only for what is left of
+// it, and the last failure is thrown.
 template <class Open>
-sys::objectdb::Database openWaitingOutLocks(Open&& open) {
+sys::objectdb::Database openWaitingOutLocks(const sys::objectdb::Configuration& configuration,
+                                            Open&& open) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + configuration.lockTimeout;
+    auto attempt = configuration;
     while (true) {
         try {
-            return open();
+            return open(attempt);
         } catch (const sys::objectdb::DatabaseError& error) {
-            if (error.code() != sys::objectdb::DatabaseError::Code::locked) {
+            const auto left =
+                std::chrono::floor<std::chrono::milliseconds>(deadline - Clock::now());
+            if (error.code() != sys::objectdb::DatabaseError::Code::locked ||
+                left <= std::chrono::milliseconds(0)) {
                 throw;
             }
             std::cerr << "Database: " << error.what() << "; opening again\n";
+            std::this_thread::sleep_for(std::min(left, pauseBeforeOpeningAgain));
+            attempt.lockTimeout = std::chrono::floor<std::chrono::milliseconds>(
+                std::max(deadline - Clock::now(), Clock::duration::zero()));
         }
     }
 }
@@ -85,6 +100,27 @@ bool isUnusable(sys::objectdb::DatabaseError::Code code) {
     using Code = sys::objectdb::DatabaseError::Code;
     return code == Code::damaged || code == Code::newerSchemaVersion ||
            code == Code::migrationFailed;
+}
+
+// Opens the file, or moves an unusable one aside and opens a fresh one.
+sys::objectdb::Database openOrMoveAside(const sys::objectdb::Configuration& configuration,
+                                        const RealmProvider::Report& report) {
+    try {
+        return sys::objectdb::Database::open(configuration);
+    } catch (const sys::objectdb::DatabaseError& error) {
+        if (!isUnusable(error.code()) || !std::filesystem::exists(configuration.file)) {
+            throw;
+        }
+        std::filesystem::path aside;
+        try {
+            aside = moveAside(configuration.file);
+        } catch (const std::filesystem::filesystem_error&) {
+            throw error;
+        }
+        report(std::string(error.what()) + "; the file was moved to " + aside.filename().string() +
+               " and a new database was opened");
+        return sys::objectdb::Database::open(configuration);
+    }
 }
 
 } // namespace
@@ -135,30 +171,9 @@ void RealmProvider::migrate(sys::objectdb::Migration& migration, std::uint64_t o
 
 sys::objectdb::Database RealmProvider::open(const sys::objectdb::Configuration& configuration,
                                             const Report& report) {
-    try {
-        return sys::objectdb::Database::open(configuration);
-    } catch (const sys::objectdb::DatabaseError& error) {
-        if (!isUnusable(error.code()) || !std::filesystem::exists(configuration.file)) {
-            throw;
-        }
-        std::filesystem::path aside;
-        try {
-            aside = moveAside(configuration.file);
-        } catch (const std::filesystem::filesystem_error&) {
-            throw error;
-        }
-        report(std::string(error.what()) + "; the file was moved to " + aside.filename().string() +
-               " and a new database was opened");
-        return sys::objectdb::Database::open(configuration);
-    }
-}
-
-sys::objectdb::Database RealmProvider::realm() {
-    try {
-        return realmOrError();
-    } catch (const sys::objectdb::DatabaseError& error) {
-        sys::fatal(std::string("The app's database cannot be opened: ") + error.what());
-    }
+    return openWaitingOutLocks(configuration, [&](const sys::objectdb::Configuration& attempt) {
+        return openOrMoveAside(attempt, report);
+    });
 }
 
 sys::objectdb::Database RealmProvider::realmOrError() {
@@ -176,15 +191,12 @@ sys::objectdb::Database RealmProvider::realmOrError() {
     // Only the process's first open may move a file aside: later ones open a file that other
     // connections already use.
     std::call_once(firstOpen, [&] {
-        handle = openWaitingOutLocks([] {
-            return open(appConfiguration, [](const std::string& message) {
-                std::cerr << "Database: " << message << '\n';
-            });
+        handle = open(appConfiguration, [](const std::string& message) {
+            std::cerr << "Database: " << message << '\n';
         });
     });
     if (!handle) {
-        handle =
-            openWaitingOutLocks([] { return sys::objectdb::Database::open(appConfiguration); });
+        handle = openWaitingOutLocks(appConfiguration, &sys::objectdb::Database::open);
     }
     return handles.emplace(sequence, std::move(*handle)).first->second;
 }

@@ -34,11 +34,11 @@ public:
     /// of a serial queue gets the handle of that queue on the thread it runs on. The handle, and
     /// the objects and results it gives, stay on that thread (or queue). The first open of the
     /// process may move an unusable file aside (see `open`). An open that finds the file locked
-    /// past the lock timeout (another process upgrading it) tries again until it opens; a
-    /// database that cannot be opened for any other reason stops the app with the reason.
-    static sys::objectdb::Database realm();
-    /// As `realm`, but a database that cannot be opened is thrown as its `DatabaseError`, for
-    /// callers that can go on without their records.
+    /// tries again until the configured lock timeout has passed in all (see `open`). A file in
+    /// a place that cannot be written now (a full disk, a read-only folder) opens for reading,
+    /// its writes failing with diskFull or readOnly; a database that cannot be opened at all is
+    /// thrown as its `DatabaseError` (a later call tries again), for the caller to go on
+    /// without its records.
     static sys::objectdb::Database realmOrError();
 
     /// "default.realm" in the app's Documents folder.
@@ -52,9 +52,10 @@ public:
 
     /// Opens the database. A file that is damaged, was written by a newer schema version or
     /// fails its migration is moved aside under a new name (with its journal), never deleted;
-    /// `report` hears where it went and why, and a fresh file is opened in its place. Any other
-    /// failure (a lock held too long, no permission, a read-only file) leaves the file where it
-    /// is and is thrown as its `DatabaseError`.
+    /// `report` hears where it went and why, and a fresh file is opened in its place. A file
+    /// found locked is opened again until the configuration's lock timeout has passed in all,
+    /// never longer. Any other failure (a lock held too long, no permission, a read-only file)
+    /// leaves the file where it is and is thrown as its `DatabaseError`.
     static sys::objectdb::Database open(const sys::objectdb::Configuration& configuration,
                                         const Report& report);
 };

@@ -2,7 +2,7 @@
 
 #include "Velmora/Capture/CameraViewController.hpp"
 #include "Velmora/Main/MainViewController.hpp"
-#include "Velmora/Quiz/QuizInfo/QuizInfoViewController.hpp"
+#include "Velmora/Quiz/QuizInfo/QuizTabScreen.hpp"
 #include "system/runtime/Fatal.hpp"
 #include "system/ui/Animation.hpp"
 #include "system/ui/Application.hpp"
@@ -80,7 +80,13 @@ void TabBarViewController::setupControllers() {
         sys::fatal("The scene \"Nav\" is not a VLNavigationController",
                    "Velmora/TabBarViewController");
     }
-    auto quiz = make<VLNavigationController>(make<QuizInfoViewController>());
+    // The app goes on without its records while the database cannot be opened.
+    auto quiz = make<VLNavigationController>(
+        makeQuizTabScreen(&QuizInfoViewController::Environment::live, [] {
+            if (const auto& main = activeMainViewController()) {
+                main->openMenu();
+            }
+        }));
     controllers = {education, snap, quiz};
 }
 

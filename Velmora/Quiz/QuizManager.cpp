@@ -111,7 +111,7 @@ QuizManager& QuizManager::shared() {
             sessionTransport(std::move(session), sys::globalQueue()),
             &sys::currentMainLoopExecutor(),
         };
-        return QuizManager(std::move(environment), RealmProvider::realm());
+        return QuizManager(std::move(environment), RealmProvider::realmOrError());
     }();
     return manager;
 }

@@ -67,7 +67,9 @@ public:
     QuizManager(Environment environment, sys::objectdb::Database realm);
 
     /// The shared instance, built on the first call (from the main thread) with the server of
-    /// `setServerBaseURL`, the bundle's build number and the app's database.
+    /// `setServerBaseURL`, the bundle's build number and the app's database. While that
+    /// database cannot be opened at all, its `DatabaseError` is thrown and a later call tries
+    /// again.
     static QuizManager& shared();
     /// The quiz server the shared instance talks to; the app sets it from its configuration
     /// before anything uses the shared instance.

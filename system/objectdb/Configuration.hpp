@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace sys::objectdb {
@@ -24,6 +25,9 @@ struct Configuration {
     // How long opening, reading or writing waits for a lock that another connection holds
     // (another process, or another thread's handle) before it fails with DatabaseError locked.
     std::chrono::milliseconds lockTimeout = std::chrono::seconds(5);
+    // The name of a file layer registered with SQLite to use in place of the system's (tests
+    // use one that runs out of space); empty for the system's.
+    std::string vfsName = {};
 };
 
 } // namespace sys::objectdb

@@ -1,5 +1,6 @@
 #include "system/objectdb/Database.hpp"
 
+#include "system/objectdb/Connection.hpp"
 #include "system/objectdb/ObjectRows.hpp"
 #include "system/objectdb/ObjectState.hpp"
 #include "system/objectdb/SchemaUpgrade.hpp"
@@ -14,39 +15,12 @@
 namespace sys::objectdb {
 namespace {
 
-// Without SQLite's own mutex: a database is used from one thread at a time. In write-ahead
-// logging, so that readers never wait for the writer and the writer never waits for readers;
-// writers take turns through the store's writers' lock.
+// In write-ahead logging, so that readers never wait for the writer and the writer never waits
+// for readers; writers take turns through the store's writers' lock.
 std::shared_ptr<Store> openConnection(const Configuration& configuration) {
-    sqlite3* connection = nullptr;
-    const int result =
-        sqlite3_open_v2(configuration.file.c_str(), &connection,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (result != SQLITE_OK) {
-        const std::string detail = connection ? sqlite3_errmsg(connection) : "out of memory";
-        const int error = connection ? sqlite3_system_errno(connection) : 0;
-        sqlite3_close(connection);
-        throw DatabaseError(error == EACCES || error == EPERM ? DatabaseError::Code::noPermission
-                                                              : DatabaseError::Code::cannotOpen,
-                            configuration.file.string() + ": " + detail);
-    }
-    sqlite3_busy_timeout(connection, static_cast<int>(configuration.lockTimeout.count()));
-    // SQLite opens a file it may not write read-only without saying so; every later write
-    // would fail, so that is told now.
-    if (sqlite3_db_readonly(connection, "main") == 1) {
-        sqlite3_close(connection);
-        throw DatabaseError(DatabaseError::Code::readOnly, configuration.file.string());
-    }
-    // The journal files are made beside the file: a folder that cannot be written would fail
-    // the first write, so that is told now too.
-    const auto folder = std::filesystem::absolute(configuration.file).parent_path();
-    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0 &&
-        (errno == EACCES || errno == EROFS || errno == EPERM)) {
-        sqlite3_close(connection);
-        throw DatabaseError(DatabaseError::Code::readOnly,
-                            "the folder " + folder.string() + " cannot be written");
-    }
-    return std::make_shared<Store>(connection, configuration.file, configuration.objectClasses);
+    return std::make_shared<Store>(openForWriting(configuration.file, configuration.vfsName),
+                                   configuration.file, configuration.vfsName,
+                                   configuration.objectClasses, configuration.lockTimeout, true);
 }
 
 // Whether the journal mode that the pragma (which reads or sets it) answers is write-ahead logging.
@@ -95,20 +69,56 @@ void checkVersion(const std::optional<StoredSchema>& stored, const Configuration
 
 } // namespace
 
+// A file whose place cannot be written now (a read-only file or folder, a full disk) is read as
+// it is, when it needs no change to be read by this configuration; else (or when it cannot be
+// read) the reason it cannot be written is thrown.
+Database Database::openReadable(const Configuration& configuration, const DatabaseError& whyNot) {
+    try {
+        auto store = std::make_shared<Store>(
+            openForReading(configuration.file, configuration.vfsName), configuration.file,
+            configuration.vfsName, configuration.objectClasses, configuration.lockTimeout, false);
+        checkIntegrity(*store);
+        const auto stored = StoredSchema::read(store->connection());
+        checkVersion(stored, configuration);
+        if (stored && stored->version == configuration.schemaVersion) {
+            return Database(std::move(store));
+        }
+    } catch (const DatabaseError&) {
+    }
+    throw whyNot;
+}
+
 Database Database::open(const Configuration& configuration) {
+    try {
+        return openWritable(configuration);
+    } catch (const DatabaseError& error) {
+        const bool cannotWriteNow = error.code() == DatabaseError::Code::readOnly ||
+                                    error.code() == DatabaseError::Code::diskFull;
+        if (!cannotWriteNow || !std::filesystem::exists(configuration.file)) {
+            throw;
+        }
+        return openReadable(configuration, error);
+    }
+}
+
+Database Database::openWritable(const Configuration& configuration) {
+    const auto deadline = WriterLock::Clock::now() + configuration.lockTimeout;
     auto store = openConnection(configuration);
+    // The open waits for locks once in all, not once for each of its steps.
+    store->waitUntil(deadline);
     // Checks and reads need no turn: in write-ahead logging they never wait for a writer.
     checkIntegrity(*store);
     auto stored = StoredSchema::read(store->connection());
     checkVersion(stored, configuration);
     if (stored && stored->version == configuration.schemaVersion && usesWriteAheadLog(*store)) {
         SchemaUpgrade(store, configuration).addMissingIndexes(); // a write only when some are
+        store->waitUntil(std::nullopt);
         return Database(std::move(store));
     }
     // The file is written: in the writers' turn, on the schema as it is then (another open may
     // have upgraded it meanwhile). Only a file this open can use is switched over to
     // write-ahead logging: any other is left as it was.
-    const WriterLock::Scope turn(store->writerLock());
+    const WriterLock::Scope turn(store->writerLock(), deadline);
     stored = StoredSchema::read(store->connection());
     checkVersion(stored, configuration);
     useWriteAheadLog(*store);
@@ -120,6 +130,7 @@ Database Database::open(const Configuration& configuration) {
     } else {
         schemaUpgrade.addMissingIndexes();
     }
+    store->waitUntil(std::nullopt);
     return Database(std::move(store));
 }
 

@@ -23,9 +23,13 @@ class Store;
 class Database {
 public:
     // Creates the file when it is missing and upgrades one of a lower schema version.
-    // Throws DatabaseError: cannotOpen, noPermission, readOnly, locked, damaged,
+    // Throws DatabaseError: cannotOpen, noPermission, readOnly, diskFull, locked, damaged,
     // newerSchemaVersion, migrationRequired or migrationFailed; a file that fails to open or
-    // migrate is left unchanged.
+    // migrate is left unchanged. A file of this version whose place cannot be written now (a
+    // read-only file or folder, a full disk) opens for reading: each write tries to open it for
+    // writing again and, while that fails, throws readOnly or diskFull before its block runs.
+    // A write whose commit finds the disk full is rolled back and throws diskFull; the objects
+    // it added are new again, to be added by a later write.
     static Database open(const Configuration& configuration);
 
     // Runs the block in one write transaction: committed when it returns, rolled back when
@@ -67,6 +71,8 @@ public:
 
 private:
     explicit Database(std::shared_ptr<Store> store);
+    static Database openWritable(const Configuration& configuration);
+    static Database openReadable(const Configuration& configuration, const DatabaseError& whyNot);
 
     void beginWrite();
     void commitWrite();

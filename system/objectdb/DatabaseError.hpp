@@ -13,6 +13,7 @@ public:
         noPermission,       // the process may not read or write the file
         readOnly,           // the file can be read but not written
         locked,             // another connection held its lock past the lock timeout
+        diskFull,           // the disk has no space left for the file or its journal
         damaged,            // the file is not a database of this layer, or is corrupt
         newerSchemaVersion, // the file was written with a higher schema version
         migrationRequired,  // the schema changed without a higher schema version
@@ -40,6 +41,8 @@ public:
             return "The database file is read-only";
         case Code::locked:
             return "The database file is locked by another connection";
+        case Code::diskFull:
+            return "There is not enough space on the disk to store the database's changes";
         case Code::damaged:
             return "The database file is damaged";
         case Code::newerSchemaVersion:

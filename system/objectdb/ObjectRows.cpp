@@ -238,10 +238,20 @@ void add(const std::shared_ptr<Store>& store, Object& object, UpdatePolicy polic
         const auto& key = std::get<std::string>(state.values[schema.primaryKeyIndex()]);
         state.row = find(store, schema, key)->state()->row;
     }
-    // Stored from here on, so a link back to this object finds it stored.
+    // Stored from here on, so a link back to this object finds it stored. A rollback makes it
+    // new again, with its values, for the caller to add once more.
     auto values = std::move(state.values);
     state.values.clear();
     state.store = store;
+    store->onRollback([weakState = std::weak_ptr(object.state()), values]() mutable {
+        if (const auto rolledBack = weakState.lock()) {
+            rolledBack->store.reset();
+            rolledBack->row = 0;
+            rolledBack->values = std::move(values);
+            rolledBack->cachedRows.reset();
+            rolledBack->cachedVersion = 0;
+        }
+    });
     store->changed(schema);
 
     for (std::size_t i = 0; i < schema.properties().size(); ++i) {

@@ -7,8 +7,19 @@
 
 namespace sys::objectdb {
 
+bool isDiskFull(sqlite3* connection, int resultCode) {
+    if ((resultCode & 0xff) == SQLITE_FULL) {
+        return true;
+    }
+    const int error = connection ? sqlite3_system_errno(connection) : 0;
+    return (resultCode & 0xff) == SQLITE_IOERR && (error == ENOSPC || error == EDQUOT);
+}
+
 void throwSqliteError(sqlite3* connection, int resultCode) {
     const std::string detail = connection ? sqlite3_errmsg(connection) : sqlite3_errstr(resultCode);
+    if (isDiskFull(connection, resultCode)) {
+        throw DatabaseError(DatabaseError::Code::diskFull, detail);
+    }
     switch (resultCode & 0xff) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:

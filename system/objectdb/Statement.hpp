@@ -51,6 +51,10 @@ private:
 // Runs SQL text without parameters (schema statements, transaction control).
 void execute(sqlite3* connection, std::string_view sql);
 
+// Whether an SQLite result code says the disk has no space left (SQLite tells a journal or
+// index file it cannot make or grow as an I/O error, with the system's error).
+bool isDiskFull(sqlite3* connection, int resultCode);
+
 // Throws the DatabaseError that matches an SQLite result code.
 [[noreturn]] void throwSqliteError(sqlite3* connection, int resultCode);
 

@@ -1,5 +1,6 @@
 #include "system/objectdb/Store.hpp"
 
+#include "system/objectdb/Connection.hpp"
 #include "system/objectdb/DatabaseError.hpp"
 
 #include <algorithm>
@@ -13,11 +14,66 @@ void Store::CloseConnection::operator()(sqlite3* connection) const {
     sqlite3_close(connection);
 }
 
-Store::Store(sqlite3* connection, const std::filesystem::path& file,
-             std::vector<const ObjectSchema*> schemas)
+Store::Store(sqlite3* connection, const std::filesystem::path& file, std::string vfsName,
+             std::vector<const ObjectSchema*> schemas, std::chrono::milliseconds lockTimeout,
+             bool writable)
     : connection_(connection)
-    , writerLock_(file)
-    , schemas_(std::move(schemas)) {}
+    , file_(file)
+    , vfsName_(std::move(vfsName))
+    , lockTimeout_(lockTimeout)
+    , schemas_(std::move(schemas)) {
+    if (writable) {
+        writerLock_.emplace(file);
+    }
+    waitUntil(std::nullopt);
+}
+
+void Store::becomeWritable() {
+    // Closed first: SQLite shares the index file of one file among the connections of a
+    // process, and would keep it as the reading connection opened it.
+    preparedByText_.clear();
+    statements_.clear();
+    connection_.reset();
+    try {
+        connection_.reset(openForWriting(file_, vfsName_));
+        writerLock_.emplace(file_);
+        waitUntil(deadline_);
+        // A full disk shows when the journal files are opened, at the first read.
+        if (const int result = readsResult(connection()); result != SQLITE_OK) {
+            throwSqliteError(connection(), result);
+        }
+    } catch (const DatabaseError&) {
+        writerLock_.reset();
+        connection_.reset(openForReading(file_, vfsName_));
+        waitUntil(deadline_);
+        throw;
+    }
+    ++version_; // the file may have changed since it was read
+}
+
+namespace {
+
+// SQLite's wait for its own locks, in milliseconds left until the deadline.
+void waitForSqliteUntil(sqlite3* connection, WriterLock::Clock::time_point deadline) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - WriterLock::Clock::now());
+    sqlite3_busy_timeout(connection, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+}
+
+} // namespace
+
+void Store::waitUntil(std::optional<WriterLock::Clock::time_point> deadline) {
+    deadline_ = deadline;
+    if (deadline) {
+        waitForSqliteUntil(connection(), *deadline);
+    } else {
+        sqlite3_busy_timeout(connection(), static_cast<int>(lockTimeout_.count()));
+    }
+}
+
+WriterLock::Clock::time_point Store::deadline() const {
+    return deadline_ ? *deadline_ : WriterLock::Clock::now() + lockTimeout_;
+}
 
 Statement& Store::statement(const std::string& sql) {
     checkSequence();
@@ -92,15 +148,24 @@ void Store::beginWrite() {
         throw DatabaseError(DatabaseError::Code::alreadyInWriteTransaction,
                             "write transactions do not nest");
     }
-    writerLock_.lock();
+    if (!writerLock_) {
+        becomeWritable();
+    }
+    const auto until = deadline();
+    writerLock_->lock(until);
     try {
+        // What is left of the wait, for a connection that is not a writer of this layer.
+        waitForSqliteUntil(connection(), until);
         execute(connection(), "BEGIN IMMEDIATE");
+        waitUntil(deadline_);
     } catch (...) {
-        writerLock_.unlock();
+        waitUntil(deadline_);
+        writerLock_->unlock();
         throw;
     }
     inWrite_ = true;
     changedInWrite_.clear();
+    undoOnRollback_.clear();
 }
 
 void Store::commitWrite() {
@@ -108,10 +173,15 @@ void Store::commitWrite() {
     rowNumbers_.save(*this);
     execute(connection(), "COMMIT");
     rowNumbers_.clear();
-    writerLock_.unlock();
+    undoOnRollback_.clear();
+    writerLock_->unlock();
     inWrite_ = false;
     ++version_;
     notify(std::exchange(changedInWrite_, {}));
+}
+
+void Store::onRollback(std::function<void()> undo) {
+    undoOnRollback_.push_back(std::move(undo));
 }
 
 void Store::cancelWrite() {
@@ -120,18 +190,21 @@ void Store::cancelWrite() {
     changedInWrite_.clear();
     rowNumbers_.clear();
     ++version_;
+    for (const auto& undo : std::exchange(undoOnRollback_, {})) {
+        undo();
+    }
     try {
         if (sqlite3_get_autocommit(connection()) == 0) {
             execute(connection(), "ROLLBACK");
         }
     } catch (...) {
         if (wasInWrite) {
-            writerLock_.unlock();
+            writerLock_->unlock();
         }
         throw;
     }
     if (wasInWrite) {
-        writerLock_.unlock();
+        writerLock_->unlock();
     }
 }
 

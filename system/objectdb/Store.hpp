@@ -12,11 +12,13 @@
 #include "system/objectdb/WriterLock.hpp"
 #include "system/runtime/SequenceChecker.hpp"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -28,17 +30,21 @@ using CallbackDelivery = std::function<void(std::function<void()>)>;
 
 class Store {
 public:
-    // Takes the connection over (it is closed with the store) and opens the writers' lock of
-    // `file`; throws DatabaseError when the lock file cannot be used.
-    Store(sqlite3* connection, const std::filesystem::path& file,
-          std::vector<const ObjectSchema*> schemas);
+    // Takes the connection over (it is closed with the store) and, when it may write, opens the
+    // writers' lock of `file`; throws DatabaseError when the lock file cannot be used. A lock
+    // that another connection holds is waited for `lockTimeout` at most. A store that only
+    // reads (its file's place cannot be written now) opens the file for writing again at each
+    // write, and the write fails with the reason while that fails.
+    Store(sqlite3* connection, const std::filesystem::path& file, std::string vfsName,
+          std::vector<const ObjectSchema*> schemas, std::chrono::milliseconds lockTimeout,
+          bool writable);
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
     sqlite3* connection() const { return connection_.get(); }
     // The turn of the file's writers: held by every write transaction, and by an open while it
     // checks and upgrades the file.
-    WriterLock& writerLock() { return writerLock_; }
+    WriterLock& writerLock() { return *writerLock_; }
     // A prepared statement for this SQL text, prepared once per store.
     Statement& statement(const std::string& sql);
     // The class's statement texts, built on first use; they live as long as the store.
@@ -63,13 +69,25 @@ public:
     }
     void changed(const ObjectSchema& schema);
 
+    // Every wait for a lock (of the writers' turn and of SQLite) ends by `deadline`, as an open
+    // waits once in all for what it reads and writes; without one each wait may last the lock
+    // timeout.
+    void waitUntil(std::optional<WriterLock::Clock::time_point> deadline);
+    // The end of a wait that begins now.
+    WriterLock::Clock::time_point deadline() const;
+
     bool inWrite() const { return inWrite_; }
     void requireWrite() const;
-    // Waits for the writers' turn, then begins the transaction.
+    // Waits for the writers' turn, then begins the transaction; throws DatabaseError locked,
+    // with nothing begun, when the turn or SQLite's lock does not come by the deadline.
     void beginWrite();
     // Saves the row numbers' marks, then commits.
     void commitWrite();
+    // Rolls the transaction back, and runs what `onRollback` was given.
     void cancelWrite();
+    // Runs `undo` when the current write transaction is rolled back (an object it stored goes
+    // back to being new); dropped when it commits.
+    void onRollback(std::function<void()> undo);
 
     std::uint64_t addObserver(std::string className, CallbackDelivery executor,
                               std::function<void()> callback);
@@ -88,6 +106,8 @@ private:
     };
 
     void notify(const std::vector<const ObjectSchema*>& changedClasses);
+    // Trades the reading connection for one that writes, or throws why it cannot.
+    void becomeWritable();
 
     struct CloseConnection {
         void operator()(sqlite3* connection) const;
@@ -95,7 +115,11 @@ private:
 
     // Declared first, so that it is closed after the statements of the connection.
     std::unique_ptr<sqlite3, CloseConnection> connection_;
-    WriterLock writerLock_;
+    std::filesystem::path file_;
+    std::string vfsName_;
+    std::optional<WriterLock> writerLock_; // none while the store only reads
+    std::chrono::milliseconds lockTimeout_;
+    std::optional<WriterLock::Clock::time_point> deadline_;
     std::vector<const ObjectSchema*> schemas_;
     std::unordered_map<std::string, Statement> statements_;
     std::unordered_map<const std::string*, Statement*> preparedByText_;
@@ -105,6 +129,7 @@ private:
     std::uint64_t version_ = 1;
     bool inWrite_ = false;
     std::vector<const ObjectSchema*> changedInWrite_; // each class once
+    std::vector<std::function<void()>> undoOnRollback_;
     std::map<std::uint64_t, Observer> observers_;
     std::uint64_t nextObserverId_ = 1;
     sys::SequenceChecker sequence_;

@@ -2,29 +2,71 @@
 
 #include "system/objectdb/DatabaseError.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace sys::objectdb {
+
+// The threads of this process that want the file's turn queue by ticket, so a thread that
+// writes in a loop cannot keep the turn from one that waits.
+struct WriterLock::ProcessTurn {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    std::thread::id holder;
+    std::uint64_t nextTicket = 0;
+    std::set<std::uint64_t> waiting;
+};
+
 namespace {
 
-// The lock files whose turn the calling thread holds.
-thread_local std::set<std::pair<std::uint64_t, std::uint64_t>> heldOnThisThread;
+using FileIdentity = std::pair<std::uint64_t, std::uint64_t>;
+
+// Pauses between tries of the lock file while another process holds it: short at first, as
+// most turns are short, and never so long that a free turn stays unseen for long.
+constexpr auto firstPause = std::chrono::microseconds(50);
+constexpr auto longestPause = std::chrono::milliseconds(2);
 
 [[noreturn]] void cannotUse(int error, const std::filesystem::path& lockFile) {
     const auto code = error == EROFS || error == EACCES || error == EPERM
                           ? DatabaseError::Code::readOnly
-                          : DatabaseError::Code::cannotOpen;
+                      : error == ENOSPC || error == EDQUOT ? DatabaseError::Code::diskFull
+                                                           : DatabaseError::Code::cannotOpen;
     throw DatabaseError(code, "the lock file " + lockFile.string() + " cannot be written (" +
                                   std::strerror(error) + ")");
 }
 
+[[noreturn]] void turnNotFree(const std::string& holder) {
+    throw DatabaseError(DatabaseError::Code::locked,
+                        holder + " kept the writers' turn past the lock timeout");
+}
+
 } // namespace
+
+std::shared_ptr<WriterLock::ProcessTurn> WriterLock::processTurnOf(FileIdentity file) {
+    static std::mutex mutex;
+    // Never destroyed: connections of thread-local handles may outlive the statics at exit.
+    static auto& turns = *new std::map<FileIdentity, std::weak_ptr<ProcessTurn>>;
+    const std::lock_guard guard(mutex);
+    std::erase_if(turns, [](const auto& entry) { return entry.second.expired(); });
+    auto& entry = turns[file];
+    auto turn = entry.lock();
+    if (!turn) {
+        turn = std::make_shared<ProcessTurn>();
+        entry = turn;
+    }
+    return turn;
+}
 
 WriterLock::WriterLock(const std::filesystem::path& databaseFile) {
     std::filesystem::path lockFile = databaseFile;
@@ -41,43 +83,90 @@ WriterLock::WriterLock(const std::filesystem::path& databaseFile) {
         ::close(descriptor_);
         cannotUse(error, lockFile);
     }
-    file_ = {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+    processTurn_ = processTurnOf(
+        {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)});
 }
 
 WriterLock::~WriterLock() {
+    ::close(descriptor_); // lets the file's turn go
     if (depth_ > 0) {
-        heldOnThisThread.erase(file_);
+        releaseProcessTurn();
     }
-    ::close(descriptor_); // lets the turn go
 }
 
-void WriterLock::lock() {
+void WriterLock::lock(Clock::time_point deadline) {
     if (depth_ > 0) {
         ++depth_;
         return;
     }
-    if (heldOnThisThread.contains(file_)) {
-        throw DatabaseError(DatabaseError::Code::locked,
-                            "this thread writes the file through another handle");
-    }
-    int result;
-    do {
-        result = ::flock(descriptor_, LOCK_EX);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) {
-        throw DatabaseError(DatabaseError::Code::locked,
-                            std::string("cannot take the writers' lock: ") + std::strerror(errno));
+    takeProcessTurn(deadline);
+    try {
+        lockFile(deadline);
+    } catch (...) {
+        releaseProcessTurn();
+        throw;
     }
     depth_ = 1;
-    heldOnThisThread.insert(file_);
 }
 
 void WriterLock::unlock() {
     if (depth_ == 0 || --depth_ > 0) {
         return;
     }
-    heldOnThisThread.erase(file_);
     ::flock(descriptor_, LOCK_UN);
+    releaseProcessTurn();
+}
+
+void WriterLock::takeProcessTurn(Clock::time_point deadline) {
+    auto& turn = *processTurn_;
+    std::unique_lock guard(turn.mutex);
+    if (turn.held && turn.holder == std::this_thread::get_id()) {
+        throw DatabaseError(DatabaseError::Code::locked,
+                            "this thread writes the file through another handle");
+    }
+    const auto ticket = turn.nextTicket++;
+    turn.waiting.insert(ticket);
+    const bool mine = turn.changed.wait_until(
+        guard, deadline, [&] { return !turn.held && *turn.waiting.begin() == ticket; });
+    turn.waiting.erase(ticket);
+    if (!mine) {
+        // The next in the queue may be free to go now.
+        turn.changed.notify_all();
+        turnNotFree("another thread of this process");
+    }
+    turn.held = true;
+    turn.holder = std::this_thread::get_id();
+}
+
+void WriterLock::releaseProcessTurn() {
+    auto& turn = *processTurn_;
+    {
+        const std::lock_guard guard(turn.mutex);
+        turn.held = false;
+        turn.holder = {};
+    }
+    turn.changed.notify_all();
+}
+
+// A blocking lock could not give up at the deadline, so the lock file is tried until then.
+void WriterLock::lockFile(Clock::time_point deadline) {
+    std::chrono::nanoseconds pause = firstPause;
+    while (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EWOULDBLOCK) {
+            throw DatabaseError(DatabaseError::Code::locked,
+                                std::string("cannot take the writers' lock: ") +
+                                    std::strerror(errno));
+        }
+        const auto now = Clock::now();
+        if (now >= deadline) {
+            turnNotFree("another process");
+        }
+        std::this_thread::sleep_for(std::min(pause, deadline - now));
+        pause = std::min<std::chrono::nanoseconds>(pause * 2, longestPause);
+    }
 }
 
 } // namespace sys::objectdb

@@ -1,18 +1,24 @@
 // The turn that the writers of one database file take, across threads and processes.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <utility>
 
 namespace sys::objectdb {
 
-// An exclusive lock on "<file>.lock" beside the database file. Each connection holds a
-// descriptor of its own, so two connections of one process wait for each other as two processes
-// do: a writer waits as long as the one before it writes, never for a fixed time, and no commit
-// is lost to a lock. Nested turns of one connection (a schema upgrade inside an open) count.
+// The turn of one file's writers: between the threads of this process a turn shared by every
+// connection to the file, which a waiting thread takes as soon as the one before it lets it go;
+// between processes an exclusive lock on "<file>.lock" beside the database file, held by the
+// thread that has this process's turn. Every wait ends at a deadline: a writer that does not get
+// the turn by then fails with DatabaseError locked and has changed nothing. Nested turns of one
+// connection (a schema upgrade inside an open) count.
 class WriterLock {
 public:
+    using Clock = std::chrono::steady_clock;
+
     // Opens (or makes, mode 0600) the lock file. Throws DatabaseError: readOnly when the folder
     // or the lock file may not be written, noPermission or cannotOpen.
     explicit WriterLock(const std::filesystem::path& databaseFile);
@@ -20,17 +26,18 @@ public:
     WriterLock(const WriterLock&) = delete;
     WriterLock& operator=(const WriterLock&) = delete;
 
-    // Waits for the turn. Throws DatabaseError locked, without waiting, when the calling
-    // thread holds the file's turn through another connection (it would wait for itself).
-    void lock();
+    // Waits for the turn until `deadline`, then throws DatabaseError locked. Throws locked
+    // without waiting when the calling thread holds the file's turn through another connection
+    // (it would wait for itself).
+    void lock(Clock::time_point deadline);
     void unlock();
 
     // Holds the turn for a scope.
     class Scope {
     public:
-        explicit Scope(WriterLock& lock)
+        Scope(WriterLock& lock, Clock::time_point deadline)
             : lock_(&lock) {
-            lock_->lock();
+            lock_->lock(deadline);
         }
         ~Scope() { lock_->unlock(); }
         Scope(const Scope&) = delete;
@@ -41,9 +48,14 @@ public:
     };
 
 private:
+    struct ProcessTurn;
+    static std::shared_ptr<ProcessTurn> processTurnOf(std::pair<std::uint64_t, std::uint64_t> file);
+    void takeProcessTurn(Clock::time_point deadline);
+    void releaseProcessTurn();
+    void lockFile(Clock::time_point deadline);
+
     int descriptor_ = -1;
-    // The lock file's identity, to know which files the calling thread holds.
-    std::pair<std::uint64_t, std::uint64_t> file_;
+    std::shared_ptr<ProcessTurn> processTurn_; // shared by this process's connections to the file
     int depth_ = 0;
 };
 

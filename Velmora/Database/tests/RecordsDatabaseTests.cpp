@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <set>
 #include <sqlite3.h>
@@ -195,8 +196,8 @@ TEST_F(RecordsDatabaseTest, UnusableFilesAreMovedAsideAndAFreshOneOpened) {
     }
 }
 
-// A file that is only out of reach (locked by another process, unreadable, read-only, also
-// when it waits for a migration) keeps the user's records: nothing is moved aside.
+// A file that is only out of reach (locked by another process, unreadable, read-only while it
+// waits for a migration) keeps the user's records: nothing is moved aside.
 TEST_F(RecordsDatabaseTest, FilesOutOfReachAreReportedAndStayWhereTheyAre) {
     using std::filesystem::perms;
     sqlite3* other = nullptr;
@@ -215,8 +216,6 @@ TEST_F(RecordsDatabaseTest, FilesOutOfReachAreReportedAndStayWhereTheyAre) {
          odb::DatabaseError::Code::locked},
         {"unreadable", false, [&] { std::filesystem::permissions(file(), perms::none); },
          odb::DatabaseError::Code::noPermission},
-        {"read-only", false, [&] { std::filesystem::permissions(file(), perms::owner_read); },
-         odb::DatabaseError::Code::readOnly},
         {"read-only and due for its migration", true,
          [&] { std::filesystem::permissions(file(), perms::owner_read); },
          odb::DatabaseError::Code::readOnly},
@@ -263,7 +262,87 @@ TEST_F(RecordsDatabaseTest, FilesOutOfReachAreReportedAndStayWhereTheyAre) {
     }
 }
 
-// The app's database file is fixed for the process on the first call of `realm()`: the tests
+// A read-only file, or a file in a folder that cannot be written, of the current version keeps
+// the app going: the history reads, a write fails with readOnly and stores nothing, and once the
+// place can be written the same handle writes.
+TEST_F(RecordsDatabaseTest, AFileInAPlaceThatCannotBeWrittenOpensWithItsHistoryAndRefusesWrites) {
+    using std::filesystem::perms;
+    const auto store = [](odb::Database& database, const std::string& text) {
+        database.write([&] {
+            auto entry = Equation::of(InputEquation{text, text, text}, sys::Date{1});
+            database.add(entry);
+        });
+    };
+    const std::vector<std::pair<const char*, std::filesystem::path>> places{
+        {"read-only file", file()},
+        {"read-only folder", folder},
+    };
+    for (const auto& [name, place] : places) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove(file());
+        {
+            auto database = open();
+            store(database, "x=1");
+        }
+        const auto writable = std::filesystem::status(place).permissions();
+        std::filesystem::permissions(place, perms::owner_read | perms::owner_exec);
+        sys::testing::runObeyingFilePermissions([&] {
+            auto database = open();
+            EXPECT_TRUE(database.object<Equation>("x=1"));
+            try {
+                store(database, "y=2");
+                ADD_FAILURE() << "wrote";
+            } catch (const odb::DatabaseError& error) {
+                EXPECT_EQ(error.code(), odb::DatabaseError::Code::readOnly) << error.what();
+            }
+            EXPECT_FALSE(database.object<Equation>("y=2"));
+            std::filesystem::permissions(place, writable);
+            store(database, "y=2");
+        });
+        std::filesystem::permissions(place, writable);
+        EXPECT_EQ(open().objects<Equation>().size(), 2u);
+    }
+    EXPECT_TRUE(reports.empty());
+}
+
+// An open that waits for another writer's turn (here one that would hold it for seconds) gives
+// up when the configured lock timeout has passed in all, not once for each try.
+TEST_F(RecordsDatabaseTest, AnOpenBehindAnotherWritersLongTurnGivesUpAtTheLockTimeout) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto lockTimeout = std::chrono::milliseconds(300);
+    writeOldQuizFile(9); // due for its migration, which needs the writers' turn
+    std::promise<void> holding;
+    std::promise<void> release;
+    std::thread holder([&] {
+        auto database = odb::Database::open(odb::Configuration{
+            file(), 9, nullptr, {&OldQuizQuestion::schema(), &OldQuiz::schema()}});
+        database.write([&] {
+            holding.set_value();
+            release.get_future().wait_for(std::chrono::seconds(3));
+        });
+    });
+    ASSERT_EQ(holding.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+
+    auto configuration = RealmProvider::configuration(file());
+    configuration.lockTimeout = lockTimeout;
+    const auto start = Clock::now();
+    try {
+        RealmProvider::open(configuration,
+                            [&](const std::string& message) { reports.push_back(message); });
+        ADD_FAILURE() << "opened behind the holder";
+    } catch (const odb::DatabaseError& error) {
+        EXPECT_EQ(error.code(), odb::DatabaseError::Code::locked) << error.what();
+    }
+    const auto waited = Clock::now() - start;
+    release.set_value();
+    holder.join();
+    EXPECT_GE(waited, lockTimeout);
+    EXPECT_LT(waited, lockTimeout + std::chrono::milliseconds(700));
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(open().objects<QuizQuestion>().size(), 2u);
+}
+
+// The app's database file is fixed for the process on the first call of `realmOrError()`: the tests
 // that call it share one home folder, kept until the process ends.
 void useTestHome() {
     static const sys::testing::TemporaryFolder home("velmora-home");
@@ -274,21 +353,25 @@ void useTestHome() {
 // another's, and threads that write at once all commit.
 TEST(RealmProviderTest, EachThreadGetsItsOwnHandle) {
     useTestHome();
-    auto database = RealmProvider::realm();
-    const auto before = database.objects<Equation>().size();
-
+    auto database = RealmProvider::realmOrError();
     database.write([&] {
-        std::thread([] { EXPECT_FALSE(RealmProvider::realm().isInWriteTransaction()); }).join();
+        std::thread([] {
+            EXPECT_FALSE(RealmProvider::realmOrError().isInWriteTransaction());
+        }).join();
     });
 
     constexpr int threads = 4;
     constexpr int writesPerThread = 300;
+    // The app's file lives as long as the process, and other tests may have put it in a folder
+    // they share: each run stores entries of its own and counts only those.
+    static int run = 0;
+    const auto prefix = "run " + std::to_string(++run) + ": ";
     std::vector<std::thread> writers;
     for (int t = 0; t < threads; ++t) {
-        writers.emplace_back([t] {
+        writers.emplace_back([t, prefix] {
             for (int i = 0; i < writesPerThread; ++i) {
-                auto handle = RealmProvider::realm();
-                const auto text = std::to_string(t) + "x=" + std::to_string(i);
+                auto handle = RealmProvider::realmOrError();
+                const auto text = prefix + std::to_string(t) + "x=" + std::to_string(i);
                 handle.write([&] {
                     auto entry = Equation::of(InputEquation{text, text, text}, sys::Date{1});
                     handle.add(entry, odb::UpdatePolicy::all);
@@ -299,7 +382,13 @@ TEST(RealmProviderTest, EachThreadGetsItsOwnHandle) {
     for (auto& writer : writers) {
         writer.join();
     }
-    EXPECT_EQ(database.objects<Equation>().size(), before + threads * writesPerThread);
+    std::size_t stored = 0;
+    std::thread([&] {
+        for (const auto& entry : RealmProvider::realmOrError().objects<Equation>()) {
+            stored += entry.get(Equation::text).starts_with(prefix) ? 1 : 0;
+        }
+    }).join();
+    EXPECT_EQ(stored, std::size_t{threads * writesPerThread});
 }
 
 // A serial queue's jobs may keep their handle from job to job, whatever thread runs them, so
@@ -308,7 +397,7 @@ TEST(RealmProviderTest, EachThreadGetsItsOwnHandle) {
 TEST(RealmProviderTest, EachSerialQueueGetsItsOwnHandleOnAThread) {
     useTestHome();
     const auto store = [](const std::string& text) {
-        auto database = RealmProvider::realm();
+        auto database = RealmProvider::realmOrError();
         database.write([&] {
             auto entry = Equation::of(InputEquation{text, text, text}, sys::Date{1});
             database.add(entry, odb::UpdatePolicy::all);
@@ -320,7 +409,7 @@ TEST(RealmProviderTest, EachSerialQueueGetsItsOwnHandleOnAThread) {
     second.sync([&] { store("on the second queue"); });
     store("on the thread");
 
-    const auto database = RealmProvider::realm();
+    const auto database = RealmProvider::realmOrError();
     for (const auto* text : {"on the first queue", "on the second queue", "on the thread"}) {
         EXPECT_TRUE(database.object<Equation>(text)) << text;
     }

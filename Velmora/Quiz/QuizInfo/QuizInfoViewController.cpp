@@ -9,6 +9,7 @@
 #include "Velmora/Quiz/QuizInfo/QuizHubCells.hpp"
 #include "Velmora/Quiz/QuizInfo/QuizImages.hpp"
 #include "Velmora/Quiz/QuizInfo/QuizScore.hpp"
+#include "Velmora/Quiz/QuizInfo/QuizTabChrome.hpp"
 #include "Velmora/Quiz/QuizLayout.hpp"
 #include "Velmora/Shared/HexColor.hpp"
 #include "Velmora/Shared/RoundedSwipeButton.hpp"
@@ -87,18 +88,10 @@ std::string QuizInfoViewController::continueDialogShownKey() {
 }
 
 void QuizInfoViewController::loadView() {
-    auto background = sys::ui::make<sys::ui::ImageView>(quizImage("quizBackground"));
-    background->setBackgroundColor(colorWithHex("#10203a"));
-    background->setUserInteractionEnabled(true);
-    setView(background);
+    setView(quizTabBackground());
 }
 
 void QuizInfoViewController::viewDidLoad() {
-    auto menu = sys::ui::make<sys::ui::BarButtonItem>("\u2630", sys::ui::BarButtonItemStyle::plain);
-    menu->setImage(quizImage("icMenuNormal"));
-    menu->setTarget(shared_from_this());
-    menu->setAction("openMenu");
-    navigationItem()->setLeftBarButtonItem(menu);
 
     tableView =
         sys::ui::make<sys::ui::TableView>(sys::ui::Rect{}, sys::ui::TableViewStyle::grouped);
@@ -120,10 +113,7 @@ void QuizInfoViewController::viewDidLoad() {
         QuizCalmiraTableViewCell::reuseIdentifier);
     tableView->registerCellClass<QuizCategoriesLoadFailedTableViewCell>(
         QuizCategoriesLoadFailedTableViewCell::reuseIdentifier);
-    if (auto navigation = navigationController()) {
-        navigation->navigationBar()->setTintColor(sys::ui::Color::white());
-        navigation->navigationBar()->setPrefersLargeTitles(true);
-    }
+    showQuizTabBar(*this);
     categoriesLoadFailed_ = false;
     reloadTable();
     loadCategories();

@@ -1,6 +1,5 @@
 #include "Velmora/Quiz/StartQuiz/QuizStartViewController.hpp"
 
-#include "Velmora/Database/RealmProvider.hpp"
 #include "Velmora/Quiz/QuizLayout.hpp"
 #include "Velmora/Shared/HexColor.hpp"
 #include "Velmora/Shared/TextStyle.hpp"
@@ -46,10 +45,6 @@ QuizStartViewController::QuizStartViewController(Quiz quiz_, sys::objectdb::Data
     : quiz(std::move(quiz_))
     , realm_(std::move(realm))
     , iPad_(isIPad()) {}
-
-std::shared_ptr<QuizStartViewController> QuizStartViewController::make(Quiz quiz) {
-    return sys::ui::make<QuizStartViewController>(std::move(quiz), RealmProvider::realm());
-}
 
 void QuizStartViewController::didInit() {
     ViewController::didInit();

@@ -25,8 +25,6 @@ public:
 
     /// Builds the views and loads the view at once; `realm` is where the quiz is stored.
     QuizStartViewController(Quiz quiz, sys::objectdb::Database realm);
-    /// The screen over the calling thread's handle of the app's database.
-    static std::shared_ptr<QuizStartViewController> make(Quiz quiz);
 
     void viewWillLayoutSubviews() override;
 

@@ -1,8 +1,11 @@
 #include "system/objectdb/tests/TestRecords.hpp"
-#include "system/testing/ObeyingFilePermissions.hpp"
 
 #include <atomic>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
+#include <memory>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -12,20 +15,12 @@
 namespace sys::objectdb::testing {
 namespace {
 
-// A lock timeout far below the time the other writers hold the file: writers that waited on it
-// would fail at once, so every commit that lands shows that writers take turns instead.
-Configuration shortWaits(const std::filesystem::path& file) {
-    auto config = configuration(file);
-    config.lockTimeout = std::chrono::milliseconds(20);
-    return config;
-}
-
 // Adds `count` entries, one write transaction each, through a handle of its own (opened while
 // the others write); answers how many failed.
 int writeEntries(const std::filesystem::path& file, const std::string& prefix, int count) {
     int failures = 0;
     try {
-        auto database = Database::open(shortWaits(file));
+        auto database = Database::open(configuration(file));
         for (int i = 0; i < count; ++i) {
             try {
                 database.write([&] {
@@ -61,9 +56,7 @@ TEST(ConcurrentWrites, WritersOnSeveralThreadsTakeTurnsAndEveryCommitLands) {
                 failures += writeEntries(file, std::to_string(t) + "-", testCase.writesEach);
             });
         }
-        // Opens meanwhile check and read the file; the writers cannot starve them. They wait as
-        // the app's opens do: a reader may meet a checkpoint for a moment, which a busy machine
-        // can stretch past the writers' short wait.
+        // Opens meanwhile check and read the file; the writers cannot starve them.
         std::thread opener([&] {
             while (writing) {
                 try {
@@ -111,6 +104,143 @@ TEST(ConcurrentWrites, WritersInSeveralProcessesTakeTurnsAndEveryCommitLands) {
               std::size_t((processes + 1) * writesEach));
 }
 
+// How long a holder keeps the writers' turn at most: far past the waiting writer's lock timeout,
+// so a writer that waited for the turn without a bound would get it late and write.
+constexpr auto longestHold = std::chrono::seconds(3);
+constexpr auto shortTimeout = std::chrono::milliseconds(300);
+// What a busy machine may add to a wait that ends at its deadline.
+constexpr auto margin = std::chrono::milliseconds(700);
+
+// Holds the writers' turn of `file` in a write transaction from `started` until `release`
+// (or `longestHold`).
+void holdTurn(const std::filesystem::path& file, const std::function<void()>& started,
+              const std::function<void()>& release) {
+    auto database = Database::open(configuration(file));
+    database.write([&] {
+        Entry entry("holder", Date{0});
+        database.add(entry);
+        started();
+        release();
+    });
+}
+
+// A writer of another thread and one of another process, each holding the turn.
+class TurnHolder {
+public:
+    virtual ~TurnHolder() = default;
+    virtual void release() = 0;
+};
+
+class ThreadHolder : public TurnHolder {
+public:
+    explicit ThreadHolder(const std::filesystem::path& file) {
+        auto holding = started_.get_future();
+        thread_ = std::thread([this, file, release = release_.get_future()] {
+            holdTurn(
+                file, [this] { started_.set_value(); }, [&] { release.wait_for(longestHold); });
+        });
+        EXPECT_EQ(holding.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+            << "the holder did not start";
+    }
+    ~ThreadHolder() override {
+        if (thread_.joinable()) {
+            release();
+        }
+    }
+    void release() override {
+        release_.set_value();
+        thread_.join();
+    }
+
+private:
+    std::promise<void> started_;
+    std::promise<void> release_;
+    std::thread thread_;
+};
+
+class ProcessHolder : public TurnHolder {
+public:
+    explicit ProcessHolder(const std::filesystem::path& file) {
+        int started[2];
+        EXPECT_EQ(::pipe(started), 0);
+        EXPECT_EQ(::pipe(release_), 0);
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(started[0]);
+            ::close(release_[1]);
+            holdTurn(
+                file, [&] { (void)!::write(started[1], "s", 1); },
+                [&] {
+                    pollfd wait{release_[0], POLLIN, 0};
+                    ::poll(&wait, 1, int(std::chrono::milliseconds(longestHold).count()));
+                });
+            ::_exit(0);
+        }
+        ::close(started[1]);
+        ::close(release_[0]);
+        pollfd wait{started[0], POLLIN, 0};
+        EXPECT_EQ(::poll(&wait, 1, 10'000), 1) << "the holder did not start";
+        ::close(started[0]);
+    }
+    ~ProcessHolder() override {
+        if (child_ > 0) {
+            release();
+        }
+    }
+    void release() override {
+        ::close(release_[1]);
+        int result = 0;
+        EXPECT_EQ(::waitpid(child_, &result, 0), child_);
+        EXPECT_TRUE(WIFEXITED(result) && WEXITSTATUS(result) == 0);
+        child_ = -1;
+    }
+
+private:
+    int release_[2] = {-1, -1};
+    pid_t child_ = -1;
+};
+
+// A writer behind one that keeps the turn past the lock timeout gives up at the timeout with
+// `locked`, having stored nothing, and the same object is stored when it tries again.
+TEST(ConcurrentWrites, AWriterBehindALongTurnFailsLockedAtItsTimeoutAndCanTryAgain) {
+    using Clock = std::chrono::steady_clock;
+    const std::vector<std::pair<
+        const char*, std::function<std::unique_ptr<TurnHolder>(const std::filesystem::path&)>>>
+        holders{
+            {"another thread",
+             [](const auto& file) { return std::make_unique<ThreadHolder>(file); }},
+            {"another process",
+             [](const auto& file) { return std::make_unique<ProcessHolder>(file); }},
+        };
+    for (const auto& [name, makeHolder] : holders) {
+        SCOPED_TRACE(name);
+        TemporaryFolder folder;
+        const auto file = folder.path() / "default.db";
+        auto config = configuration(file);
+        config.lockTimeout = shortTimeout;
+        auto database = Database::open(config);
+        const auto holder = makeHolder(file);
+
+        Entry entry("waiting", Date{1});
+        const auto start = Clock::now();
+        try {
+            database.write([&] { database.add(entry); });
+            ADD_FAILURE() << "wrote behind the holder";
+        } catch (const DatabaseError& error) {
+            EXPECT_EQ(error.code(), DatabaseError::Code::locked) << error.what();
+        }
+        const auto waited = Clock::now() - start;
+        EXPECT_GE(waited, shortTimeout);
+        EXPECT_LT(waited, shortTimeout + margin);
+        EXPECT_FALSE(database.isInWriteTransaction());
+
+        holder->release();
+        database.write([&] { database.add(entry); });
+        EXPECT_TRUE(database.object<Entry>("waiting"));
+        EXPECT_EQ(database.objects<Entry>().size(), 2u);
+    }
+}
+
 // One thread that writes through one handle and opens a write through another would wait for
 // itself: the second write fails at once instead.
 TEST(ConcurrentWrites, ASecondWriteOfTheSameThreadThroughAnotherHandleFailsAtOnce) {
@@ -129,30 +259,6 @@ TEST(ConcurrentWrites, ASecondWriteOfTheSameThreadThroughAnotherHandleFailsAtOnc
     Entry entry("after", Date{1});
     second.write([&] { second.add(entry); });
     EXPECT_EQ(first.objects<Entry>().size(), 1u);
-}
-
-// A folder the app may not write to, holding a file it may write to: no journal or lock file
-// could be made there, so the open says so, not the first write.
-TEST(ConcurrentWrites, AFileInAFolderThatCannotBeWrittenIsReadOnlyAtOpen) {
-    TemporaryFolder folder;
-    const auto inner = folder.path() / "documents";
-    std::filesystem::create_directory(inner);
-    const auto file = inner / "default.db";
-    {
-        auto database = Database::open(configuration(file));
-        Entry entry("x", Date{1});
-        database.write([&] { database.add(entry); });
-    }
-    std::filesystem::permissions(inner, std::filesystem::perms::owner_read |
-                                            std::filesystem::perms::owner_exec);
-    try {
-        sys::testing::runObeyingFilePermissions([&] { Database::open(configuration(file)); });
-        ADD_FAILURE() << "opened";
-    } catch (const DatabaseError& error) {
-        EXPECT_EQ(error.code(), DatabaseError::Code::readOnly) << error.what();
-    }
-    std::filesystem::permissions(inner, std::filesystem::perms::owner_all);
-    EXPECT_EQ(Database::open(configuration(file)).objects<Entry>().size(), 1u);
 }
 
 } // namespace

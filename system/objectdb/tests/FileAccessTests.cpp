@@ -82,8 +82,6 @@ TEST_F(FileAccessTest, UnreachableFileGivesItsErrorAtOpenAndStaysAsItWas) {
     const std::vector<Case> cases{
         {"unreadable", [&] { std::filesystem::permissions(file, perms::none); }, 1,
          DatabaseError::Code::noPermission},
-        {"read-only", [&] { std::filesystem::permissions(file, perms::owner_read); }, 1,
-         DatabaseError::Code::readOnly},
         {"read-only and of an older version",
          [&] { std::filesystem::permissions(file, perms::owner_read); }, 2,
          DatabaseError::Code::readOnly},
@@ -108,6 +106,52 @@ TEST_F(FileAccessTest, UnreachableFileGivesItsErrorAtOpenAndStaysAsItWas) {
         EXPECT_EQ(contents(file), before);
         std::filesystem::permissions(file, perms::owner_read | perms::owner_write);
         EXPECT_EQ(Database::open(configuration(file)).objects<Entry>().size(), 1u);
+    }
+}
+
+// A file of the current version in a place that cannot be written now opens for reading: the
+// records read, a write fails with readOnly before its block runs, and once the place can be
+// written again the same handle writes the same object.
+TEST_F(FileAccessTest, AFileInAPlaceThatCannotBeWrittenReadsAndWritesOnceItCan) {
+    using std::filesystem::perms;
+    const auto writable = perms::owner_read | perms::owner_write | perms::owner_exec;
+    struct Case {
+        const char* name;
+        std::filesystem::path path; // made read-only
+        perms readOnly;
+    };
+    const std::vector<Case> cases{
+        {"read-only file", file, perms::owner_read},
+        {"read-only folder", folder.path(), perms::owner_read | perms::owner_exec},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        std::filesystem::remove(file);
+        writeEntry(1);
+        std::filesystem::permissions(testCase.path, testCase.readOnly);
+        sys::testing::runObeyingFilePermissions([&] {
+            auto database = Database::open(configuration(file));
+            EXPECT_EQ(database.objects<Entry>().size(), 1u);
+            Entry entry("y", Date{2});
+            bool ran = false;
+            try {
+                database.write([&] {
+                    ran = true;
+                    database.add(entry);
+                });
+                ADD_FAILURE() << "wrote";
+            } catch (const DatabaseError& error) {
+                EXPECT_EQ(error.code(), DatabaseError::Code::readOnly) << error.what();
+            }
+            EXPECT_FALSE(ran);
+            EXPECT_FALSE(database.isInWriteTransaction());
+
+            std::filesystem::permissions(testCase.path, writable);
+            database.write([&] { database.add(entry); });
+            EXPECT_EQ(database.objects<Entry>().size(), 2u);
+        });
+        std::filesystem::permissions(testCase.path, writable);
+        EXPECT_EQ(Database::open(configuration(file)).objects<Entry>().size(), 2u);
     }
 }
 

@@ -82,7 +82,7 @@ QuizHubHarness::QuizHubHarness(std::string categories_,
         QuizManager::Environment{*sys::URL::fromString("https://quiz.test/app"), "1",
                                  [] { return std::string("en"); }, transport, &loop},
         realm);
-    QuizPlayHandOver handOver{
+    handOver = QuizPlayHandOver{
         [this](const QuizServerCategory& category) {
             opened.push_back("new " + category.get(QuizServerCategory::id));
             return sys::ui::make<sys::ui::ViewController>();
@@ -101,13 +101,21 @@ QuizHubHarness::QuizHubHarness(std::string categories_,
             return sys::ui::make<sys::ui::ViewController>();
         },
     };
-    hub = sys::ui::make<QuizInfoViewController>(QuizInfoViewController::Environment{
-        manager.get(), defaults, handOver,
-        [this](const sys::objectdb::Database&) { return promotionAllowed; },
-        [this] { ++promotionsPresented; }, [] { return 0.0; }, [] {}});
+    hub = sys::ui::make<QuizInfoViewController>(environment());
     window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, size});
     window->setWindowSafeAreaInsets(sys::ui::EdgeInsets{47, 0, 34, 0});
     navigation = sys::ui::make<VLNavigationController>(hub);
+}
+
+QuizInfoViewController::Environment QuizHubHarness::environment() {
+    return QuizInfoViewController::Environment{
+        manager.get(),
+        defaults,
+        handOver,
+        [this](const sys::objectdb::Database&) { return promotionAllowed; },
+        [this] { ++promotionsPresented; },
+        [] { return 0.0; },
+        [] {}};
 }
 
 void QuizHubHarness::show() {

@@ -31,6 +31,8 @@ struct QuizHubHarness {
                             std::function<void(sys::objectdb::Database&)> fill = {},
                             sys::ui::Size size = {390, 844});
 
+    /// The hub's environment: the scripted manager, the defaults and the recorded hand-over.
+    QuizInfoViewController::Environment environment();
     /// Shows the hub in its window and lets the categories load.
     void show();
     void settle();
@@ -49,6 +51,7 @@ struct QuizHubHarness {
     int promotionsPresented = 0;
     std::vector<std::string> opened;
     std::function<void()> continueFromAlert;
+    QuizPlayHandOver handOver;
     std::shared_ptr<sys::ui::Window> window;
     std::shared_ptr<QuizInfoViewController> hub;
     std::shared_ptr<sys::ui::NavigationController> navigation;
