@@ -1,5 +1,6 @@
 #include "Velmora/Quiz/QuizInfo/QuizInfoViewController.hpp"
 
+#include "Velmora/Articles/Views/ViewExtensions.hpp"
 #include "Velmora/Main/MainViewController.hpp"
 #include "Velmora/Quiz/QuizInfo/Calmira.hpp"
 #include "Velmora/Quiz/QuizInfo/QuizCalmiraTableViewCell.hpp"
@@ -17,7 +18,6 @@
 #include "system/bundle/Bundle.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/AlertController.hpp"
-#include "system/ui/BarButtonItem.hpp"
 #include "system/ui/ImageView.hpp"
 #include "system/ui/NavigationBar.hpp"
 #include "system/ui/NavigationController.hpp"
@@ -94,11 +94,8 @@ void QuizInfoViewController::loadView() {
 }
 
 void QuizInfoViewController::viewDidLoad() {
-    auto menu = sys::ui::make<sys::ui::BarButtonItem>("\u2630", sys::ui::BarButtonItemStyle::plain);
-    menu->setImage(quizImage("icMenuNormal"));
-    menu->setTarget(shared_from_this());
-    menu->setAction("openMenu");
-    navigationItem()->setLeftBarButtonItem(menu);
+    navigationItem()->setLeftBarButtonItem(imageBarButtonItem(
+        "icMenuNormal", sys::ui::Color::white(), shared_from_this(), "openMenu"));
 
     tableView =
         sys::ui::make<sys::ui::TableView>(sys::ui::Rect{}, sys::ui::TableViewStyle::grouped);
