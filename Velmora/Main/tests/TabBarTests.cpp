@@ -109,20 +109,33 @@ TEST_F(TabBarTest, TheSnapButtonSnapsOnlyOnItsOwnTabAndTheGalleryOpensThere) {
     EXPECT_EQ(galleries, 1);
 }
 
+// The main screen with its tabs, in a window.
+struct MainScreen {
+    MainScreen() {
+        sys::ui::Storyboard::removeAll();
+        TabBarViewController::registerStoryboards();
+        main = sys::ui::make<MainViewController>();
+        window->setRootViewController(main);
+        window->makeKeyAndVisible();
+        main->setupTabs();
+    }
+
+    sys::TestMainLoop loop;
+    std::shared_ptr<sys::ui::Window> window =
+        sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {375, 667}});
+    std::shared_ptr<MainViewController> main;
+};
+
 // The capture screen of the snap tab tells the tab bar when camera access changes: granted from
 // its permission overlay by a finger, or in the settings while the app was away.
 TEST(TabBarViewController, TheSnapButtonFollowsCameraAccessGrantedOnTheCaptureScreen) {
-    sys::TestMainLoop loop;
     Camera::shared().reset();
     Camera::shared().setStatus(Camera::Status::notDetermined);
     Camera::shared().setAnswer(Camera::Status::authorized);
-    sys::ui::Storyboard::removeAll();
-    TabBarViewController::registerStoryboards();
-    auto main = sys::ui::make<MainViewController>();
-    auto window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {375, 667}});
-    window->setRootViewController(main);
-    window->makeKeyAndVisible();
-    main->setupTabs();
+    MainScreen screen;
+    auto& loop = screen.loop;
+    const auto& main = screen.main;
+    const auto& window = screen.window;
     const auto settle = [&] {
         loop.runUntilIdle();
         window->layoutIfNeeded();
@@ -163,14 +176,9 @@ TEST(TabBarViewController, TheSnapButtonFollowsCameraAccessGrantedOnTheCaptureSc
 }
 
 TEST(TabBarViewController, HidesTheBarOnPushesAndShowsItBackAtTheFirstScreen) {
-    sys::TestMainLoop loop;
-    sys::ui::Storyboard::removeAll();
-    TabBarViewController::registerStoryboards();
-    auto main = sys::ui::make<MainViewController>();
-    auto window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {375, 667}});
-    window->setRootViewController(main);
-    window->makeKeyAndVisible();
-    main->setupTabs();
+    MainScreen screen;
+    auto& loop = screen.loop;
+    const auto& main = screen.main;
     loop.runUntilIdle();
     auto tabs = main->tabBar;
     ASSERT_EQ(tabs->currentVC, tabs->controllers.at(1)) << "opens on the snap tab";
