@@ -26,10 +26,9 @@ build_and_test build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 if [ "$run_sanitizers" -eq 1 ]; then
   echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
-  # Leaks inside the web engine's own libraries are theirs, and its shared pointers' type check
-  # cannot be made from here; the suppressions name nothing else.
+  # Leaks inside the web engine's own libraries are theirs; the suppressions name nothing else.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-    UBSAN_OPTIONS=print_stacktrace=1:suppressions="$root/scripts/sanitizer/ubsan-web-engine.supp" \
+    UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions="$root/scripts/sanitizer/lsan-web-engine.supp" \
     build_and_test build/sanitize -DCMAKE_BUILD_TYPE=Debug \
       -DVELMORA_SANITIZE=address,undefined -DVELMORA_BENCHMARKS=OFF

@@ -225,16 +225,21 @@ void CameraViewController::viewDidLoad() {
     observers_.push_back(center.addObserver(ApplicationNotification::willEnterForeground, nullptr,
                                             [weakSelf](const sys::Notification&) {
                                                 if (auto self = weakSelf.lock()) {
-                                                    NoCameraPermissionVC::updateOverlay(*self);
+                                                    self->refreshCameraAccess();
                                                 }
                                             }));
     observe(memoryWarningNotification, &CameraViewController::didReceiveMemoryWarning);
     observe(SnapNotification::openGallery, &CameraViewController::openGallery);
     observe(SnapNotification::makeSnap, &CameraViewController::snapPhoto);
     // 8–10.
-    NoCameraPermissionVC::updateOverlay(*this);
+    refreshCameraAccess();
     flashButton->setHidden(!cameraAuthorized());
     showPhotoState();
+}
+
+void CameraViewController::refreshCameraAccess() {
+    NoCameraPermissionVC::updateOverlay(*this);
+    post(SnapNotification::changeState);
 }
 
 void CameraViewController::setupFinderView() {

@@ -88,6 +88,10 @@ public:
     void didReceiveMemoryWarning();
 
     void setupFinderView();
+    // Shows or removes the camera-permission overlay by camera access and has the tab bar's
+    // snap button follow that access ("ChangeTabBarSnapButtonState"): at load, at each return
+    // to the foreground and when the overlay's button was granted access.
+    void refreshCameraAccess();
     void updateTitle();
     void solve(const std::string& query);
     void takePhoto();

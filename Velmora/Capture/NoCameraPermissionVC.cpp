@@ -56,7 +56,12 @@ void NoCameraPermissionVC::updateOverlay(CameraViewController& camera) {
     auto view = overlay->view();
     overlay->baseView().button->setTitleText(
         sys::Bundle::main().localizedString("main.no.camera.permision.button.settings.title"));
-    overlay->didFinishBlock = [] { removeOverlay(); };
+    overlay->didFinishBlock = [weakCamera = camera.weakAs<CameraViewController>()] {
+        removeOverlay();
+        if (auto screen = weakCamera.lock()) {
+            screen->refreshCameraAccess();
+        }
+    };
     view->setTranslatesAutoresizingMaskIntoConstraints(true);
     view->setAutoresizingMask(sys::ui::flexibleWidth | sys::ui::flexibleHeight);
     view->setFrame(camera.view()->bounds());

@@ -13,8 +13,9 @@ void installDebugMenuButton(Window& window, DebugMenuEnvironment environment) {
     auto button = make<Button>(ButtonType::system);
     button->setTitle("🐞", normalState);
     button->setAccessibilityIdentifier("DEBUG_BUTTON");
-    const double top = window.safeAreaInsets().top;
-    button->setFrame({{4, top + 4}, {44, 44}});
+    // At the trailing edge half way down: clear of the navigation bars' items and of the tab bar.
+    const Rect bounds = window.bounds();
+    button->setFrame({{bounds.width() - 48, bounds.height() / 2 - 22}, {44, 44}});
     std::weak_ptr<Window> weakWindow = window.weakAs<Window>();
     button->addAction(
         [weakWindow, environment = std::move(environment)](Control&) {

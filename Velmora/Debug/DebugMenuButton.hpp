@@ -1,5 +1,6 @@
-// The way into the debug menu, in debug builds only: a small button in the window's top-left
-// corner ("DEBUG_BUTTON", kept in front by the window) that presents the main debug page.
+// The way into the debug menu, in debug builds only: a small button at the window's trailing
+// edge half way down ("DEBUG_BUTTON", kept in front by the window), clear of the navigation
+// bars' items, that presents the main debug page.
 #pragma once
 
 #include "Velmora/Debug/DebugMenuPages.hpp"

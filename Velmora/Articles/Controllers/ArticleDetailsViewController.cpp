@@ -94,9 +94,9 @@ ArticleDetailsViewController::~ArticleDetailsViewController() {
 
 void ArticleDetailsViewController::viewDidLoad() {
     ViewController::viewDidLoad();
-    // 1. Navigation.
-    navigationItem()->setLeftBarButtonItem(
-        imageBarButtonItem("articles.image.back", shared_from_this(), "backAction"));
+    // 1. Navigation: the back item is dark, as the navigation bar above the page is light.
+    navigationItem()->setLeftBarButtonItem(imageBarButtonItem("articles.image.back", Color::black(),
+                                                              shared_from_this(), "backAction"));
 
     // 2. Views.
     auto root = view();

@@ -105,7 +105,7 @@ ArticlesListViewController::PlaceholderCards::supplementaryViewIdentifier(Collec
 void ArticlesListViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     navigationItem()->setLeftBarButtonItem(
-        imageBarButtonItem("icMenuNormal", shared_from_this(), "openMenu"));
+        imageBarButtonItem("icMenuNormal", Color::black(), shared_from_this(), "openMenu"));
     if (auto navigation = navigationController()) {
         navigation->navigationBar()->setTintColor(Color::black());
         navigation->navigationBar()->setPrefersLargeTitles(true);

@@ -2,12 +2,16 @@
 
 #include "system/bundle/Bundle.hpp"
 #include "system/ui/ActivityIndicatorView.hpp"
+#include "system/ui/ConsoleLog.hpp"
 #include "system/ui/Label.hpp"
 #include "system/ui/Screen.hpp"
+#include "system/ui/graphics/DrawingContext.hpp"
 #include "system/ui/graphics/NamedImage.hpp"
 #include "system/ui/graphics/ViewRenderer.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace velmora {
 
@@ -77,11 +81,46 @@ void setCornerRadius(sys::ui::View& view, double radius) {
     view.setClipsToBounds(true);
 }
 
+sys::ui::Image tinted(const sys::ui::Image& image, const sys::ui::Color& tint) {
+    if (!image.hasPixels()) {
+        return image;
+    }
+    const auto rgba = tint.rgba();
+    const auto channel = [](double value) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0, 1.0) * 255));
+    };
+    const std::uint8_t red = channel(rgba.red);
+    const std::uint8_t green = channel(rgba.green);
+    const std::uint8_t blue = channel(rgba.blue);
+    const double alpha = std::clamp(rgba.alpha, 0.0, 1.0);
+    const auto source = image.pixels();
+    sys::ui::ImagePixels pixels(source.begin(), source.end());
+    for (std::size_t index = 0; index + 3 < pixels.size(); index += 4) {
+        pixels[index] = red;
+        pixels[index + 1] = green;
+        pixels[index + 2] = blue;
+        pixels[index + 3] = static_cast<std::uint8_t>(std::lround(pixels[index + 3] * alpha));
+    }
+    return sys::ui::Image(image.size(), image.scale(), image.imageOrientation(), std::move(pixels));
+}
+
 std::shared_ptr<sys::ui::BarButtonItem>
-imageBarButtonItem(const std::string& imageName, const std::shared_ptr<sys::ui::Object>& target,
-                   std::string action) {
+imageBarButtonItem(const std::string& imageName, const sys::ui::Color& tint,
+                   const std::shared_ptr<sys::ui::Object>& target, std::string action) {
+    const double scale = sys::ui::Screen::main().scale();
     auto item = sys::ui::make<sys::ui::BarButtonItem>();
-    item->setImage(sys::ui::imageNamed(imageName, sys::Bundle::main()));
+    if (const auto picture = sys::ui::imageNamed(imageName, sys::Bundle::main(), scale)) {
+        item->setImage(std::make_shared<const sys::ui::Image>(tinted(*picture, tint)));
+    } else {
+        sys::ui::consoleLog("Bar button picture \"" + imageName + "\" is missing");
+        constexpr double side = 24;
+        const sys::ui::ImageRenderer renderer(sys::ui::Size{side, side}, scale);
+        item->setImage(std::make_shared<const sys::ui::Image>(
+            renderer.image([&tint](sys::ui::DrawingContext& context) {
+                context.stroke(sys::ui::BezierPath::ovalIn({{4, 4}, {side - 8, side - 8}}), tint,
+                               2);
+            })));
+    }
     item->setStyle(sys::ui::BarButtonItemStyle::plain);
     item->setTarget(target);
     item->setAction(std::move(action));

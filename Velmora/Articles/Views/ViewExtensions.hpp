@@ -30,11 +30,16 @@ std::optional<sys::ui::Image> croppedImage(const sys::ui::Image& image, const sy
 /// The view's hierarchy drawn at its bounds' size and the main screen's scale.
 sys::ui::Image renderedImage(sys::ui::View& view);
 
-/// A plain bar button item showing the bundle's picture `imageName`, sending `action` to
-/// `target`.
+/// A plain bar button item showing the bundle's picture `imageName` in `tint` (the picture is a
+/// mask: only its alpha counts), at the main screen's scale, sending `action` to `target`.
+/// Without such a picture it shows a ring of the bar's icon size in `tint`, so that the item can
+/// still be seen and tapped.
 std::shared_ptr<sys::ui::BarButtonItem>
-imageBarButtonItem(const std::string& imageName, const std::shared_ptr<sys::ui::Object>& target,
-                   std::string action);
+imageBarButtonItem(const std::string& imageName, const sys::ui::Color& tint,
+                   const std::shared_ptr<sys::ui::Object>& target, std::string action);
+
+/// The picture with every pixel in `tint`, its alpha the picture's times the tint's.
+sys::ui::Image tinted(const sys::ui::Image& image, const sys::ui::Color& tint);
 
 /// Rounds the view's corners by `radius` and clips its content to them.
 void setCornerRadius(sys::ui::View& view, double radius);

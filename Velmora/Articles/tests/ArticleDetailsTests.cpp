@@ -11,6 +11,7 @@
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/Screenshot.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
+#include "system/ui/testing/ViewQuery.hpp"
 
 #include <gtest/gtest.h>
 
@@ -116,8 +117,22 @@ TEST(ArticlePage, HidesTheSubscriptionBlocksAfterLoadingAndOnEveryAppearance) {
         ASSERT_TRUE(article.waitFor([&] { return taken; }));
         article.window->layoutIfNeeded();
         sys::ui::testing::saveScreenshot(*article.window,
-                                         std::filesystem::path(folder) / "article-page.png", 2);
+                                         std::filesystem::path(folder) / "article-page.png", 3);
     }
+}
+
+TEST(ArticlePage, TheBackItemTappedByAFingerPopsThePage) {
+    ArticlePage article;
+    const auto item = article.page->navigationItem()->leftBarButtonItem();
+    ASSERT_TRUE(item);
+    article.window->layoutIfNeeded();
+    const auto back = sys::ui::testing::findBarButton(article.window, *item);
+    ASSERT_TRUE(back) << sys::ui::testing::viewTree(*article.window);
+    EXPECT_GE(back->frame().width(), 24) << "a finger's reach";
+    ASSERT_TRUE(sys::ui::testing::tap(*back));
+    sys::ui::testing::pump(1s);
+    EXPECT_NE(article.navigation->topViewController(), article.page);
+    EXPECT_EQ(article.navigation->viewControllers().size(), 1u);
 }
 
 TEST(ArticlePage, AnActionLinkIsHandedOverAndThePageStays) {

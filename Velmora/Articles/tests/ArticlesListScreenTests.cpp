@@ -20,6 +20,7 @@
 #include "system/ui/testing/Alerts.hpp"
 #include "system/ui/testing/Screenshot.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
+#include "system/ui/testing/ViewQuery.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -48,6 +49,7 @@ struct ListScreen {
     std::set<std::int64_t> viewed;
     // Every card's configuration of a new article asks whether it was viewed.
     int viewedLookups = 0;
+    int menuOpenings = 0;
     bool french = false;
     sys::UserDefaults defaults = sys::UserDefaults::inMemory();
     std::shared_ptr<ArticlesListPresenter> presenter = std::make_shared<ArticlesListPresenter>(
@@ -74,7 +76,7 @@ struct ListScreen {
                                ++viewedLookups;
                                return viewed.contains(id);
                            },
-                           [] {},
+                           [this] { ++menuOpenings; },
                            defaults,
                        });
         window->setRootViewController(make<NavigationController>(screen));
@@ -305,6 +307,17 @@ TEST(ArticlesListScreen, ATappedCardOpensItsArticleAndAViewedOneLosesItsBadge) {
     EXPECT_TRUE(first->newView->isHidden());
 }
 
+TEST(ArticlesListScreen, TheMenuItemTappedByAFingerOpensTheMenu) {
+    ListScreen list;
+    const auto item = list.screen->navigationItem()->leftBarButtonItem();
+    ASSERT_TRUE(item);
+    const auto menu = sys::ui::testing::findBarButton(list.window, *item);
+    ASSERT_TRUE(menu) << sys::ui::testing::viewTree(*list.window);
+    EXPECT_GE(menu->frame().width(), 24) << "a finger's reach";
+    ASSERT_TRUE(sys::ui::testing::tap(*menu));
+    EXPECT_EQ(list.menuOpenings, 1);
+}
+
 // The picture of the docs: a French device's list with its notice, and cards whose pictures come
 // from a loopback server.
 TEST(ArticlesListScreen, Picture) {
@@ -341,7 +354,7 @@ TEST(ArticlesListScreen, Picture) {
     });
     list.settle();
     sys::ui::testing::saveScreenshot(*list.window,
-                                     std::filesystem::path(folder) / "articles-list.png", 2);
+                                     std::filesystem::path(folder) / "articles-list.png", 3);
 }
 
 } // namespace

@@ -1,5 +1,11 @@
 #include "Velmora/Articles/Views/ViewExtensions.hpp"
+#include "system/runtime/MainLoop.hpp"
 #include "system/ui/ActivityIndicatorView.hpp"
+#include "system/ui/NavigationController.hpp"
+#include "system/ui/Screen.hpp"
+#include "system/ui/Window.hpp"
+#include "system/ui/testing/TouchDriver.hpp"
+#include "system/ui/testing/ViewQuery.hpp"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +71,57 @@ TEST(ViewExtensions, LoadingKeepsOneSpinnerBesideTheTitle) {
     setLoading(*button, false);
     EXPECT_FALSE(button->viewWithTag(loadingSpinnerTag));
     EXPECT_EQ(button->title(sys::ui::normalState), "Send");
+}
+
+// Records the actions sent to it.
+class ActionTarget : public sys::ui::Object {
+public:
+    bool perform(std::string_view selector, Object*) override {
+        actions.emplace_back(selector);
+        return true;
+    }
+    std::vector<std::string> actions;
+};
+
+// The bar items' pictures of the bundle, and one it does not have: each is a 24-point mark in
+// the tint, at the screen's scale, and a finger on the bar reaches it.
+TEST(ViewExtensions, AnImageBarItemShowsItsPictureOrARingInItsTintWhereAFingerReachesIt) {
+    sys::TestMainLoop loop;
+    const auto tint = sys::ui::Color::sRGB(1, 0, 0, 1);
+    auto target = sys::ui::make<ActionTarget>();
+    auto window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {390, 844}});
+    for (const char* name : {"articles.image.back", "icMenuNormal", "close", "no.such.picture"}) {
+        SCOPED_TRACE(name);
+        const auto item = imageBarButtonItem(name, tint, target, std::string("act.") + name);
+        const auto image = item->image();
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->size(), (sys::ui::Size{24, 24}));
+        EXPECT_EQ(image->scale(), sys::ui::Screen::main().scale());
+        const auto pixels = image->pixels();
+        std::size_t marked = 0;
+        bool inTint = true;
+        for (std::size_t index = 0; index + 3 < pixels.size(); index += 4) {
+            if (pixels[index + 3] > 0) {
+                ++marked;
+                inTint = inTint && pixels[index] == 255 && pixels[index + 1] == 0 &&
+                         pixels[index + 2] == 0;
+            }
+        }
+        EXPECT_GT(marked, pixels.size() / 4 / 20) << "a visible mark";
+        EXPECT_TRUE(inTint);
+
+        auto screen = sys::ui::make<sys::ui::ViewController>();
+        screen->navigationItem()->setLeftBarButtonItem(item);
+        window->setRootViewController(sys::ui::make<sys::ui::NavigationController>(screen));
+        window->makeKeyAndVisible();
+        window->layoutIfNeeded();
+        const auto button = sys::ui::testing::findBarButton(window, *item);
+        ASSERT_TRUE(button) << sys::ui::testing::viewTree(*window);
+        ASSERT_TRUE(sys::ui::testing::tap(*button));
+        ASSERT_FALSE(target->actions.empty());
+        EXPECT_EQ(target->actions.back(), std::string("act.") + name);
+    }
+    window->setHidden(true);
 }
 
 } // namespace

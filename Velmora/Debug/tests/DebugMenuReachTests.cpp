@@ -21,6 +21,8 @@ TEST(DebugMenuReach, OnlyDebugBuildsOpenTheMenuFromTheWindow) {
     EXPECT_FALSE(button);
 #else
     ASSERT_TRUE(button);
+    EXPECT_GE(button->frame().minY(), window->safeAreaInsets().top + 96)
+        << "clear of a navigation bar's items, a large title's included";
     ASSERT_TRUE(sys::ui::testing::tap(*button));
     harness.loop.runUntilIdle();
     auto menu = std::dynamic_pointer_cast<sys::ui::NavigationController>(

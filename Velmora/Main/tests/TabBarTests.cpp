@@ -1,9 +1,11 @@
+#include "Velmora/Capture/NoCameraPermissionVC.hpp"
 #include "Velmora/Main/MainViewController.hpp"
 #include "Velmora/Main/TabBar.hpp"
 #include "Velmora/Main/TabBarViewController.hpp"
 #include "platform/device/ZuvelGeometry.hpp"
 #include "system/privacy/CameraAuthorization.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "system/ui/Application.hpp"
 #include "system/ui/Storyboard.hpp"
 #include "system/ui/Window.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
@@ -107,32 +109,76 @@ TEST_F(TabBarTest, TheSnapButtonSnapsOnlyOnItsOwnTabAndTheGalleryOpensThere) {
     EXPECT_EQ(galleries, 1);
 }
 
-TEST_F(TabBarTest, TheSnapButtonFollowsCameraAccessWhenAskedToRecheck) {
-    Camera::shared().setStatus(Camera::Status::denied);
-    auto& snap = *bar->snapButton;
-    sys::NotificationCenter::defaultCenter().post(SnapNotification::changeState);
-    loop.runUntilIdle();
-    EXPECT_EQ(snap.currentState(), ArdenoTabBarView::State::permission);
-    EXPECT_EQ(snap.heightConstraint->constant(), 115);
-    EXPECT_TRUE(snap.noCameraView->superview()) << "the gallery hint on the selected snap tab";
-    EXPECT_FALSE(snap.snapButton->superview());
-    Camera::shared().setStatus(Camera::Status::authorized);
-    sys::NotificationCenter::defaultCenter().post(SnapNotification::changeState);
-    loop.runUntilIdle();
-    EXPECT_EQ(snap.currentState(), ArdenoTabBarView::State::snap);
-    EXPECT_EQ(snap.heightConstraint->constant(), 151);
-    EXPECT_TRUE(snap.snapButton->superview());
+// The main screen with its tabs, in a window.
+struct MainScreen {
+    MainScreen() {
+        sys::ui::Storyboard::removeAll();
+        TabBarViewController::registerStoryboards();
+        main = sys::ui::make<MainViewController>();
+        window->setRootViewController(main);
+        window->makeKeyAndVisible();
+        main->setupTabs();
+    }
+
+    sys::TestMainLoop loop;
+    std::shared_ptr<sys::ui::Window> window =
+        sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {375, 667}});
+    std::shared_ptr<MainViewController> main;
+};
+
+// The capture screen of the snap tab tells the tab bar when camera access changes: granted from
+// its permission overlay by a finger, or in the settings while the app was away.
+TEST(TabBarViewController, TheSnapButtonFollowsCameraAccessGrantedOnTheCaptureScreen) {
+    Camera::shared().reset();
+    Camera::shared().setStatus(Camera::Status::notDetermined);
+    Camera::shared().setAnswer(Camera::Status::authorized);
+    MainScreen screen;
+    auto& loop = screen.loop;
+    const auto& main = screen.main;
+    const auto& window = screen.window;
+    const auto settle = [&] {
+        loop.runUntilIdle();
+        window->layoutIfNeeded();
+        loop.runUntilIdle();
+    };
+    settle();
+    auto& snap = *main->tabBar->tabBar->snapButton;
+    const auto expectState = [&](ArdenoTabBarView::State state, const char* when) {
+        const bool shutter = state == ArdenoTabBarView::State::snap;
+        EXPECT_EQ(snap.currentState(), state) << when;
+        EXPECT_EQ(snap.heightConstraint->constant(), shutter ? 151 : 115) << when;
+        EXPECT_EQ(snap.snapButton->superview() != nullptr, shutter) << when;
+        EXPECT_EQ(snap.noCameraView->superview() != nullptr, !shutter) << when;
+    };
+    expectState(ArdenoTabBarView::State::permission, "before access");
+
+    auto overlay = NoCameraPermissionVC::overlay();
+    ASSERT_TRUE(overlay) << sys::ui::testing::viewTree(*window);
+    ASSERT_TRUE(sys::ui::testing::tap(*overlay->baseView().button));
+    settle();
+    EXPECT_FALSE(NoCameraPermissionVC::overlay()) << "granted on the overlay";
+    expectState(ArdenoTabBarView::State::snap, "granted on the overlay");
+
+    // Refused, then allowed again in the settings while the app was away: the capture screen's
+    // check on the return to the foreground brings the overlay back and takes it away.
+    for (const auto status : {Camera::Status::denied, Camera::Status::authorized}) {
+        Camera::shared().setStatus(status);
+        sys::NotificationCenter::defaultCenter().post(
+            sys::ui::ApplicationNotification::willEnterForeground);
+        settle();
+        EXPECT_EQ(NoCameraPermissionVC::overlay() != nullptr, status != Camera::Status::authorized);
+        expectState(status == Camera::Status::authorized ? ArdenoTabBarView::State::snap
+                                                         : ArdenoTabBarView::State::permission,
+                    "after the settings");
+    }
+    NoCameraPermissionVC::removeOverlay();
+    Camera::shared().reset();
 }
 
 TEST(TabBarViewController, HidesTheBarOnPushesAndShowsItBackAtTheFirstScreen) {
-    sys::TestMainLoop loop;
-    sys::ui::Storyboard::removeAll();
-    TabBarViewController::registerStoryboards();
-    auto main = sys::ui::make<MainViewController>();
-    auto window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {375, 667}});
-    window->setRootViewController(main);
-    window->makeKeyAndVisible();
-    main->setupTabs();
+    MainScreen screen;
+    auto& loop = screen.loop;
+    const auto& main = screen.main;
     loop.runUntilIdle();
     auto tabs = main->tabBar;
     ASSERT_EQ(tabs->currentVC, tabs->controllers.at(1)) << "opens on the snap tab";

@@ -1,5 +1,6 @@
 #include "Velmora/Quiz/FinishQuiz/QuizFinishViewController.hpp"
 
+#include "Velmora/Articles/Views/ViewExtensions.hpp"
 #include "Velmora/Quiz/FinishQuiz/FormattedDuration.hpp"
 #include "Velmora/Quiz/FinishQuiz/QuizResultShare.hpp"
 #include "Velmora/Quiz/Quiz/QuizProgress.hpp"
@@ -10,7 +11,6 @@
 #include "Velmora/Shared/TextStyle.hpp"
 #include "Velmora/Shared/ViewUtilities.hpp"
 #include "system/bundle/Bundle.hpp"
-#include "system/ui/BarButtonItem.hpp"
 #include "system/ui/ImageView.hpp"
 #include "system/ui/LayoutGuide.hpp"
 #include "system/ui/NavigationController.hpp"
@@ -203,11 +203,9 @@ void QuizFinishViewController::viewDidLoad() {
             touchUpInside);
         shareButton->setEnabled(false);
         shareButton->setAlpha(0);
-        auto close = make<BarButtonItem>();
-        close->setImage(picture("close"));
-        close->setTarget(sharedAs<Object>());
-        close->setAction("closeQuiz");
-        navigationItem()->setLeftBarButtonItem(close);
+        // Dark, as the navigation bar above the result is light.
+        navigationItem()->setLeftBarButtonItem(
+            imageBarButtonItem("close", Color::black(), sharedAs<Object>(), "closeQuiz"));
     } else {
         finishButton->addAction(
             [weakSelf](Control&) {

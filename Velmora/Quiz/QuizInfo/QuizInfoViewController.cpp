@@ -1,5 +1,6 @@
 #include "Velmora/Quiz/QuizInfo/QuizInfoViewController.hpp"
 
+#include "Velmora/Articles/Views/ViewExtensions.hpp"
 #include "Velmora/Main/MainViewController.hpp"
 #include "Velmora/Quiz/QuizInfo/Calmira.hpp"
 #include "Velmora/Quiz/QuizInfo/QuizCalmiraTableViewCell.hpp"
@@ -18,7 +19,6 @@
 #include "system/bundle/Bundle.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/AlertController.hpp"
-#include "system/ui/BarButtonItem.hpp"
 #include "system/ui/ImageView.hpp"
 #include "system/ui/NavigationBar.hpp"
 #include "system/ui/NavigationController.hpp"

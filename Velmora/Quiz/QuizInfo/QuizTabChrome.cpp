@@ -1,5 +1,6 @@
 #include "Velmora/Quiz/QuizInfo/QuizTabChrome.hpp"
 
+#include "Velmora/Articles/Views/ViewExtensions.hpp"
 #include "Velmora/Quiz/QuizInfo/QuizImages.hpp"
 #include "Velmora/Shared/HexColor.hpp"
 #include "system/ui/BarButtonItem.hpp"
@@ -17,11 +18,8 @@ std::shared_ptr<sys::ui::ImageView> quizTabBackground() {
 }
 
 void showQuizTabBar(sys::ui::ViewController& screen) {
-    auto menu = sys::ui::make<sys::ui::BarButtonItem>("\u2630", sys::ui::BarButtonItemStyle::plain);
-    menu->setImage(quizImage("icMenuNormal"));
-    menu->setTarget(screen.shared_from_this());
-    menu->setAction("openMenu");
-    screen.navigationItem()->setLeftBarButtonItem(menu);
+    screen.navigationItem()->setLeftBarButtonItem(imageBarButtonItem(
+        "icMenuNormal", sys::ui::Color::white(), screen.shared_from_this(), "openMenu"));
     if (auto navigation = screen.navigationController()) {
         navigation->navigationBar()->setTintColor(sys::ui::Color::white());
         navigation->navigationBar()->setPrefersLargeTitles(true);

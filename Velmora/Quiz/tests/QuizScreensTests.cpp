@@ -18,6 +18,7 @@ namespace velmora {
 namespace {
 
 using namespace sys::ui;
+using namespace std::chrono_literals;
 using testing::offlineHelp;
 using testing::QuestionSpec;
 using testing::QuizDatabase;
@@ -230,8 +231,17 @@ TEST(FinishedQuizReview, MarkersJumpToTheirQuestionAndNextOnTheLastOpensTheResul
     EXPECT_TRUE(
         std::dynamic_pointer_cast<QuizFinishViewController>(host.navigation->topViewController()));
 
-    host.navigation->popViewController(false);
-    host.settle();
+    // The result's close item, tapped by a finger, goes back to the first screen.
+    const auto result = host.navigation->topViewController();
+    const auto close = sys::ui::testing::findBarButton(
+        host.window, *result->navigationItem()->leftBarButtonItem());
+    ASSERT_TRUE(close) << sys::ui::testing::viewTree(*host.window);
+    EXPECT_GE(close->frame().width(), 24) << "a finger's reach";
+    ASSERT_TRUE(sys::ui::testing::tap(*close));
+    sys::ui::testing::pump(1s);
+    EXPECT_EQ(host.navigation->viewControllers().size(), 1u);
+
+    host.push(review);
     auto previous = sys::ui::testing::find<Button>(
         review->view(), FinishedQuizActionsTableViewCell::previousIdentifier);
     ASSERT_TRUE(sys::ui::testing::tap(*previous));

@@ -2,6 +2,7 @@
 #include "libs/webapp/Implementation/Bridge/WebBridgeLive.hpp"
 #include "libs/webapp/Implementation/View/WireletViewController.hpp"
 #include "libs/webapp/Interface/WireletFunction.hpp"
+#include "system/nettesting/LoopbackServer.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
@@ -9,12 +10,12 @@
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace wirelet {
 namespace {
 
 using namespace std::chrono_literals;
-using sys::ui::testing::pump;
 
 // A page of the bridge's contract: web calls go out through `call`, native answers are kept by
 // callback id, and every native call is answered with its name and input.
@@ -160,12 +161,81 @@ TEST_F(WireletWebBridgeTest, NativeCallsReachTheWebFunctionAndItsAnswerTheCallba
     EXPECT_TRUE(reported("ios_input_encoding_failed"));
 }
 
+// Stands between the web view and its delegate while it lives: passes the navigations on and
+// keeps the delegate's decision for each address.
+class DecisionRecorder : public sys::web::NavigationDelegate {
+public:
+    explicit DecisionRecorder(sys::web::WebView& webView)
+        : webView_(webView)
+        , screen_(*webView.navigationDelegate()) {
+        webView_.setNavigationDelegate(this);
+    }
+    ~DecisionRecorder() override { webView_.setNavigationDelegate(&screen_); }
+    DecisionRecorder(const DecisionRecorder&) = delete;
+    DecisionRecorder& operator=(const DecisionRecorder&) = delete;
+
+    void decidePolicyFor(sys::web::WebView& webView, const sys::web::NavigationAction& action,
+                         sys::web::NavigationDecisionHandler decisionHandler) override {
+        const std::string address = action.url ? action.url->absoluteString() : "";
+        screen_.decidePolicyFor(webView, action,
+                                [this, address, decisionHandler = std::move(decisionHandler)](
+                                    sys::web::NavigationActionPolicy policy) {
+                                    decisions[address] = policy;
+                                    decisionHandler(policy);
+                                });
+    }
+    void didFinishNavigation(sys::web::WebView& webView) override {
+        screen_.didFinishNavigation(webView);
+    }
+    void didFailNavigation(sys::web::WebView& webView, const std::string& error) override {
+        screen_.didFailNavigation(webView, error);
+    }
+
+    std::map<std::string, sys::web::NavigationActionPolicy> decisions;
+
+private:
+    sys::web::WebView& webView_;
+    sys::web::NavigationDelegate& screen_;
+};
+
+// A frame of the web app's folder loads; a frame of another origin (a loopback server) is
+// refused before any request reaches it, and stays on its empty document.
 TEST_F(WireletWebBridgeTest, FramesOfOtherOriginsStayOut) {
-    evaluate(R"((() => { const f = document.createElement('iframe'); f.id = 'other';)"
-             R"( f.src = 'https://example.com/'; document.body.appendChild(f); return 1; })())");
-    pump(500ms);
+    sys::net::testing::LoopbackServer other{{
+        {"GET", "/",
+         [](const auto&, auto& response) { response.set_content("<p>other</p>", "text/html"); }},
+    }};
+    ASSERT_TRUE(viewController->webView()->navigationDelegate());
+    DecisionRecorder recorder(*viewController->webView());
+    std::ofstream(folder.path() / "frame.html") << "<p>frame</p>";
+    // Adds a frame that records, once it has loaded, the address its document has.
+    const auto addFrame = [this](const std::string& id, const std::string& source) {
+        evaluate("(() => { const f = document.createElement('iframe'); f.id = '" + id +
+                 "'; f.onload = () => { window.loaded = window.loaded || {}; try {"
+                 " window.loaded['" +
+                 id +
+                 "'] = f.contentWindow.location.href; } catch (e) {"
+                 " window.loaded['" +
+                 id + "'] = 'another origin'; } }; f.src = '" + source +
+                 "'; document.body.appendChild(f); return 1; })()");
+    };
+    const auto loaded = [this](const std::string& id) {
+        return evaluate("(window.loaded || {})['" + id + "'] || null");
+    };
+    addFrame("own", "frame.html");
+    ASSERT_TRUE(waitFor([&] { return loaded("own") != "null"; })) << "the folder's frame loads";
+    EXPECT_TRUE(loaded("own").ends_with("/frame.html\"")) << loaded("own");
+
+    const std::string address = other.url("/").absoluteString();
+    addFrame("other", address);
+    ASSERT_TRUE(waitFor([&] { return recorder.decisions.contains(address); }))
+        << "the screen is asked about the frame";
+    EXPECT_EQ(recorder.decisions.at(address), sys::web::NavigationActionPolicy::cancel);
+    // The script runs after the engine was given the answer.
     EXPECT_EQ(evaluate("document.getElementById('other').contentWindow.location.href"),
               "\"about:blank\"");
+    EXPECT_EQ(loaded("other"), "null") << "no document of the other origin";
+    EXPECT_TRUE(other.requests().empty()) << "nothing reached the other origin";
 }
 
 TEST_F(WireletWebBridgeTest, TheScreenIsAWebViewThatKeepsToItsFolder) {

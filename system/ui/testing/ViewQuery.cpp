@@ -1,5 +1,6 @@
 #include "system/ui/testing/ViewQuery.hpp"
 
+#include "system/ui/BarButton.hpp"
 #include "system/ui/Button.hpp"
 #include "system/ui/Label.hpp"
 #include "system/ui/TextField.hpp"
@@ -89,6 +90,13 @@ std::optional<std::string> shownText(const View& view) {
         return textView->text();
     }
     return std::nullopt;
+}
+
+std::shared_ptr<View> findBarButton(const std::shared_ptr<View>& root, const BarButtonItem& item) {
+    return findFirst(root, [&item](const View& view) {
+        const auto* button = dynamic_cast<const BarButton*>(&view);
+        return item.customView().get() == &view || (button && button->item().get() == &item);
+    });
 }
 
 std::shared_ptr<View> findViewWithText(const std::shared_ptr<View>& root, std::string_view text) {

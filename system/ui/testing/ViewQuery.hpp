@@ -1,7 +1,9 @@
-// Finding views in a tree by accessibility identifier or by the text they show, and the tree
-// printed as indented text. Hidden subtrees are neither searched nor tappable.
+// Finding views in a tree by accessibility identifier, by the text they show or by the bar item
+// they stand for, and the tree printed as indented text. Hidden subtrees are neither searched
+// nor tappable.
 #pragma once
 
+#include "system/ui/BarButtonItem.hpp"
 #include "system/ui/View.hpp"
 
 #include <memory>
@@ -17,6 +19,9 @@ std::shared_ptr<View> findView(const std::shared_ptr<View>& root, std::string_vi
 // The first view that shows `text`: a label's text, a button's current title, a text field's
 // text or placeholder, a text view's text, or an accessibility label.
 std::shared_ptr<View> findViewWithText(const std::shared_ptr<View>& root, std::string_view text);
+
+// The view a bar shows for `item`: its custom view, or the bar button standing for it.
+std::shared_ptr<View> findBarButton(const std::shared_ptr<View>& root, const BarButtonItem& item);
 
 // The same, cast to the view class wanted; null when the view found is of another class.
 template <class T>

@@ -84,10 +84,17 @@ std::string messageGuardScript() {
     return script;
 }
 
-struct MessageContext {
-    EngineWebView* engine;
-    std::string name;
+// What a signal of the engine holds of the engine side: a weak reference, freed when the
+// handler is disconnected or its object finalized. A signal that comes after the engine side
+// is gone (the process exits before its destroy job ran) finds nothing and does nothing.
+struct SignalData {
+    std::weak_ptr<EngineWebView> engine;
+    std::string handlerName; // the script message handler's, for its message signal
 };
+
+void freeSignalData(gpointer data, GClosure*) {
+    delete static_cast<SignalData*>(data);
+}
 
 // The script value's JSON text as the engine writes it; none for undefined and for values
 // without a JSON form (then the error the engine raised is cleared).
@@ -157,10 +164,17 @@ bool isCancellation(const GError* error) {
 
 } // namespace
 
-// The engine's signals, with the engine side as their data.
+// The engine's signals, with a `SignalData` as their data.
 struct EngineWebView::Signals {
+    static std::shared_ptr<EngineWebView> engine(gpointer data) {
+        return static_cast<SignalData*>(data)->engine.lock();
+    }
+
     static void loadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-        auto* self = static_cast<EngineWebView*>(data);
+        const auto self = engine(data);
+        if (!self) {
+            return;
+        }
         if (event == WEBKIT_LOAD_STARTED) {
             self->loadFailed_ = false;
         } else if (event == WEBKIT_LOAD_FINISHED && !self->loadFailed_) {
@@ -174,19 +188,21 @@ struct EngineWebView::Signals {
 
     static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,
                                gpointer data) {
-        auto* self = static_cast<EngineWebView*>(data);
-        self->loadFailed_ = true;
-        if (!isCancellation(error)) {
-            self->failLoad(error->message);
+        if (const auto self = engine(data)) {
+            self->loadFailed_ = true;
+            if (!isCancellation(error)) {
+                self->failLoad(error->message);
+            }
         }
         return TRUE; // no error page of the engine's own
     }
 
     static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                  WebKitPolicyDecisionType type, gpointer data) {
-        auto* self = static_cast<EngineWebView*>(data);
-        if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-            webkit_policy_decision_ignore(decision); // no other windows open
+        const auto self = engine(data);
+        if (!self || type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+            // No other windows open, and nothing navigates once the app no longer hears of it.
+            webkit_policy_decision_ignore(decision);
             return TRUE;
         }
         if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
@@ -213,23 +229,38 @@ struct EngineWebView::Signals {
     static void processEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
         // The page is gone and no load of it will finish: the app hears of it as a failure, so
         // nothing waits for the page for ever.
-        static_cast<EngineWebView*>(data)->failLoad("The page's web process ended");
+        if (const auto self = engine(data)) {
+            self->failLoad("The page's web process ended");
+        }
     }
 
     static void uriChanged(WebKitWebView* webView, GParamSpec*, gpointer data) {
+        const auto self = engine(data);
+        if (!self) {
+            return;
+        }
         const char* address = webkit_web_view_get_uri(webView);
         std::optional<URL> url = address ? FolderScheme::appURL(address) : std::nullopt;
-        static_cast<EngineWebView*>(data)->toView([url = std::move(url)](WebView& view) mutable {
+        self->toView([url = std::move(url)](WebView& view) mutable {
             view.engineURLChanged(std::move(url));
         });
     }
 
     static void message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
-        const auto* context = static_cast<MessageContext*>(data);
-        const auto json = jsonOf(webkit_javascript_result_get_js_value(result));
-        context->engine->deliverMessage(context->name, json);
+        if (const auto self = engine(data)) {
+            const auto json = jsonOf(webkit_javascript_result_get_js_value(result));
+            self->deliverMessage(static_cast<SignalData*>(data)->handlerName, json);
+        }
     }
 };
+
+void EngineWebView::connect(void* instance, const std::string& signal, void (*callback)(),
+                            std::string handlerName) {
+    const gulong id = g_signal_connect_data(
+        instance, signal.c_str(), callback,
+        new SignalData{weak_from_this(), std::move(handlerName)}, freeSignalData, GConnectFlags{});
+    handlers_.emplace_back(instance, id);
+}
 
 void EngineWebView::create(const EngineSettings& settings) {
     WebKitSettings* engineSettings = webkit_settings_new();
@@ -253,11 +284,11 @@ void EngineWebView::create(const EngineSettings& settings) {
     webkit_web_view_set_zoom_level(webView_, scale_);
     resize(settings.size);
     setOpaque(settings.opaque);
-    g_signal_connect(webView_, "load-changed", G_CALLBACK(Signals::loadChanged), this);
-    g_signal_connect(webView_, "load-failed", G_CALLBACK(Signals::loadFailed), this);
-    g_signal_connect(webView_, "decide-policy", G_CALLBACK(Signals::decidePolicy), this);
-    g_signal_connect(webView_, "notify::uri", G_CALLBACK(Signals::uriChanged), this);
-    g_signal_connect(webView_, "web-process-terminated", G_CALLBACK(Signals::processEnded), this);
+    connect(webView_, "load-changed", G_CALLBACK(Signals::loadChanged));
+    connect(webView_, "load-failed", G_CALLBACK(Signals::loadFailed));
+    connect(webView_, "decide-policy", G_CALLBACK(Signals::decidePolicy));
+    connect(webView_, "notify::uri", G_CALLBACK(Signals::uriChanged));
+    connect(webView_, "web-process-terminated", G_CALLBACK(Signals::processEnded));
 
     addHandler(std::string(UserContentController::reservedName));
     WebKitUserScript* reporter =
@@ -286,9 +317,10 @@ void EngineWebView::destroy() {
         g_object_unref(decision);
     }
     decisions_.clear();
-    g_signal_handlers_disconnect_by_data(webView_, this);
-    g_signal_handlers_disconnect_matched(contentManager_, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
-                                         reinterpret_cast<gpointer>(&Signals::message), nullptr);
+    for (const auto& [instance, id] : handlers_) {
+        g_signal_handler_disconnect(instance, id);
+    }
+    handlers_.clear();
     gtk_widget_destroy(window_);
     g_object_unref(contentManager_);
     window_ = nullptr;
@@ -304,12 +336,8 @@ void EngineWebView::resize(sys::ui::Size size) {
 }
 
 void EngineWebView::addHandler(const std::string& name) {
-    const std::string signal = "script-message-received::" + name;
-    g_signal_connect_data(
-        contentManager_, signal.c_str(), G_CALLBACK(Signals::message),
-        new MessageContext{this, name},
-        [](gpointer context, GClosure*) { delete static_cast<MessageContext*>(context); },
-        GConnectFlags{});
+    connect(contentManager_, "script-message-received::" + name, G_CALLBACK(Signals::message),
+            name);
     webkit_user_content_manager_register_script_message_handler(contentManager_, name.c_str());
 }
 

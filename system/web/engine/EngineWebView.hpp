@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 typedef struct _GtkWidget GtkWidget;
@@ -69,6 +70,11 @@ public:
 private:
     struct Signals;
 
+    // Connects `callback` to the signal of `instance` (the web view or its content manager),
+    // holding this engine side weakly, until `destroy`.
+    void connect(void* instance, const std::string& signal, void (*callback)(),
+                 std::string handlerName = {});
+
     // Runs `call` with the web view on the main loop, if it still lives then.
     template <class F>
     void toView(F call);
@@ -86,6 +92,8 @@ private:
     bool loadFailed_ = false;
     std::uint64_t nextDecision_ = 1;
     std::map<std::uint64_t, WebKitPolicyDecision*> decisions_;
+    // The connected handlers: each one's instance and id.
+    std::vector<std::pair<void*, unsigned long>> handlers_;
 };
 
 } // namespace sys::web::detail

@@ -253,7 +253,12 @@ TEST_F(AppLaunchTest, APersonGoesThroughTheFirstLaunchThenTheProgramRelaunchesTo
         return page && !sys::sdk::skeleton::isSkeletonActive(*page->webContentWrapperView);
     })) << "the article's content loads";
     EXPECT_EQ(page->article.title, "Study habits for maths");
-    page->navigationItem()->leftBarButtonItem()->press();
+    const auto back =
+        sys::ui::testing::findBarButton(window, *page->navigationItem()->leftBarButtonItem());
+    ASSERT_TRUE(back) << sys::ui::testing::viewTree(*window);
+    ASSERT_TRUE(sys::ui::testing::tap(*back))
+        << "the back item is in a finger's reach\n"
+        << sys::ui::testing::viewTree(*window);
     settle();
     EXPECT_EQ(list->navigationController()->topViewController(), list);
     card = std::dynamic_pointer_cast<velmora::articles::ArticleCell>(

@@ -345,7 +345,7 @@ TEST(QuizInfoViewControllerPicture, TheHubWithCategoriesStatisticsPromotionAndHi
     ASSERT_TRUE(harness.hub->showCalmira());
     if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
         sys::ui::testing::saveScreenshot(*harness.window,
-                                         std::filesystem::path(folder) / "quiz-hub.png", 2);
+                                         std::filesystem::path(folder) / "quiz-hub.png", 3);
     }
 }
 
