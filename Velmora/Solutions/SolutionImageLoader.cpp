@@ -37,8 +37,9 @@ SolutionImageLoader liveSolutionImageLoader() {
                                                                  cached->second));
                     return sys::rx::Disposable();
                 }
+                // only web addresses are fetched
                 const auto url = sys::URL::fromString(address);
-                if (!url) {
+                if (!url || !url->isWebURL()) {
                     observer(failure("not a picture address"));
                     return sys::rx::Disposable();
                 }

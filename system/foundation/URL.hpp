@@ -40,6 +40,17 @@ public:
     /// The last segment of `path()`: "/" for the root, "" for an empty path.
     std::string lastPathComponent() const;
     bool isFileURL() const { return parts_.scheme == "file"; }
+    /// True for an "http" or "https" URL (in any case) with a host: a web address that the
+    /// app may fetch.
+    bool isWebURL() const;
+    /// True when both URLs have the same scheme, host and port (letter case aside).
+    bool hasSameOrigin(const URL& other) const;
+
+    /// The reference resolved against this URL as its base, as RFC 3986 (section 5.2) resolves
+    /// relative references: a path is merged with the base's and its "." and ".." segments
+    /// removed, a reference with a scheme or an authority replaces those of the base. Nothing
+    /// when this URL has no scheme or the reference is not a URL reference.
+    std::optional<URL> resolving(std::string_view reference) const;
 
     /// This URL with `component` added as the path's last part, joined with exactly one "/".
     /// The component is percent-encoded for a path; its own "/" stay path separators. The query

@@ -1,6 +1,7 @@
 #include "system/runtime/MainLoop.hpp"
 
 #include "system/runtime/Fatal.hpp"
+#include "system/runtime/JobFailure.hpp"
 
 #include <string>
 
@@ -143,7 +144,7 @@ std::size_t MainLoop::drain(std::unique_lock<std::mutex>& lock, bool honourStop)
             while (!batch.empty()) {
                 Job job = std::move(batch.front());
                 batch.pop_front();
-                job();
+                runReportingFailure("main loop", job);
                 ++ran;
                 if (honourStop && stopRequested_.load(std::memory_order_relaxed)) {
                     break;

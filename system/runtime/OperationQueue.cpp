@@ -1,5 +1,6 @@
 #include "system/runtime/OperationQueue.hpp"
 
+#include "system/runtime/JobFailure.hpp"
 #include "system/runtime/ScopedBlockingCall.hpp"
 
 #include <cstdint>
@@ -19,7 +20,8 @@ void Operation::start() {
     willChangeValue("isExecuting");
     executing_.store(true);
     didChangeValue("isExecuting");
-    main();
+    // An operation whose work throws is reported and still finishes, so its queue goes on.
+    runReportingFailure("operation queue", [this] { main(); });
     willChangeValue("isExecuting");
     willChangeValue("isFinished");
     executing_.store(false);
@@ -155,7 +157,13 @@ struct OperationQueue::State : std::enable_shared_from_this<OperationQueue::Stat
             }
         }
         for (auto& op : toStart) {
-            target.post([op] { op->start(); });
+            // An operation whose own start throws is reported and leaves the queue, so the
+            // queue does not wait for it to finish.
+            target.post([op, self = shared_from_this()] {
+                if (!runReportingFailure("operation queue", [&op] { op->start(); })) {
+                    self->finished(op.get());
+                }
+            });
         }
     }
 

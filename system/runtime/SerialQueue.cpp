@@ -1,6 +1,7 @@
 #include "system/runtime/SerialQueue.hpp"
 
 #include "system/runtime/Fatal.hpp"
+#include "system/runtime/JobFailure.hpp"
 #include "system/runtime/ScopedBlockingCall.hpp"
 
 namespace sys {
@@ -61,7 +62,7 @@ void SerialQueue::drain() {
     {
         detail::CurrentExecutorScope scope(this);
         for (Job& job : batch) {
-            job();
+            runReportingFailure(label_, job);
             job.reset();
         }
     }

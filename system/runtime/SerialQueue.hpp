@@ -14,7 +14,8 @@
 namespace sys {
 
 /// Runs posted jobs one at a time, in posting order, on threads of a target executor (the
-/// global pool unless told otherwise). Jobs must not throw.
+/// global pool unless told otherwise). A job that throws is reported under the queue's label
+/// and ends there; the queue goes on with the next job.
 class SerialQueue final : public Executor {
 public:
     explicit SerialQueue(std::string label, Executor& target = globalQueue());

@@ -1,5 +1,7 @@
 #include "system/runtime/ThreadPool.hpp"
 
+#include "system/runtime/JobFailure.hpp"
+
 #include <algorithm>
 
 namespace sys {
@@ -27,8 +29,9 @@ CurrentExecutorScope::~CurrentExecutorScope() {
 
 } // namespace detail
 
-ThreadPool::ThreadPool(std::size_t size)
-    : size_(std::max<std::size_t>(size, 1)) {
+ThreadPool::ThreadPool(std::size_t size, std::string label)
+    : size_(std::max<std::size_t>(size, 1))
+    , label_(std::move(label)) {
     workers_.reserve(size_);
     live_ = size_;
     for (std::size_t i = 0; i < size_; ++i) {
@@ -121,7 +124,7 @@ void ThreadPool::work(bool extra) {
         lock.unlock();
         {
             detail::CurrentExecutorScope scope(this);
-            job();
+            runReportingFailure(label_, job);
         }
         job.reset();
         lock.lock();
@@ -130,8 +133,8 @@ void ThreadPool::work(bool extra) {
 
 ThreadPool& globalQueue() {
     // Never destroyed: jobs may still be posted while static objects are torn down.
-    static ThreadPool* pool =
-        new ThreadPool(ThreadPool::sizeForCores(std::thread::hardware_concurrency()));
+    static ThreadPool* pool = new ThreadPool(
+        ThreadPool::sizeForCores(std::thread::hardware_concurrency()), "global queue");
     return *pool;
 }
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -16,10 +17,11 @@ class ScopedBlockingCall;
 
 /// Worker threads running posted jobs concurrently, in no promised order. The pool keeps
 /// `size` workers running jobs: while a job waits inside a `ScopedBlockingCall`, the pool adds
-/// a worker, which retires once the pool has `size` unblocked workers again.
+/// a worker, which retires once the pool has `size` unblocked workers again. A job that throws
+/// is reported under the pool's label and ends there; the worker goes on with the next job.
 class ThreadPool final : public Executor {
 public:
-    explicit ThreadPool(std::size_t size);
+    explicit ThreadPool(std::size_t size, std::string label = "thread pool");
     /// Runs the jobs already queued, then joins the workers.
     ~ThreadPool() override;
     ThreadPool(const ThreadPool&) = delete;
@@ -34,6 +36,7 @@ public:
 
     /// The number of workers the pool keeps running jobs.
     std::size_t size() const noexcept { return size_; }
+    const std::string& label() const noexcept { return label_; }
     /// The worker threads alive now: `size()` plus those added for blocked jobs.
     std::size_t threadCount() const;
 
@@ -48,6 +51,7 @@ private:
     bool surplusLocked() const { return live_ - blocked_ > size_; }
 
     const std::size_t size_;
+    const std::string label_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable extrasGone_;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <type_traits>
 
 namespace tools {
 namespace {
@@ -25,8 +26,36 @@ bool isWholeNumber(const std::string& text) {
     return error == std::errc() && end == text.data() + text.size() && value >= 0;
 }
 
+// The member `key` of a unit or a slot when it has the kind of T, `fallback` when it is absent;
+// a member of another kind is refused under the unit's or slot's name.
+template <class T>
+T member(const nlohmann::json& json, const char* key, T fallback, const std::string& id) {
+    if (!json.is_object()) {
+        throw std::runtime_error("Unit or slot " + id + " is not an object");
+    }
+    const auto found = json.find(key);
+    if (found == json.end()) {
+        return fallback;
+    }
+    bool fits = false;
+    if constexpr (std::is_same_v<T, std::string>) {
+        fits = found->is_string();
+    } else if constexpr (std::is_integral_v<T>) {
+        fits = found->is_number_integer();
+    } else if constexpr (std::is_floating_point_v<T>) {
+        fits = found->is_number();
+    } else {
+        fits = found->is_array() && std::all_of(found->begin(), found->end(),
+                                                [](const auto& e) { return e.is_string(); });
+    }
+    if (!fits) {
+        throw std::runtime_error("Unit or slot " + id + ": " + key + " is of the wrong kind");
+    }
+    return found->template get<T>();
+}
+
 double rate(const nlohmann::json& json, const char* key, double fallback, const std::string& id) {
-    const double value = json.value(key, fallback);
+    const double value = member(json, key, fallback, id);
     if (value < 0 || value > 1) {
         throw std::runtime_error("Unit or slot " + id + ": " + key + " must lie in 0…1");
     }
@@ -49,17 +78,17 @@ AdService::Unit AdService::parseUnit(const std::string& id, const nlohmann::json
         throw std::runtime_error("Unit " + id + " is not an object");
     }
     Unit unit;
-    unit.format = json.value("format", std::string("banner"));
+    unit.format = member(json, "format", std::string("banner"), id);
     unit.fillRate = rate(json, "fill_rate", 1, id);
-    unit.latencyMilliseconds = json.value("latency_ms", 0);
+    unit.latencyMilliseconds = member(json, "latency_ms", 0, id);
     unit.errorRate = rate(json, "error_rate", 0, id);
-    unit.errorCode = json.value("error_code", -1);
-    unit.errorMessage = json.value("error_message", unit.errorMessage);
-    unit.network = json.value("network", unit.network);
-    unit.creativeID = json.value("creative_id", id + "-creative");
-    unit.revenue = json.value("revenue", 0.0);
-    unit.currency = json.value("currency", unit.currency);
-    unit.creatives = json.value("creatives", std::vector<std::string>{});
+    unit.errorCode = member(json, "error_code", -1, id);
+    unit.errorMessage = member(json, "error_message", unit.errorMessage, id);
+    unit.network = member(json, "network", unit.network, id);
+    unit.creativeID = member(json, "creative_id", id + "-creative", id);
+    unit.revenue = member(json, "revenue", 0.0, id);
+    unit.currency = member(json, "currency", unit.currency, id);
+    unit.creatives = member(json, "creatives", std::vector<std::string>{}, id);
     if (unit.latencyMilliseconds < 0) {
         throw std::runtime_error("Unit " + id + ": latency_ms must not be negative");
     }
@@ -76,17 +105,23 @@ AdService::Unit AdService::parseUnit(const std::string& id, const nlohmann::json
 AdService::Configuration
 AdService::parseConfiguration(const nlohmann::json& json,
                               const std::filesystem::path& creativesFolder) {
+    if (!json.is_object()) {
+        throw std::runtime_error("The ad server's configuration is not an object");
+    }
     Configuration configuration;
     const nlohmann::json units = json.value("units", nlohmann::json::object());
     const nlohmann::json bidders = json.value("bidders", nlohmann::json::object());
+    if (!units.is_object() || !bidders.is_object()) {
+        throw std::runtime_error("The ad server's units and bidders are not objects");
+    }
     for (const auto& [id, entry] : units.items()) {
         configuration.units[id] = parseUnit(id, entry, creativesFolder);
     }
     for (const auto& [slot, entry] : bidders.items()) {
         Bidder bidder;
         bidder.bidRate = rate(entry, "bid_rate", 1, slot);
-        bidder.keyword = entry.value("keyword", std::string());
-        bidder.price = entry.value("price", 0.0);
+        bidder.keyword = member(entry, "keyword", std::string(), slot);
+        bidder.price = member(entry, "price", 0.0, slot);
         configuration.bidders[slot] = bidder;
     }
     return configuration;

@@ -49,6 +49,21 @@ AppServerService::AppServerService(nlohmann::json fixture)
     if (!fixture_.contains("questions") || !fixture_["questions"].is_object()) {
         throw std::runtime_error("The app server fixture needs a \"questions\" object");
     }
+    for (const auto& [category, list] : fixture_["questions"].items()) {
+        if (!list.is_array()) {
+            throw std::runtime_error("The app server fixture's questions of " + category +
+                                     " are not a list");
+        }
+        for (const auto& question : list) {
+            // a question with a picture is drawn under its id
+            if (!question.is_object() ||
+                (question.value("questionImage", nlohmann::json()) == true &&
+                 !question.value("id", nlohmann::json()).is_number_integer())) {
+                throw std::runtime_error("An app server fixture question is not an object with "
+                                         "a whole-number id for its picture");
+            }
+        }
+    }
     for (const auto* list : {&fixture_["categories"], &fixture_["articles"]}) {
         for (const auto& entry : *list) {
             if (!entry.is_object() || !entry.value("id", nlohmann::json()).is_number_integer()) {

@@ -72,6 +72,16 @@ BackendState::BackendState(const nlohmann::json& seed, std::string encryptionPub
             !experiment["segments"].is_array() || experiment["segments"].empty()) {
             throw std::runtime_error("A backend seed experiment lacks its name or segments");
         }
+        // the requests read "state" and each segment's "weight" as their kinds
+        if (experiment.contains("state") && !experiment["state"].is_string()) {
+            throw std::runtime_error("A backend seed experiment's state is not text");
+        }
+        for (const auto& segment : experiment["segments"]) {
+            if (!segment.is_object() ||
+                (segment.contains("weight") && !segment["weight"].is_number())) {
+                throw std::runtime_error("A backend seed segment's weight is not a number");
+            }
+        }
     }
 }
 

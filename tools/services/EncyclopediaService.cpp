@@ -46,8 +46,10 @@ EncyclopediaService::EncyclopediaService(const nlohmann::json& seed) {
     }
     for (const auto& article : seed["articles"]) {
         if (!article.is_object() || !article.value("title", nlohmann::json()).is_string() ||
-            !article.value("text", nlohmann::json()).is_string()) {
-            throw std::runtime_error("An encyclopedia article lacks its title or text");
+            !article.value("text", nlohmann::json()).is_string() ||
+            !article.value("description", nlohmann::json("")).is_string()) {
+            throw std::runtime_error("An encyclopedia article lacks its title or text, or has a "
+                                     "description that is not text");
         }
         articles_.push_back({article["title"], article.value("description", ""), article["text"]});
         entries_.push_back({article["title"], article["text"]});

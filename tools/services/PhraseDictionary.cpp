@@ -57,6 +57,9 @@ PhraseDictionary::PhraseDictionary(const nlohmann::json& seed) {
         throw std::runtime_error("The translation dictionary needs \"languages\" and \"phrases\"");
     }
     for (const auto& language : seed["languages"]) {
+        if (!language.is_string()) {
+            throw std::runtime_error("The translation dictionary's languages are not texts");
+        }
         languages_.push_back(language.get<std::string>());
     }
     for (const auto& [english, translations] : seed["phrases"].items()) {

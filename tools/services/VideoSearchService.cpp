@@ -30,10 +30,16 @@ VideoSearchService::VideoSearchService(const nlohmann::json& seed, std::string a
     }
     const auto& channels = seed["channels"];
     for (const auto& video : seed["videos"]) {
-        const auto channel = video.value("channel", -1);
+        const auto number =
+            video.is_object() ? video.value("channel", nlohmann::json()) : nlohmann::json();
+        const int channel = number.is_number_integer() ? number.get<int>() : -1;
         if (channel < 0 || channel >= static_cast<int>(channels.size()) ||
             !video.value("id", nlohmann::json()).is_string() ||
-            !video.value("title", nlohmann::json()).is_string()) {
+            !video.value("title", nlohmann::json()).is_string() ||
+            !video.value("description", nlohmann::json("")).is_string() ||
+            !channels[channel].is_object() ||
+            !channels[channel].value("id", nlohmann::json("")).is_string() ||
+            !channels[channel].value("title", nlohmann::json("")).is_string()) {
             throw std::runtime_error("A video lacks its id, title or channel");
         }
         videos_.push_back({video["id"], video["title"], video.value("description", ""),

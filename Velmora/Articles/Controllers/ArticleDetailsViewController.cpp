@@ -173,8 +173,7 @@ void ArticleDetailsViewController::viewDidLoad() {
         skeleton::SkeletonTransition::crossDissolve(0.25));
 
     // 5. Content: pictures come only from http and https addresses.
-    const auto scheme = article.image.scheme();
-    if (scheme == "http" || scheme == "https") {
+    if (article.image.isWebURL()) {
         imageView->loadImage(article.image);
     }
     webView->loadHTMLString(article.content, std::nullopt);

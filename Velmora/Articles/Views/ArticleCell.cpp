@@ -83,8 +83,7 @@ void ArticleCell::prepareForReuse() {
 }
 
 void ArticleCell::configure(const Article& article) {
-    const auto scheme = article.image.scheme();
-    if (scheme == "http" || scheme == "https") {
+    if (article.image.isWebURL()) {
         previewImageView->loadImage(article.image);
     } else {
         previewImageView->clear();

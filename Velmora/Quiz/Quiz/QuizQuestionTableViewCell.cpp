@@ -64,7 +64,7 @@ std::optional<sys::URL> QuizQuestionTableViewCell::pictureURL(const QuizQuestion
         return std::nullopt;
     }
     auto url = sys::URL::fromString(*text);
-    if (!url || (url->scheme() != "http" && url->scheme() != "https")) {
+    if (!url || !url->isWebURL()) {
         return std::nullopt;
     }
     return url;

@@ -87,7 +87,7 @@ void QuizHistoryTableViewCell::loadIcon(const std::string& address) {
     iconTask_.cancel();
     const auto url = sys::URL::fromString(address);
     // only web addresses are fetched; anything else leaves the icon as it is
-    if (!url || (url->scheme() != "https" && url->scheme() != "http")) {
+    if (!url || !url->isWebURL()) {
         return;
     }
     auto weakSelf = weakAs<QuizHistoryTableViewCell>();

@@ -100,7 +100,7 @@ void QuizServerCategoryCollectionViewCell::configure(const QuizServerCategory& s
     }
     const auto url = sys::URL::fromString(shown.get(QuizServerCategory::icon));
     // only web addresses are fetched; anything else leaves the icon as it is
-    if (url && (url->scheme() == "https" || url->scheme() == "http")) {
+    if (url && url->isWebURL()) {
         auto weakSelf = weakAs<QuizServerCategoryCollectionViewCell>();
         downloadTask = sys::sdk::imagedownloader::ImageDownloader::shared().retrieveImage(
             *url, sys::ui::Screen::main().scale(),

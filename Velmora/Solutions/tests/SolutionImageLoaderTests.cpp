@@ -50,9 +50,12 @@ TEST(SolutionImageLoader, DecodesThePictureOnceAndReportsWhatIsNoPicture) {
     ASSERT_EQ(missing.index(), 1u);
     EXPECT_EQ(failure(missing), "status 404");
     EXPECT_EQ(load(loop, server.url("/page.html").absoluteString()).index(), 1u);
-    const auto address = load(loop, "not an address");
-    ASSERT_EQ(address.index(), 1u);
-    EXPECT_EQ(failure(address), "not a picture address");
+    for (const char* hostile :
+         {"not an address", "file:///etc/passwd", "javascript:x", "http:x", "/plot.png"}) {
+        const auto address = load(loop, hostile);
+        ASSERT_EQ(address.index(), 1u) << hostile;
+        EXPECT_EQ(failure(address), "not a picture address") << hostile;
+    }
 }
 
 } // namespace

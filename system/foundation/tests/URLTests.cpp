@@ -125,6 +125,87 @@ TEST(URLTest, AppendingPathComponentJoinsWithOneSlashAndEncodes) {
               "https://h/a/b/");
 }
 
+// The reference resolutions of RFC 3986 section 5.4 (normal and abnormal examples).
+TEST(URLTest, ResolvingFollowsTheRFCExamples) {
+    const URL base = *URL::fromString("http://a/b/c/d;p?q");
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"g:h", "g:h"},
+        {"g", "http://a/b/c/g"},
+        {"./g", "http://a/b/c/g"},
+        {"g/", "http://a/b/c/g/"},
+        {"/g", "http://a/g"},
+        {"//g", "http://g"},
+        {"?y", "http://a/b/c/d;p?y"},
+        {"g?y", "http://a/b/c/g?y"},
+        {"#s", "http://a/b/c/d;p?q#s"},
+        {"g#s", "http://a/b/c/g#s"},
+        {";x", "http://a/b/c/;x"},
+        {"", "http://a/b/c/d;p?q"},
+        {".", "http://a/b/c/"},
+        {"./", "http://a/b/c/"},
+        {"..", "http://a/b/"},
+        {"../g", "http://a/b/g"},
+        {"../..", "http://a/"},
+        {"../../g", "http://a/g"},
+        {"../../../g", "http://a/g"},
+        {"../../../../g", "http://a/g"},
+        {"/./g", "http://a/g"},
+        {"/../g", "http://a/g"},
+        {"g.", "http://a/b/c/g."},
+        {"..g", "http://a/b/c/..g"},
+        {"./../g", "http://a/b/g"},
+        {"g/./h", "http://a/b/c/g/h"},
+        {"g/../h", "http://a/b/c/h"},
+        {"g;x=1/../y", "http://a/b/c/y"},
+        {"http:g", "http:g"},
+    };
+    for (const auto& [reference, expected] : cases) {
+        const auto resolved = base.resolving(reference);
+        ASSERT_TRUE(resolved) << reference;
+        EXPECT_EQ(resolved->absoluteString(), expected) << reference;
+    }
+    EXPECT_EQ(URL::fromString("http://h:8080")->resolving("x.png")->absoluteString(),
+              "http://h:8080/x.png");
+    EXPECT_FALSE(URL::fromString("relative/base")->resolving("x"));
+    EXPECT_FALSE(base.resolving("a b"));
+}
+
+// Hostile addresses from a reply, resolved against a server: only what stays a web address of
+// the same server is kept.
+TEST(URLTest, ResolvedAddressesThatLeaveTheServerAreTold) {
+    const URL server = *URL::fromString("http://127.0.0.1:8080");
+    struct Case {
+        const char* reference;
+        bool resolves;
+        bool staysOnServer;
+    };
+    const std::vector<Case> cases{
+        {"/creatives/x.png", true, true},
+        {"../x", true, true},
+        {"x.png?v=1", true, true},
+        {"HTTP://127.0.0.1:8080/x", true, true},
+        {"@127.0.0.2:1/x.png", false, false},
+        {"//other/x", true, false},
+        {"//127.0.0.1:8081/x", true, false},
+        {"javascript:x", true, false},
+        {"file:///etc/passwd", true, false},
+        {"http://other/x", true, false},
+        {"https://127.0.0.1:8080/x", true, false},
+        {"http://user@127.0.0.2:1/x", true, false},
+        {"http:///x", true, false},
+    };
+    for (const Case& test : cases) {
+        const auto resolved = server.resolving(test.reference);
+        EXPECT_EQ(resolved.has_value(), test.resolves) << test.reference;
+        EXPECT_EQ(resolved && resolved->isWebURL() && resolved->hasSameOrigin(server),
+                  test.staysOnServer)
+            << test.reference;
+    }
+    EXPECT_TRUE(URL::fromString("HTTPS://h/x")->isWebURL());
+    EXPECT_FALSE(URL::fromString("http:x")->isWebURL());
+    EXPECT_FALSE(URL::fromString("ftp://h/x")->isWebURL());
+}
+
 TEST(URLTest, FileURLsCarryAnEncodedAbsolutePath) {
     const URL file = URL::fileURLWithPath("/tmp/Caches/My Folder", true);
     EXPECT_TRUE(file.isFileURL());

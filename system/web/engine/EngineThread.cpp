@@ -1,6 +1,7 @@
 #include "system/web/engine/EngineThread.hpp"
 
 #include "system/runtime/Fatal.hpp"
+#include "system/runtime/JobFailure.hpp"
 #include "system/web/engine/FolderScheme.hpp"
 
 #include <chrono>
@@ -93,7 +94,8 @@ void EngineThread::drain() {
                 return;
             }
         }
-        job();
+        // an exception must not unwind through GTK's C frames
+        runReportingFailure("web engine thread", job);
     }
 }
 

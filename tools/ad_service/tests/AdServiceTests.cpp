@@ -157,6 +157,24 @@ TEST(AdServiceConfigurationTests, AMissingCreativeStopsTheStartNamingIt) {
         EXPECT_THROW(AdService::parseConfiguration(outOfRange, AD_SERVICE_CREATIVES),
                      std::runtime_error);
     }
+    // a member of the wrong kind is refused naming the unit or slot and the member
+    for (const nlohmann::json& wrongKind :
+         {nlohmann::json{{"units", {{"u", {{"fill_rate", "all"}}}}}},
+          nlohmann::json{{"units", {{"u", {{"creatives", "banner.png"}}}}}},
+          nlohmann::json{{"units", {{"u", {{"latency_ms", 1.5}}}}}},
+          nlohmann::json{{"bidders", {{"s", {{"price", "high"}}}}}},
+          nlohmann::json{{"units", {"u"}}}, nlohmann::json::array()}) {
+        try {
+            AdService::parseConfiguration(wrongKind, AD_SERVICE_CREATIVES);
+            ADD_FAILURE() << "accepted " << wrongKind.dump();
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()).find("json.exception"), std::string::npos)
+                << error.what();
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << wrongKind.dump()
+                          << " refused with the library's error: " << error.what();
+        }
+    }
     sys::testing::TemporaryFolder folder{"ad-service"};
     std::ofstream(folder.path() / "bad.json") << json.dump();
     EXPECT_THROW(

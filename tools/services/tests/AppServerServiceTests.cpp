@@ -1,5 +1,6 @@
 #include "Velmora/Solving/EquationsToOurServerSender.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "tools/services/AppServerService.hpp"
 #include "tools/services/tests/ServicesFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,24 @@ protected:
         return reply ? nlohmann::json::parse(reply->body, nullptr, false) : nullptr;
     }
 };
+
+// Questions the requests read as objects, and the id a picture is drawn under, are checked at
+// the start: a fixture that lacks them stops the service with its own error.
+TEST(AppServerFixtureTest, QuestionsOfTheWrongShapeAreRefusedAtTheStart) {
+    const auto fixture = [](nlohmann::json questions) {
+        return nlohmann::json{{"categories", nlohmann::json::array()},
+                              {"articles", nlohmann::json::array()},
+                              {"questions", std::move(questions)}};
+    };
+    EXPECT_NO_THROW(AppServerService(
+        fixture({{"1", {{{"id", 4}, {"questionImage", true}}, {{"questionImage", false}}}}})));
+    for (const nlohmann::json& questions :
+         {nlohmann::json{{"1", "x"}}, nlohmann::json{{"1", {"x"}}},
+          nlohmann::json{{"1", {{{"questionImage", true}}}}},
+          nlohmann::json{{"1", {{{"id", "4"}, {"questionImage", true}}}}}}) {
+        EXPECT_THROW(AppServerService(fixture(questions)), std::runtime_error) << questions.dump();
+    }
+}
 
 TEST_F(AppServerServiceTest, TheStatisticsSenderIsRecorded) {
     // the sender drops the reply on this loop after the server has recorded the request, maybe

@@ -322,6 +322,15 @@ TEST(BackendStateTest, RefusesASeedWithoutItsParts) {
     auto noName = complete;
     noName["experiments"] = {{{"segments", {{{"name", "a"}, {"weight", 1}}}}}};
     EXPECT_THROW(BackendState(noName, "key"), std::runtime_error);
+    // members the requests read as their kinds are checked at the start
+    for (const nlohmann::json& experiment :
+         {nlohmann::json{{"name", "e"}, {"state", 7}, {"segments", {{{"weight", 1}}}}},
+          nlohmann::json{{"name", "e"}, {"segments", {{{"weight", "heavy"}}}}},
+          nlohmann::json{{"name", "e"}, {"segments", {"a"}}}}) {
+        auto wrongKind = complete;
+        wrongKind["experiments"] = nlohmann::json::array({experiment});
+        EXPECT_THROW(BackendState(wrongKind, "key"), std::runtime_error) << experiment.dump();
+    }
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubeManager.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
+#include "tools/services/EncyclopediaService.hpp"
+#include "tools/services/VideoSearchService.hpp"
 #include "tools/services/WordSearch.hpp"
 #include "tools/services/tests/ServicesFixture.hpp"
 
@@ -9,6 +11,29 @@
 
 namespace tools {
 namespace {
+
+// A seed member of the wrong kind stops the service at its start with its own error, not the
+// JSON library's.
+TEST(RelatedContentSeedTest, MembersOfTheWrongKindAreRefusedAtTheStart) {
+    const nlohmann::json channels = {{{"id", "c"}, {"title", "C"}}};
+    const nlohmann::json video = {{"id", "v"}, {"title", "V"}, {"channel", 0}};
+    EXPECT_NO_THROW(VideoSearchService({{"channels", channels}, {"videos", {video}}}, "key"));
+    for (const auto& [member, value] : std::vector<std::pair<const char*, nlohmann::json>>{
+             {"channel", "first"}, {"channel", 1.5}, {"description", 7}}) {
+        auto wrong = video;
+        wrong[member] = value;
+        EXPECT_THROW(VideoSearchService({{"channels", channels}, {"videos", {wrong}}}, "key"),
+                     std::runtime_error)
+            << member;
+    }
+    EXPECT_THROW(VideoSearchService({{"channels", {{{"id", 7}}}}, {"videos", {video}}}, "key"),
+                 std::runtime_error);
+    EXPECT_THROW(VideoSearchService({{"channels", channels}, {"videos", {"v"}}}, "key"),
+                 std::runtime_error);
+    EXPECT_THROW(EncyclopediaService(
+                     {{"articles", {{{"title", "T"}, {"text", "x"}, {"description", false}}}}}),
+                 std::runtime_error);
+}
 
 TEST(WordSearchTest, RanksTitleWordsAboveTextWordsAndMarksMatches) {
     const std::vector<SearchEntry> entries{{"Limit", "A limit of a function"},

@@ -37,6 +37,9 @@ TEST(PhraseDictionaryTest, TranslatesKnownLinesAndCarriesTheMathematicsAcross) {
     EXPECT_THROW(PhraseDictionary(nlohmann::json{{"languages", {"de"}},
                                                  {"phrases", {{"By {}:", {{"de", "Durch:"}}}}}}),
                  std::runtime_error);
+    EXPECT_THROW(
+        PhraseDictionary(nlohmann::json{{"languages", {7}}, {"phrases", nlohmann::json::object()}}),
+        std::runtime_error);
 }
 
 class TranslationServiceTest : public testing::ServicesTrustedProcessWideFixture {};

@@ -3,10 +3,10 @@
 #include "system/foundation/PercentEncoding.hpp"
 #include "system/net/UrlSession.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "system/sdk/ads/client/AdReplies.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
 
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 
 namespace sys::sdk::ads {
 namespace {
@@ -34,16 +34,25 @@ void deliver(std::function<void()> job) {
     mainLoop().post(std::move(job));
 }
 
-std::optional<nlohmann::json> jsonBody(const net::DataTaskResult& result) {
+// The body of a 200 answer; nothing for any other result.
+std::optional<std::string_view> okBody(const net::DataTaskResult& result) {
     const auto* response = std::get_if<net::HttpResponse>(&result);
     if (!response || response->statusCode != 200) {
         return std::nullopt;
     }
-    auto json = nlohmann::json::parse(response->body.begin(), response->body.end(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
+    return std::string_view(reinterpret_cast<const char*>(response->body.data()),
+                            response->body.size());
+}
+
+// The creative's address resolved against the server's URL; nothing when it leaves the server.
+std::optional<URL> creativeURL(const std::string& address) {
+    const auto base = AdServerClient::baseURL();
+    const auto server = base ? URL::fromString(*base + "/") : std::nullopt;
+    auto url = server ? server->resolving(address) : std::nullopt;
+    if (!url || !url->isWebURL() || !url->hasSameOrigin(*server)) {
         return std::nullopt;
     }
-    return json;
+    return url;
 }
 
 AdError errorOf(const net::DataTaskResult& result) {
@@ -54,16 +63,13 @@ AdError errorOf(const net::DataTaskResult& result) {
     return {AdError::networkErrorCode, "The ad server could not be reached"};
 }
 
-std::string text(const nlohmann::json& json, const char* key) {
-    const auto found = json.find(key);
-    return found != json.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
-void fetchCreative(ServedAd ad, const std::string& path, AdServerClient::AdCompletion completion) {
-    const auto url = serverURL(path, {});
+void fetchCreative(ServedAd ad, const std::string& address,
+                   AdServerClient::AdCompletion completion) {
+    const auto url = creativeURL(address);
     if (!url) {
         deliver([completion] {
-            completion(AdError{AdError::invalidCreativeCode, "Malformed creative address"});
+            completion(AdError{AdError::invalidCreativeCode,
+                               "The creative's address is malformed or leaves the ad server"});
         });
         return;
     }
@@ -147,26 +153,18 @@ void AdServerClient::loadAd(const AdRequest& request, AdCompletion completion) {
     net::UrlSession::shared().dataTask(
         net::UrlRequest(*url), globalQueue(),
         [unit = request.unit, completion](net::DataTaskResult result) {
-            const auto json = jsonBody(result);
-            if (!json) {
+            const auto body = okBody(result);
+            if (!body) {
                 deliver([completion, error = errorOf(result)] { completion(error); });
                 return;
             }
-            if (!json->value("filled", false)) {
-                const nlohmann::json error = json->value("error", nlohmann::json::object());
-                AdError failure{error.value("code", AdError::noFillCode),
-                                error.value("message", std::string("No fill"))};
-                deliver([completion, failure] { completion(failure); });
+            auto reply = readAdReply(*body, unit);
+            if (auto* failure = std::get_if<AdError>(&reply)) {
+                deliver([completion, failure = std::move(*failure)] { completion(failure); });
                 return;
             }
-            ServedAd ad{unit,
-                        text(*json, "ad_id"),
-                        text(*json, "network"),
-                        text(*json, "creative_id"),
-                        json->value("revenue", 0.0),
-                        text(*json, "currency"),
-                        nullptr};
-            fetchCreative(std::move(ad), text(*json, "creative"), completion);
+            auto& filled = std::get<FilledAdReply>(reply);
+            fetchCreative(std::move(filled.ad), filled.creative, completion);
         });
 }
 
@@ -198,16 +196,21 @@ void AdServerClient::requestBid(
     }
     net::UrlSession::shared().dataTask(
         net::UrlRequest(*url), globalQueue(), [completion](net::DataTaskResult result) {
-            const auto json = jsonBody(result);
-            if (!json) {
+            const auto body = okBody(result);
+            if (!body) {
                 deliver([completion, error = errorOf(result)] { completion(std::nullopt, error); });
                 return;
             }
-            std::optional<Bid> bid;
-            if (json->value("bid", false)) {
-                bid = Bid{text(*json, "keyword"), json->value("price", 0.0)};
+            auto reply = readBidReply(*body);
+            if (auto* failure = std::get_if<AdError>(&reply)) {
+                deliver([completion, failure = std::move(*failure)] {
+                    completion(std::nullopt, failure);
+                });
+                return;
             }
-            deliver([completion, bid] { completion(bid, std::nullopt); });
+            deliver([completion, bid = std::get<std::optional<Bid>>(reply)] {
+                completion(bid, std::nullopt);
+            });
         });
 }
 

@@ -25,6 +25,7 @@ struct AdError {
     static constexpr int noFillCode = 204;
     static constexpr int networkErrorCode = -1009;
     static constexpr int invalidCreativeCode = -1100;
+    static constexpr int invalidReplyCode = -1017;
 };
 
 // A filled ad with its decoded creative.
@@ -62,7 +63,8 @@ public:
     static std::optional<std::string> baseURL();
 
     using AdCompletion = std::function<void(std::variant<ServedAd, AdError>)>;
-    // One GET /v1/ad with the request's items; then the creative is fetched and decoded.
+    // One GET /v1/ad with the request's items; then the creative is fetched and decoded. The
+    // creative's address is resolved against the server's URL and must stay on that server.
     void loadAd(const AdRequest& request, AdCompletion completion);
     // Tells the server an SDK started; the completion runs after its answer (at once offline),
     // whatever it was.

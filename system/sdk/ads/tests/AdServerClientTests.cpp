@@ -1,3 +1,4 @@
+#include "system/nettesting/LoopbackServer.hpp"
 #include "system/nettesting/ServiceProcess.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/sdk/ads/client/AdServerClient.hpp"
@@ -5,6 +6,7 @@
 #include "system/sdk/ads/mobileads/MobileAds.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,9 +54,19 @@ protected:
             result = std::move(answer);
         });
         EXPECT_FALSE(result) << "the completion never runs inside the call";
-        loop.runUntil([&] { return result.has_value(); });
+        if (!waitFor([&] { return result.has_value(); })) {
+            return AdError{0, "the load never completed"};
+        }
         EXPECT_TRUE(onMainThread);
         return *result;
+    }
+
+    // Runs the loop until `done`, for 30 s at most; a failure of the test when time runs out.
+    bool waitFor(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        loop.runUntil([&] { return done() || std::chrono::steady_clock::now() > deadline; });
+        EXPECT_TRUE(done()) << "no answer in 30 s";
+        return done();
     }
 
     TestMainLoop loop;
@@ -139,6 +151,127 @@ TEST_F(AdServerClientTests, BidsForKnownSlotsOnly) {
     EXPECT_EQ((*known)->price, 1.5);
     EXPECT_EQ(std::count(bids.begin(), bids.end(), std::nullopt), 1);
     EXPECT_EQ(errors, std::vector<int>{404});
+}
+
+// A server of the test's own: /v1/ad and /v1/bid answer `reply`, and every other GET the
+// committed banner.
+class ScriptedAdServerTests : public AdServerClientTests {
+protected:
+    ScriptedAdServerTests() {
+        std::ifstream file(std::filesystem::path(AD_SERVICE_CREATIVES) / "banner-320x50.png",
+                           std::ios::binary);
+        banner.assign(std::istreambuf_iterator<char>(file), {});
+        ::setenv("VELMORA_AD_SERVER", scripted.url("").absoluteString().c_str(), 1);
+    }
+
+    void answer(std::string body) {
+        std::lock_guard lock(mutex);
+        reply = std::move(body);
+    }
+
+    std::vector<std::string> creativeRequests() const {
+        std::vector<std::string> paths;
+        for (const auto& request : scripted.requests()) {
+            if (!request.path.starts_with("/v1/")) {
+                paths.push_back(request.path);
+            }
+        }
+        return paths;
+    }
+
+    std::pair<std::optional<Bid>, std::optional<AdError>> requestBid() {
+        std::optional<std::pair<std::optional<Bid>, std::optional<AdError>>> answer;
+        AdServerClient::shared().requestBid(
+            "slot", 3, [&](std::optional<Bid> bid, std::optional<AdError> error) {
+                answer.emplace(bid, error);
+            });
+        if (!waitFor([&] { return answer.has_value(); })) {
+            return {std::nullopt, std::nullopt};
+        }
+        return *answer;
+    }
+
+    std::mutex mutex;
+    std::string reply;
+    std::string banner;
+    net::testing::LoopbackServer scripted{{
+        {"GET", "/v1/(ad|bid)",
+         [this](const httplib::Request&, httplib::Response& response) {
+             std::lock_guard lock(mutex);
+             response.set_content(reply, "application/json");
+         }},
+        {"GET", "/.*",
+         [this](const httplib::Request&, httplib::Response& response) {
+             response.set_content(banner, "image/png");
+         }},
+    }};
+};
+
+// Members of the wrong kind, a body that is not an object or not JSON: each ends the load or
+// the bid with a clear error; nothing stops the process.
+TEST_F(ScriptedAdServerTests, RepliesOfTheWrongShapeFailTheLoadAndTheBid) {
+    for (const char* body :
+         {R"({"filled":"yes"})", R"({"filled":true,"revenue":"lots"})", R"({"error":{"code":"x"}})",
+          R"({"error":"x"})", R"({"filled":true,"creative":7})", R"([])", R"("filled")", "{",
+          R"({"filled":true,"ad_id":{}})"}) {
+        answer(body);
+        const Result result = load({"unit", "banner", std::nullopt, {}, {}});
+        ASSERT_TRUE(std::holds_alternative<AdError>(result)) << body;
+        EXPECT_EQ(std::get<AdError>(result).code, AdError::invalidReplyCode) << body;
+        EXPECT_NE(std::get<AdError>(result).message.find("malformed"), std::string::npos)
+            << std::get<AdError>(result).message;
+    }
+    for (const char* body : {R"({"bid":true,"price":"high"})", R"({"bid":1})",
+                             R"({"bid":true,"keyword":["k"]})", R"(null)"}) {
+        answer(body);
+        const auto [bid, error] = requestBid();
+        EXPECT_FALSE(bid) << body;
+        ASSERT_TRUE(error) << body;
+        EXPECT_EQ(error->code, AdError::invalidReplyCode) << body;
+    }
+    answer(R"({"filled":false,"error":{"code":503,"message":"Busy"}})");
+    const Result busy = load({"unit", "banner", std::nullopt, {}, {}});
+    ASSERT_TRUE(std::holds_alternative<AdError>(busy));
+    EXPECT_EQ(std::get<AdError>(busy).code, 503);
+    EXPECT_EQ(std::get<AdError>(busy).message, "Busy");
+    EXPECT_TRUE(creativeRequests().empty());
+}
+
+// The creative's address is resolved against the server's URL; one that would leave the
+// server or the web is a creative failure and is never fetched.
+TEST_F(ScriptedAdServerTests, CreativeAddressesStayOnTheAdServer) {
+    struct Case {
+        const char* address;
+        const char* fetched; // the path asked of the server, or nullptr when refused
+    };
+    const std::vector<Case> cases{
+        {"/creatives/x.png", "/creatives/x.png"},
+        {"../x.png", "/x.png"},
+        {"a/./b/../x.png", "/a/x.png"},
+        {"@127.0.0.2:1/x.png", nullptr},
+        {"//127.0.0.2:1/x.png", nullptr},
+        {"//other/x", nullptr},
+        {"javascript:x", nullptr},
+        {"file:///etc/passwd", nullptr},
+        {"http://other/x", nullptr},
+        {"http://127.0.0.2:1/x", nullptr},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.address);
+        const std::size_t before = creativeRequests().size();
+        answer(nlohmann::json{{"filled", true}, {"creative", test.address}}.dump());
+        const Result result = load({"unit", "banner", std::nullopt, {}, {}});
+        const auto asked = creativeRequests();
+        if (test.fetched) {
+            ASSERT_TRUE(std::holds_alternative<ServedAd>(result));
+            ASSERT_EQ(asked.size(), before + 1);
+            EXPECT_EQ(asked.back(), test.fetched);
+        } else {
+            ASSERT_TRUE(std::holds_alternative<AdError>(result));
+            EXPECT_EQ(std::get<AdError>(result).code, AdError::invalidCreativeCode);
+            EXPECT_EQ(asked.size(), before);
+        }
+    }
 }
 
 } // namespace
