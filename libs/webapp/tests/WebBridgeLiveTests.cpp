@@ -124,7 +124,7 @@ TEST_F(WireletWebBridgeTest, BodiesTooDeepOrNotUnicodeAreReportedAsMalformed) {
                                       ? "malformed_web_app_message_response_handler"
                                       : "malformed_web_app_message_execution_handler";
         ASSERT_TRUE(waitFor([&] { return recording.all().size() > before; }));
-        pump(100ms);
+        sys::ui::testing::pumpUntil([] { return false; }, 100ms); // a second event would show
         const auto events = recording.all();
         ASSERT_EQ(events.size(), before + 1);
         EXPECT_EQ(events.back().categories.back(), event);
