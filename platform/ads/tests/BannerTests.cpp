@@ -211,8 +211,9 @@ TEST_F(BannerTests, PauseAndResumeKeepOneTimer) {
     manager->config().settings.setBannerRefreshInterval(30);
     setUnit("al_banner", 0, "AppLovin Exchange");
     const auto banner = makeBanner();
+    // The failure reaches the app first: its answer on the loop would count as pending below.
     loop.runUntil([&] { return requests("al_banner") == 1; });
-    loop.runUntilIdle();
+    waitForAdServerAnswers(loop);
     ASSERT_TRUE(banner->hasUpdateTimer());
     manager->pauseBanners();
     EXPECT_FALSE(banner->hasUpdateTimer());
