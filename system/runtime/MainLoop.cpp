@@ -209,18 +209,27 @@ std::size_t MainLoop::advance(Duration by) {
     return ran;
 }
 
-void MainLoop::runUntil(const std::function<bool()>& done) {
+void MainLoop::runUntil(const std::function<bool()>& done, Duration realTimeBound,
+                        std::source_location caller) {
     requireMainThread("runUntil");
     // done() may turn true without a job reaching this loop (a task ending on a pool thread),
     // so the wait is bounded and done() asked again. This only re-checks a condition; with a
     // manual clock, no timer fires and time does not move.
     constexpr auto kRecheck = std::chrono::milliseconds(1);
+    const auto giveUpAt = Clock::now() + realTimeBound;
     std::unique_lock lock(mutex_);
     for (;;) {
         drain(lock, false);
         lock.unlock();
         if (done()) {
             return;
+        }
+        if (Clock::now() >= giveUpAt) {
+            const auto bound = std::chrono::duration_cast<std::chrono::milliseconds>(realTimeBound);
+            throw WaitTimedOut(std::string(caller.file_name()) + ":" +
+                               std::to_string(caller.line()) +
+                               ": the awaited condition did not hold within " +
+                               std::to_string(bound.count()) + " ms of real time");
         }
         lock.lock();
         if (ready_.empty()) {

@@ -14,12 +14,21 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <source_location>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
 
 namespace sys {
+
+/// What `MainLoop::runUntil` throws when its condition does not hold in time.
+class WaitTimedOut : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 /// The main thread's loop: jobs posted now or after a delay, run one at a time on the main
 /// thread. The app runs the process-wide loop with `run()`; a test makes a `TestMainLoop` (a
@@ -78,10 +87,16 @@ public:
     /// (in due order, then posting order) and everything ready in between; answers how many jobs
     /// ran. With the real clock it only runs what is ready. Main thread only.
     std::size_t advance(Duration by);
+    /// How long `runUntil` waits in real time unless told otherwise.
+    static constexpr std::chrono::seconds defaultWaitBound{60};
     /// Runs jobs until `done()` answers true, waiting for jobs that other threads post and
     /// asking `done()` again after each round and at least every millisecond. For tests that
-    /// wait for work on pool threads (a manual clock still does not move); main thread only.
-    void runUntil(const std::function<bool()>& done);
+    /// wait for work on pool threads or for a real peer's reply (a manual clock still does not
+    /// move); main thread only. When `done()` still answers false after `realTimeBound` of real
+    /// time, throws `WaitTimedOut` naming the caller's file and line: a reply that never comes
+    /// fails the test that waited for it instead of hanging it.
+    void runUntil(const std::function<bool()>& done, Duration realTimeBound = defaultWaitBound,
+                  std::source_location caller = std::source_location::current());
 
     /// This loop's clock: the steady clock, or the virtual time of a manual clock.
     TimePoint now() const;

@@ -133,7 +133,9 @@ AdService::AdService(Configuration configuration, std::filesystem::path creative
     , configuration_(std::move(configuration))
     , random_(seed) {
     server_.set_keep_alive_max_count(1); // stopping never waits on an idle connection
-    server_.set_logger([this](const httplib::Request& request, const httplib::Response&) {
+    // Logged as it arrives, before any answer: a client that has its answer finds its request
+    // in the log, and a later request comes after it.
+    server_.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response&) {
         std::string line = request.method + " " + request.path;
         if (!request.params.empty()) {
             std::string query;
@@ -144,6 +146,7 @@ AdService::AdService(Configuration configuration, std::filesystem::path creative
         }
         const std::lock_guard lock(mutex_);
         requestLog_.push_back(std::move(line));
+        return httplib::Server::HandlerResponse::Unhandled;
     });
     server_.Get("/v1/start", [](const httplib::Request&, httplib::Response& response) {
         answerJSON(response, 200, {{"started", true}});

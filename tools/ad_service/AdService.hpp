@@ -18,7 +18,7 @@
 // Tests steer it and read what it received under "/control/":
 //   PUT  /control/units/U      the JSON body becomes unit U's entry (as in the configuration)
 //   GET  /control/units/U      {"requests": [{query items}…], "impressions": N, "clicks": N}
-//   GET  /control/requests     ["GET /v1/ad?…", …] every request in arrival order
+//   GET  /control/requests     ["GET /v1/ad?…", …] every request in arrival order, this one last
 #pragma once
 
 #include <filesystem>

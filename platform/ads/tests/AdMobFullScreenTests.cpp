@@ -1,9 +1,8 @@
 #include "platform/ads/AdMobInterstitial.hpp"
 #include "platform/ads/AdMobRewardedVideo.hpp"
+#include "platform/ads/tests/AdServerAnswers.hpp"
 #include "platform/ads/tests/AdServerFixture.hpp"
 #include "system/ui/ImageView.hpp"
-
-#include <thread>
 
 namespace tilvane {
 namespace {
@@ -115,29 +114,22 @@ TEST_F(AdMobFullScreenTests, FailedLoadsRetryEveryFiveSecondsWhileTheFlagIsOn) {
     emptyUnit("admob_rewarded", "rewarded");
     runModule(
         [&] { return requests("admob_interstitial") == 1 && requests("admob_rewarded") == 1; });
-    loop.runUntilIdle();
+    waitForAdServerAnswers(loop);
     loop.advance(std::chrono::milliseconds(4900));
+    waitForAdServerAnswers(loop);
     EXPECT_EQ(requests("admob_interstitial"), 1u);
-    // A failure that reaches the app late, on a loaded machine, is retried 5 s after it arrived:
-    // the clock moves on in steps until both retries have gone out.
-    while (requests("admob_interstitial") < 2 || requests("admob_rewarded") < 2) {
-        loop.advance(std::chrono::milliseconds(100));
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    loop.runUntilIdle();
+    EXPECT_EQ(requests("admob_rewarded"), 1u);
+    loop.advance(std::chrono::milliseconds(100));
+    waitForAdServerAnswers(loop);
+    EXPECT_EQ(requests("admob_interstitial"), 2u);
+    EXPECT_EQ(requests("admob_rewarded"), 2u);
 
     manager->interstitial().invalidateAndStop();
     manager->rewardedVideo().invalidateAndStop();
-    // A request already on its way when the flag went off still lands; none follows it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    loop.runUntilIdle();
-    const auto interstitials = requests("admob_interstitial");
-    const auto rewarded = requests("admob_rewarded");
     loop.advance(2 * AdMobInterstitial::retryDelay);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    loop.runUntilIdle();
-    EXPECT_EQ(requests("admob_interstitial"), interstitials) << "no retry once the flag is off";
-    EXPECT_EQ(requests("admob_rewarded"), rewarded);
+    waitForAdServerAnswers(loop);
+    EXPECT_EQ(requests("admob_interstitial"), 2u) << "no retry once the flag is off";
+    EXPECT_EQ(requests("admob_rewarded"), 2u);
     std::vector<RewardResult> results;
     showRewarded(results);
     EXPECT_EQ(results, (std::vector<RewardResult>{{false, std::nullopt, 0}}));

@@ -1,5 +1,6 @@
 #include "platform/ads/AdsManager.hpp"
 #include "platform/ads/AppLovinInterstitial.hpp"
+#include "platform/ads/tests/AdServerAnswers.hpp"
 #include "system/foundation/NotificationCenter.hpp"
 #include "system/nettesting/ServiceProcess.hpp"
 #include "system/runtime/MainLoop.hpp"
@@ -15,6 +16,8 @@
 
 namespace tilvane {
 namespace {
+
+using testing::waitForAdServerAnswers;
 
 using Strings = std::vector<std::string>;
 
@@ -123,17 +126,18 @@ TEST_F(AppLovinInterstitialTests, FailedLoadsRetryEveryFiveSecondsWhileTheFlagIs
     bool completed = false;
     manager->run([&] { completed = true; });
     const auto requests = [&] { return received("interstitial").at("requests").size(); };
-    loop.runUntil([&] { return completed && requests() == 1 && loop.pending() > 0; });
-    loop.runUntilIdle();
+    loop.runUntil([&] { return completed && requests() == 1; });
+    waitForAdServerAnswers(loop);
     loop.advance(std::chrono::milliseconds(4900));
+    waitForAdServerAnswers(loop);
     EXPECT_EQ(requests(), 1u);
     loop.advance(std::chrono::milliseconds(100));
-    loop.runUntil([&] { return requests() == 2; });
-    loop.runUntilIdle();
+    waitForAdServerAnswers(loop);
+    EXPECT_EQ(requests(), 2u);
 
     manager->config().settings.shouldUpdateIntertstitials = false;
-    loop.advance(AppLovinInterstitial::retryDelay);
-    loop.runUntilIdle();
+    loop.advance(2 * AppLovinInterstitial::retryDelay);
+    waitForAdServerAnswers(loop);
     EXPECT_EQ(requests(), 2u) << "no retry once the flag is off";
     EXPECT_FALSE(manager->interstitial().isReady());
 

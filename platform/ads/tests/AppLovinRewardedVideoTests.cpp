@@ -1,4 +1,5 @@
 #include "platform/ads/AppLovinRewardedVideo.hpp"
+#include "platform/ads/tests/AdServerAnswers.hpp"
 #include "platform/ads/tests/AdServerFixture.hpp"
 
 namespace tilvane {
@@ -103,16 +104,17 @@ TEST_F(AppLovinRewardedVideoTests, AReadySharedAdMakesAnUpdateReadyWithoutALoad)
 TEST_F(AppLovinRewardedVideoTests, FailedLoadsRetryEveryFiveSecondsWhileTheFlagIsOn) {
     emptyUnit("rewarded", "rewarded");
     runModule([&] { return requests("rewarded") == 1; });
-    loop.runUntilIdle();
+    waitForAdServerAnswers(loop);
     loop.advance(std::chrono::milliseconds(4900));
+    waitForAdServerAnswers(loop);
     EXPECT_EQ(requests("rewarded"), 1u);
     loop.advance(std::chrono::milliseconds(100));
-    loop.runUntil([&] { return requests("rewarded") == 2; });
-    loop.runUntilIdle();
-    manager->config().settings.shouldUpdateRewardedVideos = false;
-    loop.advance(AppLovinRewardedVideo::retryDelay);
-    loop.runUntilIdle();
+    waitForAdServerAnswers(loop);
     EXPECT_EQ(requests("rewarded"), 2u);
+    manager->config().settings.shouldUpdateRewardedVideos = false;
+    loop.advance(2 * AppLovinRewardedVideo::retryDelay);
+    waitForAdServerAnswers(loop);
+    EXPECT_EQ(requests("rewarded"), 2u) << "no retry once the flag is off";
 }
 
 } // namespace

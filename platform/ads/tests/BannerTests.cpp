@@ -1,3 +1,4 @@
+#include "platform/ads/tests/AdServerAnswers.hpp"
 #include "platform/ads/tests/BannerFixture.hpp"
 #include "system/sdk/ads/mediation/AdView.hpp"
 #include "system/sdk/ads/mobileads/BannerView.hpp"
@@ -8,6 +9,8 @@
 
 namespace tilvane {
 namespace {
+
+using testing::waitForAdServerAnswers;
 
 using namespace std::chrono_literals;
 using Strings = std::vector<std::string>;
@@ -111,6 +114,7 @@ TEST_F(BannerTests, RefreshesEveryThirtySecondsWithTheNextBufferAndLogsTheTime) 
 
     // The sibling starts loading 25 s after the attach and waits unshown.
     loop.advance(14900ms);
+    waitForAdServerAnswers(loop);
     EXPECT_EQ(requests("al_banner"), 1u);
     loop.advance(100ms);
     loop.runUntil([&] { return group[1]->isLoaded; });
@@ -212,8 +216,9 @@ TEST_F(BannerTests, PauseAndResumeKeepOneTimer) {
     manager->config().settings.setBannerRefreshInterval(30);
     setUnit("al_banner", 0, "AppLovin Exchange");
     const auto banner = makeBanner();
+    // The failure reaches the app first: its answer on the loop would count as pending below.
     loop.runUntil([&] { return requests("al_banner") == 1; });
-    loop.runUntilIdle();
+    waitForAdServerAnswers(loop);
     ASSERT_TRUE(banner->hasUpdateTimer());
     manager->pauseBanners();
     EXPECT_FALSE(banner->hasUpdateTimer());

@@ -2,6 +2,7 @@
 #include "platform/ads/AdsManager.hpp"
 #include "platform/ads/AppLovinInterstitial.hpp"
 #include "platform/ads/HeaderBidding.hpp"
+#include "platform/ads/tests/AdServerAnswers.hpp"
 #include "platform/device/TilvLog.hpp"
 #include "system/foundation/NotificationCenter.hpp"
 #include "system/nettesting/ServiceProcess.hpp"
@@ -17,6 +18,8 @@
 
 namespace tilvane {
 namespace {
+
+using testing::waitForAdServerAnswers;
 
 // The services live for the process: every test bids on slots of its own.
 std::string uniqueSlot(const std::string& bidder) {
@@ -169,7 +172,9 @@ TEST_F(HeaderBiddingTests, AppLovinRequestsCarryTheKeptBidsAndReportThem) {
         }
         return false;
     };
-    loop.runUntil(renewed);
+    // Both bidders' renewals answer before the update that carries their bids.
+    waitForAdServerAnswers(loop);
+    ASSERT_TRUE(renewed());
     object->update();
     EXPECT_EQ(reports, (std::vector<std::string>{"amazon", "smaato"}));
     const auto& extras = object->inter()->localExtraParameters();

@@ -1,9 +1,12 @@
 #include "platform/ads/HeaderBidding.hpp"
+#include "platform/ads/tests/AdServerAnswers.hpp"
 #include "platform/ads/tests/BannerFixture.hpp"
 #include "system/sdk/ads/mediation/AdView.hpp"
 
 namespace tilvane {
 namespace {
+
+using testing::waitForAdServerAnswers;
 
 using namespace std::chrono_literals;
 using Strings = std::vector<std::string>;
@@ -47,15 +50,21 @@ TEST_F(MediatorBannerTests, TheSiblingStartsLoadingPSecondsBeforeTheRefresh) {
         const auto adapter = appLovin();
         adapter->loadAdWithForce(false);
         loop.runUntil([&] { return first(*adapter).isLoaded; });
+        waitForAdServerAnswers(loop);
         const std::size_t before = requests("al_banner");
+        const auto siblingStarted = [&] {
+            return first(*adapter, 1).isLoading || first(*adapter, 1).isLoaded;
+        };
+        EXPECT_FALSE(siblingStarted());
         adapter->attachTo(*slot);
         if (c.delay > 0s) {
             loop.advance(c.delay - 100ms);
-            EXPECT_EQ(requests("al_banner"), before);
+            EXPECT_FALSE(siblingStarted()) << "not before " << c.delay.count() << " ms";
             loop.advance(100ms);
         }
         loop.runUntilIdle();
-        EXPECT_TRUE(first(*adapter, 1).isLoading);
+        // The server may answer at once: a sibling already loaded has started too.
+        EXPECT_TRUE(siblingStarted()) << "at " << c.delay.count() << " ms";
         loop.runUntil([&] { return first(*adapter, 1).isLoaded; });
         EXPECT_EQ(requests("al_banner"), before + 1);
     }
@@ -76,20 +85,25 @@ TEST_F(MediatorBannerTests, LoadsStartOnceAndForcedLoadsSkipBusyOrWaitingGroups)
     // A failed load keeps its group busy until the retry after R.
     setUnit("al_banner", 0, "AppLovin Exchange");
     first(*adapter).load(true);
-    loop.runUntil([&] { return requests("al_banner") == 2; });
-    loop.runUntilIdle();
+    // The failure reaches the app before the clock moves: its retry is due 30 s from now.
+    waitForAdServerAnswers(loop);
+    EXPECT_EQ(requests("al_banner"), 2u);
     adapter->loadAdWithForce(true);
-    loop.runUntilIdle();
+    waitForAdServerAnswers(loop);
     EXPECT_EQ(requests("al_banner"), 2u);
     EXPECT_TRUE(first(*adapter).isLoading && !first(*adapter).isLoaded);
-    loop.advance(30s);
-    loop.runUntil([&] { return requests("al_banner") == 3; });
+    loop.advance(30s - 100ms);
+    waitForAdServerAnswers(loop);
+    EXPECT_EQ(requests("al_banner"), 2u) << "no retry before R";
+    loop.advance(100ms);
+    waitForAdServerAnswers(loop);
+    EXPECT_EQ(requests("al_banner"), 3u);
 
     // AdMob outside the priority list starts its adapter load yet makes no request.
     auto adMob = AdMobBanner::make(*manager, BannerFormat::banner);
     adMob->loadAdWithForce(false);
     adMob->loadAdWithForce(true);
-    loop.runUntilIdle();
+    waitForAdServerAnswers(loop);
     EXPECT_TRUE(adMob->isLoadStarted());
     EXPECT_EQ(requests("am_banner"), 0u);
 }

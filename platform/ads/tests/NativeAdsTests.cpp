@@ -1,5 +1,6 @@
 #include "platform/ads/AdMobNativeAd.hpp"
 #include "platform/ads/AppLovinNativeAdView.hpp"
+#include "platform/ads/tests/AdServerAnswers.hpp"
 #include "platform/ads/tests/AdServerFixture.hpp"
 #include "platform/device/TilvLog.hpp"
 
@@ -77,7 +78,7 @@ TEST_F(NativeAdsTests, AdMobFailureIsLoggedAndAMissingUnitMakesNoObject) {
     });
     TilvLogSettings::setIsEnabled(false);
     loop.advance(std::chrono::seconds(10));
-    loop.runUntilIdle();
+    waitForAdServerAnswers(loop);
     EXPECT_EQ(requests("admob_native"), 1u) << "no retry";
     EXPECT_TRUE(delegate->sizes.empty());
 
@@ -130,12 +131,14 @@ TEST_F(NativeAdsTests, AppLovinFailedLoadsRetryEveryFiveSeconds) {
     const auto view =
         sys::ui::make<AppLovinNativeAdView>(*manager, sys::ui::Rect{{0, 0}, {300, 250}});
     root->view()->addSubview(view);
-    loop.runUntil([&] { return requests("native") == 1 && loop.pending() > 0; });
-    loop.runUntilIdle();
+    loop.runUntil([&] { return requests("native") == 1; });
+    waitForAdServerAnswers(loop);
     loop.advance(std::chrono::milliseconds(4900));
+    waitForAdServerAnswers(loop);
     EXPECT_EQ(requests("native"), 1u);
     loop.advance(std::chrono::milliseconds(100));
-    loop.runUntil([&] { return requests("native") == 2; });
+    waitForAdServerAnswers(loop);
+    EXPECT_EQ(requests("native"), 2u);
     EXPECT_FALSE(view->isReady());
 }
 

@@ -79,6 +79,28 @@ TEST(MainLoopTest, CancelledTimerNeverRuns) {
     EXPECT_EQ(loop.pending(), 0u);
 }
 
+TEST(MainLoopTest, RunUntilGivesUpAfterItsBoundNamingTheCallerAndKeepsTheClock) {
+    sys::TestMainLoop loop;
+    bool timerRan = false;
+    loop.postAfter(1ms, [&] { timerRan = true; });
+    int asked = 0;
+    const auto started = std::chrono::steady_clock::now();
+    const int line = __LINE__ + 2;
+    try {
+        loop.runUntil([&] { return ++asked < 0; }, 50ms);
+        ADD_FAILURE() << "a condition that never holds must end the wait";
+    } catch (const sys::WaitTimedOut& timedOut) {
+        const std::string message = timedOut.what();
+        EXPECT_NE(message.find("MainLoopTests.cpp:" + std::to_string(line)), std::string::npos)
+            << message;
+        EXPECT_NE(message.find("within 50 ms"), std::string::npos) << message;
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 50ms);
+    EXPECT_GT(asked, 1) << "the condition is asked again while waiting";
+    EXPECT_FALSE(timerRan) << "the virtual clock does not move while waiting";
+    EXPECT_EQ(loop.now(), sys::MainLoop::TimePoint{});
+}
+
 TEST(MainLoopTest, SyncFromMainRunsInline) {
     sys::TestMainLoop loop;
     EXPECT_TRUE(loop.isMainThread());

@@ -77,10 +77,13 @@ void pump(std::chrono::milliseconds duration) {
 bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     bool met = false;
-    sys::mainLoop().runUntil([&] {
-        met = condition();
-        return met || std::chrono::steady_clock::now() >= deadline;
-    });
+    // The deadline ends the wait before the loop's own bound, which only backs it up.
+    sys::mainLoop().runUntil(
+        [&] {
+            met = condition();
+            return met || std::chrono::steady_clock::now() >= deadline;
+        },
+        timeout + std::chrono::seconds(1));
     return met;
 }
 

@@ -81,7 +81,11 @@ TEST_F(AdServiceTests, FillServesACreativeAndCountsWhatTheUnitReceived) {
     ASSERT_EQ(received.at("requests").size(), 1u);
     EXPECT_EQ(received.at("requests")[0].at("keywords"), "k1");
     EXPECT_EQ(received.at("requests")[0].at("extra.tag"), "x");
-    EXPECT_EQ(get(client, "/control/requests").size(), 6u);
+    // Each request is logged on arrival, before its answer: the log's own request comes last.
+    const nlohmann::json log = get(client, "/control/requests");
+    ASSERT_EQ(log.size(), 7u) << log.dump();
+    EXPECT_EQ(log[5], "GET /control/units/always");
+    EXPECT_EQ(log[6], "GET /control/requests");
 }
 
 TEST_F(AdServiceTests, NoFillErrorsAndBadRequests) {

@@ -6,6 +6,7 @@
 #include "system/sdk/ads/client/AdReplies.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
 
+#include <atomic>
 #include <cstdlib>
 
 namespace sys::sdk::ads {
@@ -29,9 +30,17 @@ std::optional<URL> serverURL(const std::string& path, const Items& items) {
     return URL::fromString(text);
 }
 
-// Every completion runs on the main loop, as the real SDKs deliver theirs.
+std::atomic<std::size_t> answersOnTheirWay{0};
+
+// A call that answers through `deliver` exactly once.
+void answerAwaited() {
+    answersOnTheirWay.fetch_add(1);
+}
+
+// A call's answer: every completion runs on the main loop, as the real SDKs deliver theirs.
 void deliver(std::function<void()> job) {
     mainLoop().post(std::move(job));
+    answersOnTheirWay.fetch_sub(1);
 }
 
 // The body of a 200 answer; nothing for any other result.
@@ -117,6 +126,10 @@ AdServerClient& AdServerClient::shared() {
     return client;
 }
 
+std::size_t AdServerClient::answersPending() {
+    return answersOnTheirWay.load();
+}
+
 std::optional<std::string> AdServerClient::baseURL() {
     const char* value = std::getenv("VELMORA_AD_SERVER");
     if (!value || !*value || !URL::fromString(value)) {
@@ -130,6 +143,7 @@ std::optional<std::string> AdServerClient::baseURL() {
 }
 
 void AdServerClient::loadAd(const AdRequest& request, AdCompletion completion) {
+    answerAwaited();
     Items items{{"unit", request.unit}, {"format", request.format}};
     if (request.size) {
         items.emplace_back("width", std::to_string(static_cast<int>(request.size->width)));
@@ -169,6 +183,7 @@ void AdServerClient::loadAd(const AdRequest& request, AdCompletion completion) {
 }
 
 void AdServerClient::start(const std::string& sdk, std::function<void()> completion) {
+    answerAwaited();
     const auto url = serverURL("/v1/start", {{"sdk", sdk}});
     if (!url) {
         deliver(std::move(completion));
@@ -189,6 +204,7 @@ void AdServerClient::reportClick(const ServedAd& ad) {
 void AdServerClient::requestBid(
     const std::string& slot, int type,
     std::function<void(std::optional<Bid>, std::optional<AdError>)> completion) {
+    answerAwaited();
     const auto url = serverURL("/v1/bid", {{"slot", slot}, {"type", std::to_string(type)}});
     if (!url) {
         deliver([completion] { completion(std::nullopt, std::nullopt); });

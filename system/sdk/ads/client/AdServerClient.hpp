@@ -76,6 +76,11 @@ public:
     // request failed, the error (an unknown slot is an error).
     void requestBid(const std::string& slot, int type,
                     std::function<void(std::optional<Bid>, std::optional<AdError>)> completion);
+
+    // Loads, starts and bids whose answer has not yet been posted to the main loop. A test waits
+    // for none (then runs the loop) before it moves a virtual clock, so that an answer still on
+    // its way (a failure whose retry the app schedules on that clock) lands first.
+    static std::size_t answersPending();
 };
 
 } // namespace sys::sdk::ads

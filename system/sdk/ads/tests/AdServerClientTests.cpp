@@ -6,6 +6,7 @@
 #include "system/sdk/ads/mobileads/MobileAds.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 namespace sys::sdk::ads {
 namespace {
@@ -89,6 +91,41 @@ TEST_F(AdServerClientTests, WithoutTheSettingEveryLoadIsNoFillAndStartsComplete)
     EXPECT_FALSE(initialized || started);
     loop.runUntilIdle();
     EXPECT_TRUE(initialized && started);
+}
+
+TEST_F(AdServerClientTests, EachCallIsPendingUntilItsAnswerIsPostedToTheMainLoop) {
+    ::unsetenv("VELMORA_AD_SERVER");
+    auto& client = AdServerClient::shared();
+    const std::size_t before = AdServerClient::answersPending();
+    std::vector<std::string> answered;
+    client.loadAd({"any", "banner", std::nullopt, {}, {}},
+                  [&](Result) { answered.push_back("offline"); });
+    EXPECT_EQ(AdServerClient::answersPending(), before) << "offline, the answer is posted at once";
+    loop.runUntilIdle();
+
+    startServer();
+    client.loadAd({"fills", "banner", std::nullopt, {}, {}}, [&](Result result) {
+        answered.push_back(std::holds_alternative<ServedAd>(result) &&
+                                   std::get<ServedAd>(result).creative
+                               ? "ad with its creative"
+                               : "no ad");
+    });
+    client.requestBid(
+        "slot", 0, [&](std::optional<Bid>, std::optional<AdError>) { answered.push_back("bid"); });
+    client.start("sdk", [&] { answered.push_back("started"); });
+    EXPECT_EQ(AdServerClient::answersPending(), before + 3);
+    // Waits without running the loop: the answers are posted, none has run.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (AdServerClient::answersPending() > before &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(AdServerClient::answersPending(), before) << "the server did not answer in 30 s";
+    EXPECT_EQ(answered, std::vector<std::string>{"offline"});
+    loop.runUntilIdle();
+    std::ranges::sort(answered);
+    EXPECT_EQ(answered,
+              (std::vector<std::string>{"ad with its creative", "bid", "offline", "started"}));
 }
 
 TEST_F(AdServerClientTests, FillDecodesTheCreativeAndSendsTheRequestItems) {
