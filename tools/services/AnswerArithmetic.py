@@ -10,9 +10,8 @@ import re
 
 import sympy
 
-from AnswerNotation import NoResult, parse, plain
+from AnswerNotation import ANSWER, NoResult, parse, plain
 
-ANSWER = "Answer: | \n | "
 TOKENS = re.compile(r"\s*(?:(\d+)|(sqrt)|([-+*/^()×÷]))")
 # The longest expression given steps: each step writes the whole expression again.
 LONGEST = 200

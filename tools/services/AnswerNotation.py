@@ -7,6 +7,8 @@ import sympy
 from sympy.parsing.sympy_parser import (convert_xor, implicit_multiplication_application,
                                         parse_expr, standard_transformations)
 
+# The service's prefix of the last line of a steps text, the answer.
+ANSWER = "Answer: | \n | "
 TRANSFORMATIONS = standard_transformations + (implicit_multiplication_application, convert_xor)
 ALLOWED_NAMES = {name: getattr(sympy, name) for name in (
     "sin", "cos", "tan", "cot", "sec", "csc", "asin", "acos", "atan", "sinh", "cosh", "tanh",

@@ -6,9 +6,8 @@ when they differ, so a pod only offers steps that end at its answer."""
 import sympy
 
 from AnswerArithmetic import arithmetic_steps, fraction_steps  # noqa: F401 (the worker's makers)
-from AnswerNotation import NoResult, plain, plain_equation
+from AnswerNotation import ANSWER, NoResult, plain, plain_equation
 
-ANSWER = "Answer: | \n | "
 RELATIONS = {"<": sympy.Lt, ">": sympy.Gt, "<=": sympy.Le, ">=": sympy.Ge, "≤": sympy.Le,
              "≥": sympy.Ge, "=": sympy.Eq}
 REVERSED = {"<": ">", ">": "<", "<=": ">=", ">=": "<=", "≤": "≥", "≥": "≤", "=": "="}
