@@ -14,8 +14,8 @@ packages=(
   fonts-dejavu-core fonts-noto-color-emoji
   # the web view stand-in: WebKitGTK, and a virtual display the tests run under (xvfb-run)
   libwebkit2gtk-4.1-dev xvfb xauth
-  # the local services of tools/: OCR of problem photos, computer algebra of the answers
-  libtesseract-dev tesseract-ocr-eng python3-sympy
+  # the local services of tools/: OCR of problem photos, computer algebra and plots of the answers
+  libtesseract-dev tesseract-ocr-eng python3-sympy python3-matplotlib
 )
 
 missing=()

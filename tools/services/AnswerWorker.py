@@ -1,91 +1,35 @@
 """The answer service's computer algebra: writes a ready line once its imports are done (the
 program that starts it counts a query's time limit from then), then reads one JSON request per
-line on standard input
-({"input": text, "podId": text or null, "podState": text or null}) and writes one JSON line per
-request: the "queryresult" object of the answer service's reply, with result pods (and their
-step-by-step states) or, for input it cannot read, the service's "no result" reply.
+line on standard input and writes one JSON line per request:
 
-Runs with Debian's interpreter, where python3-sympy is installed. The program that starts it
-enforces the time limit per query and restarts it when it dies.
+- {"input": text, "podId": text or null, "podState": text or null, "plotAddress": text or
+  absent}: the "queryresult" object of the answer service's reply, with result pods (and their
+  step-by-step states) or, for input it cannot read, the service's "no result" reply. With a
+  plot address, a problem of one variable also gets a plot pod whose picture is at that address
+  (with the input and the pod id as its query);
+- {"input": text, "podId": text, "plot": true}: {"png": Base64 of the PNG} of that plot pod,
+  or the "no result" reply.
+
+Runs with Debian's interpreter, where python3-sympy and python3-matplotlib are installed. The
+program that starts it enforces the time limit per query and restarts it when it dies.
 """
 
+import base64
 import json
 import re
 import sys
+import urllib.parse
 
 import sympy
-from sympy.parsing.sympy_parser import (convert_xor, implicit_multiplication_application,
-                                        parse_expr, standard_transformations)
 
-TRANSFORMATIONS = standard_transformations + (implicit_multiplication_application, convert_xor)
+sys.dont_write_bytecode = True  # the modules beside this one are read from the source tree
+from AnswerNotation import NoResult, parse, plain, plain_equation, variable_of  # noqa: E402
+import AnswerArithmetic
+import AnswerPlot
+import AnswerSteps
+
 STEPS_STATE = "Step-by-step solution"
-ALLOWED_NAMES = {name: getattr(sympy, name) for name in (
-    "sin", "cos", "tan", "cot", "sec", "csc", "asin", "acos", "atan", "sinh", "cosh", "tanh",
-    "exp", "log", "ln", "sqrt", "pi", "E", "I", "oo", "Abs", "factorial")}
-ALLOWED_NAMES["e"] = sympy.E
-WORDS = re.compile(r"[A-Za-z]+")
-# Only maths reaches SymPy's parser (which evaluates what it reads): no underscores, quotes or
-# brackets other than round ones, and a dot only inside a decimal number.
-SAFE_TEXT = re.compile(r"^[0-9A-Za-z\s+\-*/^().,!]*$")
-UNSAFE_DOT = re.compile(r"(?<![0-9])\.|\.(?![0-9])")
-
-
-class NoResult(Exception):
-    """The input is not a problem this worker can read."""
-
-
-# ---------------------------------------------------------------- reading the input
-
-
-def parse(text):
-    """A SymPy expression of `text`; only single letters and the known functions are names."""
-    text = text.strip().replace("\u2212", "-").replace("\u00d7", "*").replace("\u00f7", "/")
-    text = text.replace("**", "^")
-    if not text or len(text) > 2000 or not SAFE_TEXT.match(text) or UNSAFE_DOT.search(text):
-        raise NoResult()
-    for word in WORDS.findall(text):
-        if len(word) > 1 and word not in ALLOWED_NAMES:
-            # a product of single letters ("xy") reads as such; other words are not maths
-            if not all(letter.isalpha() for letter in word) or len(word) > 3:
-                raise NoResult()
-    names = dict(ALLOWED_NAMES)
-    for letter in set(re.findall(r"[A-Za-z]", text)):
-        if letter not in names:
-            names[letter] = sympy.Symbol(letter)
-    try:
-        return parse_expr(text, local_dict=names, global_dict={"__builtins__": {}, **{
-            "Integer": sympy.Integer, "Float": sympy.Float, "Rational": sympy.Rational,
-            "Symbol": sympy.Symbol, "Function": sympy.Function}},
-            transformations=TRANSFORMATIONS, evaluate=True)
-    except Exception as error:  # SymPy's parser raises many kinds
-        raise NoResult() from error
-
-
-def variable_of(expression):
-    symbols = sorted(expression.free_symbols, key=lambda symbol: symbol.name)
-    if not symbols:
-        raise NoResult()
-    for preferred in ("x", "y", "t", "z"):
-        for symbol in symbols:
-            if symbol.name == preferred:
-                return symbol
-    return symbols[0]
-
-
-# ---------------------------------------------------------------- writing results as plain text
-
-
-def plain(expression):
-    """The answer service's plain-text notation: "x^2 - 5 x + 6", "sqrt(2)", "2/3"."""
-    text = sympy.sstr(expression, order="lex")
-    text = text.replace("**", "^")
-    text = re.sub(r"(?<=[\w)])\*(?=[\w(])", " ", text)
-    text = text.replace("*", " ")
-    return text
-
-
-def plain_equation(left, right):
-    return plain(left) + " = " + plain(right)
+STEPS_UNAVAILABLE = "(step-by-step solution unavailable)"
 
 
 def pod(pod_id, title, texts, steps_state=None):
@@ -107,89 +51,6 @@ def query_result(pods):
 def no_result():
     return {"queryresult": {"success": False, "error": False, "numpods": 0, "datatypes": "",
                             "timedout": ""}}
-
-
-# ---------------------------------------------------------------- step texts
-
-
-def signed_action(constant):
-    """"Subtract 3 from both sides:" or "Add 3 to both sides:" for moving `constant` away."""
-    if constant.could_extract_minus_sign():
-        return "Add " + plain(-constant) + " to both sides:"
-    return "Subtract " + plain(constant) + " from both sides:"
-
-
-def linear_steps(left, right, variable):
-    lines = ["Solve for " + variable.name + ":", plain_equation(left, right)]
-    difference = sympy.expand(left - right)
-    slope = difference.coeff(variable, 1)
-    constant = sympy.expand(difference - slope * variable)
-    expanded_left = sympy.expand(left)
-    if not right.has(variable) and expanded_left.coeff(variable, 1) == slope and \
-            sympy.expand(expanded_left - slope * variable) != 0:
-        moved = sympy.expand(expanded_left - slope * variable)
-        lines += [signed_action(moved), plain_equation(slope * variable, right - moved)]
-    elif sympy.expand(left - slope * variable) != 0 or right != -constant:
-        lines += ["Collect the terms in " + variable.name + " on the left and the constants on "
-                  "the right:", plain_equation(slope * variable, -constant)]
-    solution = sympy.nsimplify(-constant / slope) if slope.is_number else -constant / slope
-    if slope != 1:
-        lines += ["Divide both sides by " + plain(slope) + ":",
-                  plain_equation(variable, sympy.simplify(solution))]
-    lines.append("Answer: | \n | " + plain_equation(variable, sympy.simplify(solution)))
-    return lines
-
-
-def quadratic_steps(left, right, variable):
-    lines = ["Solve for " + variable.name + ":", plain_equation(left, right)]
-    polynomial = sympy.expand(left - right)
-    if right != 0:
-        lines += ["Subtract " + plain(right) + " from both sides:",
-                  plain_equation(polynomial, 0)]
-    a, b, c = (polynomial.coeff(variable, power) for power in (2, 1, 0))
-    roots = sympy.solve(sympy.Eq(polynomial, 0), variable)
-    if all(root.is_rational for root in roots) and a.is_rational:
-        factored = sympy.factor(polynomial)
-        factors = [factor for factor, _ in sympy.factor_list(polynomial)[1]]
-        lines += ["Factor the left hand side:", plain(factored) + " = 0"]
-        if len(factors) > 1:
-            lines += ["Split into two equations:",
-                      " or ".join(plain(factor) + " = 0" for factor in factors)]
-        answers = " or ".join(plain_equation(variable, root) for root in roots)
-        lines += ["Solve each equation for " + variable.name + ":", answers]
-    else:
-        lines += ["Use the quadratic formula with a = " + plain(a) + ", b = " + plain(b) +
-                  ", c = " + plain(c) + ":",
-                  variable.name + " = (-b ± sqrt(b^2 - 4 a c))/(2 a)",
-                  "Substitute a, b and c and simplify:",
-                  " or ".join(plain_equation(variable, root) for root in roots)]
-        answers = lines[-1]
-    lines.append("Answer: | \n | " + answers)
-    return lines
-
-
-def derivative_steps(expression, variable):
-    name = variable.name
-    lines = ["Possible derivation:", "d/d" + name + "(" + plain(expression) + ")"]
-    terms = sympy.Add.make_args(sympy.expand(expression)) if expression.is_Add else [expression]
-    if len(terms) > 1:
-        lines += ["Differentiate the sum term by term:",
-                  " + ".join("d/d" + name + "(" + plain(term) + ")" for term in terms)]
-    for term in terms:
-        coefficient, rest = term.as_coeff_Mul()
-        power = rest.as_base_exp()
-        if power[0] == variable and power[1].is_number:
-            rule = ("Use the power rule, d/d" + name + "(" + name + "^n) = n " + name +
-                    "^(n - 1), where n = " + plain(power[1]) + ":")
-        elif not term.has(variable):
-            rule = "The derivative of the constant " + plain(term) + " is zero:"
-        else:
-            rule = "Differentiate " + plain(term) + ":"
-        lines += [rule, "d/d" + name + "(" + plain(term) + ") = " + plain(sympy.diff(term,
-                                                                                        variable))]
-    result = sympy.simplify(sympy.diff(expression, variable))
-    lines.append("Answer: | \n | " + plain(result))
-    return lines
 
 
 # ---------------------------------------------------------------- the kinds of problem
@@ -216,13 +77,14 @@ def solve_equation(text):
     pods = [pod("Input", "Input interpretation", [plain_equation(left, right)])]
     if degree == 1:
         pods.append(pod("Solution", "Solution", texts, steps_state=True))
-        return pods, {"Solution": lambda: linear_steps(left, right, variable)}
+        return pods, {"Solution": lambda: AnswerSteps.linear_steps(left, right, variable)}
     if degree == 2:
         title = "Real solutions" if all(s.is_real for s in solutions) else "Complex solutions"
         pods.append(pod("Solution", title, texts, steps_state=True))
-        return pods, {"Solution": lambda: quadratic_steps(left, right, variable)}
-    pods.append(pod("Solution", "Solutions", texts))
-    return pods, {}
+    else:
+        factorable = degree is not None and AnswerSteps.factorable(equation, variable)
+        pods.append(pod("Solution", "Solutions", texts, steps_state=factorable))
+    return pods, {"Solution": lambda: AnswerSteps.polynomial_steps(left, right, variable)}
 
 
 def solve_system(parts):
@@ -236,9 +98,11 @@ def solve_system(parts):
     solution = sympy.solve(equations, variables, dict=True)
     texts = [", ".join(plain_equation(v, answer[v]) for v in variables if v in answer)
              for answer in solution] or ["(no solutions exist)"]
+    stepped = len(variables) == 2 and AnswerSteps.linear_system(equations, variables) is not None
     return [pod("Input", "Input interpretation",
                 [" and ".join(plain_equation(eq.lhs, eq.rhs) for eq in equations)]),
-            pod("Solution", "Solution", texts)], {}
+            pod("Solution", "Solution", texts, steps_state=stepped)], \
+        {"Solution": lambda: AnswerSteps.system_steps(equations, variables, texts[0])}
 
 
 def solve_inequality(relation):
@@ -249,8 +113,14 @@ def solve_inequality(relation):
     variable = variable_of(left - right)
     solution = sympy.solve_univariate_inequality(operators[symbol](left, right), variable,
                                                  relational=False)
+    answer_text = interval_text(solution, variable)
+    difference = sympy.expand(left - right)
+    stepped = len(difference.free_symbols) == 1 and difference.is_polynomial(variable) and \
+        sympy.degree(difference, variable) in (1, 2)
     return [pod("Input", "Input", [plain(left) + " " + symbol + " " + plain(right)]),
-            pod("Solution", "Solution", [interval_text(solution, variable)])], {}
+            pod("Solution", "Solution", [answer_text], steps_state=stepped)], \
+        {"Solution": lambda: AnswerSteps.inequality_steps(left, symbol, right, variable,
+                                                          answer_text)}
 
 
 def interval_text(solution, variable):
@@ -266,10 +136,10 @@ def interval_text(solution, variable):
             texts.append(name + " element " + plain(piece))
             continue
         lower = "" if piece.start == -sympy.oo else plain(piece.start) + \
-            (" < " if piece.left_open else "<=")
-        upper = "" if piece.end == sympy.oo else (" < " if piece.right_open else "<=") + \
+            (" < " if piece.left_open else " <= ")
+        upper = "" if piece.end == sympy.oo else (" < " if piece.right_open else " <= ") + \
             plain(piece.end)
-        texts.append((lower + name + upper).replace("<=", "<="))
+        texts.append(lower + name + upper)
     return " or ".join(texts)
 
 
@@ -280,7 +150,7 @@ def derivative(text):
     return [pod("Input", "Derivative", ["d/d" + variable.name + "(" + plain(expression) + ") = " +
                                          plain(result)], steps_state=False),
             pod("Result", "Derivative", [plain(result)], steps_state=True)], \
-        {"Result": lambda: derivative_steps(expression, variable)}
+        {"Result": lambda: AnswerSteps.derivative_steps(expression, variable)}
 
 
 def integral(text):
@@ -320,8 +190,12 @@ def expression_pods(text, how):
         return [pod("Input", "Input", [plain(expression)]),
                 pod("Result", "Result", [plain(sympy.factor(expression))])], {}
     simplified = sympy.simplify(expression)
-    pods = [pod("Input", "Input", [plain(expression)]), pod("Result", "Result",
-                                                            [plain(simplified)])]
+    steps = None
+    if how is None and not expression.free_symbols:
+        steps = AnswerSteps.fraction_steps if AnswerArithmetic.is_fraction_sum(text) else \
+            AnswerSteps.arithmetic_steps if AnswerArithmetic.is_stepped(text) else None
+    pods = [pod("Input", "Input", [plain(expression)]),
+            pod("Result", "Result", [plain(simplified)], steps_state=steps is not None)]
     if how is None and expression.free_symbols and simplified.is_polynomial():
         factored = sympy.factor(simplified)
         if factored != simplified:
@@ -329,7 +203,7 @@ def expression_pods(text, how):
     if how is None and not expression.free_symbols and not simplified.is_Integer:
         pods.append(pod("DecimalApproximation", "Decimal approximation",
                         [str(sympy.N(simplified, 15))]))
-    return pods, {}
+    return pods, {"Result": lambda: steps(text)} if steps else {}
 
 
 COMMANDS = [
@@ -367,15 +241,77 @@ def answer_pods(text):
     return expression_pods(text, None)
 
 
+# ---------------------------------------------------------------- plots
+
+
+def plot_subject(text):
+    """What the plot pod of `text` draws: ("RootPlot", the difference of an equation's sides)
+    for an equation of one variable, ("Plot", the function) for an expression of one variable,
+    or None."""
+    text = text.strip()
+    if split_relation(text) or any(pattern.match(text.lower()) for pattern, _ in COMMANDS[1:]) \
+            or text.lower().startswith(("lim", "solve")) or text.count("=") > 1:
+        return None
+    if "=" in text:
+        left_text, _, right_text = text.partition("=")
+        expression, pod_id = parse(left_text) - parse(right_text), "RootPlot"
+    else:
+        expression, pod_id = parse(text), "Plot"
+    if len(expression.free_symbols) != 1:
+        return None
+    return pod_id, expression, next(iter(expression.free_symbols))
+
+
+def plot_pod(text, pod_id, base):
+    address = base + "?" + urllib.parse.urlencode({"input": text, "podid": pod_id})
+    entry = pod(pod_id, "Root plot" if pod_id == "RootPlot" else "Plot", [""])
+    entry["subpods"][0]["img"] = {"src": address, "alt": "", "title": "",
+                                  "width": AnswerPlot.WIDTH, "height": AnswerPlot.HEIGHT,
+                                  "type": "Default"}
+    return entry
+
+
+def plot_reply(text, pod_id):
+    """{"png": the picture in Base64} of the plot pod `pod_id` of `text`, or no result."""
+    subject = plot_subject(text)
+    if subject is None or subject[0] != pod_id:
+        return no_result()
+    _, expression, variable = subject
+    marked = []
+    if pod_id == "RootPlot":
+        marked = [root for root in sympy.solve(expression, variable)
+                  if root.is_real and root.is_finite]
+    return {"png": base64.b64encode(AnswerPlot.plot_png(expression, variable, marked))
+            .decode("ascii")}
+
+
+# ---------------------------------------------------------------- a request
+
+
+def steps_text(maker):
+    """The steps subpod's text; a maker that cannot explain its pod says so, as the service
+    does."""
+    try:
+        return "\n".join(maker())
+    except NoResult:
+        return STEPS_UNAVAILABLE
+
+
 def answer(request):
     text = request.get("input")
     if not isinstance(text, str):
         return no_result()
+    pod_id, state = request.get("podId"), request.get("podState")
     try:
+        if request.get("plot") is True:
+            return plot_reply(text, pod_id)
         pods, steps = answer_pods(text)
+        base = request.get("plotAddress")
+        subject = plot_subject(text) if isinstance(base, str) and pods else None
     except Exception:  # SymPy raises many kinds for input it cannot handle: all mean no result
         return no_result()
-    pod_id, state = request.get("podId"), request.get("podState")
+    if subject:
+        pods.append(plot_pod(text, subject[0], base))
     if pod_id is None:
         return query_result(pods)
     chosen = [entry for entry in pods if entry["id"] == pod_id]
@@ -384,7 +320,7 @@ def answer(request):
     entry = chosen[0]
     if state == pod_id + "__" + STEPS_STATE and pod_id in steps:
         entry["subpods"].append({"title": "Possible intermediate steps",
-                                 "plaintext": "\n".join(steps[pod_id]())})
+                                 "plaintext": steps_text(steps[pod_id])})
         entry["numsubpods"] = len(entry["subpods"])
     return query_result([entry])
 

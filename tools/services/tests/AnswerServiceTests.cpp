@@ -1,6 +1,9 @@
 #include "Velmora/Solving/SolutionsRepository.hpp"
+#include "Velmora/Solving/WolframReply.hpp"
+#include "system/foundation/JSONDecoder.hpp"
 #include "system/foundation/PercentEncoding.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "system/ui/graphics/ImageCodec.hpp"
 #include "tools/services/tests/ServicesFixture.hpp"
 
 #include <gtest/gtest.h>
@@ -116,6 +119,158 @@ TEST_F(AnswerServiceTest, TheRepositoryGetsSolutionsAndStepsOfALinearAndAQuadrat
     }
 }
 
+// Each kind's steps, read by the app's repository: the titles that show the method and the last
+// step, which must be the pod's own answer (the worker checks each chain against SymPy).
+TEST_F(AnswerServiceTest, EveryKindGetsStepsThatEndAtItsAnswer) {
+    struct Case {
+        const char* problem;
+        std::vector<std::string> someTitles;
+        std::string lastStep;
+    };
+    const Case cases[] = {
+        {"2x+y=5, x-y=1",
+         {"Solve the first equation for y:", "Substitute -2 x + 5 for y in the second equation:",
+          "Substitute x = 2 into y = -2 x + 5:"},
+         "x = 2, y = 1"},
+        {"3x+2y=12, 5x-3y=1",
+         {"Multiply the first equation by 5 and the second by 3:",
+          "Subtract the second equation from the first to eliminate x:"},
+         "x = 2, y = 3"},
+        {"(2+3*4)^2-10/5",
+         {"Multiply and divide from left to right in the brackets:",
+          "Add and subtract from left to right in the brackets:", "Evaluate the powers and roots:",
+          "Multiply and divide from left to right:", "Add and subtract from left to right:"},
+         "194"},
+        {"9/12+12/9",
+         {"Put each term over the common denominator 36:",
+          "Combine the numerators over the common denominator:", "Cancel the common factor 3:"},
+         "25/12"},
+        {"2^3*2^2", {"Evaluate the powers and roots:"}, "32"},
+        {"sqrt(50)+sqrt(4)",
+         {"Write each root's number as a square times the rest:", "Evaluate the powers and roots:"},
+         "2 + 5 sqrt(2)"},
+        {"5-2x>=1",
+         {"Subtract 5 from both sides:", "Divide both sides by -2 and reverse the inequality:"},
+         "x <= 2"},
+        {"x^2-5x+6<=0",
+         {"Find where x^2 - 5 x + 6 = 0:", "Test a point in each interval the roots mark off:"},
+         "2 <= x <= 3"},
+        {"x^3-6x^2+11x-6=0",
+         {"Factor the left hand side:", "Split into 3 equations:"},
+         "x = 1 or x = 2 or x = 3"},
+    };
+    velmora::SolutionsRepository repository(environment());
+    for (const auto& problem : cases) {
+        SCOPED_TRACE(problem.problem);
+        const auto solutions = run(repository.solutions(problem.problem));
+        ASSERT_FALSE(solutions.empty());
+        ASSERT_TRUE(solutions.front().stepsId.has_value());
+        const auto steps = run(repository.steps(solutions.front().queryText, solutions.front().id,
+                                                *solutions.front().stepsId));
+        ASSERT_FALSE(steps.empty());
+        std::vector<std::string> titles;
+        for (const SolutionStep& step : steps) {
+            titles.push_back(step.title);
+        }
+        for (const auto& title : problem.someTitles) {
+            EXPECT_NE(std::find(titles.begin(), titles.end(), title), titles.end()) << title;
+        }
+        EXPECT_EQ(steps.back().original, problem.lastStep);
+        // the pod gives several answers as subpods, joined by "\n"; the last step by " or "
+        std::string answers = solutions.front().original;
+        for (auto at = answers.find("\\n"); at != std::string::npos; at = answers.find("\\n")) {
+            answers.replace(at, 2, " or ");
+        }
+        EXPECT_EQ(answers, problem.lastStep);
+    }
+}
+
+// Steps asked for a pod whose problem has no method here get the service's own "unavailable"
+// text, which the repository turns into its error, rather than an empty reply.
+TEST_F(AnswerServiceTest, StepsWithoutAMethodAreUnavailable) {
+    const auto& appId = configuration().key("answerAppId");
+    const auto reply = ask("x^2+y^2=1, x*y=3", appId, "Solution");
+    const auto lines = texts(reply["queryresult"]["pods"][0]);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "(step-by-step solution unavailable)");
+}
+
+// An equation or function of one variable gets a plot pod: an image subpod whose address is on
+// the host the query went to and gives a PNG of the stated size; the app reads it as an image
+// solution.
+TEST_F(AnswerServiceTest, OneVariableProblemsGetAPlotPodWithAPngOnTheServicesHost) {
+    const auto& appId = configuration().key("answerAppId");
+    const std::string origin = configuration().baseURL("answers").substr(
+        0, configuration().baseURL("answers").find("/answers"));
+    struct Case {
+        const char* input;
+        const char* podId; // empty: no plot pod
+    };
+    const Case cases[] = {
+        {"2x+3=7", "RootPlot"},    {"x^2-4x", "Plot"}, {"2x+y=5, x-y=1", ""}, {"2+3", ""},
+        {"derivative of x^3", ""},
+    };
+    for (const auto& problem : cases) {
+        SCOPED_TRACE(problem.input);
+        const auto reply = ask(problem.input, appId);
+        const auto& pods = reply["queryresult"]["pods"];
+        const auto plot = std::find_if(pods.begin(), pods.end(), [](const auto& entry) {
+            return entry["id"] == "RootPlot" || entry["id"] == "Plot";
+        });
+        if (std::string(problem.podId).empty()) {
+            EXPECT_EQ(plot, pods.end());
+            continue;
+        }
+        ASSERT_NE(plot, pods.end());
+        EXPECT_EQ((*plot)["id"], problem.podId);
+        const auto& image = (*plot)["subpods"][0]["img"];
+        const std::string address = image["src"];
+        ASSERT_TRUE(address.starts_with(origin + "/answers/v2/plot?")) << address;
+
+        const auto picture = client()->Get(address.substr(origin.size()));
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->status, 200);
+        EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
+        const auto decoded = sys::ui::ImageCodec::decode(
+            std::vector<std::uint8_t>(picture->body.begin(), picture->body.end()));
+        EXPECT_EQ(decoded.size(),
+                  (sys::ui::Size{image["width"].get<double>(), image["height"].get<double>()}));
+
+        const auto solutions =
+            velmora::WolframReply::solutions(sys::JSONDecoder::parse(reply.dump()), problem.input);
+        const auto solution =
+            std::find_if(solutions.begin(), solutions.end(),
+                         [&](const auto& entry) { return entry.id == problem.podId; });
+        ASSERT_NE(solution, solutions.end());
+        EXPECT_TRUE(solution->isImageSolution());
+        EXPECT_EQ(solution->imageUrl, address);
+    }
+}
+
+TEST_F(AnswerServiceTest, PlotsThatCannotBeDrawnAndOddHostsGetNoPicture) {
+    for (const std::string query :
+         {"?input=hello%20world&podid=Plot", "?input=2x%2B3%3D7&podid=Plot", "?input=2x%2B3%3D7",
+          "?podid=RootPlot", "?input=1%2Fx&podid=Plot"}) {
+        SCOPED_TRACE(query);
+        const auto picture = client()->Get(
+            pathOf("answers").substr(0, pathOf("answers").find("/query")) + "/plot" + query);
+        ASSERT_TRUE(picture);
+        if (query.find("1%2Fx") != std::string::npos) {
+            EXPECT_EQ(picture->status, 200) << "a pole is cut off, the rest is drawn";
+            continue;
+        }
+        EXPECT_EQ(picture->status, 404);
+        EXPECT_EQ(nlohmann::json::parse(picture->body)["queryresult"]["error"]["code"], "404");
+    }
+    const auto reply = client()->Get(
+        pathOf("answers") + "?appid=" + configuration().key("answerAppId") + "&input=2x%2B3%3D7",
+        {{"Host", "elsewhere.example/@x"}});
+    ASSERT_TRUE(reply);
+    const auto pods = nlohmann::json::parse(reply->body)["queryresult"]["pods"];
+    EXPECT_FALSE(std::any_of(pods.begin(), pods.end(),
+                             [](const auto& entry) { return entry["id"] == "RootPlot"; }));
+}
+
 TEST_F(AnswerServiceTest, EachKindOfProblemGetsItsResultPod) {
     struct Case {
         const char* input;
@@ -126,8 +281,9 @@ TEST_F(AnswerServiceTest, EachKindOfProblemGetsItsResultPod) {
     const Case cases[] = {
         {"3(x-1)=2x+5", "Solution", {"x = 8"}, true},
         {"x^2+2x-4=0", "Solution", {"x = -1 + sqrt(5)", "x = -sqrt(5) - 1"}, true},
-        {"2x+y=5, x-y=1", "Solution", {"x = 2, y = 1"}, false},
-        {"x^2-4>0", "Solution", {"x < -2 or 2 < x"}, false},
+        {"2x+y=5, x-y=1", "Solution", {"x = 2, y = 1"}, true},
+        {"x^2-4>0", "Solution", {"x < -2 or 2 < x"}, true},
+        {"x^2 >= 9", "Solution", {"x <= -3 or 3 <= x"}, true},
         {"simplify (x^2-1)/(x-1)", "Result", {"x + 1"}, false},
         {"factor x^2-5x+6", "Result", {"(x - 3) (x - 2)"}, false},
         {"derivative of x^3+2x", "Result", {"3 x^2 + 2"}, true},

@@ -6,6 +6,7 @@
 #include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubePrivacyPolicyViewController.hpp"
 #include "Velmora/Share/ShareManager.hpp"
 #include "Velmora/Solutions/HeaderCell.hpp"
+#include "Velmora/Solutions/SolutionImageSectionPresenter.hpp"
 #include "system/defaults/UserDefaults.hpp"
 #include "system/foundation/Unicode.hpp"
 #include "system/runtime/MainLoop.hpp"
@@ -192,6 +193,27 @@ TEST_F(PagerRoadTest, SolvedProblemPagesRelatedContentAndSharesAPicture) {
     EXPECT_GT(colours.size(), 3u) << "the shared picture is not blank";
     EXPECT_EQ(pager->shareView->solutionTitleTxt->text(),
               sys::unicode::uppercased(solutions.front().title));
+
+    // The function's plot page downloaded its picture from the answer service.
+    std::shared_ptr<velmora::SolutionImageSectionPresenter> plot;
+    for (const auto& page : pager->pages->orderedViewControllers) {
+        if (!page->adapter || !page->adapter->items) {
+            continue;
+        }
+        for (const auto& section : *page->adapter->items) {
+            if (auto image =
+                    std::dynamic_pointer_cast<velmora::SolutionImageSectionPresenter>(section)) {
+                plot = image;
+            }
+        }
+    }
+    ASSERT_TRUE(plot) << "the function of one variable has a plot page";
+    EXPECT_EQ(plot->title(), "Plot");
+    ASSERT_TRUE(waitFor([&] {
+        return plot->imageEntity()->image || plot->imageEntity()->loadingFailed;
+    })) << "the plot's picture did not come";
+    ASSERT_TRUE(plot->imageEntity()->image) << "the plot's picture failed to load";
+    EXPECT_EQ(plot->imageEntity()->image->size(), (sys::ui::Size{720, 480}));
 }
 
 } // namespace
