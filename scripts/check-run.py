@@ -33,11 +33,18 @@ def blank_or_broken(path):
     return None
 
 
+# What each local service must have received from the app.
+received_counts = {"analytics": ("events", "sessions", "batches"),
+                   "diagnostics": ("events", "batches", "setups")}
+
 failures = []
 solved = {}
+services = None
 for line in sys.stdin:
     event = json.loads(line)
-    if event.get("event") == "solved":
+    if event.get("event") == "services":
+        services = event
+    elif event.get("event") == "solved":
         solved[pathlib.Path(event["photo"]).name] = event
     elif event.get("event") in ("error", "unrecognised", "failure"):
         failures.append(f"{event.get('photo', 'run')}: {event.get('reason', event['event'])}")
@@ -57,6 +64,18 @@ for name, want in expected.items():
         reason = blank_or_broken(picture)
         if reason:
             failures.append(f"{name}: {picture}: {reason}")
+
+if services is None:
+    failures.append("run: no report of what the local services received")
+else:
+    for service, names in received_counts.items():
+        got = services.get(service, {})
+        for name in names:
+            if not got.get(name, 0) > 0:
+                failures.append(f"{service}: received {got.get(name, 0)} {name}")
+    refused = services.get("analytics", {}).get("signatureFailures", 0)
+    if refused != 0:
+        failures.append(f"analytics: {refused} uploads refused for their signature")
 
 for failure in failures:
     print("check-run:", failure, file=sys.stderr)

@@ -1,5 +1,7 @@
 #include "Velmora/App/AppBuildSettings.hpp"
 
+#include "libs/bootstrap/BuildSettings.hpp"
+
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -50,6 +52,20 @@ sys::URL AppBuildSettings::defaultArticleSourceWebsite() {
     return absoluteURL(VELMORA_ARTICLE_SOURCE_URL, "build settings", "the articles' source");
 }
 
+sys::URL AppBuildSettings::defaultAnalyticsBaseURL() {
+    return absoluteURL(VELMORA_ANALYTICS_BASE_URL, "build settings",
+                       "the analytics service's base URL");
+}
+
+sys::URL AppBuildSettings::defaultDiagnosticsBaseURL() {
+    return absoluteURL(VELMORA_DIAGNOSTICS_BASE_URL, "build settings",
+                       "the diagnostics service's base URL");
+}
+
+std::string AppBuildSettings::defaultAnalyticsSigningKey() {
+    return wrapton::buildsettings::veskoWicketKey();
+}
+
 AppBuildSettings AppBuildSettings::fromFile(const std::filesystem::path& file) {
     const std::string origin = "app configuration " + file.string();
     std::ifstream stream(file);
@@ -82,6 +98,14 @@ AppBuildSettings AppBuildSettings::fromFile(const std::filesystem::path& file) {
                                                    origin, "the articles' base URL");
             settings.quizServerBaseURL = settings.articlesBaseURL;
         }
+        if (baseURLs.contains("analytics")) {
+            settings.analyticsBaseURL = absoluteURL(textMember(baseURLs, "analytics", origin),
+                                                    origin, "the analytics service's base URL");
+        }
+        if (baseURLs.contains("diagnostics")) {
+            settings.diagnosticsBaseURL = absoluteURL(textMember(baseURLs, "diagnostics", origin),
+                                                      origin, "the diagnostics service's base URL");
+        }
         if (baseURLs.contains("articleSource")) {
             settings.articleSourceWebsite = absoluteURL(
                 textMember(baseURLs, "articleSource", origin), origin, "the articles' source");
@@ -104,6 +128,9 @@ AppBuildSettings AppBuildSettings::fromFile(const std::filesystem::path& file) {
         if (keys.contains("webAppSignaturePublicKey")) {
             settings.webAppSignaturePublicKey =
                 textMember(keys, "webAppSignaturePublicKey", origin);
+        }
+        if (keys.contains("analyticsWicketKey")) {
+            settings.analyticsSigningKey = textMember(keys, "analyticsWicketKey", origin);
         }
     }
     return settings;
