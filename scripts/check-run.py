@@ -40,10 +40,13 @@ received_counts = {"analytics": ("events", "sessions", "batches"),
 failures = []
 solved = {}
 services = None
+staff = None
 for line in sys.stdin:
     event = json.loads(line)
     if event.get("event") == "services":
         services = event
+    elif event.get("event") == "staff":
+        staff = event
     elif event.get("event") == "solved":
         solved[pathlib.Path(event["photo"]).name] = event
     elif event.get("event") in ("error", "unrecognised", "failure"):
@@ -64,6 +67,16 @@ for name, want in expected.items():
         reason = blank_or_broken(picture)
         if reason:
             failures.append(f"{name}: {picture}: {reason}")
+
+if staff is None:
+    failures.append("run: the staff menu was not used")
+else:
+    if staff.get("alert") != "Success":
+        failures.append(f"staff menu: {staff.get('item')} answered {staff.get('alert')!r}")
+    for picture in staff.get("screenshots", []):
+        reason = blank_or_broken(picture)
+        if reason:
+            failures.append(f"staff menu: {picture}: {reason}")
 
 if services is None:
     failures.append("run: no report of what the local services received")

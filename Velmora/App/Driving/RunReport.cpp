@@ -134,6 +134,29 @@ void RunReport::summary(const RunSummary& summary) {
          << std::flush;
 }
 
+void RunReport::staffMenuUsed(const std::string& item, const std::string& alert,
+                              const std::vector<std::filesystem::path>& screenshots) {
+    if (format_ == Format::jsonLines) {
+        nlohmann::json pictures = nlohmann::json::array();
+        for (const auto& picture : screenshots) {
+            pictures.push_back(picture.string());
+        }
+        out_ << nlohmann::json{{"event", "staff"},
+                               {"item", item},
+                               {"alert", alert},
+                               {"screenshots", pictures}}
+                    .dump()
+             << '\n'
+             << std::flush;
+        return;
+    }
+    out_ << "staff menu: " << item << ": " << alert << '\n';
+    for (const auto& picture : screenshots) {
+        out_ << "  " << picture.string() << '\n';
+    }
+    out_ << std::flush;
+}
+
 void RunReport::servicesReceived(const nlohmann::json& status) {
     if (format_ == Format::jsonLines) {
         nlohmann::json line{{"event", "services"}};

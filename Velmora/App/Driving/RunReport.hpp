@@ -55,6 +55,10 @@ public:
                            const std::string& message = {});
     void solved(const PhotoResult& result);
     void summary(const RunSummary& summary);
+    // A staff item of the secret menu was used: its path, the title of the alert that answered
+    // and the pictures of the screens on the way.
+    void staffMenuUsed(const std::string& item, const std::string& alert,
+                       const std::vector<std::filesystem::path>& screenshots);
     // What the local services received: their status (ServicesReceipt.hpp), empty when they
     // gave none.
     void servicesReceived(const nlohmann::json& status);

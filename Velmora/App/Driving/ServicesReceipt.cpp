@@ -58,15 +58,20 @@ long long receivedCount(const nlohmann::json& status, const char* service, const
     return value.is_number_integer() ? value.get<long long>() : 0;
 }
 
-std::optional<sys::URL> servicesStatusURL(const std::filesystem::path& configurationFile) {
+std::optional<std::string> configurationText(const std::filesystem::path& configurationFile,
+                                             const char* group, const char* name) {
     std::ifstream in(configurationFile);
     const auto document = nlohmann::json::parse(in, nullptr, false);
-    if (!document.is_object() || !document.contains("baseURLs") ||
-        !document["baseURLs"].is_object()) {
+    if (!document.is_object() || !document.contains(group) || !document[group].is_object()) {
         return std::nullopt;
     }
-    const auto status = document["baseURLs"].value("status", nlohmann::json());
-    return status.is_string() ? sys::URL::fromString(status.get<std::string>()) : std::nullopt;
+    const auto text = document[group].value(name, nlohmann::json());
+    return text.is_string() ? std::optional(text.get<std::string>()) : std::nullopt;
+}
+
+std::optional<sys::URL> servicesStatusURL(const std::filesystem::path& configurationFile) {
+    const auto status = configurationText(configurationFile, "baseURLs", "status");
+    return status ? sys::URL::fromString(*status) : std::nullopt;
 }
 
 bool receivedFromTheApp(const nlohmann::json& status) {

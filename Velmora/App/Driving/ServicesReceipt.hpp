@@ -15,6 +15,11 @@
 
 namespace velmora::driving {
 
+// The text `name` of the object `group` in the services' configuration file; none when the
+// file has no such text.
+std::optional<std::string> configurationText(const std::filesystem::path& configurationFile,
+                                             const char* group, const char* name);
+
 // The status URL the configuration file names; none for a file that names none.
 std::optional<sys::URL> servicesStatusURL(const std::filesystem::path& configurationFile);
 

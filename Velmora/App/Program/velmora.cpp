@@ -73,7 +73,8 @@ void exitOnMainScreen(std::optional<std::string> screenshot) {
 // With a configuration of the local services, the report ends with what they received.
 int runScript(const std::vector<velmora::driving::ScriptStep>& steps, int reportDescriptor,
               const std::filesystem::path& screenshots, bool json,
-              const std::filesystem::path& work, const std::optional<sys::URL>& servicesStatus,
+              const std::filesystem::path& work,
+              const std::optional<std::filesystem::path>& servicesConfiguration,
               const std::shared_ptr<velmora::AppDelegate>& delegate) {
     __gnu_cxx::stdio_filebuf<char> reportBuffer(reportDescriptor, std::ios::out);
     std::ostream out(&reportBuffer);
@@ -83,8 +84,14 @@ int runScript(const std::vector<velmora::driving::ScriptStep>& steps, int report
     application.setDelegate(delegate);
     application.launch();
     const auto pace = velmora::driving::Pace::realTime();
-    velmora::driving::ScriptRun run([delegate] { return delegate->window(); }, pace,
-                                    {screenshots, work}, report);
+    velmora::driving::ScriptRun::Options options{screenshots, work};
+    std::optional<sys::URL> servicesStatus;
+    if (servicesConfiguration) {
+        options.staff = velmora::driving::staffAccess(*servicesConfiguration);
+        servicesStatus = velmora::driving::servicesStatusURL(*servicesConfiguration);
+    }
+    velmora::driving::ScriptRun run([delegate] { return delegate->window(); }, pace, options,
+                                    report);
     const int status = run.run(steps);
     if (status == 0 && servicesStatus) {
         report.servicesReceived(velmora::driving::awaitServicesReceipt(*servicesStatus, pace,
@@ -111,10 +118,10 @@ int main(int argc, char** argv) {
     }
     velmora::VLApplication::makePrincipalClass();
     std::optional<velmora::AppBuildSettings> settings;
-    std::optional<sys::URL> servicesStatus;
+    std::optional<std::filesystem::path> configurationFile;
     try {
         const auto file = velmora::AppBuildSettings::configurationFile(argc, argv);
-        servicesStatus = file ? velmora::driving::servicesStatusURL(*file) : std::nullopt;
+        configurationFile = file;
         settings = file ? velmora::AppBuildSettings::fromFile(*file)
                         : velmora::AppBuildSettings::fromBuild();
     } catch (const velmora::AppConfigurationError& error) {
@@ -172,10 +179,11 @@ int main(int argc, char** argv) {
     auto delegate =
         std::make_shared<velmora::AppDelegate>(velmora::AppDelegateEnvironment::live(*settings));
     const int status =
-        script ? runScript(*script, reportDescriptor,
-                           optionValue(argc, argv, "--screenshots").value_or("screenshots"),
-                           hasOption(argc, argv, "--json"), work->path(), servicesStatus, delegate)
-               : sys::ui::applicationMain(argc, argv, delegate);
+        script
+            ? runScript(*script, reportDescriptor,
+                        optionValue(argc, argv, "--screenshots").value_or("screenshots"),
+                        hasOption(argc, argv, "--json"), work->path(), configurationFile, delegate)
+            : sys::ui::applicationMain(argc, argv, delegate);
     // The platform's application main never returns: the process ends here as an app's process
     // ends, without tearing down the live clients, whose pool threads may still be at work.
     std::cout.flush();
