@@ -38,6 +38,16 @@ received_counts = {"analytics": ("events", "sessions", "batches"),
                    "diagnostics": ("events", "batches", "setups")}
 
 failures = []
+
+
+def check_pictures(what, pictures):
+    """A failure of `what` for each picture that is not a PNG with something on it."""
+    for picture in pictures:
+        reason = blank_or_broken(picture)
+        if reason:
+            failures.append(f"{what}: {picture}: {reason}")
+
+
 solved = {}
 services = None
 staff = None
@@ -63,20 +73,14 @@ for name, want in expected.items():
                for answer in solution["text"].replace("\\n", "\n").split("\n") if answer.strip()]
     if answers != want["answers"]:
         failures.append(f"{name}: answers {answers}, expected {want['answers']}")
-    for picture in got["screenshots"] + [got["shared"]]:
-        reason = blank_or_broken(picture)
-        if reason:
-            failures.append(f"{name}: {picture}: {reason}")
+    check_pictures(name, got["screenshots"] + [got["shared"]])
 
 if staff is None:
     failures.append("run: the staff menu was not used")
 else:
     if staff.get("alert") != "Success":
         failures.append(f"staff menu: {staff.get('item')} answered {staff.get('alert')!r}")
-    for picture in staff.get("screenshots", []):
-        reason = blank_or_broken(picture)
-        if reason:
-            failures.append(f"staff menu: {picture}: {reason}")
+    check_pictures("staff menu", staff.get("screenshots", []))
 
 if services is None:
     failures.append("run: no report of what the local services received")
