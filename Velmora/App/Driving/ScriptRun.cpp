@@ -119,6 +119,11 @@ int ScriptRun::run(const std::vector<ScriptStep>& steps) {
             usePhoto(step.file);
             continue;
         }
+        if (step.kind == StepKind::staff) {
+            finishPhoto();
+            useStaffMenu();
+            continue;
+        }
         if (!photo_ || photo_->failed) {
             continue;
         }
@@ -156,6 +161,7 @@ void ScriptRun::perform(const ScriptStep& step) {
         return timed("history", [this] { history(); });
     case StepKind::launch:
     case StepKind::photo:
+    case StepKind::staff:
         return;
     }
 }
@@ -185,6 +191,22 @@ void ScriptRun::waitOrThrow(const std::function<bool()>& done, const std::string
     }
     if (!came) {
         throw PhotoFailure(what + " did not come");
+    }
+}
+
+void ScriptRun::useStaffMenu() {
+    const auto start = Clock::now();
+    const double processorStart = processorSeconds();
+    try {
+        if (!options_.staff) {
+            throw std::runtime_error("the configuration names no local backend with its secret");
+        }
+        const auto use =
+            driving::useStaffMenu(window_, pace_, *options_.staff, options_.screenshots);
+        report_.stage("staff menu", secondsSince(start), {}, processorSeconds() - processorStart);
+        report_.staffMenuUsed(use.item, use.alert, use.screenshots);
+    } catch (const std::exception& failure) {
+        report_.photoFailed("staff menu", failure.what());
     }
 }
 
