@@ -113,6 +113,10 @@ AppBuildSettings AppBuildSettings::fromFile(const std::filesystem::path& file) {
             settings.diagnosticsBaseURL = absoluteURL(textMember(baseURLs, "diagnostics", origin),
                                                       origin, "the diagnostics service's base URL");
         }
+        if (baseURLs.contains("encyclopedia")) {
+            settings.encyclopediaSite = absoluteURL(textMember(baseURLs, "encyclopedia", origin),
+                                                    origin, "the encyclopedia's site");
+        }
         if (baseURLs.contains("articleSource")) {
             settings.articleSourceWebsite = absoluteURL(
                 textMember(baseURLs, "articleSource", origin), origin, "the articles' source");

@@ -44,6 +44,9 @@ struct AppBuildSettings {
     sys::URL quizServerBaseURL = defaultQuizServerBaseURL();
     // The site the articles' "copyright" link opens.
     sys::URL articleSourceWebsite = defaultArticleSourceWebsite();
+    // The encyclopedia that every language's searches and article pages go to, when the
+    // configuration names one; else each language's own edition of the real encyclopedia.
+    std::optional<sys::URL> encyclopediaSite = std::nullopt;
     // The Ed25519 public key (Base64 of its DER structure) that verifies downloaded web-app
     // bundles; empty when the build names none, and then no download is trusted.
     std::string webAppSignaturePublicKey = {};
@@ -63,8 +66,9 @@ struct AppBuildSettings {
     // The build's own values (CMake cache).
     static AppBuildSettings fromBuild();
     // The build's values with the members of the JSON object in `file` over them:
-    // "appStoreID" (text), "baseURLs" → "backend", "ads", "appServer" (the articles and quiz
-    // services), "articleSource", "analytics" and "diagnostics" (absolute URL texts), "caFile",
+    // "appStoreID" (text), "baseURLs" → "backend", "ads", "appServer" (the articles, quiz and
+    // statistics services), "encyclopedia", "articleSource", "analytics" and "diagnostics"
+    // (absolute URL texts), "caFile",
     // "cameraPhotos" and "photoLibrary" (texts), "keys" → "webAppSignaturePublicKey" and
     // "analyticsWicketKey" (texts); other members are ignored. Throws AppConfigurationError on an
     // unreadable file, a document that is not an object, or a member of the wrong type.

@@ -19,6 +19,7 @@ TEST(AppBuildSettings, ReadsTheBackendAndAuthorityOfTheServicesConfiguration) {
             "answers": "https://127.0.0.1:4443/answers/", "ads": "http://127.0.0.1:4450",
             "appServer": "https://127.0.0.1:4443/app",
             "articleSource": "https://127.0.0.1:4443/app/source",
+            "encyclopedia": "https://127.0.0.1:4443",
             "analytics": "http://127.0.0.1:4460", "diagnostics": "http://127.0.0.1:4470"},
             "keys": {"answerAppId": "k", "webAppSignaturePublicKey": "MCowBQYDK2VwAyEA",
                      "analyticsWicketKey": "shared-by-the-services"},
@@ -27,6 +28,9 @@ TEST(AppBuildSettings, ReadsTheBackendAndAuthorityOfTheServicesConfiguration) {
     EXPECT_EQ(settings.articlesBaseURL.absoluteString(), "https://127.0.0.1:4443/app");
     EXPECT_EQ(settings.quizServerBaseURL.absoluteString(), "https://127.0.0.1:4443/app");
     EXPECT_EQ(settings.articleSourceWebsite.absoluteString(), "https://127.0.0.1:4443/app/source");
+    ASSERT_TRUE(settings.encyclopediaSite);
+    EXPECT_EQ(settings.encyclopediaSite->absoluteString(), "https://127.0.0.1:4443");
+    EXPECT_FALSE(AppBuildSettings::fromFile(write("{}")).encyclopediaSite);
     EXPECT_EQ(AppBuildSettings::fromFile(write("{}")).articlesBaseURL,
               AppBuildSettings::defaultArticlesBaseURL());
     EXPECT_EQ(settings.caFile, std::filesystem::path("/data/ca.pem"));
@@ -52,7 +56,8 @@ TEST(AppBuildSettings, ReadsTheBackendAndAuthorityOfTheServicesConfiguration) {
           R"({"cameraPhotos": 1})", R"({"baseURLs": {"appServer": "app"}})",
           R"({"baseURLs": {"articleSource": 1}})", R"({"keys": []})",
           R"({"keys": {"webAppSignaturePublicKey": 7}})", R"({"baseURLs": {"analytics": "a"}})",
-          R"({"baseURLs": {"diagnostics": 2}})", R"({"keys": {"analyticsWicketKey": 1}})"}) {
+          R"({"baseURLs": {"diagnostics": 2}})", R"({"baseURLs": {"encyclopedia": "w"}})",
+          R"({"keys": {"analyticsWicketKey": 1}})"}) {
         EXPECT_THROW(AppBuildSettings::fromFile(write(bad)), AppConfigurationError) << bad;
     }
     EXPECT_THROW(AppBuildSettings::fromFile(folder.path() / "missing.json"), AppConfigurationError);
