@@ -257,9 +257,8 @@ TEST_F(AppLaunchTest, APersonGoesThroughTheFirstLaunchThenTheProgramRelaunchesTo
     const auto back =
         sys::ui::testing::findBarButton(window, *page->navigationItem()->leftBarButtonItem());
     ASSERT_TRUE(back) << sys::ui::testing::viewTree(*window);
-    ASSERT_TRUE(sys::ui::testing::tap(*back))
-        << "the back item is in a finger's reach\n"
-        << sys::ui::testing::viewTree(*window);
+    ASSERT_TRUE(sys::ui::testing::tap(*back)) << "the back item is in a finger's reach\n"
+                                              << sys::ui::testing::viewTree(*window);
     settle();
     EXPECT_EQ(list->navigationController()->topViewController(), list);
     card = std::dynamic_pointer_cast<velmora::articles::ArticleCell>(
