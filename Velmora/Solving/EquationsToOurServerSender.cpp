@@ -27,7 +27,7 @@ const sys::URL& EquationsToOurServerSender::defaultEndpoint() {
 }
 
 void EquationsToOurServerSender::send(const std::string& query) {
-    send(query, defaultEndpoint(), sys::mainLoop());
+    send(query, defaultEndpoint(), sys::currentMainLoopExecutor());
 }
 
 void EquationsToOurServerSender::send(const std::string& query, const sys::URL& endpoint,
