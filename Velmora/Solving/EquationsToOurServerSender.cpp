@@ -25,7 +25,7 @@ sys::URL EquationsToOurServerSender::defaultEndpoint() {
 }
 
 void EquationsToOurServerSender::send(const std::string& query) {
-    send(query, defaultEndpoint(), sys::mainLoop());
+    send(query, defaultEndpoint(), sys::currentMainLoopExecutor());
 }
 
 void EquationsToOurServerSender::send(const std::string& query, const sys::URL& endpoint,

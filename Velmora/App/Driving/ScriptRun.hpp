@@ -61,6 +61,9 @@ private:
     void recognise();
     void solve();
     void page();
+    /// True once every picture row on screen of the solution shown has its picture or has
+    /// failed to load it.
+    bool picturesShown() const;
     void openSteps();
     void share();
     void history();
