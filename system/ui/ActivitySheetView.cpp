@@ -64,7 +64,7 @@ Appearance appearanceOf(const std::string& type) {
         return {"Save Image", actionFill, actionGlyph, "\u2913", true};
     }
     if (type == ActivityType::print) {
-        return {"Print", actionFill, actionGlyph, "\u2399", true};
+        return {"Print", actionFill, actionGlyph, "\U0001F5A8", true};
     }
     // An installed app's share extension: named by the last part of its type.
     const std::size_t dot = type.rfind('.');
