@@ -2,6 +2,7 @@
 
 #include "system/ui/ActivityItemProvider.hpp"
 #include "system/ui/ActivityViewController.hpp"
+#include "system/ui/SheetStyle.hpp"
 
 #include <algorithm>
 #include <any>
@@ -10,26 +11,12 @@ namespace sys::ui {
 
 namespace {
 
-constexpr double sheetMargin = 8;
 constexpr double cancelHeight = 57;
-constexpr double hairline = 0.5;
 constexpr double previewHeight = 76;
 constexpr double thumbnailSide = 52;
 constexpr double iconSide = 60;
 constexpr double choiceWidth = 76;
 constexpr double choiceHeight = 104;
-
-Color cardColor() {
-    return Color::dynamic(Color::sRGB(0.97, 0.97, 0.97, 1), Color::sRGB(0.17, 0.17, 0.18, 1));
-}
-
-Color hairlineColor() {
-    return Color::dynamic(Color::sRGB(0.8, 0.8, 0.82, 1), Color::sRGB(0.33, 0.33, 0.35, 1));
-}
-
-Color labelColor() {
-    return Color::dynamic(Color::black(), Color::white());
-}
 
 // How the sheet shows an activity: its name, its icon's colour and glyph, and whether it is one
 // of the platform's actions (the lower row) rather than a target that receives the items.
@@ -44,7 +31,7 @@ struct Appearance {
 Appearance appearanceOf(const std::string& type) {
     const Color white = Color::white();
     const Color actionFill = Color::dynamic(Color::white(), Color::sRGB(0.28, 0.28, 0.3, 1));
-    const Color actionGlyph = labelColor();
+    const Color actionGlyph = sheetstyle::labelColor();
     if (type == ActivityType::message) {
         return {"Messages", Color::sRGB(0.2, 0.78, 0.35, 1), white, "\u2026", false};
     }
@@ -100,7 +87,7 @@ std::shared_ptr<Button> makeChoice(const Appearance& look) {
     auto name = make<Label>();
     name->setText(look.name);
     name->setFont(Font::systemFont(11));
-    name->setTextColor(labelColor());
+    name->setTextColor(sheetstyle::labelColor());
     name->setTextAlignment(TextAlignment::center);
     name->setNumberOfLines(2);
     name->setUserInteractionEnabled(false);
@@ -111,7 +98,7 @@ std::shared_ptr<Button> makeChoice(const Appearance& look) {
 
 std::shared_ptr<View> makeLine() {
     auto line = make<View>();
-    line->setBackgroundColor(hairlineColor());
+    line->setBackgroundColor(sheetstyle::hairlineColor());
     return line;
 }
 
@@ -133,8 +120,8 @@ void ActivitySheetView::reload() {
         return;
     }
     card_ = make<View>();
-    card_->setBackgroundColor(cardColor());
-    card_->layer()->setCornerRadius(14);
+    card_->setBackgroundColor(sheetstyle::cardColor());
+    card_->layer()->setCornerRadius(sheetstyle::cornerRadius);
     card_->setClipsToBounds(true);
     addSubview(card_);
 
@@ -154,13 +141,13 @@ void ActivitySheetView::reload() {
     thumbnail_->setContentMode(ContentMode::scaleAspectFill);
     thumbnail_->setClipsToBounds(true);
     thumbnail_->layer()->setCornerRadius(8);
-    thumbnail_->setBackgroundColor(hairlineColor());
+    thumbnail_->setBackgroundColor(sheetstyle::hairlineColor());
     thumbnail_->setHidden(!picture);
     card_->addSubview(thumbnail_);
     text_ = make<Label>();
     text_->setText(text);
     text_->setFont(Font::systemFont(15, FontWeight::semibold));
-    text_->setTextColor(labelColor());
+    text_->setTextColor(sheetstyle::labelColor());
     text_->setNumberOfLines(2);
     card_->addSubview(text_);
     previewLine_ = makeLine();
@@ -184,8 +171,8 @@ void ActivitySheetView::reload() {
     rowLine_->setHidden(targets_.empty() || actions_.empty());
 
     cancelCard_ = make<View>();
-    cancelCard_->setBackgroundColor(cardColor());
-    cancelCard_->layer()->setCornerRadius(14);
+    cancelCard_->setBackgroundColor(sheetstyle::cardColor());
+    cancelCard_->layer()->setCornerRadius(sheetstyle::cornerRadius);
     cancelCard_->setClipsToBounds(true);
     addSubview(cancelCard_);
     cancelButton_ = make<Button>(ButtonType::system);
@@ -231,7 +218,7 @@ void ActivitySheetView::layoutSubviews() {
         return;
     }
     const Rect bounds = this->bounds();
-    const double width = std::min(bounds.width() - 2 * sheetMargin, 400.0);
+    const double width = std::min(bounds.width() - 2 * sheetstyle::margin, 400.0);
     const double x = bounds.minX() + (bounds.width() - width) / 2;
     const double inset = 16;
     const bool picture = !thumbnail_->isHidden();
@@ -239,18 +226,18 @@ void ActivitySheetView::layoutSubviews() {
         Rect{{inset, (previewHeight - thumbnailSide) / 2}, {thumbnailSide, thumbnailSide}});
     const double textX = picture ? inset + thumbnailSide + 12 : inset;
     text_->setFrame(Rect{{textX, 0}, {width - textX - inset, previewHeight}});
-    previewLine_->setFrame(Rect{{0, previewHeight}, {width, hairline}});
-    double y = previewHeight + hairline;
+    previewLine_->setFrame(Rect{{0, previewHeight}, {width, sheetstyle::hairline}});
+    double y = previewHeight + sheetstyle::hairline;
     y += layOutRow(targets_, y, width);
-    rowLine_->setFrame(Rect{{inset, y}, {width - inset, hairline}});
-    y += rowLine_->isHidden() ? 0 : hairline;
+    rowLine_->setFrame(Rect{{inset, y}, {width - inset, sheetstyle::hairline}});
+    y += rowLine_->isHidden() ? 0 : sheetstyle::hairline;
     y += layOutRow(actions_, y, width);
     y += 8;
 
-    double bottom = bounds.maxY() - std::max(sheetMargin, safeAreaInsets().bottom);
+    double bottom = bounds.maxY() - std::max(sheetstyle::margin, safeAreaInsets().bottom);
     cancelButton_->setFrame(Rect{{0, 0}, {width, cancelHeight}});
     cancelCard_->setFrame(Rect{{x, bottom - cancelHeight}, {width, cancelHeight}});
-    bottom -= cancelHeight + sheetMargin;
+    bottom -= cancelHeight + sheetstyle::margin;
     card_->setFrame(Rect{{x, bottom - y}, {width, y}});
 }
 
