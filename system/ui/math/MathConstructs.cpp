@@ -40,6 +40,9 @@ MathBox MathTypesetter::layoutFraction(const Fraction& fraction, StyleState styl
         (display ? c.fractionNumDisplayStyleGapMin : c.fractionNumeratorGapMin) * size;
     const double denominatorGap =
         (display ? c.fractionDenomDisplayStyleGapMin : c.fractionDenominatorGapMin) * size;
+    if (!fraction.rule) {
+        return stack(std::move(numerator), std::move(denominator), own);
+    }
     const double aboveRule = (shiftUp - numerator.descent) - (axis + thickness / 2);
     if (aboveRule < numeratorGap) {
         shiftUp += numeratorGap - aboveRule;
@@ -59,6 +62,31 @@ MathBox MathTypesetter::layoutFraction(const Fraction& fraction, StyleState styl
     bar.x = padding;
     bar.y = axis - thickness / 2;
     MathBox box = enclose({std::move(numerator), std::move(bar), std::move(denominator)});
+    box.width = width + 2 * padding;
+    return box;
+}
+
+// TeX's rule 15c: the parts of a fraction without a rule, kept apart by the stack gap.
+MathBox MathTypesetter::stack(MathBox top, MathBox bottom, StyleState style) const {
+    const MathConstants& c = constants_;
+    const double size = sizeOf(style);
+    const bool display = style.level == MathStyle::display;
+    double shiftUp = (display ? c.stackTopDisplayStyleShiftUp : c.stackTopShiftUp) * size;
+    double shiftDown =
+        (display ? c.stackBottomDisplayStyleShiftDown : c.stackBottomShiftDown) * size;
+    const double gapMin = (display ? c.stackDisplayStyleGapMin : c.stackGapMin) * size;
+    const double gap = (shiftUp - top.descent) - (bottom.ascent - shiftDown);
+    if (gap < gapMin) {
+        shiftUp += (gapMin - gap) / 2;
+        shiftDown += (gapMin - gap) / 2;
+    }
+    const double padding = nullDelimiterSpace * size;
+    const double width = std::max(top.width, bottom.width);
+    top.x = padding + (width - top.width) / 2;
+    top.y = shiftUp;
+    bottom.x = padding + (width - bottom.width) / 2;
+    bottom.y = -shiftDown;
+    MathBox box = enclose({std::move(top), std::move(bottom)});
     box.width = width + 2 * padding;
     return box;
 }
@@ -120,12 +148,14 @@ MathBox MathTypesetter::layoutDelimited(const Delimited& delimited, StyleState s
 }
 
 // TeX's rule 19: delimiters as tall as the body reaches from the axis, centred on it.
-MathBox MathTypesetter::fence(MathBox body, char32_t left, char32_t right, StyleState style) const {
+MathBox MathTypesetter::fence(MathBox body, char32_t left, char32_t right, StyleState style,
+                             bool fullHeight) const {
     const double size = sizeOf(style);
     const double axis = constants_.axisHeight * size;
     const double reach = std::max(body.ascent - axis, body.descent + axis);
     const double height =
-        std::max(2 * reach * delimiterFactor, 2 * reach - delimiterShortfall * size);
+        fullHeight ? 2 * reach
+                   : std::max(2 * reach * delimiterFactor, 2 * reach - delimiterShortfall * size);
     MathBox opening = delimiterBox(left, height, style);
     MathBox closing = delimiterBox(right, height, style);
     opening.role = BoxRole::leftDelimiter;
@@ -160,6 +190,9 @@ MathBox MathTypesetter::centredOnAxis(MathBox glyph, double size) const {
 MathBox MathTypesetter::layoutAccent(const Accent& accent, StyleState style) const {
     const double size = sizeOf(style);
     MathBox base = layoutList(accent.base, style.crampedStyle());
+    if (accent.stretchy) {
+        return overStretched(std::move(base), accent.accent, style, BoxRole::accent);
+    }
     MathBox mark = widestVariantWithin(font_, glyphFor(accent.accent), base.width, size);
     mark.role = BoxRole::accent;
     // A lone glyph has its own attachment point; anything else takes its middle.
@@ -197,6 +230,76 @@ MathBox MathTypesetter::layoutBar(const Bar& bar, StyleState style) const {
     const double bottom = -line.y + c.underbarExtraDescender * size;
     MathBox box = enclose({std::move(body), std::move(line)});
     box.descent = bottom;
+    return box;
+}
+
+} // namespace sys::ui::math
+
+namespace sys::ui::math {
+
+namespace {
+
+// \fboxsep (3 pt at 10 pt) and \fboxrule (0.4 pt).
+constexpr double frameSeparation = 0.3;
+constexpr double frameRule = 0.04;
+
+} // namespace
+
+// A glyph grown to the body's width and set above it (an arrow) by the stretch-stack gap.
+MathBox MathTypesetter::overStretched(MathBox body, char32_t character, StyleState style,
+                                      BoxRole role) const {
+    const double size = sizeOf(style);
+    MathBox mark = stretchHorizontally(font_, glyphFor(character), body.width, size);
+    mark.role = role;
+    mark.y = body.ascent + constants_.stretchStackGapBelowMin * size + mark.descent;
+    const double width = std::max(body.width, mark.width);
+    body.x = (width - body.width) / 2;
+    mark.x = (width - mark.width) / 2;
+    MathBox box = enclose({std::move(body), std::move(mark)});
+    box.width = width;
+    return box;
+}
+
+// The brace grown along the body above or below it, the gap the font's stretch stacks keep.
+MathBox MathTypesetter::layoutBrace(const Brace& brace, StyleState style) const {
+    const double size = sizeOf(style);
+    MathBox body = layoutList(brace.body, style.crampedStyle());
+    if (brace.over) {
+        return overStretched(std::move(body), 0x23DE, style, BoxRole::brace);
+    }
+    MathBox mark = stretchHorizontally(font_, glyphFor(0x23DF), body.width, size);
+    mark.role = BoxRole::brace;
+    mark.y = -(body.descent + constants_.stretchStackGapAboveMin * size + mark.ascent);
+    const double width = std::max(body.width, mark.width);
+    body.x = (width - body.width) / 2;
+    mark.x = (width - mark.width) / 2;
+    MathBox box = enclose({std::move(body), std::move(mark)});
+    box.width = width;
+    return box;
+}
+
+// \boxed: four rules round the body at \fboxsep from it.
+MathBox MathTypesetter::layoutFrame(const Frame& frame, StyleState style) const {
+    const double size = sizeOf(style);
+    MathBox body = layoutList(frame.body, {MathStyle::display, style.cramped});
+    const double rule = frameRule * size;
+    const double pad = frameSeparation * size;
+    const double top = body.ascent + pad + rule;
+    const double bottom = body.descent + pad + rule;
+    const double width = body.width + 2 * (pad + rule);
+    body.x = pad + rule;
+    MathBox over = ruleBox(width, rule, BoxRole::frame);
+    over.y = top - rule;
+    MathBox under = ruleBox(width, rule, BoxRole::frame);
+    under.y = -bottom;
+    MathBox left = ruleBox(rule, top + bottom, BoxRole::frame);
+    left.y = -bottom;
+    MathBox right = ruleBox(rule, top + bottom, BoxRole::frame);
+    right.x = width - rule;
+    right.y = -bottom;
+    MathBox box = enclose(
+        {std::move(body), std::move(over), std::move(under), std::move(left), std::move(right)});
+    box.width = width;
     return box;
 }
 
