@@ -92,7 +92,9 @@ bool needsWordSpace(const MathAtom& left, AtomType leftType, const MathAtom& rig
         (rightWord && (rightWord->text.empty() || isBlank(rightWord->text.front())))) {
         return false;
     }
-    if (leftWord && (rightType == AtomType::punct || rightType == AtomType::close)) {
+    const auto* rightSymbol = std::get_if<Symbol>(&right.nucleus);
+    const bool fullStop = rightSymbol && rightSymbol->codepoint == '.';
+    if (leftWord && (rightType == AtomType::punct || rightType == AtomType::close || fullStop)) {
         return false;
     }
     return !(rightWord && leftType == AtomType::open);
