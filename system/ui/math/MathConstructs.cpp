@@ -149,7 +149,7 @@ MathBox MathTypesetter::layoutDelimited(const Delimited& delimited, StyleState s
 
 // TeX's rule 19: delimiters as tall as the body reaches from the axis, centred on it.
 MathBox MathTypesetter::fence(MathBox body, char32_t left, char32_t right, StyleState style,
-                             bool fullHeight) const {
+                              bool fullHeight) const {
     const double size = sizeOf(style);
     const double axis = constants_.axisHeight * size;
     const double reach = std::max(body.ascent - axis, body.descent + axis);

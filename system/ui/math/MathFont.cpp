@@ -136,7 +136,8 @@ MathFont::MathFont(std::unique_ptr<Handles> handles, std::string file)
         h.constant(HB_OT_MATH_CONSTANT_FRACTION_NUM_DISPLAY_STYLE_GAP_MIN);
     c.fractionRuleThickness = h.constant(HB_OT_MATH_CONSTANT_FRACTION_RULE_THICKNESS);
     c.stackTopShiftUp = h.constant(HB_OT_MATH_CONSTANT_STACK_TOP_SHIFT_UP);
-    c.stackTopDisplayStyleShiftUp = h.constant(HB_OT_MATH_CONSTANT_STACK_TOP_DISPLAY_STYLE_SHIFT_UP);
+    c.stackTopDisplayStyleShiftUp =
+        h.constant(HB_OT_MATH_CONSTANT_STACK_TOP_DISPLAY_STYLE_SHIFT_UP);
     c.stackBottomShiftDown = h.constant(HB_OT_MATH_CONSTANT_STACK_BOTTOM_SHIFT_DOWN);
     c.stackBottomDisplayStyleShiftDown =
         h.constant(HB_OT_MATH_CONSTANT_STACK_BOTTOM_DISPLAY_STYLE_SHIFT_DOWN);

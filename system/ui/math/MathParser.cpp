@@ -230,11 +230,10 @@ private:
     MathAtom parseLiteralRoot() {
         pos_ += 3;
         skipSpaces();
-        const bool hasArgument = !atEnd() &&
-                                 std::string_view("}&^_]").find(peek()) == std::string_view::npos &&
-                                 !atCommand("\\") && !atCommand("right") && !atCommand("end") &&
-                                 !atCommand("limits") && !atCommand("nolimits") &&
-                                 !atCommand("displaylimits");
+        const bool hasArgument =
+            !atEnd() && std::string_view("}&^_]").find(peek()) == std::string_view::npos &&
+            !atCommand("\\") && !atCommand("right") && !atCommand("end") && !atCommand("limits") &&
+            !atCommand("nolimits") && !atCommand("displaylimits");
         if (!hasArgument) {
             return atom(AtomType::ord, Symbol{0x221A});
         }

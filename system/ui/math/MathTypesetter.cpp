@@ -299,7 +299,8 @@ MathBox MathTypesetter::attachPrimes(MathBox nucleus, const MathAtom& atom,
                                              [](const MathAtom& a) { return isPrime(a); });
     MathBox primes = layoutList(MathList(atom.superscript->begin(), firstOther), style);
     primes.role = BoxRole::prime;
-    primes.x = nucleus.width + (nucleus.kind == MathBox::Kind::glyph ? nucleus.italicCorrection : 0);
+    primes.x =
+        nucleus.width + (nucleus.kind == MathBox::Kind::glyph ? nucleus.italicCorrection : 0);
     const double width = primes.x + primes.width;
     MathBox primed = enclose({std::move(nucleus), std::move(primes)});
     primed.width = width;

@@ -312,7 +312,6 @@ TEST(MathLayout, SizesScaleWithTheFontSize) {
     EXPECT_NEAR(large.ascent + large.descent, 3 * (small.ascent + small.descent), 1e-6);
 }
 
-
 TEST(MathLayout, ConstructsOfAReferenceTypesetterTypeset) {
     const std::string formulas[] = {
         "\\binom{n}{k} = \\dbinom{n}{2} + \\tbinom{3}{1}",
@@ -394,7 +393,8 @@ TEST(MathLayout, CasesRowsAreAnArrayStretchedApartWithABraceOfFullHeight) {
     const MathBox root = typesetOrFail("\\begin{cases} x & 1 \\\\ y & 2 \\\\ z & 3 \\end{cases}");
     std::vector<double> baselines;
     for (const auto& glyph : glyphBoxes(root)) {
-        if (glyph.box->fontSize == size && glyph.x > onlyBox(root, BoxRole::leftDelimiter).right()) {
+        if (glyph.box->fontSize == size &&
+            glyph.x > onlyBox(root, BoxRole::leftDelimiter).right()) {
             if (baselines.empty() || std::abs(baselines.back() - glyph.y) > tolerance) {
                 baselines.push_back(glyph.y);
             }
@@ -446,7 +446,8 @@ TEST(MathLayout, BracesArrowsAndFramesSpanTheirBody) {
 
     const MathBox arrow = typesetOrFail("\\overrightarrow{ABCD}");
     const PlacedBox mark = onlyBox(arrow, BoxRole::accent);
-    EXPECT_GE(mark.box->width, glyphBoxes(arrow).back().right() - glyphBoxes(arrow)[0].x - 0.1 * size);
+    EXPECT_GE(mark.box->width,
+              glyphBoxes(arrow).back().right() - glyphBoxes(arrow)[0].x - 0.1 * size);
 
     const MathBox boxed = typesetOrFail("\\boxed{x}");
     const auto rules = boxesWithRole(boxed, BoxRole::frame);
