@@ -1,4 +1,5 @@
-// The typesetter's constructs: fractions, radicals, delimiters, accents and bars.
+// The typesetter's constructs: fractions and stacks, radicals, delimiters, accents, bars,
+// stretched braces and arrows, and frames.
 #include "system/ui/math/MathBoxes.hpp"
 #include "system/ui/math/MathTypesetter.hpp"
 
@@ -15,6 +16,9 @@ constexpr double nullDelimiterSpace = 0.12;
 // formula it encloses and falls short of it by at most half an em.
 constexpr double delimiterFactor = 0.901;
 constexpr double delimiterShortfall = 0.5;
+// \fboxsep (3 pt at 10 pt) and \fboxrule (0.4 pt): the room and rule round a boxed formula.
+constexpr double frameSeparation = 0.3;
+constexpr double frameRule = 0.04;
 
 } // namespace
 
@@ -191,7 +195,7 @@ MathBox MathTypesetter::layoutAccent(const Accent& accent, StyleState style) con
     const double size = sizeOf(style);
     MathBox base = layoutList(accent.base, style.crampedStyle());
     if (accent.stretchy) {
-        return overStretched(std::move(base), accent.accent, style, BoxRole::accent);
+        return stretchedAlong(std::move(base), accent.accent, true, style, BoxRole::accent);
     }
     MathBox mark = widestVariantWithin(font_, glyphFor(accent.accent), base.width, size);
     mark.role = BoxRole::accent;
@@ -233,25 +237,15 @@ MathBox MathTypesetter::layoutBar(const Bar& bar, StyleState style) const {
     return box;
 }
 
-} // namespace sys::ui::math
-
-namespace sys::ui::math {
-
-namespace {
-
-// \fboxsep (3 pt at 10 pt) and \fboxrule (0.4 pt).
-constexpr double frameSeparation = 0.3;
-constexpr double frameRule = 0.04;
-
-} // namespace
-
-// A glyph grown to the body's width and set above it (an arrow) by the stretch-stack gap.
-MathBox MathTypesetter::overStretched(MathBox body, char32_t character, StyleState style,
-                                      BoxRole role) const {
+// A glyph grown to the body's width and set above (an arrow, a brace) or below it (a brace),
+// apart from it by the font's stretch-stack gap.
+MathBox MathTypesetter::stretchedAlong(MathBox body, char32_t character, bool over,
+                                       StyleState style, BoxRole role) const {
     const double size = sizeOf(style);
     MathBox mark = stretchHorizontally(font_, glyphFor(character), body.width, size);
     mark.role = role;
-    mark.y = body.ascent + constants_.stretchStackGapBelowMin * size + mark.descent;
+    mark.y = over ? body.ascent + constants_.stretchStackGapBelowMin * size + mark.descent
+                  : -(body.descent + constants_.stretchStackGapAboveMin * size + mark.ascent);
     const double width = std::max(body.width, mark.width);
     body.x = (width - body.width) / 2;
     mark.x = (width - mark.width) / 2;
@@ -260,22 +254,9 @@ MathBox MathTypesetter::overStretched(MathBox body, char32_t character, StyleSta
     return box;
 }
 
-// The brace grown along the body above or below it, the gap the font's stretch stacks keep.
 MathBox MathTypesetter::layoutBrace(const Brace& brace, StyleState style) const {
-    const double size = sizeOf(style);
-    MathBox body = layoutList(brace.body, style.crampedStyle());
-    if (brace.over) {
-        return overStretched(std::move(body), 0x23DE, style, BoxRole::brace);
-    }
-    MathBox mark = stretchHorizontally(font_, glyphFor(0x23DF), body.width, size);
-    mark.role = BoxRole::brace;
-    mark.y = -(body.descent + constants_.stretchStackGapAboveMin * size + mark.ascent);
-    const double width = std::max(body.width, mark.width);
-    body.x = (width - body.width) / 2;
-    mark.x = (width - mark.width) / 2;
-    MathBox box = enclose({std::move(body), std::move(mark)});
-    box.width = width;
-    return box;
+    return stretchedAlong(layoutList(brace.body, style.crampedStyle()),
+                          brace.over ? 0x23DE : 0x23DF, brace.over, style, BoxRole::brace);
 }
 
 // \boxed: four rules round the body at \fboxsep from it.

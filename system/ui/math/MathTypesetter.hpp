@@ -64,7 +64,8 @@ private:
     MathBox layoutAccent(const Accent& accent, StyleState style) const;
     MathBox layoutBar(const Bar& bar, StyleState style) const;
     MathBox layoutBrace(const Brace& brace, StyleState style) const;
-    MathBox overStretched(MathBox body, char32_t character, StyleState style, BoxRole role) const;
+    MathBox stretchedAlong(MathBox body, char32_t character, bool over, StyleState style,
+                           BoxRole role) const;
     MathBox stack(MathBox top, MathBox bottom, StyleState style) const;
     MathBox layoutFrame(const Frame& frame, StyleState style) const;
     MathBox layoutTable(const Table& table, StyleState style) const;
