@@ -132,4 +132,10 @@ struct MathAtom {
     Limits limits = Limits::automatic;
 };
 
+// The prime of f' (U+2032), written ' or \prime.
+inline bool isPrime(const MathAtom& atom) {
+    const auto* symbol = std::get_if<Symbol>(&atom.nucleus);
+    return symbol && symbol->codepoint == 0x2032;
+}
+
 } // namespace sys::ui::math

@@ -26,11 +26,6 @@ MathAtom atom(AtomType type, Nucleus nucleus) {
     return made;
 }
 
-bool isPrime(const MathAtom& atom) {
-    const auto* symbol = std::get_if<Symbol>(&atom.nucleus);
-    return symbol && symbol->codepoint == 0x2032;
-}
-
 class Parser {
 public:
     explicit Parser(std::string_view text)

@@ -64,11 +64,6 @@ std::vector<AtomType> effectiveTypes(const MathList& list) {
     return types;
 }
 
-bool isPrime(const MathAtom& atom) {
-    const auto* symbol = std::get_if<Symbol>(&atom.nucleus);
-    return symbol && symbol->codepoint == 0x2032;
-}
-
 const Word* proseOf(const MathAtom& atom) {
     const auto* word = std::get_if<Word>(&atom.nucleus);
     return word && word->prose ? word : nullptr;
