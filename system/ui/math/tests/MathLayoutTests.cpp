@@ -404,10 +404,17 @@ TEST(MathLayout, CasesRowsAreAnArrayStretchedApartWithABraceOfFullHeight) {
     for (std::size_t i = 1; i < baselines.size(); ++i) {
         EXPECT_GE(baselines[i - 1] - baselines[i], 1.2 * 1.2 * size - tolerance);
     }
-    const PlacedBox brace = onlyBox(root, BoxRole::leftDelimiter);
-    const double axis = constants().axisHeight * size;
-    const double reach = std::max(root.ascent - axis, root.descent + axis);
-    EXPECT_GE(brace.height(), 2 * reach * 0.99);
+    // The brace reaches the rows' full height, whatever their number.
+    for (const std::string rows :
+         {"x \\\\ y", "x \\\\ \\frac{x}{2}", "x^2 \\\\ y_1", "\\dfrac{a}{b} \\\\ y",
+          "x \\\\ y \\\\ z", "x \\\\ \\sqrt{\\frac{a}{b}} \\\\ z",
+          "\\dfrac{a}{b} \\\\ \\dfrac{c}{d} \\\\ e \\\\ f"}) {
+        const MathBox cases = typesetOrFail("\\begin{cases} " + rows + " \\end{cases}");
+        const PlacedBox brace = onlyBox(cases, BoxRole::leftDelimiter);
+        const double axis = constants().axisHeight * size;
+        const double reach = std::max(cases.ascent - axis, cases.descent + axis);
+        EXPECT_GE(brace.height(), 2 * reach - tolerance) << rows;
+    }
 }
 
 TEST(MathLayout, TopLevelColumnsAreApartUnlessAlignedOnRelations) {
