@@ -20,6 +20,29 @@ constexpr double delimiterShortfall = 0.5;
 constexpr double frameSeparation = 0.3;
 constexpr double frameRule = 0.04;
 
+// The two parts of a fraction centred over each other at their shifts, with `padding` on each
+// side and a rule `thickness` high standing at `ruleY` between them (none when 0).
+MathBox fractionParts(MathBox top, MathBox bottom, double shiftUp, double shiftDown, double padding,
+                      double thickness, double ruleY) {
+    const double width = std::max(top.width, bottom.width);
+    top.x = padding + (width - top.width) / 2;
+    top.y = shiftUp;
+    bottom.x = padding + (width - bottom.width) / 2;
+    bottom.y = -shiftDown;
+    std::vector<MathBox> parts;
+    parts.push_back(std::move(top));
+    if (thickness > 0) {
+        MathBox bar = ruleBox(width, thickness, BoxRole::fractionRule);
+        bar.x = padding;
+        bar.y = ruleY;
+        parts.push_back(std::move(bar));
+    }
+    parts.push_back(std::move(bottom));
+    MathBox box = enclose(std::move(parts));
+    box.width = width + 2 * padding;
+    return box;
+}
+
 } // namespace
 
 // TeX's rule 15 with the MATH table's shifts and gaps.
@@ -56,18 +79,8 @@ MathBox MathTypesetter::layoutFraction(const Fraction& fraction, StyleState styl
         shiftDown += denominatorGap - belowRule;
     }
 
-    const double padding = nullDelimiterSpace * size;
-    const double width = std::max(numerator.width, denominator.width);
-    numerator.x = padding + (width - numerator.width) / 2;
-    numerator.y = shiftUp;
-    denominator.x = padding + (width - denominator.width) / 2;
-    denominator.y = -shiftDown;
-    MathBox bar = ruleBox(width, thickness, BoxRole::fractionRule);
-    bar.x = padding;
-    bar.y = axis - thickness / 2;
-    MathBox box = enclose({std::move(numerator), std::move(bar), std::move(denominator)});
-    box.width = width + 2 * padding;
-    return box;
+    return fractionParts(std::move(numerator), std::move(denominator), shiftUp, shiftDown,
+                         nullDelimiterSpace * size, thickness, axis - thickness / 2);
 }
 
 // TeX's rule 15c: the parts of a fraction without a rule, kept apart by the stack gap.
@@ -84,15 +97,8 @@ MathBox MathTypesetter::stack(MathBox top, MathBox bottom, StyleState style) con
         shiftUp += (gapMin - gap) / 2;
         shiftDown += (gapMin - gap) / 2;
     }
-    const double padding = nullDelimiterSpace * size;
-    const double width = std::max(top.width, bottom.width);
-    top.x = padding + (width - top.width) / 2;
-    top.y = shiftUp;
-    bottom.x = padding + (width - bottom.width) / 2;
-    bottom.y = -shiftDown;
-    MathBox box = enclose({std::move(top), std::move(bottom)});
-    box.width = width + 2 * padding;
-    return box;
+    return fractionParts(std::move(top), std::move(bottom), shiftUp, shiftDown,
+                         nullDelimiterSpace * size, 0, 0);
 }
 
 // TeX's rule 11 with the MATH table's gaps, and the degree placed by its kerns and raise.
