@@ -16,6 +16,8 @@ packages=(
   libwebkit2gtk-4.1-dev xvfb xauth
   # the local services of tools/: OCR of problem photos, computer algebra and plots of the answers
   libtesseract-dev tesseract-ocr-eng python3-sympy python3-matplotlib
+  # CI's offline run of the main job: the loopback of a network namespace of its own is brought up
+  iproute2
 )
 
 missing=()
