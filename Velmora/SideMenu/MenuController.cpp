@@ -8,7 +8,6 @@
 #include "Velmora/Shared/ProductName.hpp"
 #include "Velmora/Shared/SafeArea.hpp"
 #include "Velmora/Shared/VLScreen.hpp"
-#include "Velmora/SideMenu/MenuItemCell.hpp"
 #include "libs/legal/Interface/Localizable.hpp"
 #include "system/bundle/Bundle.hpp"
 #include "system/ui/Device.hpp"
@@ -75,6 +74,28 @@ std::string MenuController::title(Option option) {
     return {};
 }
 
+MenuItemCell::Icon MenuController::icon(Option option) {
+    const auto pair = [](const std::string& name) {
+        return MenuItemCell::Icon{"icMenu" + name + "Normal", "icMenu" + name + "Pressed"};
+    };
+    switch (option) {
+    case Option::history:
+        return pair("History");
+    case Option::rate:
+        return pair("Rate");
+    case Option::share:
+        return pair("Share");
+    case Option::calmira:
+        return {"settingsIconCalmira", "settingsIconCalmira", true};
+    case Option::help:
+    case Option::pp:
+    case Option::tos:
+    case Option::privacySettings:
+        return pair("Help");
+    }
+    return {};
+}
+
 std::optional<sys::URL> MenuController::legalURL(Option option) {
     const bool privacy = option == Option::pp;
     if (auto delegate = sharedAppDelegate()) {
@@ -136,8 +157,21 @@ long MenuController::numberOfRows(TableView&, long) {
 std::shared_ptr<TableViewCell> MenuController::cellForRow(TableView& table, const IndexPath& path) {
     auto cell = std::dynamic_pointer_cast<MenuItemCell>(
         table.dequeueReusableCell(MenuItemCell::reuseIdentifier, path));
-    cell->titleTxt->setText(title(options().at(static_cast<std::size_t>(path.row()))));
+    const Option option = options().at(static_cast<std::size_t>(path.row()));
+    cell->configure(title(option), icon(option));
     return cell;
+}
+
+void MenuController::didHighlightRow(TableView& table, const IndexPath& path) {
+    if (auto cell = std::dynamic_pointer_cast<MenuItemCell>(table.cellForRow(path))) {
+        cell->showPressed(true);
+    }
+}
+
+void MenuController::didUnhighlightRow(TableView& table, const IndexPath& path) {
+    if (auto cell = std::dynamic_pointer_cast<MenuItemCell>(table.cellForRow(path))) {
+        cell->showPressed(false);
+    }
 }
 
 void MenuController::willDisplay(TableView&, TableViewCell& cell, const IndexPath&) {

@@ -1,5 +1,10 @@
 #include "Velmora/SideMenu/MenuItemCell.hpp"
 
+#include "Velmora/Shared/HexColor.hpp"
+#include "system/bundle/Bundle.hpp"
+#include "system/ui/Screen.hpp"
+#include "system/ui/graphics/NamedImage.hpp"
+
 namespace velmora {
 
 using namespace sys::ui;
@@ -9,14 +14,30 @@ void MenuItemCell::didInit() {
     setBackgroundColor(Color::clear());
     titleTxt = make<Label>();
     titleTxt->setFont(Font::systemFont(17, FontWeight::medium));
-    titleTxt->setTextColor(Color::white());
     iconImg = make<ImageView>(nullptr);
     // The icon's artwork: a ring in the title's colour.
     iconImg->layer()->setCornerRadius(10);
     iconImg->layer()->setBorderWidth(2);
-    iconImg->layer()->setBorderColor(Color::white());
     contentView()->addSubview(iconImg);
     contentView()->addSubview(titleTxt);
+    showPressed(false);
+}
+
+void MenuItemCell::configure(const std::string& title, Icon icon) {
+    titleTxt->setText(title);
+    icon_ = std::move(icon);
+    showPressed(isHighlighted());
+}
+
+void MenuItemCell::showPressed(bool pressed) {
+    const Color colour = pressed ? colorWithHex("#00de96") : Color::white();
+    titleTxt->setTextColor(colour);
+    iconImg->setTintColor(colour);
+    iconImg->layer()->setBorderColor(colour);
+    const std::string& picture = pressed && !icon_.isTemplate ? icon_.pressed : icon_.normal;
+    iconImg->setImage(picture.empty()
+                          ? nullptr
+                          : imageNamed(picture, sys::Bundle::main(), Screen::main().scale()));
 }
 
 void MenuItemCell::layoutSubviews() {

@@ -6,6 +6,8 @@
 #include "system/testing/TemporaryFolder.hpp"
 #include "system/ui/Device.hpp"
 #include "system/ui/NavigationController.hpp"
+#include "Velmora/Shared/HexColor.hpp"
+#include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
 #include <cstdlib>
@@ -141,6 +143,29 @@ TEST(MenuController, TheHistoryRowPushesTheHistoryWithTheTabletLayoutOnTablets) 
         }
         EXPECT_TRUE(sys::ui::testing::findViewWithText(window, "History"));
     }
+}
+
+TEST(MenuController, ARowUnderAFingerShowsItsTitleAndIconInTheAppsGreen) {
+    testing::LaunchHarness harness;
+    auto menu = sys::ui::make<MenuController>();
+    auto navigation = sys::ui::make<sys::ui::NavigationController>(menu);
+    auto window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {375, 667}});
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    harness.loop.runUntilIdle();
+    window->layoutIfNeeded();
+    auto cell = std::dynamic_pointer_cast<MenuItemCell>(
+        menu->tableView->cellForRow(sys::ui::IndexPath::forRow(1, 0)));
+    ASSERT_TRUE(cell);
+    const auto green = colorWithHex("#00de96");
+
+    auto finger = sys::ui::testing::touchDown(*cell);
+    ASSERT_TRUE(finger);
+    EXPECT_EQ(cell->titleTxt->textColor(), green);
+    EXPECT_EQ(cell->iconImg->layer()->borderColor(), green);
+    finger->cancel();
+    EXPECT_EQ(cell->titleTxt->textColor(), sys::ui::Color::white());
+    EXPECT_EQ(cell->iconImg->layer()->borderColor(), sys::ui::Color::white());
 }
 
 } // namespace
