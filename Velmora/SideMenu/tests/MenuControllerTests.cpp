@@ -2,15 +2,18 @@
 #include "Velmora/History/HistoryViewController.hpp"
 #include "Velmora/Main/ContainerViewController.hpp"
 #include "Velmora/Main/MainViewController.hpp"
+#include "Velmora/Shared/HexColor.hpp"
 #include "Velmora/SideMenu/MenuController.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 #include "system/ui/Device.hpp"
 #include "system/ui/NavigationController.hpp"
-#include "Velmora/Shared/HexColor.hpp"
+#include "system/ui/graphics/PangoTextEngine.hpp"
+#include "system/ui/testing/Screenshot.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace velmora {
@@ -146,6 +149,7 @@ TEST(MenuController, TheHistoryRowPushesTheHistoryWithTheTabletLayoutOnTablets) 
 }
 
 TEST(MenuController, ARowUnderAFingerShowsItsTitleAndIconInTheAppsGreen) {
+    sys::ui::PangoTextEngine::install();
     testing::LaunchHarness harness;
     auto menu = sys::ui::make<MenuController>();
     auto navigation = sys::ui::make<sys::ui::NavigationController>(menu);
@@ -163,6 +167,10 @@ TEST(MenuController, ARowUnderAFingerShowsItsTitleAndIconInTheAppsGreen) {
     ASSERT_TRUE(finger);
     EXPECT_EQ(cell->titleTxt->textColor(), green);
     EXPECT_EQ(cell->iconImg->layer()->borderColor(), green);
+    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
+        sys::ui::testing::saveScreenshot(
+            *window, std::filesystem::path(folder) / "side-menu-pressed.png", 3);
+    }
     finger->cancel();
     EXPECT_EQ(cell->titleTxt->textColor(), sys::ui::Color::white());
     EXPECT_EQ(cell->iconImg->layer()->borderColor(), sys::ui::Color::white());

@@ -106,6 +106,15 @@ Finger::~Finger() {
     lift();
 }
 
+Finger& Finger::operator=(Finger&& other) {
+    if (this != &other) {
+        lift();
+        window_ = std::move(other.window_);
+        touch_ = std::exchange(other.touch_, nullptr);
+    }
+    return *this;
+}
+
 void Finger::hold(std::chrono::milliseconds duration) {
     pump(duration);
 }
@@ -118,8 +127,7 @@ void Finger::move(Point translation, int steps) {
     for (int step = 1; step <= steps; ++step) {
         const double t = static_cast<double>(step) / steps;
         pump(frameInterval);
-        window_->touchMove(touch_,
-                           Point{start.x + translation.x * t, start.y + translation.y * t});
+        window_->touchMove(touch_, Point{start.x + translation.x * t, start.y + translation.y * t});
     }
     pump();
 }

@@ -40,7 +40,8 @@ public:
     Finger(std::shared_ptr<Window> window, std::shared_ptr<Touch> touch);
     ~Finger();
     Finger(Finger&&) = default;
-    Finger& operator=(Finger&&) = delete;
+    // Lifts this finger, then takes the other's place.
+    Finger& operator=(Finger&& other);
 
     // Keeps the finger still while the main loop's clock moves on by `duration`.
     void hold(std::chrono::milliseconds duration);
@@ -57,8 +58,8 @@ private:
 // Puts a finger on the centre of `view` and keeps it there for `duration` (long enough by
 // default for a list's cell to show its pressed look); none when a tap there would not reach
 // the view.
-std::optional<Finger> touchDown(View& view,
-                                std::chrono::milliseconds duration = std::chrono::milliseconds(200));
+std::optional<Finger>
+touchDown(View& view, std::chrono::milliseconds duration = std::chrono::milliseconds(200));
 // Drags one finger from the centre of `view` by `translation` in `steps` moves, 16 ms apart.
 bool pan(View& view, Point translation, int steps = 10);
 // Two fingers around the centre of `view`, their distance multiplied by `scale`.

@@ -241,8 +241,8 @@ TEST(QuizInfoViewControllerTest, TheCategoriesRowShowsPlaceholdersUntilCategorie
 TEST(QuizInfoViewControllerTest, CardsUnderAFingerDimUntilItLifts) {
     QuizHubHarness harness(testing::categoriesReply(4),
                            [](auto& realm) {
-                               storeQuiz(realm, false, 10, 2, 2, 1);    // unfinished
-                               storeQuiz(realm, true, 10, 7, 9, 3);     // one unanswered
+                               storeQuiz(realm, false, 10, 2, 2, 1); // unfinished
+                               storeQuiz(realm, true, 10, 7, 9, 3);  // one unanswered
                                storeStatistic(realm, 1, 10, 7);
                            },
                            {390, 1400});

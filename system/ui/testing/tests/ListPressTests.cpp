@@ -26,9 +26,7 @@ public:
         return table.dequeueReusableCell("row", path);
     }
     std::optional<double> heightForRow(TableView&, const IndexPath&) override { return 44.0; }
-    bool shouldHighlightRow(TableView&, const IndexPath& path) override {
-        return highlights(path);
-    }
+    bool shouldHighlightRow(TableView&, const IndexPath& path) override { return highlights(path); }
     void didHighlightRow(TableView&, const IndexPath& path) override {
         events.push_back("highlight " + std::to_string(path.row()));
     }
