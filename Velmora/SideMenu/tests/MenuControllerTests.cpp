@@ -115,6 +115,20 @@ TEST(MainViewController, OpensTheSideMenuInABannerContainerOnPhonesAndACardOnTab
     }
 }
 
+// The menu in its navigation controller on a phone-sized window.
+struct MenuOnScreen {
+    explicit MenuOnScreen(testing::LaunchHarness& harness) {
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        harness.loop.runUntilIdle();
+    }
+    std::shared_ptr<MenuController> menu = sys::ui::make<MenuController>();
+    std::shared_ptr<sys::ui::NavigationController> navigation =
+        sys::ui::make<sys::ui::NavigationController>(menu);
+    std::shared_ptr<sys::ui::Window> window =
+        sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {375, 667}});
+};
+
 // The history opens the app's own records database, in a home folder of the test's own.
 TEST(MenuController, TheHistoryRowPushesTheHistoryWithTheTabletLayoutOnTablets) {
     static const sys::testing::TemporaryFolder home("velmora-home");
@@ -124,12 +138,8 @@ TEST(MenuController, TheHistoryRowPushesTheHistoryWithTheTabletLayoutOnTablets) 
         testing::LaunchHarness harness;
         sys::ui::Device::current().setUserInterfaceIdiom(idiom);
         MenuController::registerStoryboard();
-        auto menu = sys::ui::make<MenuController>();
-        auto navigation = sys::ui::make<sys::ui::NavigationController>(menu);
-        auto window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {375, 667}});
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
-        harness.loop.runUntilIdle();
+        const MenuOnScreen shown(harness);
+        const auto& [menu, navigation, window] = shown;
         menu->select(Option::history, nullptr);
         harness.loop.advance(std::chrono::seconds(1));
         window->layoutIfNeeded();
@@ -151,12 +161,8 @@ TEST(MenuController, TheHistoryRowPushesTheHistoryWithTheTabletLayoutOnTablets) 
 TEST(MenuController, ARowUnderAFingerShowsItsTitleAndIconInTheAppsGreen) {
     sys::ui::PangoTextEngine::install();
     testing::LaunchHarness harness;
-    auto menu = sys::ui::make<MenuController>();
-    auto navigation = sys::ui::make<sys::ui::NavigationController>(menu);
-    auto window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {375, 667}});
-    window->setRootViewController(navigation);
-    window->makeKeyAndVisible();
-    harness.loop.runUntilIdle();
+    const MenuOnScreen shown(harness);
+    const auto& [menu, navigation, window] = shown;
     window->layoutIfNeeded();
     auto cell = std::dynamic_pointer_cast<MenuItemCell>(
         menu->tableView->cellForRow(sys::ui::IndexPath::forRow(1, 0)));
