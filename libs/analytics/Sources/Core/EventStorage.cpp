@@ -210,20 +210,19 @@ void EventStorageImpl::addEvent(StoredEvent event) {
     }
     // The event travels behind a pointer: a queue may copy the work before it runs it, and a
     // copy of the pointer costs nothing where a copy of the event costs as much as building it.
-    deps.eventStorageQueue->add(
-        [self = shared_from_this(), event = std::make_shared<StoredEvent>(std::move(event))] {
-            std::string line;
-            if (self->journal_) {
-                try {
-                    line = PendingEventJournal::additionLine(*event);
-                } catch (const sys::EncodingError&) {
-                    // kept in memory only, as a list that cannot be encoded is
-                }
+    deps.eventStorageQueue->add([self = shared_from_this(),
+                                 event = std::make_shared<StoredEvent>(std::move(event))] {
+        std::string line;
+        if (self->journal_) {
+            try {
+                line = PendingEventJournal::additionLine(*event);
+            } catch (const sys::EncodingError&) {
+                // kept in memory only, as a list that cannot be encoded is
             }
-            self->applyChange(
-                [&event](std::vector<StoredEvent>& list) { list.push_back(std::move(*event)); },
-                line);
-        });
+        }
+        self->applyChange(
+            [&event](std::vector<StoredEvent>& list) { list.push_back(std::move(*event)); }, line);
+    });
 }
 
 void EventStorageImpl::removeEvents(const std::vector<StoredEvent>& events,

@@ -156,7 +156,7 @@ void PendingEventJournal::openForAppending() {
         fail("Cannot create", file_);
     }
     const int fd = descriptor->get();
-    struct stat status {};
+    struct stat status{};
     if (::fstat(fd, &status) != 0) {
         fail("Cannot read the size of", file_);
     }
