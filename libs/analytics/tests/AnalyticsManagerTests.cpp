@@ -372,10 +372,12 @@ TEST_F(AnalyticsManagerTest, EventsTrackedWhileThePendingListLoadsAreKept) {
     auto manager = std::make_shared<VeskoManagerImpl>();
     // The start runs on the main thread, as it must; another thread tracks meanwhile.
     // Bounded: a thread that tracks without a pause may keep the start from its locks for long.
+    std::atomic<bool> tracking = false;
     std::atomic<bool> started = false;
     std::set<std::string> accepted;
     std::thread tracker([&] {
-        for (int i = 0; !started && i < 2000; ++i) {
+        tracking = true;
+        for (int i = 0; !started && accepted.size() < 2000; ++i) {
             const bool on = manager->enabled();
             const std::string message = "during-" + std::to_string(i);
             manager->trackLog(message, Severity::notice, {});
@@ -384,6 +386,9 @@ TEST_F(AnalyticsManagerTest, EventsTrackedWhileThePendingListLoadsAreKept) {
             }
         }
     });
+    while (!tracking) {
+        std::this_thread::yield();
+    }
     manager->start(deps);
     started = true;
     tracker.join();
