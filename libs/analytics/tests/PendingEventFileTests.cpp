@@ -51,10 +51,8 @@ std::vector<std::string> joined(std::vector<std::string> first,
 class PendingEventFileTest : public ::testing::Test {
 protected:
     std::shared_ptr<EventStorageImpl> startStorage(std::shared_ptr<torvchronel::Queue> queue) {
-        auto storage = std::make_shared<EventStorageImpl>();
-        storage->start(EventStorageDependencies{BackgroundChecker::alwaysForeground(), scheduler_,
-                                                std::move(queue), store_, listener_.witness,
-                                                lurkwell::Lurkwell::noop(), file_});
+        auto storage = openStorage(std::move(queue));
+        storage->load();
         return storage;
     }
     std::shared_ptr<EventStorageImpl> startStorage() {
