@@ -192,17 +192,18 @@ TEST_F(PendingEventFileTest, EventsTrackedWhileALongListLoadsAreKeptOnce) {
     auto queue = std::make_shared<torvchronel::OperationQueue>();
     queue->operationQueue().setMaxConcurrentOperationCount(1);
     auto storage = openStorage(queue);
+    // The start reads on this thread, which its scheduler belongs to, while another tracks.
     std::atomic<bool> loaded = false;
-    std::thread start([&] {
-        storage->load();
-        loaded = true;
-    });
-    // Bounded: a thread that tracks without a pause may keep the start from its lock for long.
     int tracked = 0;
-    while (!loaded && tracked < 5000) {
-        storage->addEvent(event("new-" + std::to_string(tracked++)));
-    }
-    start.join();
+    std::thread tracker([&] {
+        // Bounded: a thread that tracks without a pause may keep the start from its lock for long.
+        while (!loaded && tracked < 5000) {
+            storage->addEvent(event("new-" + std::to_string(tracked++)));
+        }
+    });
+    storage->load();
+    loaded = true;
+    tracker.join();
     for (const int last = tracked + 100; tracked < last; ++tracked) {
         storage->addEvent(event("new-" + std::to_string(tracked)));
     }

@@ -170,9 +170,11 @@ TEST_F(ZipExtractorTest, DeepArchivesUnpackInTimeLinearInTheirNames) {
         }
         zip.finish();
     }
+    // Making every folder from the root for every entry took over a minute here; linear work
+    // takes about a second in an optimised build and a few in a sanitized debug one.
     const double start = sys::testing::processorSeconds();
     EXPECT_EQ(extract(), std::nullopt);
-    EXPECT_LT(sys::testing::processorSeconds() - start, 3.0);
+    EXPECT_LT(sys::testing::processorSeconds() - start, 15.0);
     for (const std::string& name : {names[3'999], names[7'998], names[7'999], names.back()}) {
         EXPECT_TRUE(std::filesystem::is_regular_file(destination() / name)) << name.substr(1000);
     }
