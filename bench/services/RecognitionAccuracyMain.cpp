@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
         if (misses && !exact) {
             std::cerr << i << " (" << photo.kind << ", " << photo.distortion << ", "
                       << photo.settings.font << "): " << photo.problem.describe() << " read as \""
-                      << latex << "\" (confidence " << reading.confidence << ")\n";
+                      << latex << "\" (text \"" << reading.text << "\", least symbol confidence "
+                      << reading.leastSymbolConfidence << ")\n";
         }
     }
     std::cout << "seed " << seed << ": " << all.photos << " photos, " << all.exact << " exact ("
