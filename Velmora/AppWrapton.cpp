@@ -25,7 +25,9 @@ wrapton::WraptonConfiguration makeWraptonConfiguration(const AppBuildSettings& b
         Configuration::KestrinIntegration::enabled(buildSettings.productionBackendURL),
         {{}, Configuration::DelegateStrategy::doNotSet},
         wrapton::buildsettings::persistenceKey(),
-        Configuration::AnalyticsIntegration::enabled(wrapton::buildsettings::veskoWicketKey()),
+        Configuration::AnalyticsIntegration::enabled(buildSettings.analyticsSigningKey,
+                                                     buildSettings.analyticsBaseURL,
+                                                     buildSettings.diagnosticsBaseURL),
         std::nullopt,
     };
 }

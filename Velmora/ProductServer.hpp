@@ -1,11 +1,12 @@
-// The product's own web server.
+// The product's own server: the app server that also serves the articles and the quizzes.
 #pragma once
 
-#include <string_view>
+#include "system/foundation/URL.hpp"
 
 namespace velmora {
 
-/// The HTTPS origin of the product's web host (statistics, quiz stylesheet).
-inline constexpr std::string_view productWebHost = "https://velmora.app";
+/// The app server's base URL as the app's configuration gives it (set at start-up), else the
+/// build's: statistics and the quiz stylesheet are asked of it.
+sys::URL productServerURL();
 
 } // namespace velmora

@@ -33,11 +33,31 @@ def blank_or_broken(path):
     return None
 
 
+# What each local service must have received from the app.
+received_counts = {"analytics": ("events", "sessions", "batches"),
+                   "diagnostics": ("events", "batches", "setups")}
+
 failures = []
+
+
+def check_pictures(what, pictures):
+    """A failure of `what` for each picture that is not a PNG with something on it."""
+    for picture in pictures:
+        reason = blank_or_broken(picture)
+        if reason:
+            failures.append(f"{what}: {picture}: {reason}")
+
+
 solved = {}
+services = None
+staff = None
 for line in sys.stdin:
     event = json.loads(line)
-    if event.get("event") == "solved":
+    if event.get("event") == "services":
+        services = event
+    elif event.get("event") == "staff":
+        staff = event
+    elif event.get("event") == "solved":
         solved[pathlib.Path(event["photo"]).name] = event
     elif event.get("event") in ("error", "unrecognised", "failure"):
         failures.append(f"{event.get('photo', 'run')}: {event.get('reason', event['event'])}")
@@ -53,10 +73,26 @@ for name, want in expected.items():
                for answer in solution["text"].replace("\\n", "\n").split("\n") if answer.strip()]
     if answers != want["answers"]:
         failures.append(f"{name}: answers {answers}, expected {want['answers']}")
-    for picture in got["screenshots"] + [got["shared"]]:
-        reason = blank_or_broken(picture)
-        if reason:
-            failures.append(f"{name}: {picture}: {reason}")
+    check_pictures(name, got["screenshots"] + [got["shared"]])
+
+if staff is None:
+    failures.append("run: the staff menu was not used")
+else:
+    if staff.get("alert") != "Success":
+        failures.append(f"staff menu: {staff.get('item')} answered {staff.get('alert')!r}")
+    check_pictures("staff menu", staff.get("screenshots", []))
+
+if services is None:
+    failures.append("run: no report of what the local services received")
+else:
+    for service, names in received_counts.items():
+        got = services.get(service, {})
+        for name in names:
+            if not got.get(name, 0) > 0:
+                failures.append(f"{service}: received {got.get(name, 0)} {name}")
+    refused = services.get("analytics", {}).get("signatureFailures", 0)
+    if refused != 0:
+        failures.append(f"analytics: {refused} uploads refused for their signature")
 
 for failure in failures:
     print("check-run:", failure, file=sys.stderr)

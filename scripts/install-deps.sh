@@ -8,7 +8,7 @@ packages=(
   clang-19 libclang-rt-19-dev clang-format-19
   zlib1g-dev libminizip-dev libsqlite3-dev libssl-dev libicu-dev
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libplist-dev
-  libcairo2-dev libpango1.0-dev libjpeg-dev libpng-dev
+  libcairo2-dev libpango1.0-dev librsvg2-dev libjpeg-dev libpng-dev
   libharfbuzz-dev fonts-lmodern
   libgtest-dev libgmock-dev libbenchmark-dev libasio-dev
   fonts-dejavu-core fonts-noto-color-emoji

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # The app's main job: solves photos of mathematics problems with the headless app against the
 # local services, and prints the recognised problems, their solutions with steps and where the
-# pictures of the screens were written.
+# pictures of the screens were written; then uses the secret menu as staff, and ends with what
+# the local analytics and diagnostics services received from the app.
 #
 #   scripts/run.sh [--json] [--keep] [--port N] [--screenshots DIR] [photo ...]
 #
 # With no photo it takes the samples in resources/samples/. It installs what the build needs,
 # builds the app and the services when needed (build/release, the folder the test script builds
 # in), starts velmora-services on 127.0.0.1 and runs velmora headless with a driver script that
-# takes each photo from launch to the history; everything it started stops when it ends or on
-# Ctrl-C. --json prints JSON lines; --keep keeps the app's sandbox (its database, its history)
-# in build/release/run-sandbox for the next --keep run. Exit status: 0 when the run got to its end (photos
-# that failed are counted in the summary), 1 when the app did not, 2 when the services did not
-# start, 3 when another run is going.
+# takes each photo from launch to the history, then marks the app's device as staff at the local
+# backend and resets the terms' acceptance from the secret menu's legal page; everything it
+# started stops when it ends or on Ctrl-C. --json prints JSON lines; --keep keeps the app's
+# sandbox (its database, its history) in build/release/run-sandbox for the next --keep run.
+# Exit status: 0 when the run got to its end (photos that failed are counted in the summary),
+# 1 when the app did not, 2 when the services did not start, 3 when another run is going.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -162,6 +164,8 @@ for photo in sys.argv[2:]:
     steps.append({"do": "photo", "file": os.path.abspath(photo)})
     steps += [{"do": step} for step in
               ("capture", "recognise", "solve", "pager", "steps", "share", "history")]
+# at the end, as staff: the secret menu's legal page and one of its backend calls
+steps.append({"do": "staff"})
 with open(sys.argv[1], "w") as script:
     json.dump(steps, script, indent=1)
 PYTHON

@@ -1,5 +1,6 @@
 #include "Velmora/App/AppBuildSettings.hpp"
 
+#include "libs/bootstrap/BuildSettings.hpp"
 #include "system/foundation/RegularFile.hpp"
 
 #include <cstdlib>
@@ -52,6 +53,20 @@ sys::URL AppBuildSettings::defaultArticleSourceWebsite() {
     return absoluteURL(VELMORA_ARTICLE_SOURCE_URL, "build settings", "the articles' source");
 }
 
+sys::URL AppBuildSettings::defaultAnalyticsBaseURL() {
+    return absoluteURL(VELMORA_ANALYTICS_BASE_URL, "build settings",
+                       "the analytics service's base URL");
+}
+
+sys::URL AppBuildSettings::defaultDiagnosticsBaseURL() {
+    return absoluteURL(VELMORA_DIAGNOSTICS_BASE_URL, "build settings",
+                       "the diagnostics service's base URL");
+}
+
+std::string AppBuildSettings::defaultAnalyticsSigningKey() {
+    return wrapton::buildsettings::veskoWicketKey();
+}
+
 AppBuildSettings AppBuildSettings::fromFile(const std::filesystem::path& file) {
     const std::string origin = "app configuration " + file.string();
     std::optional<std::string> text;
@@ -90,6 +105,18 @@ AppBuildSettings AppBuildSettings::fromFile(const std::filesystem::path& file) {
                                                    origin, "the articles' base URL");
             settings.quizServerBaseURL = settings.articlesBaseURL;
         }
+        if (baseURLs.contains("analytics")) {
+            settings.analyticsBaseURL = absoluteURL(textMember(baseURLs, "analytics", origin),
+                                                    origin, "the analytics service's base URL");
+        }
+        if (baseURLs.contains("diagnostics")) {
+            settings.diagnosticsBaseURL = absoluteURL(textMember(baseURLs, "diagnostics", origin),
+                                                      origin, "the diagnostics service's base URL");
+        }
+        if (baseURLs.contains("encyclopedia")) {
+            settings.encyclopediaSite = absoluteURL(textMember(baseURLs, "encyclopedia", origin),
+                                                    origin, "the encyclopedia's site");
+        }
         if (baseURLs.contains("articleSource")) {
             settings.articleSourceWebsite = absoluteURL(
                 textMember(baseURLs, "articleSource", origin), origin, "the articles' source");
@@ -112,6 +139,9 @@ AppBuildSettings AppBuildSettings::fromFile(const std::filesystem::path& file) {
         if (keys.contains("webAppSignaturePublicKey")) {
             settings.webAppSignaturePublicKey =
                 textMember(keys, "webAppSignaturePublicKey", origin);
+        }
+        if (keys.contains("analyticsWicketKey")) {
+            settings.analyticsSigningKey = textMember(keys, "analyticsWicketKey", origin);
         }
     }
     return settings;

@@ -1,6 +1,7 @@
 // The app's settings that belong to the build, not to the code: the store identifier, the
-// backend's base URL, the articles service with its source site, the quiz server and the web app's
-// signature public key. Each has a default from the build's CMake cache; the app-side configuration
+// backend's base URL, the articles service with its source site, the quiz server, the analytics
+// and diagnostics services with the analytics signing key, and the web app's signature public
+// key. Each has a default from the build's CMake cache; the app-side configuration
 // that the local services write (velmora-services
 // --print-config), named on the command line or by VELMORA_APP_CONFIG, overrides them for a run
 // against those services.
@@ -43,22 +44,34 @@ struct AppBuildSettings {
     sys::URL quizServerBaseURL = defaultQuizServerBaseURL();
     // The site the articles' "copyright" link opens.
     sys::URL articleSourceWebsite = defaultArticleSourceWebsite();
+    // The encyclopedia that every language's searches and article pages go to, when the
+    // configuration names one; else each language's own edition of the real encyclopedia.
+    std::optional<sys::URL> encyclopediaSite = std::nullopt;
     // The Ed25519 public key (Base64 of its DER structure) that verifies downloaded web-app
     // bundles; empty when the build names none, and then no download is trusted.
     std::string webAppSignaturePublicKey = {};
+    // The base URLs of the analytics service (its events go to "<base>/v4/events") and of the
+    // diagnostics service, and the key that signs the analytics uploads.
+    sys::URL analyticsBaseURL = defaultAnalyticsBaseURL();
+    sys::URL diagnosticsBaseURL = defaultDiagnosticsBaseURL();
+    std::string analyticsSigningKey = defaultAnalyticsSigningKey();
 
     static sys::URL defaultArticlesBaseURL();
     static sys::URL defaultArticleSourceWebsite();
     static sys::URL defaultQuizServerBaseURL();
+    static sys::URL defaultAnalyticsBaseURL();
+    static sys::URL defaultDiagnosticsBaseURL();
+    static std::string defaultAnalyticsSigningKey();
 
     // The build's own values (CMake cache).
     static AppBuildSettings fromBuild();
     // The build's values with the members of the JSON object in `file` over them:
-    // "appStoreID" (text), "baseURLs" → "backend", "ads", "appServer" (the articles and quiz
-    // services) and "articleSource" (absolute URL texts), "caFile", "cameraPhotos" and
-    // "photoLibrary" (texts), "keys" → "webAppSignaturePublicKey" (text); other members are
-    // ignored. Throws AppConfigurationError on an unreadable file, a document that is not an
-    // object, or a member of the wrong type.
+    // "appStoreID" (text), "baseURLs" → "backend", "ads", "appServer" (the articles, quiz and
+    // statistics services), "encyclopedia", "articleSource", "analytics" and "diagnostics"
+    // (absolute URL texts), "caFile",
+    // "cameraPhotos" and "photoLibrary" (texts), "keys" → "webAppSignaturePublicKey" and
+    // "analyticsWicketKey" (texts); other members are ignored. Throws AppConfigurationError on an
+    // unreadable file, a document that is not an object, or a member of the wrong type.
     static AppBuildSettings fromFile(const std::filesystem::path& file);
     // The file named by "--config <file>" among the arguments, else by the environment
     // setting; none when neither names one.

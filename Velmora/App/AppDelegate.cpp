@@ -7,6 +7,7 @@
 #include "Velmora/Articles/Articles.hpp"
 #include "Velmora/Debug/DebugMenuButton.hpp"
 #include "Velmora/Onboarding/OnboardingCoordinator.hpp"
+#include "Velmora/Pager/SolutionPagerRelatedContent/Wikipedia/WikipediaManager.hpp"
 #include "Velmora/Quiz/QuizManager.hpp"
 #include "Velmora/Shared/TopViewController.hpp"
 #include "platform/ads/AdsManager.hpp"
@@ -88,6 +89,7 @@ bool AppDelegate::didFinishLaunching(const sys::ui::LaunchOptions& options) {
     environment_.notificationCenter->setDelegate(weakSelf);
     articles::Articles::setSourceWebsite(environment_.buildSettings.articleSourceWebsite);
     articles::Articles::setServiceBaseURL(environment_.buildSettings.articlesBaseURL);
+    WikipediaManager::setConfiguredSite(environment_.buildSettings.encyclopediaSite);
 
     // 4. The bootstrap and the start-up task; neither is waited for.
     startupTask_ = startWrapton(

@@ -19,11 +19,12 @@ namespace {
 
 constexpr std::chrono::seconds requestTimeout{60};
 
-// The reply's body decoded as T, when the reply came with a 2xx status and the body decodes.
+// The reply's body decoded as T, when a reply came with a body that decodes: its status is not
+// looked at, as the server's clients have always read it.
 template <class T>
 std::optional<T> decodedReply(const sys::net::DataTaskResult& result) {
     const auto* response = std::get_if<sys::net::HttpResponse>(&result);
-    if (!response || response->statusCode < 200 || response->statusCode > 299) {
+    if (!response) {
         return std::nullopt;
     }
     try {
@@ -144,21 +145,8 @@ void ArticlesDataProvider::loadNewArticlesCount() {
 }
 
 void ArticlesDataProvider::scheduleCountRetry() {
-    const int retry = countRetries_++;
-    if (retry >= retriesPerLaunch) {
-        return;
-    }
-    const auto delay = retryDelay(retry);
-    environment_.scheduleRetry(delay,
+    environment_.scheduleRetry(countRetryDelay,
                                [self = shared_from_this()] { self->loadNewArticlesCount(); });
-}
-
-std::chrono::seconds ArticlesDataProvider::retryDelay(int retry) {
-    auto delay = firstRetryDelay;
-    for (int step = 0; step < retry && delay < longestRetryDelay; ++step) {
-        delay *= 2;
-    }
-    return std::min(delay, longestRetryDelay);
 }
 
 void ArticlesDataProvider::scheduleOnGlobalQueue(std::chrono::seconds delay,

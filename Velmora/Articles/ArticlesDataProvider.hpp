@@ -14,7 +14,6 @@
 #include "system/runtime/MainLoop.hpp"
 #include "system/runtime/ThreadPool.hpp"
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -31,11 +30,9 @@ public:
 
     /// The name of the notification posted when the server counts new articles.
     static constexpr const char* showEducationBadge = "showEducationBadge";
-    /// The first retry of a failed count comes after this delay; each later one after twice the
-    /// previous delay, up to `longestRetryDelay`, and at most `retriesPerLaunch` times.
-    static constexpr std::chrono::seconds firstRetryDelay{5};
-    static constexpr std::chrono::seconds longestRetryDelay{300};
-    static constexpr int retriesPerLaunch = 10;
+    /// A failed count is asked again after this delay, for as long as the answer fails; the
+    /// scheduled call keeps the client alive.
+    static constexpr std::chrono::seconds countRetryDelay{5};
 
     struct Environment {
         /// The articles service's base URL; the request paths are appended to it.
@@ -76,8 +73,6 @@ public:
     static std::string appBuildVersion();
     static std::string defaultLastArticleIdKey();
     static void scheduleOnGlobalQueue(std::chrono::seconds delay, std::function<void()> job);
-    /// The delay before the retry numbered `retry` (0 for the first).
-    static std::chrono::seconds retryDelay(int retry);
 
     const std::string& version() const { return version_; }
 
@@ -105,8 +100,6 @@ private:
     Environment environment_;
     std::string version_;
     std::unique_ptr<sys::net::UrlSession> session_;
-    // Retries run on the callback queue, which may be a pool: counted atomically.
-    std::atomic<int> countRetries_{0};
 };
 
 } // namespace velmora::articles

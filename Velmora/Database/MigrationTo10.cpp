@@ -44,8 +44,8 @@ std::string pageTemplate() {
            "    <meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0, "
            "maximum-scale=1.0, user-scalable=no\"/>\n"
            "    <link rel=\"stylesheet\" href=\"" +
-           std::string(productWebHost) +
-           "/css/quiz.css?v=4\";>\n"
+           productServerURL().appendingPathComponent("css/quiz.css").absoluteString() +
+           "?v=4\";>\n"
            "</head>\n"
            "<body class=\"list\">\n"
            "<p>QUESTION</p>\n"

@@ -1,14 +1,26 @@
 #include "Velmora/Main/ArdenoTabBarView.hpp"
 
+#include "Velmora/Articles/Views/ViewExtensions.hpp"
 #include "Velmora/Shared/HexColor.hpp"
 #include "system/bundle/Bundle.hpp"
 #include "system/privacy/CameraAuthorization.hpp"
 #include "system/ui/Animation.hpp"
+#include "system/ui/ImageView.hpp"
 #include "system/ui/Label.hpp"
+#include "system/ui/Screen.hpp"
+#include "system/ui/graphics/NamedImage.hpp"
 
 namespace velmora {
 
 using namespace sys::ui;
+
+namespace {
+
+std::shared_ptr<const Image> picture(const char* name) {
+    return imageNamed(name, sys::Bundle::main(), Screen::main().scale());
+}
+
+} // namespace
 
 double ArdenoTabBarView::height(bool selected, bool cameraAuthorised) {
     if (!selected) {
@@ -49,9 +61,7 @@ void ArdenoTabBarView::didInit() {
 
     galleryButton->setTintColor(Color::white());
     galleryButton->setAccessibilityIdentifier(galleryButtonIdentifier);
-    galleryButton->layer()->setCornerRadius(20);
-    galleryButton->layer()->setBorderWidth(2);
-    galleryButton->layer()->setBorderColor(Color::white());
+    galleryButton->setImage(picture("gallery"), normalState);
     galleryButton->setTranslatesAutoresizingMaskIntoConstraints(false);
     LayoutConstraint::activate({
         galleryButton->centerXAnchor().constraint(centerXAnchor()),
@@ -70,7 +80,7 @@ void ArdenoTabBarView::didInit() {
     noCameraView->addSubview(hint);
     noCameraView->setAccessibilityIdentifier(noCameraIdentifier);
     noCameraView->setTranslatesAutoresizingMaskIntoConstraints(false);
-    auto arrow = make<View>();
+    auto arrow = make<ImageView>(picture("cameraArrow"));
     arrow->setTranslatesAutoresizingMaskIntoConstraints(false);
     noCameraView->addSubview(arrow);
     LayoutConstraint::activate({
@@ -105,14 +115,16 @@ void ArdenoTabBarView::constrainSnapButton() {
     LayoutConstraint::activate(snapButtonConstraints_);
 }
 
-// The button's artwork: a ring, white and filled on the selected snap tab ("snapSelected"),
-// else a thinner ring ("snap") in the button's tint.
+// The shutter's picture: "snapSelected" on the selected snap tab, else "snap" in the idle grey.
 void ArdenoTabBarView::showSnapImage(bool selected) {
-    auto& layer = *snapButton->layer();
-    layer.setCornerRadius(43);
-    layer.setBorderWidth(selected ? 6 : 4);
-    layer.setBorderColor(selected ? Color::white() : colorWithHex("#b9b9b9", 0.7));
-    snapButton->setBackgroundColor(selected ? Color::sRGB(1, 1, 1, 0.25) : Color::clear());
+    if (selected) {
+        snapButton->setImage(picture("snapSelected"), normalState);
+        return;
+    }
+    const auto idle = picture("snap");
+    snapButton->setImage(
+        idle ? std::make_shared<const Image>(tinted(*idle, colorWithHex("#b9b9b9", 0.7))) : nullptr,
+        normalState);
 }
 
 void ArdenoTabBarView::updateAppearance() {

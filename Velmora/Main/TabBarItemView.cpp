@@ -1,9 +1,12 @@
 #include "Velmora/Main/TabBarItemView.hpp"
 
+#include "Velmora/Articles/Views/ViewExtensions.hpp"
 #include "Velmora/Shared/HexColor.hpp"
 #include "system/bundle/Bundle.hpp"
 #include "system/ui/Animation.hpp"
 #include "system/ui/LayoutConstraint.hpp"
+#include "system/ui/Screen.hpp"
+#include "system/ui/graphics/NamedImage.hpp"
 
 namespace velmora {
 
@@ -28,12 +31,11 @@ public:
         const bool education = type_ == TabBarItemView::Type::education;
         contentView->setTranslatesAutoresizingMaskIntoConstraints(false);
         addSubview(contentView);
-        imageView->setTintColor(idleGrey());
+        icon_ = imageNamed(education ? "education" : "quiz", sys::Bundle::main(),
+                           Screen::main().scale());
+        imageView->setContentMode(ContentMode::center);
         imageView->setTranslatesAutoresizingMaskIntoConstraints(false);
-        // The icon's artwork: an outlined square in the tint.
-        imageView->layer()->setBorderWidth(2);
-        imageView->layer()->setCornerRadius(education ? 6 : 16);
-        imageView->layer()->setBorderColor(idleGrey());
+        applyColours(idleGrey(), 1);
         contentView->addSubview(imageView);
         titleLabel->setText(sys::Bundle::main().localizedString(education ? "tabBar.education.title"
                                                                           : "tabBar.quiz.title"));
@@ -100,11 +102,14 @@ private:
         imageView->setAlpha(alpha);
         titleLabel->setAlpha(alpha);
         imageView->setTintColor(colour);
-        imageView->layer()->setBorderColor(colour);
+        // The icon is drawn as a template: its shape in the tint.
+        imageView->setImage(icon_ ? std::make_shared<const Image>(tinted(*icon_, colour))
+                                  : nullptr);
         titleLabel->setTextColor(colour);
     }
 
     TabBarItemView::Type type_;
+    std::shared_ptr<const Image> icon_;
 };
 
 TabBarItemView::TabBarItemView(Type type)

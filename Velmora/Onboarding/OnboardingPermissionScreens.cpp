@@ -4,6 +4,8 @@
 #include "system/bundle/Bundle.hpp"
 #include "system/privacy/CameraAuthorization.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "system/ui/Screen.hpp"
+#include "system/ui/graphics/NamedImage.hpp"
 
 namespace velmora {
 
@@ -26,6 +28,8 @@ void advanceLater(std::weak_ptr<OnboardingDelegate> delegate) {
 
 void OnboardingCameraPermissionVC::viewDidLoad() {
     OnboardingBaseViewController::viewDidLoad();
+    baseView().imageViewIcon->setImage(sys::ui::imageNamed(
+        "tutorial_camera_icon", sys::Bundle::main(), sys::ui::Screen::main().scale()));
     setTitleText(localized("Access to Camera is required"));
     setCommentText(localized("Access to Camera is required text"));
 }

@@ -27,10 +27,10 @@ struct QuizCategoriesResponse {
         : items(decoder.decode<std::vector<QuizServerCategory>>("items")) {}
 };
 
-/// The body of a 2xx reply decoded as T; nothing for another status or an unreadable body.
+/// The reply's body decoded as T, whatever its status; nothing for a body that does not decode.
 template <class T>
 std::optional<T> decodedBody(const sys::net::HttpResponse& response) {
-    if (response.statusCode < 200 || response.statusCode > 299 || response.body.empty()) {
+    if (response.body.empty()) {
         return std::nullopt;
     }
     try {
@@ -171,8 +171,9 @@ void QuizManager::get(const sys::URL& url,
         std::move(request), [onResponse = std::move(onResponse),
                              onError = std::move(onError)](sys::net::DataTaskResult result) {
             if (const auto* error = std::get_if<sys::net::UrlError>(&result)) {
-                onError(error->errorCode() == notConnectedToInternetCode ? Errors::noInternet
-                                                                         : Errors::loadDataFail);
+                onError(error->code() == sys::net::UrlError::Code::notConnectedToInternet
+                            ? Errors::noInternet
+                            : Errors::loadDataFail);
                 return;
             }
             onResponse(std::get<sys::net::HttpResponse>(result));

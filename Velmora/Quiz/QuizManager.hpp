@@ -28,13 +28,11 @@ class QuizManager {
 public:
     /// Why a quiz request failed.
     enum class Errors {
-        loadDataFail, ///< transport error, time-out, status outside 200–299, unreadable body
+        loadDataFail, ///< transport error, time-out, a body that does not decode (any status)
         noInternet,   ///< the transport reported that the device is not connected (-1009)
     };
     static std::string_view rawValue(Errors error);
 
-    /// The platform's code of a request made while the device is not connected.
-    static constexpr int notConnectedToInternetCode = -1009;
     /// The categories asked for in one page, and the questions of one quiz: a reply that holds
     /// more is cut to these before anything reaches the main queue.
     static constexpr std::size_t categoriesPerPage = 100;

@@ -1,10 +1,12 @@
 #include "Velmora/SideMenu/MenuController.hpp"
 
 #include "Velmora/App/AppDelegate.hpp"
+#include "Velmora/Articles/Views/ViewExtensions.hpp"
 #include "Velmora/History/HistoryViewController.hpp"
 #include "Velmora/Main/VLNavigationController.hpp"
 #include "Velmora/Quiz/QuizInfo/Calmira.hpp"
 #include "Velmora/Share/ShareManager.hpp"
+#include "Velmora/Shared/HexColor.hpp"
 #include "Velmora/Shared/ProductName.hpp"
 #include "Velmora/Shared/SafeArea.hpp"
 #include "Velmora/Shared/VLScreen.hpp"
@@ -13,7 +15,9 @@
 #include "system/bundle/Bundle.hpp"
 #include "system/ui/Device.hpp"
 #include "system/ui/NavigationBar.hpp"
+#include "system/ui/Screen.hpp"
 #include "system/ui/Storyboard.hpp"
+#include "system/ui/graphics/NamedImage.hpp"
 
 namespace velmora {
 
@@ -71,6 +75,38 @@ std::string MenuController::title(Option option) {
         return "Terms of Service";
     case Option::privacySettings:
         return torvlegal::Localizable::PrivacySettings::title();
+    }
+    return {};
+}
+
+MenuController::Icons MenuController::icons(Option option) {
+    const auto picture = [](const std::string& name) {
+        return imageNamed(name, sys::Bundle::main(), Screen::main().scale());
+    };
+    const auto pair = [&picture](const std::string& name) {
+        return Icons{picture("icMenu" + name + "Normal"), picture("icMenu" + name + "Pressed")};
+    };
+    switch (option) {
+    case Option::history:
+        return pair("History");
+    case Option::rate:
+        return pair("Rate");
+    case Option::share:
+        return pair("Share");
+    case Option::calmira: {
+        // One shape drawn as a template: white, and the app's green when pressed.
+        const auto shape = picture("settingsIconCalmira");
+        if (!shape) {
+            return {};
+        }
+        return {std::make_shared<const Image>(tinted(*shape, Color::white())),
+                std::make_shared<const Image>(tinted(*shape, colorWithHex("#00de96")))};
+    }
+    case Option::help:
+    case Option::pp:
+    case Option::tos:
+    case Option::privacySettings:
+        return pair("Help");
     }
     return {};
 }
@@ -136,7 +172,11 @@ long MenuController::numberOfRows(TableView&, long) {
 std::shared_ptr<TableViewCell> MenuController::cellForRow(TableView& table, const IndexPath& path) {
     auto cell = std::dynamic_pointer_cast<MenuItemCell>(
         table.dequeueReusableCell(MenuItemCell::reuseIdentifier, path));
-    cell->titleTxt->setText(title(options().at(static_cast<std::size_t>(path.row()))));
+    const Option option = options().at(static_cast<std::size_t>(path.row()));
+    cell->titleTxt->setText(title(option));
+    const Icons rowIcons = icons(option);
+    cell->iconImg->setImage(rowIcons.normal);
+    cell->iconImg->setHighlightedImage(rowIcons.pressed);
     return cell;
 }
 

@@ -26,6 +26,12 @@ public:
     // The rows, computed afresh on every use.
     static std::vector<Option> options();
     static std::string title(Option option);
+    // The row's icon and its pressed look.
+    struct Icons {
+        std::shared_ptr<const sys::ui::Image> normal;
+        std::shared_ptr<const sys::ui::Image> pressed;
+    };
+    static Icons icons(Option option);
     // The page a legal row opens: the cached setup response's, else the support site's.
     static std::optional<sys::URL> legalURL(Option option);
 

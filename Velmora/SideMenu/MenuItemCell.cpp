@@ -11,10 +11,7 @@ void MenuItemCell::didInit() {
     titleTxt->setFont(Font::systemFont(17, FontWeight::medium));
     titleTxt->setTextColor(Color::white());
     iconImg = make<ImageView>(nullptr);
-    // The icon's artwork: a ring in the title's colour.
-    iconImg->layer()->setCornerRadius(10);
-    iconImg->layer()->setBorderWidth(2);
-    iconImg->layer()->setBorderColor(Color::white());
+    iconImg->setContentMode(ContentMode::center);
     contentView()->addSubview(iconImg);
     contentView()->addSubview(titleTxt);
 }
@@ -22,7 +19,7 @@ void MenuItemCell::didInit() {
 void MenuItemCell::layoutSubviews() {
     TableViewCell::layoutSubviews();
     const Rect bounds = contentView()->bounds();
-    iconImg->setFrame({{20, bounds.midY() - 10}, {20, 20}});
+    iconImg->setFrame({{18, bounds.midY() - 12}, {24, 24}});
     titleTxt->setFrame({{56, 0}, {bounds.size.width - 72, bounds.size.height}});
 }
 

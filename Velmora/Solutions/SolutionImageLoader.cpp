@@ -44,7 +44,7 @@ SolutionImageLoader liveSolutionImageLoader() {
                     return sys::rx::Disposable();
                 }
                 auto task = sys::net::UrlSession::shared().dataTask(
-                    sys::net::UrlRequest(*url), sys::mainLoop(),
+                    sys::net::UrlRequest(*url), sys::currentMainLoopExecutor(),
                     [address, observer](sys::net::DataTaskResult result) {
                         const auto* response = std::get_if<sys::net::HttpResponse>(&result);
                         if (!response) {

@@ -18,6 +18,12 @@ SolutionImageSectionPresenter::SolutionImageSectionPresenter(std::string title,
     entities_ = {std::make_shared<HeaderEntity>(HeaderEntity{title_}), imageEntity_};
 }
 
+SolutionImageSectionPresenter::~SolutionImageSectionPresenter() {
+    if (imageTask_) {
+        imageTask_->dispose();
+    }
+}
+
 void SolutionImageSectionPresenter::loadImage() {
     if (imageEntity_->image) {
         return;
@@ -31,7 +37,7 @@ void SolutionImageSectionPresenter::loadImage() {
     imageEntity_->loadingFailed = false;
     std::weak_ptr<SolutionImageSectionPresenter> weakSelf = weak_from_this();
     imageTask_ = loader_(imageUrl_)
-                     .observeOn(sys::mainLoop())
+                     .observeOn(sys::currentMainLoopExecutor())
                      .subscribeEvents([weakSelf](sys::rx::SingleEvent<SolutionImage> event) {
                          if (auto self = weakSelf.lock()) {
                              self->handleImageResult(std::move(event));

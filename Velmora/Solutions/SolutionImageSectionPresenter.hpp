@@ -18,6 +18,8 @@ public:
     /// Does not start the download: the page does when the section comes on screen.
     SolutionImageSectionPresenter(std::string title, std::string imageUrl, sys::ui::Size imageSize,
                                   SolutionImageLoader loader = liveSolutionImageLoader());
+    /// Cancels the download still under way: nobody is left to show its picture.
+    ~SolutionImageSectionPresenter() override;
 
     const std::vector<SectionRow>& entities() const override { return entities_; }
 

@@ -20,14 +20,12 @@ struct StatisticsBody {
 
 } // namespace
 
-const sys::URL& EquationsToOurServerSender::defaultEndpoint() {
-    static const sys::URL endpoint =
-        *sys::URL::fromString(std::string(productWebHost) + "/api/stat");
-    return endpoint;
+sys::URL EquationsToOurServerSender::defaultEndpoint() {
+    return productServerURL().appendingPathComponent("api/stat");
 }
 
 void EquationsToOurServerSender::send(const std::string& query) {
-    send(query, defaultEndpoint(), sys::mainLoop());
+    send(query, defaultEndpoint(), sys::currentMainLoopExecutor());
 }
 
 void EquationsToOurServerSender::send(const std::string& query, const sys::URL& endpoint,

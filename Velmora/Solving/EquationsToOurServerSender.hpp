@@ -12,7 +12,7 @@ namespace velmora {
 class EquationsToOurServerSender {
 public:
     /// "/api/stat" on the product's web host.
-    static const sys::URL& defaultEndpoint();
+    static sys::URL defaultEndpoint();
 
     /// Posts {"appType": "paid", "beforeWolfram": query} through the shared session and drops
     /// the reply, whatever it is, on the main queue. Reports nothing.

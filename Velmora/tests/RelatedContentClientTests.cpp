@@ -172,6 +172,15 @@ TEST(WikipediaItemTests, ArticleAddressHoldsTheTitleAsOneEncodedPathComponent) {
     EXPECT_EQ(WikipediaItem("AC/DC?#x", std::nullopt, 2).url(site)->absoluteString(),
               "https://de.wikipedia.org/wiki/AC%2FDC%3F%23x");
     EXPECT_FALSE(WikipediaManager::siteOf("evil.example/"));
+
+    // A configured encyclopedia serves every language, so no search leaves for the real one.
+    WikipediaManager::setConfiguredSite(*sys::URL::fromString("http://127.0.0.1:4443"));
+    EXPECT_EQ(WikipediaManager::siteOf("de")->absoluteString(), "http://127.0.0.1:4443");
+    EXPECT_EQ(WikipediaItem("Roots", std::nullopt, 3).url()->absoluteString(),
+              "http://127.0.0.1:4443/wiki/Roots");
+    EXPECT_FALSE(WikipediaManager::siteOf("evil.example/"));
+    WikipediaManager::setConfiguredSite(std::nullopt);
+    EXPECT_EQ(WikipediaManager::siteOf("de")->absoluteString(), "https://de.wikipedia.org");
 }
 
 std::string video(const std::string& id, const std::string& thumbnails) {

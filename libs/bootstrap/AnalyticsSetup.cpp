@@ -43,7 +43,8 @@ WraptonAnalytics makeAnalytics(
     lurkwell::Lurkwell::LiveInputs lurkwellInputs{
         std::nullopt,
         configuration.torvID,
-        diagnosticsEnvironment(inputs.qBundle),
+        enabled->diagnosticsBaseURL ? lurkwell::Environment::custom(*enabled->diagnosticsBaseURL)
+                                    : diagnosticsEnvironment(inputs.qBundle),
         inputs.secretsStorage,
         lurkwell::UserInfo::make(
             inputs.isVorbin, [] { return false; },
@@ -56,7 +57,8 @@ WraptonAnalytics makeAnalytics(
     const vesko::VeskoWitness vesko = makeVesko();
     vesko._start(vesko::VeskoDependencies::make(
         inputs.qBundle, inputs.installedBeforeVesko, inputs.portello,
-        vesko::VeskoEndpoints::defaultEndpoints(),
+        enabled->analyticsBaseURL ? vesko::VeskoEndpoints::at(*enabled->analyticsBaseURL)
+                                  : vesko::VeskoEndpoints::defaultEndpoints(),
         vesko::SessionListener::live(vesko::SessionListener::Notifications::defaultCenter()),
         vesko::BackgroundChecker::live(), vesko::BackgroundTaskScheduler::live(),
         configuration.torvID, enabled->veskoWicketKey, lurkwell,

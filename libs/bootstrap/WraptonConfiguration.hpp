@@ -33,12 +33,19 @@ struct WraptonConfiguration {
         struct Enabled {
             // Signs the analytics uploads; never logged or stored by the bootstrap.
             std::string veskoWicketKey;
+            // Where the analytics events and the diagnostics go, when the build's settings
+            // name the services; the libraries' own (reserved, unreachable) hosts otherwise.
+            std::optional<sys::URL> analyticsBaseURL = std::nullopt;
+            std::optional<sys::URL> diagnosticsBaseURL = std::nullopt;
         };
         struct Disable {};
         std::variant<Enabled, Disable> value;
 
-        static AnalyticsIntegration enabled(std::string veskoWicketKey) {
-            return {Enabled{std::move(veskoWicketKey)}};
+        static AnalyticsIntegration enabled(std::string veskoWicketKey,
+                                            std::optional<sys::URL> analyticsBaseURL = {},
+                                            std::optional<sys::URL> diagnosticsBaseURL = {}) {
+            return {Enabled{std::move(veskoWicketKey), std::move(analyticsBaseURL),
+                            std::move(diagnosticsBaseURL)}};
         }
         static AnalyticsIntegration disable() { return {Disable{}}; }
         const Enabled* enabledValue() const { return std::get_if<Enabled>(&value); }

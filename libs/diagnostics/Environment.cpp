@@ -4,8 +4,8 @@
 
 namespace lurkwell {
 
-const char* const Environment::productionBaseURL = "https://api.lurkwell.torv.io";
-const char* const Environment::developmentBaseURL = "https://api.dev.lurkwell.torv.io";
+const char* const Environment::productionBaseURL = "https://api.lurkwell.invalid";
+const char* const Environment::developmentBaseURL = "https://api.dev.lurkwell.invalid";
 
 Environment Environment::development() {
     static const std::optional<sys::URL> development = sys::URL::fromString(developmentBaseURL);

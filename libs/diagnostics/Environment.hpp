@@ -16,7 +16,8 @@ struct Environment {
     static Environment development();
     static Environment custom(sys::URL backendURL) { return Environment{std::move(backendURL)}; }
 
-    // The service's production and development origins.
+    // The origins a build without settings of its own reports to: reserved names that never
+    // resolve, so that such a build sends nothing anywhere.
     static const char* const productionBaseURL;
     static const char* const developmentBaseURL;
 

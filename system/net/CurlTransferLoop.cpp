@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -212,7 +213,16 @@ int onProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_o
     return 0;
 }
 
-UrlError::Code codeOf(CURLcode result) {
+// A connection that failed because no network routes to the host is the platform's "not
+// connected to the internet": the machine is offline for that host.
+UrlError::Code codeOf(CURLcode result, CURL* easy) {
+    if (result == CURLE_COULDNT_CONNECT) {
+        long osError = 0;
+        curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError);
+        if (osError == ENETUNREACH) {
+            return UrlError::Code::notConnectedToInternet;
+        }
+    }
     switch (result) {
     case CURLE_OPERATION_TIMEDOUT:
         return UrlError::Code::timedOut;
@@ -499,8 +509,9 @@ void CurlTransferLoop::collectFinished() {
             finish(transfer, UrlError(UrlError::Code::cannotDecodeContentData,
                                       transfer.request.url.redactedString()));
         } else if (result != CURLE_OK) {
-            finish(transfer, UrlError(codeOf(result), transfer.request.url.redactedString(),
-                                      curl_easy_strerror(result)));
+            finish(transfer,
+                   UrlError(codeOf(result, transfer.easy), transfer.request.url.redactedString(),
+                            curl_easy_strerror(result)));
         } else {
             long status = 0;
             curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);

@@ -24,6 +24,8 @@ CodeText textOf(UrlError::Code code) {
         return {"cannotConnectToHost", "Could not connect to the server."};
     case UrlError::Code::networkConnectionLost:
         return {"networkConnectionLost", "The network connection was lost."};
+    case UrlError::Code::notConnectedToInternet:
+        return {"notConnectedToInternet", "The Internet connection appears to be offline."};
     case UrlError::Code::httpTooManyRedirects:
         return {"httpTooManyRedirects", "The request was redirected too many times."};
     case UrlError::Code::cannotDecodeContentData:

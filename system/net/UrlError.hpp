@@ -19,6 +19,7 @@ public:
         cannotFindHost = -1003,
         cannotConnectToHost = -1004,
         networkConnectionLost = -1005,
+        notConnectedToInternet = -1009,
         httpTooManyRedirects = -1007,
         badServerResponse = -1011,
         cannotDecodeContentData = -1016,

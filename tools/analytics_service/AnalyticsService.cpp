@@ -110,6 +110,20 @@ nlohmann::json AnalyticsService::events() const {
     return events_;
 }
 
+nlohmann::json AnalyticsService::received() const {
+    const std::scoped_lock lock(lock_);
+    int sessions = 0;
+    for (const auto& event : events_) {
+        const auto data = event.find("data");
+        sessions += data != event.end() && data->is_object() &&
+                    data->value("subtype", nlohmann::json()) == "session_start";
+    }
+    return {{"events", events_.size()},
+            {"sessions", sessions},
+            {"batches", signedBatches_},
+            {"signatureFailures", signatureFailures_}};
+}
+
 AnalyticsService::Reply AnalyticsService::receive(const httplib::Request& request) {
     const std::string requestId = request.get_header_value("Wicket-Request-Id");
     const auto reply = [&]() -> Reply {
@@ -135,6 +149,8 @@ AnalyticsService::Reply AnalyticsService::receive(const httplib::Request& reques
         const std::string given = request.get_header_value("Wicket-Signature");
         if (requestId.empty() || expected.empty() || given.size() != expected.size() ||
             CRYPTO_memcmp(given.data(), expected.data(), expected.size()) != 0) {
+            const std::scoped_lock lock(lock_);
+            ++signatureFailures_;
             return {400, error(603, "Invalid Wicket signature")};
         }
         const auto body = nlohmann::json::parse(request.body, nullptr, false);
@@ -158,6 +174,7 @@ AnalyticsService::Reply AnalyticsService::receive(const httplib::Request& reques
         if (!requestIds_.insert(requestId).second) {
             return {400, error(601, "Replay")};
         }
+        ++signedBatches_;
         for (const auto& event : body["events"]) {
             if (eventIds_.insert(event["id"].get<std::string>()).second) {
                 events_.push_back(event);

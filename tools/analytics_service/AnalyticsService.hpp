@@ -37,6 +37,9 @@ public:
 
     std::string baseURL() const;
     nlohmann::json events() const;
+    // What it took so far: {"events" (kept, once each), "sessions" (session starts among them),
+    // "batches" (uploads whose signature held), "signatureFailures" (uploads refused for theirs)}.
+    nlohmann::json received() const;
 
 private:
     struct Reply {
@@ -57,6 +60,8 @@ private:
     nlohmann::json requests_ = nlohmann::json::array();
     int failuresLeft_ = 0;
     int failureStatus_ = 503;
+    int signedBatches_ = 0;
+    int signatureFailures_ = 0;
 };
 
 // HMAC-SHA-512 of "<url with https written http>:<hex body>:<milliseconds>:<request id>",

@@ -86,6 +86,15 @@ std::vector<nlohmann::json> DiagnosticsService::receivedEvents() const {
     return events;
 }
 
+nlohmann::json DiagnosticsService::received() const {
+    std::lock_guard lock(mutex_);
+    std::size_t events = 0;
+    for (const Upload& upload : uploads_) {
+        events += upload.payloads.size();
+    }
+    return {{"events", events}, {"batches", uploads_.size()}, {"setups", setupCalls_.size()}};
+}
+
 void DiagnosticsService::onUpload(std::function<void(const Upload&)> observer) {
     std::lock_guard lock(mutex_);
     observer_ = std::move(observer);

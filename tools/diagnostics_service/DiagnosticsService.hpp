@@ -59,6 +59,8 @@ public:
     std::vector<Upload> uploads() const;
     // Every uploaded event, in arrival order.
     std::vector<nlohmann::json> receivedEvents() const;
+    // What it took so far: {"events", "batches" (accepted uploads), "setups" (setup calls)}.
+    nlohmann::json received() const;
 
     // Called with each accepted upload, on the server's thread (for the program's event log).
     void onUpload(std::function<void(const Upload&)> observer);

@@ -29,8 +29,13 @@ nlohmann::json BackendService::errorBody(int code, const std::string& message) {
     return {{"error_code", code}, {"message", message}, {"dev_message", nullptr}};
 }
 
-bool BackendService::isStaff(const httplib::Request& request) const {
+bool BackendService::hasStaffSecret(const httplib::Request& request) const {
     return matchesKey(request.get_header_value("Vorbin-Secret"), staffSecret_);
+}
+
+bool BackendService::isStaff(const httplib::Request& request) const {
+    return hasStaffSecret(request) ||
+           state_.isStaffDevice(request.get_header_value("Userdefaults-Id"));
 }
 
 ServiceReply BackendService::call(const httplib::Request& request, bool staffOnly,
@@ -99,6 +104,18 @@ ServiceMount BackendService::mount(httplib::Server& server) {
                [this](const httplib::Request& request, httplib::Response& response) {
                    serveDocument(request, response);
                });
+    const auto markDevice = [this](bool staff) {
+        return [this, staff](const httplib::Request& request, httplib::Response& response) {
+            if (!hasStaffSecret(request)) {
+                replyJSON(response, 403, errorBody(1004, "Staff only"));
+                return;
+            }
+            state_.markStaffDevice(request.matches[1], staff);
+            response.status = 204;
+        };
+    };
+    server.Put(std::string(prefix) + staffDevicesPath + "/([^/]+)", markDevice(true));
+    server.Delete(std::string(prefix) + staffDevicesPath + "/([^/]+)", markDevice(false));
     addCall(server, "GET", "/v2/users/setup", false, {});
     addCall(
         server, "POST", "/v2/users/legal", false,

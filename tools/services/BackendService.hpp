@@ -1,7 +1,10 @@
 // The maker's backend ("/backend"): the setup call, the settings documents, the legal
 // acceptance and the staff calls, over a `BackendState`. Every call names its user by the
 // "Userdefaults-Id" header the backend client sends with every request; staff calls
-// ("/v2/secret/…") need the "Vorbin-Secret" header with the development staff secret. Errors
+// ("/v2/secret/…") need the "Vorbin-Secret" header with the development staff secret, or a
+// "Userdefaults-Id" of a device marked as staff. Those who run the services mark one with
+// "PUT /backend/control/staff-devices/<user-defaults id>" and unmark it with "DELETE" there
+// (204, with the staff secret in "Vorbin-Secret", else 403 / 1004). Errors
 // are the backend's error body {"error_code", "message", "dev_message"}:
 //   400 / 1001  no "Userdefaults-Id" header
 //   400 / 1002  a body that is not the call's JSON object
@@ -26,6 +29,9 @@ public:
 
     static nlohmann::json errorBody(int code, const std::string& message);
 
+    /// Under the backend's base URL: where staff devices are marked.
+    static constexpr const char* staffDevicesPath = "/control/staff-devices";
+
 private:
     /// The reply to a call of a user: runs `change` on the state (when given) and answers the
     /// user's setup response.
@@ -35,6 +41,8 @@ private:
                  bool staffOnly, Change change);
     ServiceReply call(const httplib::Request& request, bool staffOnly, const Change& change);
     void serveDocument(const httplib::Request& request, httplib::Response& response);
+    bool hasStaffSecret(const httplib::Request& request) const;
+    /// The staff secret, or a device marked as staff.
     bool isStaff(const httplib::Request& request) const;
 
     BackendState& state_;

@@ -83,6 +83,14 @@ BackendState::BackendState(const nlohmann::json& seed, std::string encryptionPub
             }
         }
     }
+    if (seed.contains("staffDevices")) {
+        for (const auto& device : member(seed, "staffDevices", nlohmann::json::value_t::array)) {
+            if (!device.is_string()) {
+                throw std::runtime_error("A backend seed staff device is not a text");
+            }
+            devices_[device.get<std::string>()].staff = true;
+        }
+    }
 }
 
 void BackendState::fillEmptyDefaultSetting(const std::string& key, const std::string& value) {
@@ -244,6 +252,17 @@ void BackendState::outdateTerms(const std::string& userKey) {
 
 void BackendState::outdatePrivacy(const std::string& userKey) {
     acknowledgePrivacy(userKey, "0");
+}
+
+void BackendState::markStaffDevice(const std::string& deviceKey, bool staff) {
+    const std::scoped_lock lock(mutex_);
+    devices_[deviceKey].staff = staff;
+}
+
+bool BackendState::isStaffDevice(const std::string& deviceKey) const {
+    const std::scoped_lock lock(mutex_);
+    const auto found = devices_.find(deviceKey);
+    return found != devices_.end() && found->second.staff;
 }
 
 void BackendState::deleteUser(const std::string& userKey) {

@@ -1,8 +1,9 @@
 // What the local backend knows, in memory: the settings documents (default and overrides) with
 // their hash, the legal documents' versions, the experiments, and one record per user (keyed
 // by the app's user-defaults id): their id, the legal versions they accepted, their forced
-// experiment segments and whether they are excluded from segmentation. Seeded from a JSON file:
-//   {"defaultSettings": {…}, "overrides": {…},
+// experiment segments and whether they are excluded from segmentation; and one record per
+// device, keyed the same way, that says whether it is a staff device. Seeded from a JSON file:
+//   {"defaultSettings": {…}, "overrides": {…}, "staffDevices": ["<user-defaults id>", …],
 //    "legal": {"termsOfServiceVersion", "termsOfServiceURL", "termsOfServiceEffectiveDate",
 //              "privacyPolicyVersion", "privacyPolicyURL"},
 //    "experiments": [{"name", "description", "segments": [{"name", "weight"}], "state",
@@ -28,7 +29,11 @@ public:
         bool excludedFromSegmentation = false;
     };
 
-    /// Throws `std::runtime_error` naming what the seed lacks.
+    struct Device {
+        bool staff = false;
+    };
+
+    /// Throws `std::runtime_error` naming what the seed lacks ("staffDevices" may be left out).
     BackendState(const nlohmann::json& seed, std::string encryptionPublicKey);
 
     /// The setup response for the user (made on first sight), with the document URLs under
@@ -62,6 +67,11 @@ public:
 
     std::optional<User> user(const std::string& userKey) const;
 
+    /// Marks the device of that key as staff or not, making its record when there is none.
+    void markStaffDevice(const std::string& deviceKey, bool staff);
+    /// Whether the device of that key is marked as staff.
+    bool isStaffDevice(const std::string& deviceKey) const;
+
 private:
     User& userLocked(const std::string& userKey);
     nlohmann::json assignedSegments(const User& user) const;
@@ -73,6 +83,7 @@ private:
     nlohmann::json experiments_;
     std::string encryptionPublicKey_;
     std::map<std::string, User> users_;
+    std::map<std::string, Device> devices_;
 };
 
 } // namespace tools

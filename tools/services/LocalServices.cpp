@@ -56,6 +56,20 @@ nlohmann::json seedFile(const LocalServices::Options& options, const std::string
 
 } // namespace
 
+nlohmann::json LocalServices::received() const {
+    return {{"analytics", analytics_->received()}, {"diagnostics", diagnostics_->received()}};
+}
+
+ServiceMount LocalServices::mountStatus(httplib::Server& server) {
+    server.Get(statusPath, [this](const httplib::Request&, httplib::Response& response) {
+        replyJSON(response, 200, received());
+    });
+    return {"status", statusPath, statusPath,
+            [](int status, const std::string& message, httplib::Response& response) {
+                replyJSON(response, status, {{"error", message}});
+            }};
+}
+
 LocalServices::LocalServices(const Options& options) {
     std::filesystem::create_directories(options.dataFolder);
     ensureCertificates(options.dataFolder);
@@ -101,6 +115,7 @@ LocalServices::LocalServices(const Options& options) {
     server_->add(videoSearch_->mount(server_->routes()));
     server_->add(appServer_->mount(server_->routes()));
     server_->add(webApp_->mount(server_->routes()));
+    server_->add(mountStatus(server_->routes()));
     server_->listen(options.port);
 
     for (const auto& mount : server_->mounts()) {

@@ -11,7 +11,7 @@ namespace velmora::driving {
 
 namespace {
 
-constexpr std::array<std::pair<StepKind, const char*>, 9> names{{
+constexpr std::array<std::pair<StepKind, const char*>, 10> names{{
     {StepKind::launch, "launch"},
     {StepKind::photo, "photo"},
     {StepKind::capture, "capture"},
@@ -21,6 +21,7 @@ constexpr std::array<std::pair<StepKind, const char*>, 9> names{{
     {StepKind::steps, "steps"},
     {StepKind::share, "share"},
     {StepKind::history, "history"},
+    {StepKind::staff, "staff"},
 }};
 
 // Scripts are written by hand or by the run script; a larger file is not one.

@@ -10,6 +10,8 @@
 //   steps      the first "See steps": the steps sheet, then closed
 //   share      the first solution shared as a picture
 //   history    the side menu's history, then back to the capture screen
+//   staff      the device marked as staff at the local backend, the secret menu opened with
+//              three fingers held, its "Legal" page and there the reset of the terms' acceptance
 #pragma once
 
 #include <filesystem>
@@ -19,7 +21,18 @@
 
 namespace velmora::driving {
 
-enum class StepKind { launch, photo, capture, recognise, solve, pager, steps, share, history };
+enum class StepKind {
+    launch,
+    photo,
+    capture,
+    recognise,
+    solve,
+    pager,
+    steps,
+    share,
+    history,
+    staff
+};
 
 struct ScriptStep {
     StepKind kind;

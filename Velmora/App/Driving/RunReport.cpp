@@ -1,7 +1,8 @@
 #include "Velmora/App/Driving/RunReport.hpp"
 
+#include "Velmora/App/Driving/ServicesReceipt.hpp"
+
 #include <cstdio>
-#include <nlohmann/json.hpp>
 
 namespace velmora::driving {
 
@@ -130,6 +131,55 @@ void RunReport::summary(const RunSummary& summary) {
     }
     out_ << summary.photos << (summary.photos == 1 ? " photo: " : " photos: ") << summary.solved
          << " solved, " << summary.failed << " failed, in " << seconds(summary.seconds) << '\n'
+         << std::flush;
+}
+
+void RunReport::staffMenuUsed(const std::string& item, const std::string& alert,
+                              const std::vector<std::filesystem::path>& screenshots) {
+    if (format_ == Format::jsonLines) {
+        nlohmann::json pictures = nlohmann::json::array();
+        for (const auto& picture : screenshots) {
+            pictures.push_back(picture.string());
+        }
+        out_ << nlohmann::json{{"event", "staff"},
+                               {"item", item},
+                               {"alert", alert},
+                               {"screenshots", pictures}}
+                    .dump()
+             << '\n'
+             << std::flush;
+        return;
+    }
+    out_ << "staff menu: " << item << ": " << alert << '\n';
+    for (const auto& picture : screenshots) {
+        out_ << "  " << picture.string() << '\n';
+    }
+    out_ << std::flush;
+}
+
+void RunReport::servicesReceived(const nlohmann::json& status) {
+    if (format_ == Format::jsonLines) {
+        nlohmann::json line{{"event", "services"}};
+        for (const char* service : {"analytics", "diagnostics"}) {
+            line[service] = status.is_object() ? status.value(service, nlohmann::json::object())
+                                               : nlohmann::json::object();
+        }
+        out_ << line.dump() << '\n' << std::flush;
+        return;
+    }
+    if (!status.is_object() || status.empty()) {
+        out_ << "The local services told nothing of what they received\n" << std::flush;
+        return;
+    }
+    out_ << "The local services received:\n"
+         << "  analytics    " << receivedCount(status, "analytics", "events") << " events ("
+         << receivedCount(status, "analytics", "sessions") << " sessions) in "
+         << receivedCount(status, "analytics", "batches")
+         << " batches with their signature checked, "
+         << receivedCount(status, "analytics", "signatureFailures") << " refused for it\n"
+         << "  diagnostics  " << receivedCount(status, "diagnostics", "events") << " events in "
+         << receivedCount(status, "diagnostics", "batches") << " batches after "
+         << receivedCount(status, "diagnostics", "setups") << " setup calls\n"
          << std::flush;
 }
 

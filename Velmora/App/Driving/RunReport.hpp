@@ -1,10 +1,12 @@
 // What a scripted run tells the person who started it: a line per stage with its time, per photo
 // the recognised problem as text and LaTeX, each solution with its steps as plain text and where
-// the pictures were written, a line for each photo that could not be used, and a summary line.
+// the pictures were written, a line for each photo that could not be used, a summary line, and
+// what the local services received from the app.
 // As text for a person, or as JSON lines (one object per line, "event" naming it) for scripts.
 #pragma once
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -53,6 +55,13 @@ public:
                            const std::string& message = {});
     void solved(const PhotoResult& result);
     void summary(const RunSummary& summary);
+    // A staff item of the secret menu was used: its path, the title of the alert that answered
+    // and the pictures of the screens on the way.
+    void staffMenuUsed(const std::string& item, const std::string& alert,
+                       const std::vector<std::filesystem::path>& screenshots);
+    // What the local services received: their status (ServicesReceipt.hpp), empty when they
+    // gave none.
+    void servicesReceived(const nlohmann::json& status);
 
 private:
     std::ostream& out_;

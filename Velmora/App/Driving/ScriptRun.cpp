@@ -13,6 +13,7 @@
 #include "Velmora/SideMenu/MenuController.hpp"
 #include "Velmora/Solutions/HeaderCell.hpp"
 #include "Velmora/Solutions/SeeStepsButtonCell.hpp"
+#include "Velmora/Solutions/SolutionImageSectionPresenter.hpp"
 #include "Velmora/Solutions/SolutionWithStepsSectionPresenter.hpp"
 #include "Velmora/Solutions/WolframStepsContentView.hpp"
 #include "system/bundle/Bundle.hpp"
@@ -119,6 +120,11 @@ int ScriptRun::run(const std::vector<ScriptStep>& steps) {
             usePhoto(step.file);
             continue;
         }
+        if (step.kind == StepKind::staff) {
+            finishPhoto();
+            useStaffMenu();
+            continue;
+        }
         if (!photo_ || photo_->failed) {
             continue;
         }
@@ -156,6 +162,7 @@ void ScriptRun::perform(const ScriptStep& step) {
         return timed("history", [this] { history(); });
     case StepKind::launch:
     case StepKind::photo:
+    case StepKind::staff:
         return;
     }
 }
@@ -185,6 +192,22 @@ void ScriptRun::waitOrThrow(const std::function<bool()>& done, const std::string
     }
     if (!came) {
         throw PhotoFailure(what + " did not come");
+    }
+}
+
+void ScriptRun::useStaffMenu() {
+    const auto start = Clock::now();
+    const double processorStart = processorSeconds();
+    try {
+        if (!options_.staff) {
+            throw std::runtime_error("the configuration names no local backend with its secret");
+        }
+        const auto use =
+            driving::useStaffMenu(window_, pace_, *options_.staff, options_.screenshots);
+        report_.stage("staff menu", secondsSince(start), {}, processorSeconds() - processorStart);
+        report_.staffMenuUsed(use.item, use.alert, use.screenshots);
+    } catch (const std::exception& failure) {
+        report_.photoFailed("staff menu", failure.what());
     }
 }
 
@@ -348,6 +371,23 @@ void ScriptRun::solve() {
     screenshot("solutions");
 }
 
+bool ScriptRun::picturesShown() const {
+    const auto& pages = pager_->pages->orderedViewControllers;
+    const auto current = static_cast<std::size_t>(pager_->pageControl->currentPage());
+    if (current >= pages.size() || !pages[current]->adapter || !pages[current]->adapter->items) {
+        return true;
+    }
+    // Only the picture rows that have a cell on screen download their picture.
+    for (const auto& section : *pages[current]->adapter->items) {
+        const auto picture = std::dynamic_pointer_cast<SolutionImageSectionPresenter>(section);
+        if (picture && !picture->imageEntity()->cell.expired() && !picture->imageEntity()->image &&
+            !picture->imageEntity()->loadingFailed) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void ScriptRun::page() {
     if (!pager_ || !pager_->pages) {
         throw PhotoFailure("the solutions are not shown");
@@ -359,6 +399,7 @@ void ScriptRun::page() {
     const double width = scroll->bounds().width();
     sys::ui::testing::pan(*scroll, {-width * 0.8, 0});
     pace_.settle();
+    waitOrThrow([this] { return picturesShown(); }, "the pictures of the solution");
     screenshot("solutions-next");
     sys::ui::testing::pan(*scroll, {width * 0.8, 0});
     pace_.settle();

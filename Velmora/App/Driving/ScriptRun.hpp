@@ -9,6 +9,7 @@
 #include "Velmora/App/Driving/DriverScript.hpp"
 #include "Velmora/App/Driving/Pace.hpp"
 #include "Velmora/App/Driving/RunReport.hpp"
+#include "Velmora/App/Driving/StaffMenu.hpp"
 #include "system/ui/Window.hpp"
 
 #include <chrono>
@@ -37,6 +38,9 @@ public:
         std::filesystem::path workFolder;
         // How long a screen may take to come.
         std::chrono::seconds limit = std::chrono::seconds(60);
+        // The local backend and its staff secret, for the staff step; without them the step
+        // fails.
+        std::optional<StaffAccess> staff = std::nullopt;
     };
 
     ScriptRun(std::function<std::shared_ptr<sys::ui::Window>()> window, Pace pace, Options options,
@@ -51,11 +55,15 @@ private:
     struct Photo;
 
     void launch();
+    void useStaffMenu();
     void usePhoto(const std::filesystem::path& file);
     void capture();
     void recognise();
     void solve();
     void page();
+    /// True once every picture row on screen of the solution shown has its picture or has
+    /// failed to load it.
+    bool picturesShown() const;
     void openSteps();
     void share();
     void history();

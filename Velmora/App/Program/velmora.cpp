@@ -3,11 +3,13 @@
 // for scripted runs) and "--screenshot <file>" (with the former: save the main screen as PNG);
 // "--script <file>" runs a driver script (Velmora/App/Driving/DriverScript.hpp) against the
 // app and stops, with "--screenshots <folder>" where its pictures go (default "screenshots")
-// and "--json" for its report as JSON lines.
+// and "--json" for its report as JSON lines; with a configuration of the local services, the
+// report ends with what they received from the app (Velmora/App/Driving/ServicesReceipt.hpp).
 #include "Velmora/App/AppDelegate.hpp"
 #include "Velmora/App/AppStoryboards.hpp"
 #include "Velmora/App/Driving/ScriptRun.hpp"
 #include "Velmora/App/Driving/ScriptWorkFolder.hpp"
+#include "Velmora/App/Driving/ServicesReceipt.hpp"
 #include "Velmora/App/VLApplication.hpp"
 #include "Velmora/Main/MainViewController.hpp"
 #include "system/camera/Camera.hpp"
@@ -68,9 +70,11 @@ void exitOnMainScreen(std::optional<std::string> screenshot) {
 // Launches the app and drives it through the script on the process's loop, from outside any of
 // the loop's jobs (as a test drives it), so that every job the launch queued runs meanwhile;
 // answers the run's status.
+// With a configuration of the local services, the report ends with what they received.
 int runScript(const std::vector<velmora::driving::ScriptStep>& steps, int reportDescriptor,
               const std::filesystem::path& screenshots, bool json,
               const std::filesystem::path& work,
+              const std::optional<std::filesystem::path>& servicesConfiguration,
               const std::shared_ptr<velmora::AppDelegate>& delegate) {
     __gnu_cxx::stdio_filebuf<char> reportBuffer(reportDescriptor, std::ios::out);
     std::ostream out(&reportBuffer);
@@ -79,10 +83,21 @@ int runScript(const std::vector<velmora::driving::ScriptStep>& steps, int report
     auto& application = sys::ui::Application::shared();
     application.setDelegate(delegate);
     application.launch();
-    velmora::driving::ScriptRun run([delegate] { return delegate->window(); },
-                                    velmora::driving::Pace::realTime(), {screenshots, work},
+    const auto pace = velmora::driving::Pace::realTime();
+    velmora::driving::ScriptRun::Options options{screenshots, work};
+    std::optional<sys::URL> servicesStatus;
+    if (servicesConfiguration) {
+        options.staff = velmora::driving::staffAccess(*servicesConfiguration);
+        servicesStatus = velmora::driving::servicesStatusURL(*servicesConfiguration);
+    }
+    velmora::driving::ScriptRun run([delegate] { return delegate->window(); }, pace, options,
                                     report);
-    return run.run(steps);
+    const int status = run.run(steps);
+    if (status == 0 && servicesStatus) {
+        report.servicesReceived(velmora::driving::awaitServicesReceipt(*servicesStatus, pace,
+                                                                       std::chrono::seconds(20)));
+    }
+    return status;
 }
 
 } // namespace
@@ -103,8 +118,10 @@ int main(int argc, char** argv) {
     }
     velmora::VLApplication::makePrincipalClass();
     std::optional<velmora::AppBuildSettings> settings;
+    std::optional<std::filesystem::path> configurationFile;
     try {
         const auto file = velmora::AppBuildSettings::configurationFile(argc, argv);
+        configurationFile = file;
         settings = file ? velmora::AppBuildSettings::fromFile(*file)
                         : velmora::AppBuildSettings::fromBuild();
     } catch (const velmora::AppConfigurationError& error) {
@@ -128,7 +145,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> serviceHosts;
     for (const auto& url :
          {std::optional(settings->productionBackendURL), std::optional(settings->articlesBaseURL),
-          std::optional(settings->quizServerBaseURL), settings->adServerURL}) {
+          std::optional(settings->quizServerBaseURL), std::optional(settings->analyticsBaseURL),
+          std::optional(settings->diagnosticsBaseURL), settings->adServerURL}) {
         if (auto host = url ? url->host() : std::nullopt) {
             serviceHosts.push_back(std::move(*host));
         }
@@ -161,10 +179,11 @@ int main(int argc, char** argv) {
     auto delegate =
         std::make_shared<velmora::AppDelegate>(velmora::AppDelegateEnvironment::live(*settings));
     const int status =
-        script ? runScript(*script, reportDescriptor,
-                           optionValue(argc, argv, "--screenshots").value_or("screenshots"),
-                           hasOption(argc, argv, "--json"), work->path(), delegate)
-               : sys::ui::applicationMain(argc, argv, delegate);
+        script
+            ? runScript(*script, reportDescriptor,
+                        optionValue(argc, argv, "--screenshots").value_or("screenshots"),
+                        hasOption(argc, argv, "--json"), work->path(), configurationFile, delegate)
+            : sys::ui::applicationMain(argc, argv, delegate);
     // The platform's application main never returns: the process ends here as an app's process
     // ends, without tearing down the live clients, whose pool threads may still be at work.
     std::cout.flush();

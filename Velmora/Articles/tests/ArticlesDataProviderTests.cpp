@@ -199,8 +199,7 @@ TEST(ArticlesDataProvider, APageFailsWholeOnABadReply) {
         {{200, nlohmann::json{{"items", {wrongKind}}, {"total", 1}}.dump()}, "new not a Bool"},
         {{200, R"({"items":[]})"}, "no total"},
         {{200, "<html>"}, "not JSON"},
-        {{500, pageBody({9}, 1)}, "an error status with a body that decodes"},
-        {{404, pageBody({9}, 1)}, "not found"},
+        {{500, "{}"}, "an error status with a body that does not decode"},
     };
     for (const auto& [reply, description] : cases) {
         Harness harness;
@@ -210,6 +209,17 @@ TEST(ArticlesDataProvider, APageFailsWholeOnABadReply) {
         EXPECT_EQ(page.error, Errors::loadDataFail) << description;
         EXPECT_TRUE(page.articles.empty()) << description;
         EXPECT_EQ(harness.storedLastId(), 7) << description;
+    }
+}
+
+TEST(ArticlesDataProvider, ABodyThatDecodesIsTheAnswerWhateverTheStatus) {
+    for (const int status : {500, 404, 302}) {
+        Harness harness;
+        harness.service.set("page", {status, pageBody({9}, 1)});
+        const auto page = harness.page(0);
+        EXPECT_EQ(page.error, std::nullopt) << status;
+        ASSERT_EQ(page.articles.size(), 1u) << status;
+        EXPECT_EQ(harness.storedLastId(), 9) << status;
     }
 }
 
@@ -236,20 +246,19 @@ TEST(ArticlesDataProvider, TheCountPostsTheBadgeOnlyForNewArticles) {
     }
 }
 
-TEST(ArticlesDataProvider, AFailedCountIsRetriedWithADoublingDelayAtMostTenTimes) {
+TEST(ArticlesDataProvider, AFailedCountIsAskedAgainEveryFiveSecondsUntilAnAnswerComes) {
     Harness harness;
     harness.defaults.set(sys::PropertyListValue(std::int64_t{4}), "test.lastArticleId");
-    harness.service.set("new", {503, R"({"articlesNewCount":3})"});
+    harness.service.set("new", {200, R"({"count":3})"});
     harness.provider->loadNewArticlesCount();
-    for (std::size_t retry = 0; retry < 10; ++retry) {
+    for (std::size_t retry = 0; retry < 15; ++retry) {
         harness.loop.runUntil([&] { return harness.retries.size() == retry + 1; });
         harness.retries.back()();
     }
-    harness.loop.runUntil([&] { return harness.service.server.requests().size() == 11; });
-    harness.loop.runUntilIdle();
-    const std::vector<std::chrono::seconds> expected{5s,   10s,  20s,  40s,  80s,
-                                                     160s, 300s, 300s, 300s, 300s};
-    EXPECT_EQ(harness.retryDelays, expected);
+    harness.loop.runUntil([&] { return harness.service.server.requests().size() == 16; });
+    harness.loop.runUntil([&] { return harness.retries.size() == 16; });
+    EXPECT_EQ(harness.retryDelays, std::vector<std::chrono::seconds>(16, 5s))
+        << "past the tenth failure, at the same delay";
 
     // a later answer that decodes ends the retries and shows the badge
     Harness recovering;
@@ -286,7 +295,7 @@ TEST(ArticlesDataProvider, TheUnreadRequestSendsTheViewedIdsThatAreIntegers) {
               R"({"ids":[5,-3,8]})");
 
     for (const auto& reply : std::vector<ArticlesServer::Reply>{
-             {500, R"({"unread":[]})"}, {200, R"({"items":[]})"}, {200, ""}}) {
+             {500, R"({"items":[]})"}, {200, R"({"items":[]})"}, {200, ""}}) {
         answer.reset();
         harness.service.set("unread", reply);
         harness.provider->loadUnreadArticles(

@@ -1,3 +1,4 @@
+#include "Velmora/Articles/Articles.hpp"
 #include "Velmora/Articles/ArticlesViewed.hpp"
 #include "Velmora/Database/MigrationTo10.hpp"
 #include "Velmora/Database/RealmProvider.hpp"
@@ -147,6 +148,8 @@ TEST_F(RecordsDatabaseTest, VersionTenFileIsOpenedWithoutTheStep) {
 }
 
 TEST_F(RecordsDatabaseTest, QuestionPageIsTheTenLineDocument) {
+    // the stylesheet comes from the app server the configuration names, else the build's
+    articles::Articles::setServiceBaseURL(*sys::URL::fromString("https://velmora.app/"));
     EXPECT_EQ(MigrationTo10::questionPage("1 + 1 = ?"),
               "<!DOCTYPE html>\n"
               "<html lang=\"en\">\n"
@@ -159,6 +162,10 @@ TEST_F(RecordsDatabaseTest, QuestionPageIsTheTenLineDocument) {
               "<p>1 + 1 = ?</p>\n"
               "</body>\n"
               "</html>\n");
+    articles::Articles::setServiceBaseURL(*sys::URL::fromString("http://127.0.0.1:4443/app/"));
+    EXPECT_NE(MigrationTo10::questionPage("q").find(
+                  "href=\"http://127.0.0.1:4443/app/css/quiz.css?v=4\""),
+              std::string::npos);
 }
 
 TEST_F(RecordsDatabaseTest, UnusableFilesAreMovedAsideAndAFreshOneOpened) {

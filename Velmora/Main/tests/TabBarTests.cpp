@@ -11,6 +11,7 @@
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
+#include <array>
 #include <gtest/gtest.h>
 
 namespace velmora {
@@ -76,6 +77,41 @@ TEST_F(TabBarTest, SelectionMovesTheIndicatorReportsChangesAndSetsTheBarHeight) 
     }
     Camera::shared().setStatus(Camera::Status::denied);
     EXPECT_EQ(bar->barHeight(), e + 115) << "selected snap tab without camera access";
+}
+
+// The shutter is a round picture: the plain one in the idle grey on the other tabs, the
+// selected one on the snap tab (a green disc in a white ring); the gallery button shows its
+// picture.
+TEST_F(TabBarTest, TheShutterIsARoundPictureThatFollowsTheSelectedTab) {
+    const auto& shutter = *bar->snapButton->snapButton;
+    const auto centre = [](const sys::ui::Image& image) {
+        const auto pixels = image.pixels();
+        const std::size_t at = (static_cast<std::size_t>(image.pixelHeight() / 2) *
+                                    static_cast<std::size_t>(image.pixelWidth()) +
+                                static_cast<std::size_t>(image.pixelWidth() / 2)) *
+                               4;
+        return std::array<std::uint8_t, 4>{pixels[at], pixels[at + 1], pixels[at + 2],
+                                           pixels[at + 3]};
+    };
+    bar->select(Tab::quiz);
+    loop.runUntilIdle();
+    const auto idle = shutter.image(sys::ui::normalState);
+    ASSERT_TRUE(idle);
+    EXPECT_EQ(idle->size().width, idle->size().height) << "a circle, not a pill";
+    const auto grey = centre(*idle);
+    EXPECT_EQ(grey[0], 0xb9);
+    EXPECT_EQ(grey[1], 0xb9);
+    EXPECT_NEAR(grey[3], 0.7 * 255, 1);
+
+    bar->select(Tab::snap);
+    loop.runUntilIdle();
+    const auto selected = shutter.image(sys::ui::normalState);
+    ASSERT_TRUE(selected);
+    const auto green = centre(*selected);
+    EXPECT_GT(green[1], 200);
+    EXPECT_LT(green[0], 60);
+    EXPECT_EQ(green[3], 255);
+    EXPECT_TRUE(bar->snapButton->galleryButton->image(sys::ui::normalState));
 }
 
 TEST_F(TabBarTest, ShowsTheEducationBadgeOnlyUntilTheFirstEducationTap) {

@@ -48,6 +48,16 @@ TEST(IDFAViewController, EveryAnswerMovesOnAndADecidedOneIsRemembered) {
     }
 }
 
+TEST(OnboardingCameraPermissionVC, ShowsTheCameraIconAboveItsTexts) {
+    sys::TestMainLoop loop;
+    auto screen = sys::ui::make<OnboardingCameraPermissionVC>();
+    screen->view();
+    const auto icon = screen->baseView().imageViewIcon->image();
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->size(), (sys::ui::Size{96, 96})) << "the icon view's size";
+    EXPECT_EQ(screen->baseView().labelTitle->text(), "Access to Camera is required");
+}
+
 TEST(OnboardingSlides, ALeftSwipeGoesOnAndARightSwipeGoesBackUnlessOnTheFirstStage) {
     sys::TestMainLoop loop;
     auto window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {390, 844}});

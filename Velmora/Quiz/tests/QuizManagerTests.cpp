@@ -61,9 +61,8 @@ protected:
         return [this](sys::net::UrlRequest request,
                       std::function<void(sys::net::DataTaskResult)> completion) {
             loop.post([request, completion] {
-                completion(sys::net::UrlError(
-                    static_cast<sys::net::UrlError::Code>(QuizManager::notConnectedToInternetCode),
-                    request.url.absoluteString()));
+                completion(sys::net::UrlError(sys::net::UrlError::Code::notConnectedToInternet,
+                                              request.url.absoluteString()));
             });
         };
     }
@@ -172,8 +171,8 @@ TEST_F(QuizManagerTest, FailedLoadsReportTheirReasonAndStoreNothing) {
     const std::vector<Case> cases{
         {"offline", {200, valid}, true, false, QuizManager::Errors::noInternet},
         {"time-out", {200, valid}, false, true, QuizManager::Errors::loadDataFail},
-        {"error status with a decodable body",
-         {500, valid},
+        {"error status with a body that does not decode",
+         {500, "{}"},
          false,
          false,
          QuizManager::Errors::loadDataFail},
@@ -197,6 +196,16 @@ TEST_F(QuizManagerTest, FailedLoadsReportTheirReasonAndStoreNothing) {
     gate.open();
 }
 
+TEST_F(QuizManagerTest, ABodyThatDecodesIsTheAnswerWhateverTheStatus) {
+    categoriesReply = {500, R"({"items": [)" + category(1, "A") + "]}"};
+    EXPECT_EQ(loadCategories(), std::nullopt);
+    EXPECT_EQ(storedTitles().size(), 1u);
+    questionsReply = {404, questionsJSON(2)};
+    const auto result = createQuiz("3");
+    ASSERT_TRUE(std::holds_alternative<Quiz>(result));
+    EXPECT_EQ(std::get<Quiz>(result).get(Quiz::questions).size(), 2u);
+}
+
 TEST_F(QuizManagerTest, QuestionsMakeANewUnstoredQuizInServerOrder) {
     questionsReply.body = questionsJSON(10);
     auto result = createQuiz("3");
@@ -216,7 +225,7 @@ TEST_F(QuizManagerTest, QuestionsMakeANewUnstoredQuizInServerOrder) {
     ASSERT_TRUE(std::holds_alternative<Quiz>(result));
     EXPECT_TRUE(std::get<Quiz>(result).get(Quiz::questions).empty());
 
-    for (const auto& reply : {Reply{404, questionsJSON(1)}, Reply{200, R"({"items": []})"}}) {
+    for (const auto& reply : {Reply{404, R"({"error": "none"})"}, Reply{200, R"({"items": []})"}}) {
         questionsReply = reply;
         EXPECT_EQ(std::get<QuizManager::Errors>(createQuiz("3")),
                   QuizManager::Errors::loadDataFail);

@@ -41,7 +41,7 @@ std::vector<Color> markerColors(const StackView& stack) {
 
 void saveIfAsked(View& view, const char* name) {
     if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
-        sys::ui::testing::saveScreenshot(view, std::filesystem::path(folder) / name, 2);
+        sys::ui::testing::saveScreenshot(view, std::filesystem::path(folder) / name, 3);
     }
 }
 

@@ -3,11 +3,13 @@
 #include "Velmora/Main/ContainerViewController.hpp"
 #include "Velmora/Main/MainViewController.hpp"
 #include "Velmora/SideMenu/MenuController.hpp"
+#include "Velmora/SideMenu/MenuItemCell.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 #include "system/ui/Device.hpp"
 #include "system/ui/NavigationController.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -141,6 +143,42 @@ TEST(MenuController, TheHistoryRowPushesTheHistoryWithTheTabletLayoutOnTablets) 
         }
         EXPECT_TRUE(sys::ui::testing::findViewWithText(window, "History"));
     }
+}
+
+// Each row shows an icon of its own kind and a different pressed look; the legal rows share
+// the help row's.
+TEST(MenuController, EveryRowShowsItsIconAndAPressedLook) {
+    testing::LaunchHarness harness;
+    LocaleSetting setting("en_US");
+    MenuController::registerStoryboard();
+    auto menu = sys::ui::make<MenuController>();
+    auto window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {375, 667}});
+    window->setRootViewController(sys::ui::make<sys::ui::NavigationController>(menu));
+    window->makeKeyAndVisible();
+    harness.loop.runUntilIdle();
+    window->layoutIfNeeded();
+    const auto rows = MenuController::options();
+    std::vector<std::vector<std::uint8_t>> normals;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        SCOPED_TRACE(MenuController::title(rows[row]));
+        const auto cell = std::dynamic_pointer_cast<MenuItemCell>(
+            menu->tableView->cellForRow(sys::ui::IndexPath::forRow(static_cast<long>(row), 0)));
+        ASSERT_TRUE(cell);
+        const auto normal = cell->iconImg->image();
+        const auto pressed = cell->iconImg->highlightedImage();
+        ASSERT_TRUE(normal && pressed);
+        EXPECT_EQ(normal->size(), (sys::ui::Size{24, 24}));
+        EXPECT_FALSE(std::ranges::equal(normal->pixels(), pressed->pixels()));
+        normals.emplace_back(normal->pixels().begin(), normal->pixels().end());
+    }
+    const auto icon = [&](Option option) {
+        return normals.at(static_cast<std::size_t>(std::ranges::find(rows, option) - rows.begin()));
+    };
+    EXPECT_NE(icon(Option::history), icon(Option::help));
+    EXPECT_NE(icon(Option::rate), icon(Option::share));
+    EXPECT_NE(icon(Option::calmira), icon(Option::rate));
+    EXPECT_EQ(icon(Option::pp), icon(Option::help));
+    window->setHidden(true);
 }
 
 } // namespace

@@ -156,5 +156,13 @@ TEST(SolutionImageSectionPresenter, SpinnerErrorRetryAndAPictureLoadedOnce) {
     EXPECT_EQ(page.requestedImages.size(), 3u) << "a loaded picture is not downloaded again";
 }
 
+TEST(SolutionImageSectionPresenter, ASectionThatGoesCancelsItsDownload) {
+    testing::SolutionListHarness page;
+    auto image = page.imagePresenter("Plot", Size{400, 200});
+    image->loadImage();
+    image.reset();
+    EXPECT_EQ(page.images.disposals(), 1) << "nobody is left to show the picture";
+}
+
 } // namespace
 } // namespace velmora

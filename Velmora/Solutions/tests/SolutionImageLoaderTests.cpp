@@ -1,4 +1,5 @@
 #include "Velmora/Solutions/SolutionImageLoader.hpp"
+#include "system/nettesting/HandlerGate.hpp"
 #include "system/nettesting/LoopbackServer.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
@@ -55,6 +56,37 @@ TEST(SolutionImageLoader, DecodesThePictureOnceAndReportsWhatIsNoPicture) {
         const auto address = load(loop, hostile);
         ASSERT_EQ(address.index(), 1u) << hostile;
         EXPECT_EQ(failure(address), "not a picture address") << hostile;
+    }
+}
+
+// A page that goes while its picture is still coming ends its test's loop before the reply: the
+// reply must not be posted to that loop once it is gone, but to the loop that comes back.
+TEST(SolutionImageLoader, APictureStillComingWhenItsLoopEndsGoesToTheLoopThatComesBack) {
+    sys::TestMainLoop outer;
+    const auto png = sys::ui::ImageCodec::pngData(sys::ui::Image(
+        {2, 2}, 1, sys::ui::ImageOrientation::up, std::vector<std::uint8_t>(2 * 2 * 4, 90)));
+    for (int round = 0; round < 5; ++round) {
+        sys::net::testing::HandlerGate gate;
+        sys::net::testing::LoopbackServer server{{
+            {"GET", "/slow.png",
+             [&](const auto&, auto& response) {
+                 gate.wait();
+                 response.set_content(std::string(png.begin(), png.end()), "image/png");
+             }},
+        }};
+        const std::string address =
+            server.url("/slow.png").absoluteString() + "?round=" + std::to_string(round);
+        std::optional<Event> late;
+        {
+            sys::TestMainLoop inner;
+            auto subscription = liveSolutionImageLoader()(address).subscribeEvents(
+                [&](Event event) { late = std::move(event); });
+            inner.runUntil([&] { return server.requests().size() == 1; });
+        }
+        gate.open();
+        outer.runUntil([&] { return late.has_value(); }, std::chrono::seconds(20));
+        ASSERT_EQ(late->index(), 0u) << round;
+        EXPECT_EQ(std::get<0>(*late)->size(), (sys::ui::Size{2, 2}));
     }
 }
 

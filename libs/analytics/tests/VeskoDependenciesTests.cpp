@@ -11,7 +11,7 @@ namespace {
 TEST(VeskoEndpointsTest, OnlyAnAppStoreBuildUsesProduction) {
     using Environment = qbundle::QBundle::Environment;
     const auto& endpoints = VeskoEndpoints::defaultEndpoints();
-    EXPECT_EQ(endpoints.production.absoluteString(), "https://analytics.vesko.example/v4/events");
+    EXPECT_EQ(endpoints.production.absoluteString(), "https://analytics.vesko.invalid/v4/events");
     for (const auto environment : {Environment::debug, Environment::testFlight}) {
         EXPECT_TRUE(VeskoEndpoints::isTestEnvironment(environment));
         EXPECT_EQ(endpoints.url(environment), endpoints.staging);
@@ -21,6 +21,19 @@ TEST(VeskoEndpointsTest, OnlyAnAppStoreBuildUsesProduction) {
     EXPECT_EQ(VeskoDependencies().veskoVersion, "iOS-4.0.0");
     EXPECT_TRUE(VeskoDependencies().secondaryURLs.empty());
     EXPECT_NE(VeskoDependencies().uuidProvider(), VeskoDependencies().uuidProvider());
+}
+
+TEST(VeskoEndpointsTest, ABaseURLOfTheSettingsServesEveryBuild) {
+    using Environment = qbundle::QBundle::Environment;
+    for (const char* base : {"http://127.0.0.1:4040", "http://127.0.0.1:4040/"}) {
+        const auto endpoints = VeskoEndpoints::at(*sys::URL::fromString(base));
+        for (const auto environment :
+             {Environment::debug, Environment::testFlight, Environment::appStore}) {
+            EXPECT_EQ(endpoints.url(environment).absoluteString(),
+                      "http://127.0.0.1:4040/v4/events")
+                << base;
+        }
+    }
 }
 
 TEST(VeskoDependenciesTest, TheFormWithItsOwnIdentifierManagerStartsItWithTheCallersIds) {

@@ -218,6 +218,23 @@ TEST_F(Bootstrap, DiagnosticsReportToDevelopmentFromDebugBuildsOnly) {
               lurkwell::Environment::production().baseURL());
 }
 
+TEST_F(Bootstrap, ServicesTheSettingsNameTakeTheAnalyticsAndTheDiagnostics) {
+    auto config = configuration(true);
+    config.analyticsIntegration = WraptonConfiguration::AnalyticsIntegration::enabled(
+        "shared-key", sys::URL::fromString("http://127.0.0.1:4100"),
+        sys::URL::fromString("http://127.0.0.1:4200"));
+    const auto bootstrap = make(environment());
+    bootstrap.start(config);
+    const auto& recording = *recorder.recording;
+    ASSERT_TRUE(recording.lurkwellInputs && recording.lurkwellInputs->environment);
+    EXPECT_EQ(recording.lurkwellInputs->environment->baseURL().absoluteString(),
+              "http://127.0.0.1:4200");
+    ASSERT_TRUE(recording.veskoDependencies);
+    EXPECT_EQ(recording.veskoDependencies->baseURL.absoluteString(),
+              "http://127.0.0.1:4100/v4/events");
+    EXPECT_EQ(recording.veskoDependencies->wicketKey, "shared-key");
+}
+
 using BootstrapDeathTest = Bootstrap;
 
 TEST_F(BootstrapDeathTest, ClientsReadBeforeStartStopTheAppWithTheirMessage) {

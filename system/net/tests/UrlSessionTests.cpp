@@ -6,9 +6,12 @@
 #include "system/runtime/Task.hpp"
 
 #include <chrono>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sched.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -180,6 +183,27 @@ TEST_F(UrlSessionTest, ARepliedBodyOverTheLimitFails) {
     EXPECT_EQ(errorCodeOf(send(limited, UrlRequest(server.url("/large")))),
               UrlError::Code::dataLengthExceedsMaximum);
     EXPECT_EQ(responseOf(send(session, UrlRequest(server.url("/large")))).body.size(), 5000u);
+}
+
+// A machine with no network that routes to the host: a network namespace of its own whose only
+// interface (loopback) is down, so no packet can leave. The platform calls this offline.
+TEST(UrlSessionErrorTest, NoRouteToTheHostIsNotConnectedToTheInternet) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "a network namespace of its own needs root";
+    }
+    // The child starts afresh: threads of this process may hold locks a plain fork would copy.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (::unshare(CLONE_NEWNET) != 0) {
+                std::_Exit(2);
+            }
+            UrlSession session;
+            const auto result =
+                send(session, UrlRequest(*sys::URL::fromString("http://127.0.0.1:9/")));
+            std::_Exit(errorCodeOf(result) == UrlError::Code::notConnectedToInternet ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(UrlSessionErrorTest, RefusedAndMalformedRequestsFailWithTheirCodes) {

@@ -3,6 +3,10 @@
 #include "system/ui/graphics/ImageCodec.hpp"
 
 #include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
 
 namespace sys::sdk::imagedownloader {
 
@@ -14,6 +18,44 @@ constexpr std::size_t maximumPictureBytes = 32u * 1024 * 1024;
 constexpr std::size_t cacheCapacity = 200;
 
 } // namespace
+
+struct ImageDownloader::Store {
+    std::mutex mutex;
+    std::map<std::string, ui::Image> cache;
+    std::condition_variable handled;
+    std::size_t handling = 0;
+
+    std::optional<ui::Image> find(const std::string& key) {
+        std::lock_guard lock(mutex);
+        if (const auto found = cache.find(key); found != cache.end()) {
+            return found->second;
+        }
+        return std::nullopt;
+    }
+
+    void keep(const std::string& key, const ui::Image& image) {
+        std::lock_guard lock(mutex);
+        if (cache.size() >= cacheCapacity) {
+            cache.erase(cache.begin());
+        }
+        cache.insert_or_assign(key, image);
+    }
+
+    // Counts a reply from the start of its transfer until its handler has posted the answer.
+    void begin() {
+        std::lock_guard lock(mutex);
+        ++handling;
+    }
+    void end() {
+        std::lock_guard lock(mutex);
+        --handling;
+        handled.notify_all();
+    }
+    void waitUntilHandled() {
+        std::unique_lock lock(mutex);
+        handled.wait(lock, [this] { return handling == 0; });
+    }
+};
 
 struct DownloadTask::State {
     std::atomic<bool> ended{false};
@@ -34,7 +76,8 @@ ImageDownloader::ImageDownloader(Executor& mainQueue)
 }
 
 ImageDownloader::ImageDownloader()
-    : session_(std::make_unique<net::UrlSession>(
+    : store_(std::make_shared<Store>())
+    , session_(std::make_unique<net::UrlSession>(
           [] {
               net::UrlSessionConfiguration configuration;
               configuration.maximumResponseBytes = maximumPictureBytes;
@@ -42,22 +85,21 @@ ImageDownloader::ImageDownloader()
           }(),
           globalQueue())) {}
 
+ImageDownloader::~ImageDownloader() {
+    // The session posts every transfer's end to its queue before it is gone; the handlers
+    // there post to the main queue, so they must have run before it may go.
+    session_.reset();
+    store_->waitUntilHandled();
+}
+
 ImageDownloader& ImageDownloader::shared() {
-    static ImageDownloader downloader;
-    return downloader;
+    static ImageDownloader* const downloader = new ImageDownloader();
+    return *downloader;
 }
 
 void ImageDownloader::clearMemoryCache() {
-    std::lock_guard lock(mutex_);
-    cache_.clear();
-}
-
-void ImageDownloader::store(const std::string& key, const ui::Image& image) {
-    std::lock_guard lock(mutex_);
-    if (cache_.size() >= cacheCapacity) {
-        cache_.erase(cache_.begin());
-    }
-    cache_.insert_or_assign(key, image);
+    std::lock_guard lock(store_->mutex);
+    store_->cache.clear();
 }
 
 DownloadTask ImageDownloader::retrieveImage(const URL& url, double scale, Completion completion) {
@@ -78,16 +120,18 @@ DownloadTask ImageDownloader::retrieveImage(const URL& url, double scale, Comple
         return DownloadTask(state);
     }
     const std::string key = url.absoluteString() + "@" + std::to_string(scale);
-    {
-        std::lock_guard lock(mutex_);
-        if (const auto found = cache_.find(key); found != cache_.end()) {
-            state->ended = true;
-            finish(found->second);
-            return DownloadTask(state);
-        }
+    if (auto cached = store_->find(key)) {
+        state->ended = true;
+        finish(std::move(*cached));
+        return DownloadTask(state);
     }
-    state->transfer = session_->dataTask(net::UrlRequest(url), [this, state, finish, key,
+    store_->begin();
+    state->transfer = session_->dataTask(net::UrlRequest(url), [store = store_, state, finish, key,
                                                                 scale](net::DataTaskResult result) {
+        struct Handled {
+            Store& store;
+            ~Handled() { store.end(); }
+        } handled{*store};
         if (state->ended.exchange(true)) {
             return;
         }
@@ -103,7 +147,7 @@ DownloadTask ImageDownloader::retrieveImage(const URL& url, double scale, Comple
         }
         try {
             auto image = ui::ImageCodec::decode(response->body, scale);
-            store(key, image);
+            store->keep(key, image);
             finish(std::move(image));
         } catch (const ui::ImageDecodingError& error) {
             finish(ImageError{ImageError::Reason::failed, error.what()});

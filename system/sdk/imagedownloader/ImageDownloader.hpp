@@ -10,9 +10,7 @@
 #include "system/ui/Image.hpp"
 
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <variant>
 
@@ -51,10 +49,16 @@ public:
 
     /// Completions run on the current main loop at the time of each retrieval.
     ImageDownloader();
-    /// Completions run on `mainQueue`.
+    /// Completions run on `mainQueue`, which must outlive the downloader.
     explicit ImageDownloader(Executor& mainQueue);
+    /// Cancels the retrievals under way and returns once their completions are posted to the
+    /// main queue, so that none reaches the downloader or its main queue afterwards.
+    ~ImageDownloader();
+    ImageDownloader(const ImageDownloader&) = delete;
+    ImageDownloader& operator=(const ImageDownloader&) = delete;
 
-    /// The process-wide downloader.
+    /// The process-wide downloader; never destroyed, since retrievals may end while the process
+    /// exits.
     static ImageDownloader& shared();
 
     /// The picture at `url`, from the cache or the network, decoded at `scale`. The completion
@@ -64,12 +68,13 @@ public:
     void clearMemoryCache();
 
 private:
-    void store(const std::string& key, const ui::Image& image);
+    // The cache and the count of replies still being handled on the session's queue, shared
+    // with those replies.
+    struct Store;
 
     Executor* mainQueue_ = nullptr;
-    std::mutex mutex_;
-    std::map<std::string, ui::Image> cache_;
-    // Last, so that it ends (cancelling its transfers) before the cache goes.
+    std::shared_ptr<Store> store_;
+    // Last, so that it ends (cancelling its transfers) first.
     std::unique_ptr<net::UrlSession> session_;
 };
 

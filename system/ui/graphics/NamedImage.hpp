@@ -1,4 +1,5 @@
-// Stands for the platform's image lookup by name: the PNG picture "<name>.png" of a bundle.
+// Stands for the platform's image lookup by name: the bundle's PNG picture "<name>.png" or,
+// when it has none, its vector picture "<name>.svg" drawn at the scale asked for.
 #pragma once
 
 #include "system/bundle/Bundle.hpp"

@@ -30,6 +30,7 @@
 #include <poll.h>
 #include <random>
 #include <regex>
+#include <sstream>
 
 namespace tools {
 namespace {
@@ -256,9 +257,8 @@ TEST_F(AppLaunchTest, APersonGoesThroughTheFirstLaunchThenTheProgramRelaunchesTo
     const auto back =
         sys::ui::testing::findBarButton(window, *page->navigationItem()->leftBarButtonItem());
     ASSERT_TRUE(back) << sys::ui::testing::viewTree(*window);
-    ASSERT_TRUE(sys::ui::testing::tap(*back))
-        << "the back item is in a finger's reach\n"
-        << sys::ui::testing::viewTree(*window);
+    ASSERT_TRUE(sys::ui::testing::tap(*back)) << "the back item is in a finger's reach\n"
+                                              << sys::ui::testing::viewTree(*window);
     settle();
     EXPECT_EQ(list->navigationController()->topViewController(), list);
     card = std::dynamic_pointer_cast<velmora::articles::ArticleCell>(
@@ -313,6 +313,52 @@ TEST_F(AppLaunchTest, APersonGoesThroughTheFirstLaunchThenTheProgramRelaunchesTo
     EXPECT_NE(relaunch.output.find("velmora: main screen shown"), std::string::npos)
         << relaunch.output;
     EXPECT_TRUE(fs::exists(picture));
+}
+
+// A scripted run to the staff menu: the device marked as staff at the local backend, the secret
+// menu's legal page resets the terms' acceptance there (a staff call), and the report ends with
+// what the analytics and diagnostics services received from the app, signed with their key.
+TEST_F(AppLaunchTest, AScriptedRunUsesTheStaffMenuAndReportsWhatTheServicesReceived) {
+    const fs::path folder = configurationFile().parent_path();
+    // a phone of its own, launched for the first time
+    const sys::testing::ScopedEnvironmentVariable home("VELMORA_HOME",
+                                                       (folder / "staff-home").c_str());
+    const sys::testing::ScopedEnvironmentVariable keychain("VELMORA_KEYCHAIN_DIR",
+                                                           (folder / "staff-keychain").c_str());
+    const fs::path script = folder / "staff-script.json";
+    std::ofstream(script) << R"([{"do": "launch"}, {"do": "staff"}])";
+    const auto run =
+        runProgram({"--config", configurationFile().string(), "--script", script.string(),
+                    "--screenshots", (folder / "staff").string(), "--json"},
+                   180s);
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::optional<nlohmann::json> staff;
+    std::optional<nlohmann::json> services;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        const auto event = nlohmann::json::parse(line, nullptr, false);
+        if (!event.is_object()) {
+            continue;
+        }
+        EXPECT_NE(event.value("event", ""), "error") << line;
+        if (event.value("event", "") == "staff") {
+            staff = event;
+        } else if (event.value("event", "") == "services") {
+            services = event;
+        }
+    }
+    ASSERT_TRUE(staff) << run.output;
+    EXPECT_EQ((*staff)["item"], "Legal > Reset > Terms of Service");
+    EXPECT_EQ((*staff)["alert"], "Success");
+    EXPECT_EQ((*staff)["screenshots"].size(), 3u);
+    ASSERT_TRUE(services) << run.output;
+    for (const char* name : {"events", "sessions", "batches"}) {
+        EXPECT_GT((*services)["analytics"].value(name, 0), 0) << name;
+    }
+    EXPECT_EQ((*services)["analytics"].value("signatureFailures", -1), 0);
+    for (const char* name : {"events", "batches", "setups"}) {
+        EXPECT_GT((*services)["diagnostics"].value(name, 0), 0) << name;
+    }
 }
 
 } // namespace

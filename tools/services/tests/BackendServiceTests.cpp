@@ -8,6 +8,7 @@
 #include "system/mail/MailApps.hpp"
 #include "system/mail/testing/ParsedMail.hpp"
 #include "system/testing/TemporaryFolder.hpp"
+#include "tools/services/BackendService.hpp"
 #include "tools/services/BackendState.hpp"
 #include "tools/services/tests/ServicesFixture.hpp"
 
@@ -266,6 +267,40 @@ TEST_F(BackendServiceTest, StaffCallsChangeTheUsersSetupResponse) {
     EXPECT_EQ(deleted["me"]["terms_of_service"], nlohmann::json::object());
 }
 
+TEST_F(BackendServiceTest, ADeviceMarkedAsStaffMakesStaffCallsWithoutTheSecret) {
+    const auto asDevice = [&](const std::string& method, const std::string& device,
+                              const std::string& path, bool secret = false) {
+        httplib::Headers headers{{"Userdefaults-Id", device}};
+        if (secret) {
+            headers.emplace("Vorbin-Secret", configuration().key("backendStaffSecret"));
+        }
+        auto https = client();
+        const auto target = pathOf("backend") + path;
+        const auto reply = method == "GET"   ? https->Get(target, headers)
+                           : method == "PUT" ? https->Put(target, headers, "", "text/plain")
+                                             : https->Delete(target, headers);
+        EXPECT_TRUE(reply) << method << " " << path;
+        return reply ? reply->status : -1;
+    };
+    const std::string mark = std::string(BackendService::staffDevicesPath) + "/staff-phone";
+    EXPECT_EQ(asDevice("DELETE", "staff-phone", "/v2/secret/terms_of_service"), 403);
+    // only who holds the secret marks a device, not the device itself
+    EXPECT_EQ(asDevice("PUT", "staff-phone", mark), 403);
+    EXPECT_EQ(asDevice("PUT", "anyone", mark, true), 204);
+
+    EXPECT_EQ(asDevice("DELETE", "staff-phone", "/v2/secret/terms_of_service"), 200);
+    EXPECT_EQ(asDevice("PUT", "staff-phone", "/v2/secret/privacy_notice"), 200);
+    EXPECT_EQ(asDevice("GET", "staff-phone", "/v2/secret/all-experiments"), 200);
+    const auto setup = client()->Get(pathOf("backend") + "/v2/users/setup",
+                                     httplib::Headers{{"Userdefaults-Id", "staff-phone"}});
+    ASSERT_TRUE(setup);
+    EXPECT_EQ(nlohmann::json::parse(setup->body)["settings"]["is_vorbin_device"], true);
+    EXPECT_EQ(asDevice("DELETE", "other-phone", "/v2/secret/terms_of_service"), 403);
+
+    EXPECT_EQ(asDevice("DELETE", "anyone", mark, true), 204);
+    EXPECT_EQ(asDevice("DELETE", "staff-phone", "/v2/secret/terms_of_service"), 403);
+}
+
 TEST_F(BackendServiceTest, BadCallsGetTheBackendsErrorBody) {
     struct Case {
         const char* method;
@@ -314,6 +349,16 @@ TEST(BackendStateTest, RefusesASeedWithoutItsParts) {
                                   {"legal", legal},
                                   {"experiments", nlohmann::json::array()}};
     EXPECT_NO_THROW(BackendState(complete, "key"));
+    auto withStaff = complete;
+    withStaff["staffDevices"] = {"phone-a"};
+    const BackendState seeded(withStaff, "key");
+    EXPECT_TRUE(seeded.isStaffDevice("phone-a"));
+    EXPECT_FALSE(seeded.isStaffDevice("phone-b"));
+    for (const auto& bad : {nlohmann::json("phone-a"), nlohmann::json::array({1})}) {
+        auto broken = complete;
+        broken["staffDevices"] = bad;
+        EXPECT_THROW(BackendState(broken, "key"), std::runtime_error) << bad;
+    }
     for (const char* part : {"defaultSettings", "overrides", "legal", "experiments"}) {
         auto broken = complete;
         broken.erase(part);

@@ -13,10 +13,12 @@ namespace {
 
 TEST(DriverScript, ReadsTheStepsAndNamesWhatIsWrong) {
     EXPECT_EQ(parseDriverScript(R"([{"do": "launch"}, {"do": "photo", "file": "a.jpg"},
-                                   {"do": "recognise"}])",
+                                   {"do": "recognise"}, {"do": "staff"}])",
                                 "s.json"),
-              (std::vector<ScriptStep>{
-                  {StepKind::launch, {}}, {StepKind::photo, "a.jpg"}, {StepKind::recognise, {}}}));
+              (std::vector<ScriptStep>{{StepKind::launch, {}},
+                                       {StepKind::photo, "a.jpg"},
+                                       {StepKind::recognise, {}},
+                                       {StepKind::staff, {}}}));
     const std::vector<std::pair<std::string, std::string>> refused{
         {R"({"do": "launch"})", "s.json: not a JSON list of steps"},
         {R"([{"do": "launch"}, )", "s.json: not a JSON list of steps"},

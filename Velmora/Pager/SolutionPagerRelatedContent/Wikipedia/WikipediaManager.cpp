@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 
 namespace velmora {
 
@@ -75,9 +76,30 @@ std::string WikipediaManager::currentLanguage() {
     return language && isLanguageTag(*language) ? *language : "en";
 }
 
+namespace {
+
+std::mutex configuredSiteMutex;
+std::optional<sys::URL>& configuredSite() {
+    static std::optional<sys::URL> site;
+    return site;
+}
+
+} // namespace
+
+void WikipediaManager::setConfiguredSite(std::optional<sys::URL> site) {
+    const std::lock_guard lock(configuredSiteMutex);
+    configuredSite() = std::move(site);
+}
+
 std::optional<sys::URL> WikipediaManager::siteOf(const std::string& language) {
     if (!isLanguageTag(language)) {
         return std::nullopt;
+    }
+    {
+        const std::lock_guard lock(configuredSiteMutex);
+        if (configuredSite()) {
+            return configuredSite();
+        }
     }
     return sys::URL::fromString("https://" + language + ".wikipedia.org");
 }

@@ -34,8 +34,12 @@ public:
 
     /// The device language code when it is a plain language tag, else "en".
     static std::string currentLanguage();
-    /// "https://<language>.wikipedia.org"; nothing for a language that is not a plain tag.
+    /// The configured site (see `setConfiguredSite`), else "https://<language>.wikipedia.org";
+    /// nothing for a language that is not a plain tag.
     static std::optional<sys::URL> siteOf(const std::string& language);
+    /// The site that serves every language, set once at start-up from the app's configuration
+    /// (the local services' encyclopedia); none keeps each language's own edition.
+    static void setConfiguredSite(std::optional<sys::URL> site);
 
     /// Sends one search; the completion runs once, on the session's queue: the first hits up
     /// to the maximum count (an empty list for a reply that is not a search reply), or no list

@@ -12,14 +12,19 @@
 namespace vesko {
 namespace {
 
-// Settings of this build: the hosts of the analytics service.
-constexpr const char* productionHost = "analytics.vesko.example";
-constexpr const char* stagingHost = "analytics-staging.vesko.example";
+// The hosts a build without settings of its own uploads to: reserved names that never resolve,
+// so that such a build sends nothing anywhere.
+constexpr const char* productionHost = "https://analytics.vesko.invalid";
+constexpr const char* stagingHost = "https://analytics-staging.vesko.invalid";
 
-sys::URL endpoint(const std::string& host) {
-    auto url = sys::URL::fromString("https://" + host + "/v4/events");
+sys::URL endpoint(const std::string& origin) {
+    std::string text = origin;
+    while (text.ends_with('/')) {
+        text.pop_back();
+    }
+    auto url = sys::URL::fromString(text + "/v4/events");
     if (!url) {
-        sys::fatal("The analytics endpoint of " + host + " is not a URL");
+        sys::fatal("The analytics endpoint of " + origin + " is not a URL");
     }
     return *url;
 }
@@ -35,6 +40,11 @@ std::shared_ptr<torvchronel::Queue> serialQueue() {
 const VeskoEndpoints& VeskoEndpoints::defaultEndpoints() {
     static const VeskoEndpoints endpoints{endpoint(productionHost), endpoint(stagingHost)};
     return endpoints;
+}
+
+VeskoEndpoints VeskoEndpoints::at(const sys::URL& base) {
+    const sys::URL events = endpoint(base.absoluteString());
+    return VeskoEndpoints{events, events};
 }
 
 VeskoDependencies VeskoDependencies::make(

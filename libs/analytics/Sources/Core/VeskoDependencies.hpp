@@ -41,6 +41,8 @@ struct VeskoEndpoints {
 
     // "https://<host>/v4/events" for the production and staging hosts of the analytics service.
     static const VeskoEndpoints& defaultEndpoints();
+    // "<base>/v4/events" for every build: one service the build's settings name.
+    static VeskoEndpoints at(const sys::URL& base);
 
     // Only an app-store build uploads to production and counts as production.
     static bool isTestEnvironment(qbundle::QBundle::Environment environment) {

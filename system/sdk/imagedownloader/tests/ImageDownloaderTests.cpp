@@ -76,5 +76,33 @@ TEST(ImageDownloader, ACancelledRetrievalEndsOnceAsCancelled) {
     EXPECT_EQ(std::get<ImageError>(results[0]).reason, Reason::cancelled);
 }
 
+// The downloader and then its main loop go while a picture is still coming: the cancelled
+// retrieval's end must not reach either once they are gone (the sanitizer build reports it).
+TEST(ImageDownloader, ARetrievalUnderWayWhenTheDownloaderAndItsLoopGoEndsCleanly) {
+    const auto png = ui::ImageCodec::pngData(
+        ui::Image({2, 2}, 1, ui::ImageOrientation::up, std::vector<std::uint8_t>(2 * 2 * 4, 90)));
+    for (int round = 0; round < 20; ++round) {
+        net::testing::HandlerGate gate;
+        net::testing::LoopbackServer server{{
+            {"GET", "/slow.png",
+             [&](const auto&, auto& response) {
+                 gate.wait();
+                 response.set_content(std::string(png.begin(), png.end()), "image/png");
+             }},
+        }};
+        std::vector<ImageResult> results;
+        {
+            TestMainLoop loop;
+            ImageDownloader downloader{loop};
+            downloader.retrieveImage(server.url("/slow.png"), 1, [&](ImageResult result) {
+                results.push_back(std::move(result));
+            });
+            loop.runUntil([&] { return server.requests().size() == 1; });
+        }
+        gate.open();
+        EXPECT_TRUE(results.empty()) << "the answers queued on a loop that is gone never run";
+    }
+}
+
 } // namespace
 } // namespace sys::sdk::imagedownloader
