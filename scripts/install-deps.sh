@@ -18,6 +18,8 @@ packages=(
   # (the page clean-up before it with Leptonica; handwriting-like fonts for the photos of the tests)
   libtesseract-dev libleptonica-dev tesseract-ocr-eng python3-sympy python3-matplotlib
   fonts-comic-neue fonts-humor-sans
+  # CI's offline run of the main job: the loopback of a network namespace of its own is brought up
+  iproute2
 )
 
 missing=()

@@ -263,7 +263,7 @@ void CameraViewController::viewDidLayoutSubviews() {
     if (!finderView->superview() || finderView->superview() == finderViewContainer) {
         finderView->setFrame(finderViewContainer->bounds());
     }
-    bannerSpaceView->setFrame(Rect{{0, area.height() - safe.bottom}, {area.width(), safe.bottom}});
+    layOutBannerSpace();
     leftNavButton->setFrame(Rect{{safe.left + 8, safe.top + 8}, {44, 44}});
     flashButton->setFrame(Rect{{area.width() - safe.right - 8 - 44, safe.top + 8}, {44, 44}});
     finderView->layoutIfNeeded();
@@ -505,11 +505,26 @@ void CameraViewController::setButtonImage(Button& button, const std::string& nam
     button.setAccessibilityLabel(name);
 }
 
+void CameraViewController::layOutBannerSpace() {
+    const auto root = view();
+    const Rect area = root->bounds();
+    double cover = root->safeAreaInsets().bottom;
+    // The main screen's tab bar lies over this screen's foot: what sits at the bottom sits on it.
+    const auto main = currentMainViewController();
+    const auto bar = main && main->tabBar ? main->tabBar->tabBar : nullptr;
+    if (bar && bar->window() && bar->window() == root->window() && !bar->isHidden() &&
+        bar->alpha() > 0) {
+        cover = std::max(cover, area.maxY() - bar->convert(bar->bounds(), root.get()).minY());
+    }
+    bannerSpaceView->setFrame(Rect{{0, area.height() - cover}, {area.width(), cover}});
+}
+
 void CameraViewController::showSnackbar(const std::string& key) {
     const auto root = view();
     if (!root) {
         return;
     }
+    layOutBannerSpace();
     Snackbar::attach(*root, bannerSpaceView, std::nullopt, Snackbar::noticeHeight)
         ->show(localized(key), Snackbar::noticeMilliseconds);
 }

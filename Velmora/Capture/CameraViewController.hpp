@@ -150,8 +150,13 @@ public:
     bool isRecognizing() const { return static_cast<bool>(mathPixRequest_); }
     std::uint64_t recognitionRequests() const { return recognitionGeneration_; }
 
-private:
+    // Shows the localized text of `key` in a snackbar at the foot of the screen, above the tab
+    // bar.
     void showSnackbar(const std::string& key);
+
+private:
+    // The banner space covers the screen's foot: the home indicator's inset or the tab bar.
+    void layOutBannerSpace();
     void handleRecognition(std::uint64_t generation, MathPixService::Result result);
     void failRecognition();
     void storeInHistory(const InputEquation& equation);

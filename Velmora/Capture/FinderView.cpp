@@ -49,6 +49,34 @@ public:
     }
 };
 
+// A corner mark of the frame: an L of two green strokes along the frame's edges, its corner at
+// the mark's corner that `dx`, `dy` point away from (1, 1: the top-left corner).
+class FinderCornerMark : public View {
+public:
+    FinderCornerMark(double dx, double dy)
+        : dx_(dx)
+        , dy_(dy) {}
+    void didInit() override {
+        View::didInit();
+        setUserInteractionEnabled(false);
+    }
+    void draw(DrawingContext& context) const override {
+        constexpr double stroke = 4;
+        const Rect area = bounds();
+        const double x = dx_ > 0 ? area.minX() + stroke / 2 : area.maxX() - stroke / 2;
+        const double y = dy_ > 0 ? area.minY() + stroke / 2 : area.maxY() - stroke / 2;
+        BezierPath path;
+        path.moveTo({x, y + dy_ * (area.height() - stroke / 2)});
+        path.lineTo({x, y});
+        path.lineTo({x + dx_ * (area.width() - stroke / 2), y});
+        context.stroke(path, Color::sRGB(0, 0.82, 0.45, 1), stroke);
+    }
+
+private:
+    double dx_;
+    double dy_;
+};
+
 } // namespace
 
 bool currentIdiomIsPad() {
@@ -82,9 +110,17 @@ void FinderView::didInit() {
     spinner->setColor(Color::white());
     spinner->setHidesWhenStopped(true);
     addSubview(spinner);
-    for (const auto& corner : {rightTopButton, rightBottomButton}) {
-        corner->setBackgroundColor(Color::sRGB(0, 0.82, 0.45, 1));
-        corner->layer()->setCornerRadius(3);
+    // The four corners carry the same mark; the right ones are the host's anchor and the
+    // resize handle.
+    leftTopMark = make<FinderCornerMark>(1, 1);
+    leftBottomMark = make<FinderCornerMark>(1, -1);
+    addSubview(leftTopMark);
+    addSubview(leftBottomMark);
+    for (const auto& [corner, dy] : {std::pair{rightTopButton, 1.0}, {rightBottomButton, -1.0}}) {
+        auto mark = make<FinderCornerMark>(-1, dy);
+        mark->setAutoresizingMask(flexibleWidth | flexibleHeight);
+        mark->setFrame(corner->bounds());
+        corner->addSubview(mark);
         addSubview(corner);
     }
     rightTopButton->setUserInteractionEnabled(false);
@@ -144,10 +180,17 @@ void FinderView::layoutSubviews() {
         Rect{{0, finder.minY()}, {std::max(0.0, finder.minX()), finder.height()}});
     backgroundRight->setFrame(Rect{{finder.maxX(), finder.minY()},
                                    {std::max(0.0, area.width() - finder.maxX()), finder.height()}});
+    // Each mark lies on the frame's corner, its strokes just outside the frame's edges.
     const double corner = 22;
-    rightTopButton->setFrame(Rect{{finder.maxX() - corner + 4, finder.minY() - 4}, {corner, 6}});
-    rightBottomButton->setFrame(
-        Rect{{finder.maxX() - corner + 4, finder.maxY() - corner + 4}, {corner, corner}});
+    const double out = 4;
+    const double left = finder.minX() - out;
+    const double right = finder.maxX() + out - corner;
+    const double top = finder.minY() - out;
+    const double bottom = finder.maxY() + out - corner;
+    leftTopMark->setFrame(Rect{{left, top}, {corner, corner}});
+    leftBottomMark->setFrame(Rect{{left, bottom}, {corner, corner}});
+    rightTopButton->setFrame(Rect{{right, top}, {corner, corner}});
+    rightBottomButton->setFrame(Rect{{right, bottom}, {corner, corner}});
     spinner->setFrame(Rect{{finder.midX() - 18, finder.midY() - 30}, {36, 36}});
     recognizingLabel->setFrame(Rect{{finder.minX(), finder.midY() + 8}, {finder.width(), 20}});
 }

@@ -59,6 +59,10 @@ public:
     std::shared_ptr<sys::ui::ActivityIndicatorView> spinner =
         sys::ui::make<sys::ui::ActivityIndicatorView>(sys::ui::ActivityIndicatorStyle::large);
     std::shared_ptr<sys::ui::Label> recognizingLabel = sys::ui::make<sys::ui::Label>();
+    // The frame's four corner marks, alike: two plain ones on the left, and on the right the
+    // top piece and the resize handle.
+    std::shared_ptr<sys::ui::View> leftTopMark;
+    std::shared_ptr<sys::ui::View> leftBottomMark;
     std::shared_ptr<sys::ui::Button> rightTopButton = sys::ui::make<sys::ui::Button>();
     std::shared_ptr<sys::ui::Button> rightBottomButton = sys::ui::make<sys::ui::Button>();
 

@@ -1,7 +1,6 @@
 #include "Velmora/SideMenu/MenuController.hpp"
 
 #include "Velmora/App/AppDelegate.hpp"
-#include "Velmora/Articles/Views/ViewExtensions.hpp"
 #include "Velmora/History/HistoryViewController.hpp"
 #include "Velmora/Main/VLNavigationController.hpp"
 #include "Velmora/Quiz/QuizInfo/Calmira.hpp"
@@ -10,7 +9,6 @@
 #include "Velmora/Shared/ProductName.hpp"
 #include "Velmora/Shared/SafeArea.hpp"
 #include "Velmora/Shared/VLScreen.hpp"
-#include "Velmora/SideMenu/MenuItemCell.hpp"
 #include "libs/legal/Interface/Localizable.hpp"
 #include "system/bundle/Bundle.hpp"
 #include "system/ui/Device.hpp"
@@ -79,12 +77,9 @@ std::string MenuController::title(Option option) {
     return {};
 }
 
-MenuController::Icons MenuController::icons(Option option) {
-    const auto picture = [](const std::string& name) {
-        return imageNamed(name, sys::Bundle::main(), Screen::main().scale());
-    };
-    const auto pair = [&picture](const std::string& name) {
-        return Icons{picture("icMenu" + name + "Normal"), picture("icMenu" + name + "Pressed")};
+MenuItemCell::Icon MenuController::icon(Option option) {
+    const auto pair = [](const std::string& name) {
+        return MenuItemCell::Icon{"icMenu" + name + "Normal", "icMenu" + name + "Pressed"};
     };
     switch (option) {
     case Option::history:
@@ -93,15 +88,8 @@ MenuController::Icons MenuController::icons(Option option) {
         return pair("Rate");
     case Option::share:
         return pair("Share");
-    case Option::calmira: {
-        // One shape drawn as a template: white, and the app's green when pressed.
-        const auto shape = picture("settingsIconCalmira");
-        if (!shape) {
-            return {};
-        }
-        return {std::make_shared<const Image>(tinted(*shape, Color::white())),
-                std::make_shared<const Image>(tinted(*shape, colorWithHex("#00de96")))};
-    }
+    case Option::calmira:
+        return {"settingsIconCalmira", "settingsIconCalmira", true};
     case Option::help:
     case Option::pp:
     case Option::tos:
@@ -173,11 +161,20 @@ std::shared_ptr<TableViewCell> MenuController::cellForRow(TableView& table, cons
     auto cell = std::dynamic_pointer_cast<MenuItemCell>(
         table.dequeueReusableCell(MenuItemCell::reuseIdentifier, path));
     const Option option = options().at(static_cast<std::size_t>(path.row()));
-    cell->titleTxt->setText(title(option));
-    const Icons rowIcons = icons(option);
-    cell->iconImg->setImage(rowIcons.normal);
-    cell->iconImg->setHighlightedImage(rowIcons.pressed);
+    cell->configure(title(option), icon(option));
     return cell;
+}
+
+void MenuController::didHighlightRow(TableView& table, const IndexPath& path) {
+    if (auto cell = std::dynamic_pointer_cast<MenuItemCell>(table.cellForRow(path))) {
+        cell->showPressed(true);
+    }
+}
+
+void MenuController::didUnhighlightRow(TableView& table, const IndexPath& path) {
+    if (auto cell = std::dynamic_pointer_cast<MenuItemCell>(table.cellForRow(path))) {
+        cell->showPressed(false);
+    }
 }
 
 void MenuController::willDisplay(TableView&, TableViewCell& cell, const IndexPath&) {

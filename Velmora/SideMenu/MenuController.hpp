@@ -2,6 +2,7 @@
 // Canada), the privacy policy, the terms of service and the privacy settings.
 #pragma once
 
+#include "Velmora/SideMenu/MenuItemCell.hpp"
 #include "system/foundation/URL.hpp"
 #include "system/ui/TableView.hpp"
 #include "system/ui/ViewController.hpp"
@@ -26,12 +27,7 @@ public:
     // The rows, computed afresh on every use.
     static std::vector<Option> options();
     static std::string title(Option option);
-    // The row's icon and its pressed look.
-    struct Icons {
-        std::shared_ptr<const sys::ui::Image> normal;
-        std::shared_ptr<const sys::ui::Image> pressed;
-    };
-    static Icons icons(Option option);
+    static MenuItemCell::Icon icon(Option option);
     // The page a legal row opens: the cached setup response's, else the support site's.
     static std::optional<sys::URL> legalURL(Option option);
 
@@ -48,6 +44,8 @@ public:
                                                        const sys::ui::IndexPath& path) override;
     void willDisplay(sys::ui::TableView&, sys::ui::TableViewCell& cell,
                      const sys::ui::IndexPath&) override;
+    void didHighlightRow(sys::ui::TableView& table, const sys::ui::IndexPath& path) override;
+    void didUnhighlightRow(sys::ui::TableView& table, const sys::ui::IndexPath& path) override;
     void didSelectRow(sys::ui::TableView& table, const sys::ui::IndexPath& path) override;
 
     void select(Option option, const std::shared_ptr<sys::ui::View>& source);

@@ -57,6 +57,33 @@ TEST(SolvingCorpus, EveryDisplayLatexTypesets) {
     }
 }
 
+// The engine writes prose words of answers as \text groups with no space before them; shown,
+// they stand apart from the maths beside them as with explicit spaces on both sides.
+TEST(SolvingCorpus, WordsOfAnAnswerStandApartFromItsMaths) {
+    struct Case {
+        std::string answer;
+        std::string spaced;
+    };
+    const Case cases[] = {
+        {"x - 3 = 0 or x - 2 = 0", "x - 3 = 0\\ \\text{or}\\ x - 2 = 0"},
+        {"x = 2 or x = 3", "x = 2\\ \\text{or}\\ x = 3"},
+        {"15% of 80", "15\\%\\ \\text{of}\\ 80"},
+        {"Solve x^2", "\\text{Solve}\\ x^{2}"},
+        {"x = 2 and y = 1", "x = 2\\ \\text{and}\\ y = 1"},
+    };
+    const auto width = [](const std::string& latex) {
+        const auto formula =
+            sys::ui::math::typesetLatex(latex, 20, sys::ui::math::MathStyle::display);
+        EXPECT_FALSE(formula.error) << latex << ": " << formula.error.value_or("");
+        return formula.box ? formula.box->width : 0.0;
+    };
+    for (const auto& test : cases) {
+        const std::string latex = WolframParser::shared().parse(test.answer)->toLatex();
+        SCOPED_TRACE(test.answer + " as " + latex);
+        EXPECT_NEAR(width(latex), width(test.spaced), 0.1 * 20);
+    }
+}
+
 TEST(SolvingCorpus, AnswerTextsGetTheirTypes) {
     const auto answers = corpus("answers.txt");
     ASSERT_GE(answers.size(), 12u);

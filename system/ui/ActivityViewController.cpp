@@ -1,6 +1,7 @@
 #include "system/ui/ActivityViewController.hpp"
 
 #include "system/ui/ActivityItemProvider.hpp"
+#include "system/ui/ActivitySheetView.hpp"
 
 #include <algorithm>
 #include <mutex>
@@ -41,6 +42,17 @@ void addResolved(SharedItems& shared, const std::any& item) {
 }
 
 } // namespace
+
+ActivityViewController::ActivityViewController(std::vector<std::any> activityItems)
+    : items_(std::move(activityItems)) {
+    setModalPresentationStyle(ModalPresentationStyle::overFullScreen);
+}
+
+void ActivityViewController::loadView() {
+    auto sheet = make<ActivitySheetView>(weakAs<ActivityViewController>());
+    setView(sheet);
+    sheet->reload();
+}
 
 std::vector<std::string> ActivityViewController::deviceActivityTypes() {
     std::lock_guard lock(settings().mutex);

@@ -1,8 +1,9 @@
 // Stands for the platform's share sheet: the items to share (plain values or providers that
 // answer per activity), the activities the platform offers less the excluded ones, the subject
-// for mail, and the completion that reports which activity ran. There is no sheet; tests finish
-// it with `complete`. A completed share is handed, with the items resolved for its activity, to
-// the process's share recorder when one is installed (see graphics/SharedItemsFolder.hpp).
+// for mail, and the completion that reports which activity ran. Its view is the sheet the
+// platform shows (see ActivitySheetView.hpp): a tap there, or `complete`, ends it. A completed
+// share is handed, with the items resolved for its activity, to the process's share recorder
+// when one is installed (see graphics/SharedItemsFolder.hpp).
 #pragma once
 
 #include "system/foundation/URL.hpp"
@@ -46,8 +47,8 @@ public:
                            std::optional<std::string>)>;
     using Recorder = std::function<void(const SharedItems&)>;
 
-    explicit ActivityViewController(std::vector<std::any> activityItems)
-        : items_(std::move(activityItems)) {}
+    // Shown over the presenter, as the platform's sheet is on a phone.
+    explicit ActivityViewController(std::vector<std::any> activityItems);
 
     const std::vector<std::any>& activityItems() const { return items_; }
     const std::vector<std::string>& excludedActivityTypes() const { return excluded_; }
@@ -78,6 +79,8 @@ public:
     // Ends the sheet as the user would: it dismisses itself, then the completion runs with the
     // activity chosen (none when cancelled). A completed share is recorded first.
     void complete(std::optional<std::string> activityType, bool completed);
+
+    void loadView() override;
 
 private:
     std::vector<std::any> items_;

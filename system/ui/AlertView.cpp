@@ -1,6 +1,7 @@
 #include "system/ui/AlertView.hpp"
 
 #include "system/ui/AlertController.hpp"
+#include "system/ui/SheetStyle.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -12,26 +13,12 @@ namespace {
 constexpr double alertWidth = 270;
 constexpr double alertButtonHeight = 44;
 constexpr double sheetButtonHeight = 57;
-constexpr double sheetMargin = 8;
-constexpr double hairline = 0.5;
 constexpr double fieldHeight = 28;
-
-Color cardColor() {
-    return Color::dynamic(Color::sRGB(0.97, 0.97, 0.97, 1), Color::sRGB(0.17, 0.17, 0.18, 1));
-}
-
-Color hairlineColor() {
-    return Color::dynamic(Color::sRGB(0.8, 0.8, 0.82, 1), Color::sRGB(0.33, 0.33, 0.35, 1));
-}
-
-Color labelColor() {
-    return Color::dynamic(Color::black(), Color::white());
-}
 
 std::shared_ptr<View> makeCard() {
     auto card = make<View>();
-    card->setBackgroundColor(hairlineColor());
-    card->layer()->setCornerRadius(14);
+    card->setBackgroundColor(sheetstyle::hairlineColor());
+    card->layer()->setCornerRadius(sheetstyle::cornerRadius);
     card->setClipsToBounds(true);
     return card;
 }
@@ -77,13 +64,14 @@ void AlertView::reload() {
     card_ = makeCard();
     addSubview(card_);
     header_ = make<View>();
-    header_->setBackgroundColor(cardColor());
+    header_->setBackgroundColor(sheetstyle::cardColor());
     card_->addSubview(header_);
     const Color grey = Color::sRGB(0.54, 0.54, 0.56, 1);
     title_ =
         makeLabel(controller->alertTitle(), Font::systemFont(sheet ? 13 : 17, FontWeight::semibold),
-                  sheet ? grey : labelColor());
-    message_ = makeLabel(controller->message(), Font::systemFont(13), sheet ? grey : labelColor());
+                  sheet ? grey : sheetstyle::labelColor());
+    message_ = makeLabel(controller->message(), Font::systemFont(13),
+                         sheet ? grey : sheetstyle::labelColor());
     for (const auto& label : {title_, message_}) {
         if (label) {
             header_->addSubview(label);
@@ -116,7 +104,7 @@ void AlertView::reload() {
         button->setTitleColor(Color::sRGB(0.54, 0.54, 0.56, 0.6), disabledState);
         button->titleLabel()->setFont(Font::systemFont(
             fontSize, action == bold ? FontWeight::semibold : FontWeight::regular));
-        button->setBackgroundColor(cardColor());
+        button->setBackgroundColor(sheetstyle::cardColor());
         button->setEnabled(action->isEnabled());
         action->showOn(button);
         button->addAction(
@@ -178,21 +166,22 @@ void AlertView::layoutSubviews() {
     }
     const Rect bounds = this->bounds();
     const bool sheet = controller->preferredStyle() == AlertControllerStyle::actionSheet;
-    const double width = sheet ? std::min(bounds.width() - 2 * sheetMargin, 400.0)
-                               : std::min(alertWidth, bounds.width() - 2 * sheetMargin);
+    const double width = sheet ? std::min(bounds.width() - 2 * sheetstyle::margin, 400.0)
+                               : std::min(alertWidth, bounds.width() - 2 * sheetstyle::margin);
     const double buttonHeight = sheet ? sheetButtonHeight : alertButtonHeight;
     const double headerHeight = layOutHeader(width, sheet);
     header_->setFrame(Rect{{0, 0}, {width, headerHeight}});
     double y = headerHeight;
     if (!sheet && buttons_.size() == 2) {
-        const double half = (width - hairline) / 2;
-        y += headerHeight > 0 ? hairline : 0;
+        const double half = (width - sheetstyle::hairline) / 2;
+        y += headerHeight > 0 ? sheetstyle::hairline : 0;
         buttons_[0]->setFrame(Rect{{0, y}, {half, buttonHeight}});
-        buttons_[1]->setFrame(Rect{{half + hairline, y}, {width - half - hairline, buttonHeight}});
+        buttons_[1]->setFrame(Rect{{half + sheetstyle::hairline, y},
+                                   {width - half - sheetstyle::hairline, buttonHeight}});
         y += buttonHeight;
     } else {
         for (const std::shared_ptr<Button>& button : buttons_) {
-            y += y > 0 ? hairline : 0;
+            y += y > 0 ? sheetstyle::hairline : 0;
             button->setFrame(Rect{{0, y}, {width, buttonHeight}});
             y += buttonHeight;
         }
@@ -202,11 +191,11 @@ void AlertView::layoutSubviews() {
         card_->setFrame(Rect{{x, bounds.minY() + (bounds.height() - y) / 2}, {width, y}});
         return;
     }
-    double bottom = bounds.maxY() - std::max(sheetMargin, safeAreaInsets().bottom);
+    double bottom = bounds.maxY() - std::max(sheetstyle::margin, safeAreaInsets().bottom);
     if (cancelCard_) {
         cancelButton_->setFrame(Rect{{0, 0}, {width, buttonHeight}});
         cancelCard_->setFrame(Rect{{x, bottom - buttonHeight}, {width, buttonHeight}});
-        bottom -= buttonHeight + sheetMargin;
+        bottom -= buttonHeight + sheetstyle::margin;
     }
     card_->setFrame(Rect{{x, bottom - y}, {width, y}});
     card_->setHidden(y == 0);

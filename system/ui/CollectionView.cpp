@@ -186,6 +186,22 @@ CollectionView::indexPathsForVisibleSupplementaryElements(const std::string& kin
     return paths;
 }
 
+bool CollectionView::shouldHighlight(const IndexPath& path) {
+    return allowsSelection_ && (!delegate_ || delegate_->shouldHighlightItem(*this, path));
+}
+
+void CollectionView::didHighlight(const IndexPath& path) {
+    if (delegate_) {
+        delegate_->didHighlightItem(*this, path);
+    }
+}
+
+void CollectionView::didUnhighlight(const IndexPath& path) {
+    if (delegate_) {
+        delegate_->didUnhighlightItem(*this, path);
+    }
+}
+
 void CollectionView::tapItem(const IndexPath& path) {
     if (!allowsSelection_) {
         return;

@@ -37,6 +37,11 @@ public:
 // The delegate of the list and of its scrolling, and the flow layout's per-item questions.
 class CollectionViewDelegate : public ScrollViewDelegate {
 public:
+    // A finger on an item highlights it only when this answers true; an item that does not
+    // highlight is not selected by the finger either.
+    virtual bool shouldHighlightItem(CollectionView&, const IndexPath&) { return true; }
+    virtual void didHighlightItem(CollectionView&, const IndexPath&) {}
+    virtual void didUnhighlightItem(CollectionView&, const IndexPath&) {}
     virtual bool shouldSelectItem(CollectionView&, const IndexPath&) { return true; }
     virtual void didSelectItem(CollectionView&, const IndexPath&) {}
     virtual void didDeselectItem(CollectionView&, const IndexPath&) {}
@@ -125,6 +130,9 @@ private:
     void showSupplementaryViews(const Rect& area) override;
     void dropSupplementaryViews() override;
     void moveSupplementaryViews(const BatchUpdate& batch) override;
+    bool shouldHighlight(const IndexPath& path) override;
+    void didHighlight(const IndexPath& path) override;
+    void didUnhighlight(const IndexPath& path) override;
     void tapped(const IndexPath& path) override { tapItem(path); }
 
     std::shared_ptr<CollectionViewFlowLayout> layout_;

@@ -36,6 +36,7 @@ std::shared_ptr<Cell> ListView<Cell>::dequeueReusableCell(const std::string& ide
         sys::fatal("the view registered for the identifier " + identifier + " is not a cell");
     }
     cell->setSelected(false);
+    cell->setHighlighted(false);
     return cell;
 }
 
@@ -76,6 +77,9 @@ std::optional<Size> ListView<Cell>::measuredSize(const IndexPath& path) const {
 
 template <class Cell>
 void ListView<Cell>::recycle(const IndexPath& path) {
+    if (path == pressed_) {
+        endPress();
+    }
     auto found = visible_.find(path);
     if (found == visible_.end()) {
         return;
@@ -387,19 +391,113 @@ std::vector<IndexPath> ListView<Cell>::selectDropping(const IndexPath& path) {
 }
 
 template <class Cell>
-void ListView<Cell>::touchesEnded(const TouchSet& touches, const Event& event) {
-    const Point point = touches.front()->location(this);
+std::optional<IndexPath> ListView<Cell>::pathAt(Point point) const {
     for (const auto& [path, cell] : visible_) {
         const Rect f = cell->frame();
         const bool across = f.origin.y <= point.y && point.y < f.origin.y + f.size.height;
         if (across && (kind_.rowsSpanWidth ||
                        (f.origin.x <= point.x && point.x < f.origin.x + f.size.width))) {
-            const IndexPath hit = path;
-            tapped(hit);
-            return;
+            return path;
         }
     }
-    ScrollView::touchesEnded(touches, event);
+    return std::nullopt;
+}
+
+template <class Cell>
+void ListView<Cell>::highlightPressed() {
+    if (highlightTimer_) {
+        sys::mainLoop().cancel(*highlightTimer_);
+        highlightTimer_.reset();
+    }
+    if (!pressed_ || pressHighlighted_) {
+        return;
+    }
+    pressHighlighted_ = true;
+    const IndexPath path = *pressed_;
+    if (auto cell = visibleCell(path)) {
+        cell->setHighlighted(true);
+    }
+    didHighlight(path);
+}
+
+template <class Cell>
+std::optional<IndexPath> ListView<Cell>::endPress() {
+    if (highlightTimer_) {
+        sys::mainLoop().cancel(*highlightTimer_);
+        highlightTimer_.reset();
+    }
+    const std::optional<IndexPath> path = pressed_;
+    const bool highlighted = pressHighlighted_;
+    pressed_.reset();
+    pressHighlighted_ = false;
+    if (path && highlighted) {
+        if (auto cell = visibleCell(*path)) {
+            cell->setHighlighted(false);
+        }
+        didUnhighlight(*path);
+    }
+    return path;
+}
+
+template <class Cell>
+void ListView<Cell>::touchesBegan(const TouchSet& touches, const Event& event) {
+    const auto path = pathAt(touches.front()->location(this));
+    if (!path) {
+        ScrollView::touchesBegan(touches, event);
+        return;
+    }
+    endPress();
+    if (!shouldHighlight(*path)) {
+        return;
+    }
+    pressed_ = path;
+    if (!delaysContentTouches() || !isScrollEnabled()) {
+        highlightPressed();
+        return;
+    }
+    std::weak_ptr<View> weak = sharedAs<View>();
+    highlightTimer_ = sys::mainLoop().postAfter(contentTouchDelay, [weak, this] {
+        if (auto keep = weak.lock()) {
+            highlightTimer_.reset();
+            highlightPressed();
+        }
+    });
+}
+
+template <class Cell>
+void ListView<Cell>::touchesMoved(const TouchSet& touches, const Event& event) {
+    if (!pressed_) {
+        ScrollView::touchesMoved(touches, event);
+        return;
+    }
+    if (pathAt(touches.front()->location(this)) != pressed_) {
+        endPress();
+    }
+}
+
+template <class Cell>
+void ListView<Cell>::touchesEnded(const TouchSet& touches, const Event& event) {
+    const auto path = pathAt(touches.front()->location(this));
+    if (!path) {
+        endPress();
+        ScrollView::touchesEnded(touches, event);
+        return;
+    }
+    if (path != pressed_) {
+        endPress();
+        return;
+    }
+    // A finger lifted before the delay ran out still shows the highlight for the moment.
+    highlightPressed();
+    endPress();
+    tapped(*path);
+}
+
+template <class Cell>
+void ListView<Cell>::touchesCancelled(const TouchSet& touches, const Event& event) {
+    if (!endPress()) {
+        ScrollView::touchesCancelled(touches, event);
+    }
 }
 
 template class ListView<CollectionViewCell>;

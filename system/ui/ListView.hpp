@@ -1,8 +1,11 @@
 // What the collection view and the table view share: cells dequeued from a reuse pool, the
 // section counts as last learned from the data source, only the cells inside the visible area on
 // screen (those that size themselves measured once as they appear), batch updates checked
-// against the counts, and selection. Each kind of list answers the protected hooks from its own
-// data source, delegate and layout.
+// against the counts, and selection. A finger on a cell highlights it (after the scroll view's
+// short delay for content touches when it has one); lifting the finger on the cell clears the
+// highlight and then selects, while a cancelled touch (a drag that scrolls) or a finger moved off
+// the cell only clears it. Each kind of list answers the protected hooks from its own data
+// source, delegate and layout.
 #pragma once
 
 #include "system/ui/BatchUpdate.hpp"
@@ -11,6 +14,7 @@
 #include "system/ui/ReusePool.hpp"
 #include "system/ui/ScrollView.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -63,7 +67,10 @@ public:
     void setAllowsMultipleSelection(bool allows) { allowsMultipleSelection_ = allows; }
 
     void layoutSubviews() override;
+    void touchesBegan(const TouchSet& touches, const Event& event) override;
+    void touchesMoved(const TouchSet& touches, const Event& event) override;
     void touchesEnded(const TouchSet& touches, const Event& event) override;
+    void touchesCancelled(const TouchSet& touches, const Event& event) override;
 
 protected:
     ListView(Rect frame, ListKind kind);
@@ -85,7 +92,12 @@ protected:
     virtual void dropSupplementaryViews() = 0;
     // After the cells, measures and selection have followed a batch update.
     virtual void moveSupplementaryViews(const BatchUpdate& batch) = 0;
-    // A touch ended on the visible cell of the path.
+    // Whether a finger on the visible cell of the path highlights it (and may select it).
+    virtual bool shouldHighlight(const IndexPath& path) = 0;
+    // After the cell's highlight was set or cleared.
+    virtual void didHighlight(const IndexPath& path) = 0;
+    virtual void didUnhighlight(const IndexPath& path) = 0;
+    // A touch that highlighted the visible cell of the path ended on it.
     virtual void tapped(const IndexPath& path) = 0;
 
     void contentOffsetDidChange() override;
@@ -126,6 +138,11 @@ private:
     // Adds the change to the batch being built, or runs it as a batch of its own.
     void runSingle(const std::function<void(BatchUpdate&)>& change);
     void recycle(const IndexPath& path);
+    // The visible cell's path under a point of the content.
+    std::optional<IndexPath> pathAt(Point point) const;
+    void highlightPressed();
+    // Clears the pressed cell's highlight and forgets the press; answers the path it was on.
+    std::optional<IndexPath> endPress();
 
     ListKind kind_;
     ReusePool cells_;
@@ -139,6 +156,11 @@ private:
     bool allowsMultipleSelection_ = false;
     BatchUpdate* batch_ = nullptr;
     bool updatingVisible_ = false;
+    // The cell under the finger that went down on it, whether it shows its highlight yet, and
+    // the timer that shows it after the content-touch delay.
+    std::optional<IndexPath> pressed_;
+    bool pressHighlighted_ = false;
+    std::optional<std::uint64_t> highlightTimer_;
 };
 
 } // namespace sys::ui

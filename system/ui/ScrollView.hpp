@@ -6,6 +6,7 @@
 #include "system/ui/PanGestureRecognizer.hpp"
 #include "system/ui/View.hpp"
 
+#include <chrono>
 #include <memory>
 
 namespace sys::ui {
@@ -58,6 +59,12 @@ public:
     void setShowsVerticalScrollIndicator(bool shows) { showsVertical_ = shows; }
     bool showsHorizontalScrollIndicator() const { return showsHorizontal_; }
     void setShowsHorizontalScrollIndicator(bool shows) { showsHorizontal_ = shows; }
+    // How long a finger rests on the content before the content sees it as pressed, so that a
+    // drag that starts at once scrolls without pressing anything; the lists' cell highlight waits
+    // for it.
+    static constexpr std::chrono::milliseconds contentTouchDelay{150};
+    bool delaysContentTouches() const { return delaysContentTouches_; }
+    void setDelaysContentTouches(bool delays) { delaysContentTouches_ = delays; }
     bool isDragging() const { return dragging_; }
     bool isDecelerating() const { return decelerating_; }
 
@@ -97,6 +104,7 @@ private:
     bool bounces_ = true;
     bool showsVertical_ = true;
     bool showsHorizontal_ = true;
+    bool delaysContentTouches_ = true;
     bool dragging_ = false;
     bool decelerating_ = false;
     Point dragStart_;

@@ -39,6 +39,11 @@ public:
     virtual std::optional<double> heightForFooter(TableView&, long) { return {}; }
     virtual std::shared_ptr<View> viewForHeader(TableView&, long) { return nullptr; }
     virtual std::shared_ptr<View> viewForFooter(TableView&, long) { return nullptr; }
+    // A finger on a row highlights it only when this answers true; a row that does not
+    // highlight is not selected by the finger either.
+    virtual bool shouldHighlightRow(TableView&, const IndexPath&) { return true; }
+    virtual void didHighlightRow(TableView&, const IndexPath&) {}
+    virtual void didUnhighlightRow(TableView&, const IndexPath&) {}
     // Answers the row to select instead, or none to refuse.
     virtual std::optional<IndexPath> willSelectRow(TableView&, const IndexPath& path) {
         return path;
@@ -107,6 +112,19 @@ private:
     void dropSupplementaryViews() override;
     // Headers and footers are made again at the next layout.
     void moveSupplementaryViews(const BatchUpdate&) override { dropSupplementaryViews(); }
+    bool shouldHighlight(const IndexPath& path) override {
+        return !delegate_ || delegate_->shouldHighlightRow(*this, path);
+    }
+    void didHighlight(const IndexPath& path) override {
+        if (delegate_) {
+            delegate_->didHighlightRow(*this, path);
+        }
+    }
+    void didUnhighlight(const IndexPath& path) override {
+        if (delegate_) {
+            delegate_->didUnhighlightRow(*this, path);
+        }
+    }
     void tapped(const IndexPath& path) override { tapRow(path); }
     std::shared_ptr<View> makeSupplementary(long section, bool header);
     void setTableEndView(std::shared_ptr<View>& slot, std::shared_ptr<View> view);

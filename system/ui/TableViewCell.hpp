@@ -1,5 +1,5 @@
 // Stands for the platform's table cell: a content view with an optional text label, detail label
-// and image view, an accessory, and selection.
+// and image view, an accessory, selection and the highlight of a pressed row.
 #pragma once
 
 #include "system/ui/ImageView.hpp"
@@ -39,6 +39,9 @@ public:
     void setSelectionStyle(TableViewCellSelectionStyle style) { selectionStyle_ = style; }
     bool isSelected() const { return selected_; }
     virtual void setSelected(bool selected) { selected_ = selected; }
+    // Set while a finger rests on the row; a cell shows its pressed look by overriding it.
+    bool isHighlighted() const { return highlighted_; }
+    virtual void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
 
     void layoutSubviews() override;
     // 44 points, or the labels' lines with 11 points above and below when taller.
@@ -53,6 +56,7 @@ private:
     TableViewCellAccessoryType accessory_ = TableViewCellAccessoryType::none;
     TableViewCellSelectionStyle selectionStyle_ = TableViewCellSelectionStyle::defaultStyle;
     bool selected_ = false;
+    bool highlighted_ = false;
 };
 
 } // namespace sys::ui

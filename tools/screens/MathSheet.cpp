@@ -36,6 +36,11 @@ const std::vector<std::pair<std::string, std::string>> formulas = {
      "\\vec{v} \\cdot \\hat{n} = \\bar{x}, \\; \\dot{y} \\ne \\overline{AB} \\le "
      "\\underline{z} \\quad \\text{for all } \\theta \\in \\mathbb{R}, \\; \\alpha \\approx "
      "\\mathbf{F} \\times \\partial f'"},
+    {"Words, binomials, primes and frames",
+     "x - 3 = 0 \\text {or}\\  x - 2 = 0, \\; \\binom{n}{k}, \\; f''(x), \\; "
+     "\\boxed{x = 2}, \\; a \\equiv b \\pmod{n}, \\; √2"},
+    {"Braces, arrows and cases", "\\underbrace{1 + 2 + 3}_{6} \\quad \\overrightarrow{AB} \\quad "
+                                 "|x| = \\begin{cases} x & x \\ge 0 \\\\ -x & x < 0 \\end{cases}"},
 };
 
 constexpr double sheetWidth = 760;

@@ -98,10 +98,13 @@ void hudScreen(const std::filesystem::path& folder) {
     hud->imageView()->setImage(std::make_shared<Image>(tick));
     hud->label()->setText("Saved to your history");
     hud->label()->setTextColor(Color::white());
+    // The element draws no background of its own: the caller gives it the platform's dark,
+    // rounded box so that its text reads over any screen.
     hud->setBackgroundColor(Color::sRGB(0.12, 0.12, 0.14, 0.92));
+    hud->setCornerRadius(12);
     hud->show(frittleelements::HUD::Position::bottom(), 3);
     sys::mainLoop().runUntilIdle();
-    testing::saveScreenshot(*window, folder / "hud-light.png", 1);
+    testing::saveScreenshot(*window, folder / "hud-light.png", 3);
 }
 
 void formScreen(const std::filesystem::path& folder) {

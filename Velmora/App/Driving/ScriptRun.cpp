@@ -19,6 +19,7 @@
 #include "system/bundle/Bundle.hpp"
 #include "system/camera/Camera.hpp"
 #include "system/privacy/CameraAuthorization.hpp"
+#include "system/ui/ActivitySheetView.hpp"
 #include "system/ui/ActivityViewController.hpp"
 #include "system/ui/NavigationController.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
@@ -465,7 +466,11 @@ void ScriptRun::share() {
     pace_.settle();
     screenshot("share-sheet");
     // the person saves the picture
-    sheet->complete(std::string(sys::ui::ActivityType::saveToCameraRoll), true);
+    const auto shown = std::dynamic_pointer_cast<sys::ui::ActivitySheetView>(sheet->view());
+    const auto save = shown ? shown->buttonFor(sys::ui::ActivityType::saveToCameraRoll) : nullptr;
+    if (!save || !sys::ui::testing::tap(*save)) {
+        throw PhotoFailure("the share sheet offers no way to save the picture");
+    }
     waitOrThrow([&] { return !pager_->isSharing(); }, "the share sheet's closing");
     pace_.settle();
     if (auto picture = pager_->lastSharedPicture()) {

@@ -11,19 +11,19 @@ namespace {
 void save(sys::ui::View& view, const char* name) {
     if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
         view.layoutIfNeeded();
-        sys::ui::testing::saveScreenshot(view, std::filesystem::path(folder) / name, 2);
+        sys::ui::testing::saveScreenshot(view, std::filesystem::path(folder) / name, 3);
     }
 }
 
-// A phone held upright over the printed problem: the photo fixture placed on its page where the
-// viewfinder looks.
+// A phone held upright over the printed problem: the photo fixture placed on its page, across
+// the page's width, where the viewfinder looks (its centre a third down the screen).
 sys::Data portraitPhoto() {
     const auto photo = sys::ui::ImageCodec::decode(readFile(photoFixture()));
     const auto page = sys::ui::ImageRenderer({360, 780}, 1).image([&](sys::ui::DrawingContext& c) {
         const auto paper = photo.pixels().subspan((20 * 480 + 240) * 4, 3);
         c.fill(sys::ui::BezierPath::rect({{0, 0}, {360, 780}}),
                sys::ui::Color::sRGB(paper[0] / 255.0, paper[1] / 255.0, paper[2] / 255.0, 1));
-        c.drawImage(photo, {{-60, 80}, {480, 360}});
+        c.drawImage(photo, {{0, 125}, {360, 270}});
     });
     return sys::ui::ImageCodec::jpegData(page, 0.9);
 }

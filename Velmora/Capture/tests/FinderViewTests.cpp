@@ -3,6 +3,7 @@
 #include "system/ui/Device.hpp"
 #include "system/ui/Screen.hpp"
 #include "system/ui/Window.hpp"
+#include "system/ui/graphics/ViewRenderer.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 
 #include <chrono>
@@ -147,6 +148,41 @@ TEST_F(FinderViewTest, TabletSizesAreClampedAndFocusFollowsAfterATenthOfASecond)
     finder->fitWidth(false, 49.5);
     EXPECT_EQ(finder->viewFinderWidth, 60) << "below the limit gives the minimum";
     EXPECT_TRUE(finder->centeredVertically);
+}
+
+// The frame shows the same green L at each of its four corners, just outside its edges.
+TEST_F(FinderViewTest, EveryCornerOfTheFrameCarriesTheSameMark) {
+    auto finder = finderOn({390, 844}, false);
+    const Rect frame = finder->equationViewFinder->frame();
+    const Image drawn = render(*window, 1);
+    const auto width = static_cast<std::size_t>(drawn.pixelWidth());
+    const auto green = [&](Point at) {
+        const std::size_t offset =
+            (static_cast<std::size_t>(at.y) * width + static_cast<std::size_t>(at.x)) * 4;
+        const auto* p = drawn.pixels().data() + offset;
+        return p[1] > 150 && p[0] < 80 && p[2] < 150;
+    };
+    struct Corner {
+        Point at;
+        double dx, dy; // towards the frame's inside
+    };
+    const std::vector<Corner> corners{{{frame.minX(), frame.minY()}, 1, 1},
+                                      {{frame.maxX(), frame.minY()}, -1, 1},
+                                      {{frame.minX(), frame.maxY()}, 1, -1},
+                                      {{frame.maxX(), frame.maxY()}, -1, -1}};
+    for (const auto& [at, dx, dy] : corners) {
+        const Point alongSide{at.x - dx * 2, at.y + dy * 10};
+        const Point alongTopOrBottom{at.x + dx * 10, at.y - dy * 2};
+        const Point inside{at.x + dx * 10, at.y + dy * 10};
+        EXPECT_TRUE(green(alongSide)) << at.x << "," << at.y;
+        EXPECT_TRUE(green(alongTopOrBottom)) << at.x << "," << at.y;
+        EXPECT_FALSE(green(inside)) << at.x << "," << at.y << ": an L, not a block";
+    }
+    for (const auto& mark :
+         std::vector<std::shared_ptr<View>>{finder->leftTopMark, finder->leftBottomMark,
+                                            finder->rightTopButton, finder->rightBottomButton}) {
+        EXPECT_EQ(mark->frame().size, (Size{22, 22}));
+    }
 }
 
 } // namespace

@@ -1,7 +1,9 @@
+#include "Velmora/Capture/CameraViewController.hpp"
 #include "Velmora/Capture/NoCameraPermissionVC.hpp"
 #include "Velmora/Main/MainViewController.hpp"
 #include "Velmora/Main/TabBar.hpp"
 #include "Velmora/Main/TabBarViewController.hpp"
+#include "Velmora/Shared/Snackbar.hpp"
 #include "platform/device/ZuvelGeometry.hpp"
 #include "system/privacy/CameraAuthorization.hpp"
 #include "system/runtime/MainLoop.hpp"
@@ -273,6 +275,34 @@ TEST(VLNavigationController, AnnouncesPushesAfterTheFirstScreenAndEveryPop) {
     empty->popToRootViewController(false);
     EXPECT_EQ(posted, (std::vector<std::string>{"PushViewController", "PopViewController",
                                                 "PopToRootViewController"}));
+}
+
+// A snackbar on the capture screen stands on the tab bar, not over its icons and labels.
+TEST(TabBarViewController, TheCaptureScreensSnackbarSitsAboveTheTabBar) {
+    Snackbar::registerNib();
+    Camera::shared().reset();
+    Camera::shared().setStatus(Camera::Status::authorized);
+    MainScreen screen;
+    screen.loop.runUntilIdle();
+    screen.window->layoutIfNeeded();
+    const auto& navigation = screen.main->tabBar->currentVC;
+    ASSERT_TRUE(navigation && !navigation->viewControllers().empty());
+    auto camera =
+        std::dynamic_pointer_cast<CameraViewController>(navigation->viewControllers().front());
+    ASSERT_TRUE(camera) << "the capture screen is the first tab shown";
+    camera->showSnackbar("RecognitionFailedMsg");
+    screen.loop.runUntilIdle();
+    std::shared_ptr<Snackbar> bar;
+    for (const auto& subview : camera->view()->subviews()) {
+        bar = bar ? bar : std::dynamic_pointer_cast<Snackbar>(subview);
+    }
+    ASSERT_TRUE(bar);
+    const auto& tabs = *screen.main->tabBar->tabBar;
+    const double barTop = tabs.convert(tabs.bounds(), screen.window.get()).minY();
+    const sys::ui::Rect snackbar = bar->convert(bar->bounds(), screen.window.get());
+    EXPECT_LT(barTop, 667 - 40) << "the tab bar is shown";
+    EXPECT_NEAR(snackbar.maxY(), barTop, 0.5) << "the snackbar stands on the tab bar";
+    Camera::shared().reset();
 }
 
 } // namespace

@@ -71,4 +71,8 @@ void QuizCalmiraTableViewCell::layoutSubviews() {
     closeButton->setFrame({{card.size.width - 32, 8}, {32, 32}});
 }
 
+void QuizCalmiraTableViewCell::setHighlighted(bool highlighted) {
+    showQuizCardPressed(*content, highlighted);
+}
+
 } // namespace velmora

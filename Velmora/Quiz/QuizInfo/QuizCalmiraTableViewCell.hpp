@@ -22,6 +22,8 @@ public:
     void didInit() override;
     void prepareForReuse() override;
     void layoutSubviews() override;
+    /// Dims the card; the row's own highlight is not used.
+    void setHighlighted(bool highlighted) override;
 
     std::function<void(Action)> eventHandler;
     std::shared_ptr<sys::ui::View> content;

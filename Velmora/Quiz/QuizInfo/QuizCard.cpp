@@ -16,6 +16,10 @@ std::shared_ptr<sys::ui::View> makeQuizCard() {
     return card;
 }
 
+void showQuizCardPressed(sys::ui::View& card, bool pressed) {
+    card.setAlpha(pressed ? 0.8 : 1);
+}
+
 TextAttributesStyle quizText(const char* font, double size, sys::ui::Color color,
                              sys::ui::TextAlignment alignment) {
     TextAttributesStyle style;

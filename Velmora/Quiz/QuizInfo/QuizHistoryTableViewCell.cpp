@@ -127,4 +127,8 @@ void QuizHistoryTableViewCell::layoutSubviews() {
     scoreLabel->setFrame({{scoreRight - scoreSize.width, midY - scoreSize.height / 2}, scoreSize});
 }
 
+void QuizHistoryTableViewCell::setHighlighted(bool highlighted) {
+    showQuizCardPressed(*content, highlighted);
+}
+
 } // namespace velmora

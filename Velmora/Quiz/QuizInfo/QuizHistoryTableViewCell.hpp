@@ -21,6 +21,8 @@ public:
 
     void didInit() override;
     void layoutSubviews() override;
+    /// Dims the card; the row's own highlight is not used.
+    void setHighlighted(bool highlighted) override;
 
     /// Fills the card for the quiz; its category is looked up in `realm`.
     void configure(const Quiz& quiz, const sys::objectdb::Database& realm);

@@ -75,6 +75,10 @@ public:
     std::optional<double> heightForHeader(sys::ui::TableView&, long section) override;
     std::optional<double> heightForFooter(sys::ui::TableView&, long) override { return 0.0; }
     std::shared_ptr<sys::ui::View> viewForHeader(sys::ui::TableView&, long section) override;
+    /// The rows a tap opens something from are the rows that highlight.
+    bool shouldHighlightRow(sys::ui::TableView& table, const sys::ui::IndexPath& path) override {
+        return willSelectRow(table, path).has_value();
+    }
     std::optional<sys::ui::IndexPath> willSelectRow(sys::ui::TableView&,
                                                     const sys::ui::IndexPath& path) override;
     void didSelectRow(sys::ui::TableView&, const sys::ui::IndexPath& path) override;

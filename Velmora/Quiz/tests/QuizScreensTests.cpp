@@ -180,6 +180,40 @@ TEST(QuizQuestionScreen, ChecksTheChosenAnswerThenStoresItAndMovesOn) {
     EXPECT_EQ(play.store.database.objects<QuizStatistic>().size(), 1u);
 }
 
+// A finger on a tile lights it to white at 30 % while it rests there; a chosen tile keeps its
+// look, and a finger lifted on a tile chooses it.
+TEST(QuizQuestionScreen, ATileUnderAFingerLightsUpUntilItLifts) {
+    QuestionScreen play({{"grid", {true, false, false, false}}});
+    const auto background = [&](long index) {
+        auto tile = std::dynamic_pointer_cast<QuizAnswerCollectionViewCell>(
+            play.tiles()->cellForItem({0, index}));
+        return tile ? tile->content->backgroundColor() : std::nullopt;
+    };
+    const Color normal = Color::sRGB(1, 1, 1, 0.1);
+    const Color pressed = Color::sRGB(1, 1, 1, 0.3);
+    const Color chosen = Color::sRGB(1, 1, 1, 0.5);
+
+    auto finger = sys::ui::testing::touchDown(*play.tiles()->cellForItem({0, 2}));
+    ASSERT_TRUE(finger);
+    EXPECT_EQ(background(2), pressed);
+    finger->cancel();
+    EXPECT_EQ(background(2), normal);
+    EXPECT_FALSE(play.screen->selectedAnswer);
+
+    finger = sys::ui::testing::touchDown(*play.tiles()->cellForItem({0, 1}));
+    ASSERT_TRUE(finger);
+    EXPECT_EQ(background(1), pressed);
+    finger->lift();
+    EXPECT_EQ(play.tileState(1), TileState::selected);
+    EXPECT_EQ(background(1), chosen);
+
+    finger = sys::ui::testing::touchDown(*play.tiles()->cellForItem({0, 1}));
+    ASSERT_TRUE(finger);
+    EXPECT_EQ(background(1), chosen) << "a chosen tile keeps its look";
+    finger->cancel();
+    EXPECT_EQ(background(1), chosen);
+}
+
 TEST(QuizQuestionScreen, TappingTheChosenTileAgainReportsNothing) {
     QuestionScreen play({{}});
     int selections = 0;

@@ -2,15 +2,20 @@
 #include "Velmora/History/HistoryViewController.hpp"
 #include "Velmora/Main/ContainerViewController.hpp"
 #include "Velmora/Main/MainViewController.hpp"
+#include "Velmora/Shared/HexColor.hpp"
 #include "Velmora/SideMenu/MenuController.hpp"
 #include "Velmora/SideMenu/MenuItemCell.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 #include "system/ui/Device.hpp"
 #include "system/ui/NavigationController.hpp"
+#include "system/ui/graphics/PangoTextEngine.hpp"
+#include "system/ui/testing/Screenshot.hpp"
+#include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace velmora {
@@ -112,6 +117,20 @@ TEST(MainViewController, OpensTheSideMenuInABannerContainerOnPhonesAndACardOnTab
     }
 }
 
+// The menu in its navigation controller on a phone-sized window.
+struct MenuOnScreen {
+    explicit MenuOnScreen(testing::LaunchHarness& harness) {
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        harness.loop.runUntilIdle();
+    }
+    std::shared_ptr<MenuController> menu = sys::ui::make<MenuController>();
+    std::shared_ptr<sys::ui::NavigationController> navigation =
+        sys::ui::make<sys::ui::NavigationController>(menu);
+    std::shared_ptr<sys::ui::Window> window =
+        sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {375, 667}});
+};
+
 // The history opens the app's own records database, in a home folder of the test's own.
 TEST(MenuController, TheHistoryRowPushesTheHistoryWithTheTabletLayoutOnTablets) {
     static const sys::testing::TemporaryFolder home("velmora-home");
@@ -121,12 +140,8 @@ TEST(MenuController, TheHistoryRowPushesTheHistoryWithTheTabletLayoutOnTablets) 
         testing::LaunchHarness harness;
         sys::ui::Device::current().setUserInterfaceIdiom(idiom);
         MenuController::registerStoryboard();
-        auto menu = sys::ui::make<MenuController>();
-        auto navigation = sys::ui::make<sys::ui::NavigationController>(menu);
-        auto window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {375, 667}});
-        window->setRootViewController(navigation);
-        window->makeKeyAndVisible();
-        harness.loop.runUntilIdle();
+        const MenuOnScreen shown(harness);
+        const auto& [menu, navigation, window] = shown;
         menu->select(Option::history, nullptr);
         harness.loop.advance(std::chrono::seconds(1));
         window->layoutIfNeeded();
@@ -165,7 +180,9 @@ TEST(MenuController, EveryRowShowsItsIconAndAPressedLook) {
             menu->tableView->cellForRow(sys::ui::IndexPath::forRow(static_cast<long>(row), 0)));
         ASSERT_TRUE(cell);
         const auto normal = cell->iconImg->image();
-        const auto pressed = cell->iconImg->highlightedImage();
+        cell->showPressed(true);
+        const auto pressed = cell->iconImg->image();
+        cell->showPressed(false);
         ASSERT_TRUE(normal && pressed);
         EXPECT_EQ(normal->size(), (sys::ui::Size{24, 24}));
         EXPECT_FALSE(std::ranges::equal(normal->pixels(), pressed->pixels()));
@@ -179,6 +196,31 @@ TEST(MenuController, EveryRowShowsItsIconAndAPressedLook) {
     EXPECT_NE(icon(Option::calmira), icon(Option::rate));
     EXPECT_EQ(icon(Option::pp), icon(Option::help));
     window->setHidden(true);
+}
+
+TEST(MenuController, ARowUnderAFingerShowsItsTitleAndIconInTheAppsGreen) {
+    sys::ui::PangoTextEngine::install();
+    testing::LaunchHarness harness;
+    const MenuOnScreen shown(harness);
+    const auto& [menu, navigation, window] = shown;
+    window->layoutIfNeeded();
+    auto cell = std::dynamic_pointer_cast<MenuItemCell>(
+        menu->tableView->cellForRow(sys::ui::IndexPath::forRow(1, 0)));
+    ASSERT_TRUE(cell);
+    const auto green = colorWithHex("#00de96");
+
+    auto finger = sys::ui::testing::touchDown(*cell);
+    ASSERT_TRUE(finger);
+    EXPECT_EQ(cell->titleTxt->textColor(), green);
+    EXPECT_NE(cell->iconImg->image(), nullptr);
+    const auto pressedIcon = cell->iconImg->image();
+    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
+        sys::ui::testing::saveScreenshot(
+            *window, std::filesystem::path(folder) / "side-menu-pressed.png", 3);
+    }
+    finger->cancel();
+    EXPECT_EQ(cell->titleTxt->textColor(), sys::ui::Color::white());
+    EXPECT_NE(cell->iconImg->image(), pressedIcon) << "the normal picture is back";
 }
 
 } // namespace

@@ -7,8 +7,12 @@
 #include "libs/storage/TorvChronel/TestScheduler.hpp"
 #include "system/foundation/JSONEncoder.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "system/testing/TemporaryFolder.hpp"
 
+#include <atomic>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <thread>
 
 namespace vesko {
@@ -344,6 +348,71 @@ TEST(VeskoWitnessLive, CopiesShareOneManagerAndTwoEvaluationsDoNot) {
     EXPECT_EQ(live._manager(), copy._manager());
     EXPECT_NE(VeskoWitness::live()._manager(), live._manager());
     EXPECT_NE(VeskoWitness::noop()._manager(), VeskoWitness::noop()._manager());
+}
+
+// Debug events tracked on another thread while the start reads a long pending list: each one
+// tracked once the manager was on is pending once after the start, and the next launch has them.
+TEST_F(AnalyticsManagerTest, EventsTrackedWhileThePendingListLoadsAreKept) {
+    sys::testing::TemporaryFolder folder;
+    const auto file = folder.path() / "pending_events.jsonl";
+    {
+        std::ofstream out(file, std::ios::binary);
+        for (int i = 0; i < 10'000; ++i) {
+            out << PendingEventJournal::additionLine(StoredEvent(EventType::Case::userAction,
+                                                                 "old-" + std::to_string(i), 1,
+                                                                 std::nullopt, "app", User(), {}));
+        }
+    }
+    auto storageQueue = std::make_shared<torvchronel::OperationQueue>();
+    storageQueue->operationQueue().setMaxConcurrentOperationCount(1);
+    auto deps = dependencies();
+    deps.syncQueue = std::make_shared<DiscardingQueue>();
+    deps.eventStorageQueue = storageQueue;
+    deps.pendingEventsFile = file;
+    auto manager = std::make_shared<VeskoManagerImpl>();
+    // The start runs on the main thread, as it must; another thread tracks meanwhile.
+    // Bounded: a thread that tracks without a pause may keep the start from its locks for long.
+    std::atomic<bool> tracking = false;
+    std::atomic<bool> started = false;
+    std::set<std::string> accepted;
+    std::thread tracker([&] {
+        tracking = true;
+        for (int i = 0; !started && accepted.size() < 2000; ++i) {
+            const bool on = manager->enabled();
+            const std::string message = "during-" + std::to_string(i);
+            manager->trackLog(message, Severity::notice, {});
+            if (on) {
+                accepted.insert(message);
+            }
+        }
+    });
+    while (!tracking) {
+        std::this_thread::yield();
+    }
+    manager->start(deps);
+    started = true;
+    tracker.join();
+    storageQueue->operationQueue().waitUntilAllOperationsAreFinished();
+    ASSERT_FALSE(accepted.empty()) << "nothing was tracked while the start ran";
+
+    const auto messages = [](const std::vector<StoredEvent>& events) {
+        std::multiset<std::string> found;
+        for (const auto& event : events) {
+            if (const auto message = event.data.find("message"); message != event.data.end()) {
+                found.insert(std::get<std::string>(message->second.payload()));
+            }
+        }
+        return found;
+    };
+    const auto pending = messages(manager->eventStorage()->pendingEvents());
+    for (const auto& message : accepted) {
+        EXPECT_EQ(pending.count(message), 1u) << message;
+    }
+    auto nextLaunch = std::make_shared<EventStorageImpl>();
+    nextLaunch->start(EventStorageDependencies{
+        BackgroundChecker::alwaysForeground(), scheduler_, std::make_shared<DiscardingQueue>(), kv_,
+        listener_.witness, lurkwell::Lurkwell::noop(), file});
+    EXPECT_EQ(messages(nextLaunch->pendingEvents()), pending);
 }
 
 } // namespace

@@ -8,12 +8,14 @@
 #include "system/testing/HostileFiles.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
+#include <atomic>
 #include <csignal>
 #include <fstream>
 #include <future>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace vesko {
@@ -31,22 +33,26 @@ std::vector<std::string> idsOf(const std::vector<StoredEvent>& events) {
     return ids;
 }
 
-std::vector<std::string> numbered(int from, int to) {
+std::vector<std::string> numbered(int from, int to, const std::string& prefix = "") {
     std::vector<std::string> ids;
     for (int i = from; i < to; ++i) {
-        ids.push_back(std::to_string(i));
+        ids.push_back(prefix + std::to_string(i));
     }
     return ids;
+}
+
+std::vector<std::string> joined(std::vector<std::string> first,
+                                const std::vector<std::string>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
 }
 
 // The storage with its own file, run on a serial queue of its own as in the app.
 class PendingEventFileTest : public ::testing::Test {
 protected:
     std::shared_ptr<EventStorageImpl> startStorage(std::shared_ptr<torvchronel::Queue> queue) {
-        auto storage = std::make_shared<EventStorageImpl>();
-        storage->start(EventStorageDependencies{BackgroundChecker::alwaysForeground(), scheduler_,
-                                                std::move(queue), store_, listener_.witness,
-                                                lurkwell::Lurkwell::noop(), file_});
+        auto storage = openStorage(std::move(queue));
+        storage->load();
         return storage;
     }
     std::shared_ptr<EventStorageImpl> startStorage() {
@@ -61,6 +67,27 @@ protected:
         done.get_future().wait();
     }
     std::vector<std::string> reloadedIds() { return idsOf(startStorage()->pendingEvents()); }
+    // A storage that has its dependencies and has not read the file yet: a start in progress.
+    std::shared_ptr<EventStorageImpl> openStorage(std::shared_ptr<torvchronel::Queue> queue) {
+        auto storage = std::make_shared<EventStorageImpl>();
+        storage->open(EventStorageDependencies{BackgroundChecker::alwaysForeground(), scheduler_,
+                                               std::move(queue), store_, listener_.witness,
+                                               lurkwell::Lurkwell::noop(), file_});
+        return storage;
+    }
+    // A file left by an earlier run, holding events "old-0" ... as one line each.
+    void writeJournal(int count, const std::string& tail = "") {
+        std::filesystem::create_directories(file_.parent_path());
+        std::ofstream out(file_, std::ios::binary);
+        for (int i = 0; i < count; ++i) {
+            out << PendingEventJournal::additionLine(event("old-" + std::to_string(i)));
+        }
+        out << tail;
+    }
+    std::string fileContent() const {
+        std::ifstream in(file_, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
 
     sys::testing::TemporaryFolder folder_;
     std::filesystem::path file_ = folder_.path() / "Vesko" / "pending_events.jsonl";
@@ -126,6 +153,105 @@ TEST_F(PendingEventFileTest, KillDuringABurstLosesNoAppliedChange) {
     ASSERT_GE(ids.size(), 600u) << "events acknowledged as applied were lost";
     EXPECT_EQ(ids, numbered(500, 500 + static_cast<int>(ids.size())))
         << "the list is the applied prefix, without the removed batch, in order";
+}
+
+// A change requested while the start still reads the file is in the file when the call returns,
+// behind a line an earlier run left cut off; once the file is read the list holds every event
+// once, in the order requested, with the removal applied, and so does the next launch.
+TEST_F(PendingEventFileTest, ChangesDuringTheLoadAreInTheFileAtOnceAndAppliedOnce) {
+    writeJournal(3, "{\"add\":{\"app\":\"a\",\"da");
+    auto queue = std::make_shared<torvchronel::TestQueue>();
+    auto storage = openStorage(queue);
+    storage->addEvent(event("S1"));
+    EXPECT_NE(fileContent().find("\"id\":\"S1\""), std::string::npos) << "in the file at once";
+    EXPECT_EQ(reloadedIds(), (std::vector<std::string>{"old-0", "old-1", "old-2", "S1"}))
+        << "a launch after a kill here";
+    bool applied = false;
+    storage->removeEvents({event("old-1")}, [&applied] { applied = true; });
+    storage->addEvent(event("S2"));
+    EXPECT_TRUE(queue->isEmpty()) << "nothing waits in memory";
+
+    // The read holds the changes already (they are in the file): each is applied once.
+    storage->load();
+    const std::vector<std::string> expected{"old-0", "old-2", "S1", "S2"};
+    EXPECT_EQ(idsOf(storage->pendingEvents()), expected);
+    while (!queue->isEmpty()) {
+        queue->runNextOperation();
+    }
+    EXPECT_TRUE(applied);
+    storage->addEvent(event("S3"));
+    queue->runNextOperation();
+    EXPECT_EQ(reloadedIds(), joined(expected, {"S3"}));
+}
+
+// The start reads a long list while another thread tracks: every event tracked during the read
+// and after it is pending once, in order, and the next launch reads the same list.
+TEST_F(PendingEventFileTest, EventsTrackedWhileALongListLoadsAreKeptOnce) {
+    constexpr int stored = 10'000;
+    writeJournal(stored);
+    auto queue = std::make_shared<torvchronel::OperationQueue>();
+    queue->operationQueue().setMaxConcurrentOperationCount(1);
+    auto storage = openStorage(queue);
+    std::atomic<bool> loaded = false;
+    std::thread start([&] {
+        storage->load();
+        loaded = true;
+    });
+    // Bounded: a thread that tracks without a pause may keep the start from its lock for long.
+    int tracked = 0;
+    while (!loaded && tracked < 5000) {
+        storage->addEvent(event("new-" + std::to_string(tracked++)));
+    }
+    start.join();
+    for (const int last = tracked + 100; tracked < last; ++tracked) {
+        storage->addEvent(event("new-" + std::to_string(tracked)));
+    }
+    settle(*storage);
+    const auto expected = joined(numbered(0, stored, "old-"), numbered(0, tracked, "new-"));
+    EXPECT_EQ(idsOf(storage->pendingEvents()), expected);
+    EXPECT_EQ(reloadedIds(), expected);
+}
+
+// A process killed while its start reads a long list keeps every event whose tracking returned.
+TEST_F(PendingEventFileTest, KillDuringTheLoadLosesNoTrackedEvent) {
+    constexpr int stored = 30'000;
+    constexpr int acknowledged = 300;
+    writeJournal(stored);
+    int acknowledgements[2];
+    ASSERT_EQ(::pipe(acknowledgements), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(acknowledgements[0]);
+        // Never run: an event that waited for the queue would be lost.
+        auto storage = openStorage(std::make_shared<torvchronel::TestQueue>());
+        std::thread start([&] {
+            storage->load();
+            (void)!::write(acknowledgements[1], "L", 1);
+        });
+        for (int i = 0;; ++i) {
+            storage->addEvent(event("new-" + std::to_string(i)));
+            (void)!::write(acknowledgements[1], "A", 1);
+        }
+    }
+    ::close(acknowledgements[1]);
+    int received = 0;
+    char mark = 'A';
+    while (received < acknowledged && mark == 'A' && ::read(acknowledgements[0], &mark, 1) == 1) {
+        received += mark == 'A' ? 1 : 0;
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(acknowledgements[0]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(mark, 'A') << "the start finished before the kill: the stored list is too short";
+    ASSERT_EQ(received, acknowledged);
+
+    const auto ids = reloadedIds();
+    ASSERT_GE(ids.size(), static_cast<std::size_t>(stored + acknowledged))
+        << "tracked events were lost";
+    const int tracked = static_cast<int>(ids.size()) - stored;
+    EXPECT_EQ(ids, joined(numbered(0, stored, "old-"), numbered(0, tracked, "new-")));
 }
 
 // The list moves from the key-value store into the file once; a line cut off by a kill, or one

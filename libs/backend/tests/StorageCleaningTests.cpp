@@ -100,7 +100,9 @@ TEST(StorageCleaning, AllStoragesCleansTheSandboxAndReportsEachRemoval) {
     EXPECT_EQ(alert.title, "Action successful");
     EXPECT_EQ(alert.actions.at(0).title, "Crash NOW");
     EXPECT_EQ(alert.actions.at(0).style, SecretMenuAlert::Action::Style::destructive);
-    EXPECT_EQ(crashMessageOfButton(alert), "Crash the app from SecretMenu after storage clean");
+    // an orderly stop with the message, without waiting for the diagnostics to be stored
+    EXPECT_DEATH(alert.actions.at(0).handler({}),
+                 "Crash the app from SecretMenu after storage clean");
 
     EXPECT_EQ(fixture.keychainItems(), 0u);
     EXPECT_FALSE(fixture.standard.object("key"));

@@ -36,6 +36,8 @@ struct Symbol {
 // Upright text: a named operator (sin, lim) or the content of \text.
 struct Word {
     std::string text;
+    // Prose of \text (not a named operator): set apart from maths beside it by a word space.
+    bool prose = false;
 };
 
 struct Group {
@@ -47,6 +49,8 @@ struct Fraction {
     MathList denominator;
     // The style \dfrac and \tfrac force on the fraction; \frac keeps the current one.
     std::optional<MathStyle> style;
+    // No rule: the two parts stacked (\binom) by the font's stack gaps.
+    bool rule = true;
 };
 
 struct Radical {
@@ -64,11 +68,24 @@ struct Delimited {
 struct Accent {
     char32_t accent = 0;
     MathList base;
+    // Grown along the whole base (\overrightarrow) rather than the widest variant within it.
+    bool stretchy = false;
 };
 
 // \overline and \underline.
 struct Bar {
     bool over = true;
+    MathList body;
+};
+
+// \overbrace and \underbrace: a brace stretched along the body; its scripts are limits.
+struct Brace {
+    bool over = true;
+    MathList body;
+};
+
+// \boxed: the body in the display style inside a ruled frame.
+struct Frame {
     MathList body;
 };
 
@@ -87,6 +104,10 @@ struct Table {
     bool displayCells = false;
     // The space between columns, in ems of the current size.
     double columnGap = 1;
+    // The rows' struts (and so their least distance) grow by this factor (\arraystretch).
+    double rowStretch = 1;
+    // The delimiters reach the table's full height (cases) rather than TeX's shortfall.
+    bool fullHeightDelimiters = false;
     char32_t left = 0;
     char32_t right = 0;
 };
@@ -100,8 +121,8 @@ struct StyleChange {
     MathStyle style = MathStyle::display;
 };
 
-using Nucleus = std::variant<Symbol, Word, Group, Fraction, Radical, Delimited, Accent, Bar, Table,
-                             Space, StyleChange>;
+using Nucleus = std::variant<Symbol, Word, Group, Fraction, Radical, Delimited, Accent, Bar, Brace,
+                             Frame, Table, Space, StyleChange>;
 
 struct MathAtom {
     AtomType type = AtomType::ord;
@@ -110,5 +131,11 @@ struct MathAtom {
     std::optional<MathList> subscript;
     Limits limits = Limits::automatic;
 };
+
+// The prime of f' (U+2032), written ' or \prime.
+inline bool isPrime(const MathAtom& atom) {
+    const auto* symbol = std::get_if<Symbol>(&atom.nucleus);
+    return symbol && symbol->codepoint == 0x2032;
+}
 
 } // namespace sys::ui::math

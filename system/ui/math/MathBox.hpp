@@ -16,6 +16,7 @@ enum class BoxRole {
     denominator,
     fractionRule,
     superscript,
+    prime,
     subscript,
     upperLimit,
     lowerLimit,
@@ -26,6 +27,10 @@ enum class BoxRole {
     leftDelimiter,
     rightDelimiter,
     accent,
+    brace,
+    frame,
+    // The word space that sets prose apart from the maths beside it.
+    wordSpace,
     bar,
     tableRule,
 };

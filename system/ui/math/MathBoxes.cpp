@@ -10,8 +10,8 @@ namespace {
 constexpr int maximumRepetitions = 10000;
 
 MathBox assemble(const MathFont& font, const std::vector<GlyphPart>& parts, double height,
-                 double fontSize) {
-    const double minOverlap = font.minConnectorOverlap(true) * fontSize;
+                 double fontSize, bool vertical) {
+    const double minOverlap = font.minConnectorOverlap(vertical) * fontSize;
     double fixedLength = 0;
     double extenderLength = 0;
     int fixedCount = 0;
@@ -41,14 +41,33 @@ MathBox assemble(const MathFont& font, const std::vector<GlyphPart>& parts, doub
     const double overlap = minOverlap;
 
     std::vector<MathBox> children;
-    double bottom = 0;
+    double start = 0;
     for (const auto& part : sequence) {
         MathBox piece = glyphBox(font, part.glyph, fontSize);
-        piece.y = bottom + piece.descent;
-        bottom += part.fullAdvance * fontSize - overlap;
+        if (vertical) {
+            piece.y = start + piece.descent;
+        } else {
+            piece.x = start;
+        }
+        start += part.fullAdvance * fontSize - overlap;
         children.push_back(std::move(piece));
     }
     return enclose(std::move(children));
+}
+
+MathBox stretch(const MathFont& font, GlyphId glyph, double length, double fontSize,
+                bool vertical) {
+    const auto variants = font.variants(glyph, vertical);
+    for (const auto& variant : variants) {
+        if (variant.advance * fontSize >= length) {
+            return glyphBox(font, variant.glyph, fontSize);
+        }
+    }
+    const auto parts = font.assembly(glyph, vertical);
+    if (!parts.empty()) {
+        return assemble(font, parts, length, fontSize, vertical);
+    }
+    return glyphBox(font, variants.empty() ? glyph : variants.back().glyph, fontSize);
 }
 
 } // namespace
@@ -67,17 +86,11 @@ MathBox glyphBox(const MathFont& font, GlyphId glyph, double fontSize) {
 }
 
 MathBox stretchVertically(const MathFont& font, GlyphId glyph, double height, double fontSize) {
-    const auto variants = font.variants(glyph, true);
-    for (const auto& variant : variants) {
-        if (variant.advance * fontSize >= height) {
-            return glyphBox(font, variant.glyph, fontSize);
-        }
-    }
-    const auto parts = font.assembly(glyph, true);
-    if (!parts.empty()) {
-        return assemble(font, parts, height, fontSize);
-    }
-    return glyphBox(font, variants.empty() ? glyph : variants.back().glyph, fontSize);
+    return stretch(font, glyph, height, fontSize, true);
+}
+
+MathBox stretchHorizontally(const MathFont& font, GlyphId glyph, double width, double fontSize) {
+    return stretch(font, glyph, width, fontSize, false);
 }
 
 MathBox widestVariantWithin(const MathFont& font, GlyphId glyph, double width, double fontSize) {

@@ -15,6 +15,9 @@ MathBox glyphBox(const MathFont& font, GlyphId glyph, double fontSize);
 // variant when neither reaches.
 MathBox stretchVertically(const MathFont& font, GlyphId glyph, double height, double fontSize);
 
+// The glyph grown horizontally to at least `width` points in the same way.
+MathBox stretchHorizontally(const MathFont& font, GlyphId glyph, double width, double fontSize);
+
 // The widest horizontal variant of the glyph that is no wider than `width` points.
 MathBox widestVariantWithin(const MathFont& font, GlyphId glyph, double width, double fontSize);
 

@@ -1,4 +1,5 @@
-// The typesetter's constructs: fractions, radicals, delimiters, accents and bars.
+// The typesetter's constructs: fractions and stacks, radicals, delimiters, accents, bars,
+// stretched braces and arrows, and frames.
 #include "system/ui/math/MathBoxes.hpp"
 #include "system/ui/math/MathTypesetter.hpp"
 
@@ -15,6 +16,32 @@ constexpr double nullDelimiterSpace = 0.12;
 // formula it encloses and falls short of it by at most half an em.
 constexpr double delimiterFactor = 0.901;
 constexpr double delimiterShortfall = 0.5;
+// \fboxsep (3 pt at 10 pt) and \fboxrule (0.4 pt): the room and rule round a boxed formula.
+constexpr double frameSeparation = 0.3;
+constexpr double frameRule = 0.04;
+
+// The two parts of a fraction centred over each other at their shifts, with `padding` on each
+// side and a rule `thickness` high standing at `ruleY` between them (none when 0).
+MathBox fractionParts(MathBox top, MathBox bottom, double shiftUp, double shiftDown, double padding,
+                      double thickness, double ruleY) {
+    const double width = std::max(top.width, bottom.width);
+    top.x = padding + (width - top.width) / 2;
+    top.y = shiftUp;
+    bottom.x = padding + (width - bottom.width) / 2;
+    bottom.y = -shiftDown;
+    std::vector<MathBox> parts;
+    parts.push_back(std::move(top));
+    if (thickness > 0) {
+        MathBox bar = ruleBox(width, thickness, BoxRole::fractionRule);
+        bar.x = padding;
+        bar.y = ruleY;
+        parts.push_back(std::move(bar));
+    }
+    parts.push_back(std::move(bottom));
+    MathBox box = enclose(std::move(parts));
+    box.width = width + 2 * padding;
+    return box;
+}
 
 } // namespace
 
@@ -40,6 +67,9 @@ MathBox MathTypesetter::layoutFraction(const Fraction& fraction, StyleState styl
         (display ? c.fractionNumDisplayStyleGapMin : c.fractionNumeratorGapMin) * size;
     const double denominatorGap =
         (display ? c.fractionDenomDisplayStyleGapMin : c.fractionDenominatorGapMin) * size;
+    if (!fraction.rule) {
+        return stack(std::move(numerator), std::move(denominator), own);
+    }
     const double aboveRule = (shiftUp - numerator.descent) - (axis + thickness / 2);
     if (aboveRule < numeratorGap) {
         shiftUp += numeratorGap - aboveRule;
@@ -49,18 +79,26 @@ MathBox MathTypesetter::layoutFraction(const Fraction& fraction, StyleState styl
         shiftDown += denominatorGap - belowRule;
     }
 
-    const double padding = nullDelimiterSpace * size;
-    const double width = std::max(numerator.width, denominator.width);
-    numerator.x = padding + (width - numerator.width) / 2;
-    numerator.y = shiftUp;
-    denominator.x = padding + (width - denominator.width) / 2;
-    denominator.y = -shiftDown;
-    MathBox bar = ruleBox(width, thickness, BoxRole::fractionRule);
-    bar.x = padding;
-    bar.y = axis - thickness / 2;
-    MathBox box = enclose({std::move(numerator), std::move(bar), std::move(denominator)});
-    box.width = width + 2 * padding;
-    return box;
+    return fractionParts(std::move(numerator), std::move(denominator), shiftUp, shiftDown,
+                         nullDelimiterSpace * size, thickness, axis - thickness / 2);
+}
+
+// TeX's rule 15c: the parts of a fraction without a rule, kept apart by the stack gap.
+MathBox MathTypesetter::stack(MathBox top, MathBox bottom, StyleState style) const {
+    const MathConstants& c = constants_;
+    const double size = sizeOf(style);
+    const bool display = style.level == MathStyle::display;
+    double shiftUp = (display ? c.stackTopDisplayStyleShiftUp : c.stackTopShiftUp) * size;
+    double shiftDown =
+        (display ? c.stackBottomDisplayStyleShiftDown : c.stackBottomShiftDown) * size;
+    const double gapMin = (display ? c.stackDisplayStyleGapMin : c.stackGapMin) * size;
+    const double gap = (shiftUp - top.descent) - (bottom.ascent - shiftDown);
+    if (gap < gapMin) {
+        shiftUp += (gapMin - gap) / 2;
+        shiftDown += (gapMin - gap) / 2;
+    }
+    return fractionParts(std::move(top), std::move(bottom), shiftUp, shiftDown,
+                         nullDelimiterSpace * size, 0, 0);
 }
 
 // TeX's rule 11 with the MATH table's gaps, and the degree placed by its kerns and raise.
@@ -120,12 +158,14 @@ MathBox MathTypesetter::layoutDelimited(const Delimited& delimited, StyleState s
 }
 
 // TeX's rule 19: delimiters as tall as the body reaches from the axis, centred on it.
-MathBox MathTypesetter::fence(MathBox body, char32_t left, char32_t right, StyleState style) const {
+MathBox MathTypesetter::fence(MathBox body, char32_t left, char32_t right, StyleState style,
+                              bool fullHeight) const {
     const double size = sizeOf(style);
     const double axis = constants_.axisHeight * size;
     const double reach = std::max(body.ascent - axis, body.descent + axis);
     const double height =
-        std::max(2 * reach * delimiterFactor, 2 * reach - delimiterShortfall * size);
+        fullHeight ? 2 * reach
+                   : std::max(2 * reach * delimiterFactor, 2 * reach - delimiterShortfall * size);
     MathBox opening = delimiterBox(left, height, style);
     MathBox closing = delimiterBox(right, height, style);
     opening.role = BoxRole::leftDelimiter;
@@ -160,6 +200,9 @@ MathBox MathTypesetter::centredOnAxis(MathBox glyph, double size) const {
 MathBox MathTypesetter::layoutAccent(const Accent& accent, StyleState style) const {
     const double size = sizeOf(style);
     MathBox base = layoutList(accent.base, style.crampedStyle());
+    if (accent.stretchy) {
+        return stretchedAlong(std::move(base), accent.accent, true, style, BoxRole::accent);
+    }
     MathBox mark = widestVariantWithin(font_, glyphFor(accent.accent), base.width, size);
     mark.role = BoxRole::accent;
     // A lone glyph has its own attachment point; anything else takes its middle.
@@ -197,6 +240,53 @@ MathBox MathTypesetter::layoutBar(const Bar& bar, StyleState style) const {
     const double bottom = -line.y + c.underbarExtraDescender * size;
     MathBox box = enclose({std::move(body), std::move(line)});
     box.descent = bottom;
+    return box;
+}
+
+// A glyph grown to the body's width and set above (an arrow, a brace) or below it (a brace),
+// apart from it by the font's stretch-stack gap.
+MathBox MathTypesetter::stretchedAlong(MathBox body, char32_t character, bool over,
+                                       StyleState style, BoxRole role) const {
+    const double size = sizeOf(style);
+    MathBox mark = stretchHorizontally(font_, glyphFor(character), body.width, size);
+    mark.role = role;
+    mark.y = over ? body.ascent + constants_.stretchStackGapBelowMin * size + mark.descent
+                  : -(body.descent + constants_.stretchStackGapAboveMin * size + mark.ascent);
+    const double width = std::max(body.width, mark.width);
+    body.x = (width - body.width) / 2;
+    mark.x = (width - mark.width) / 2;
+    MathBox box = enclose({std::move(body), std::move(mark)});
+    box.width = width;
+    return box;
+}
+
+MathBox MathTypesetter::layoutBrace(const Brace& brace, StyleState style) const {
+    return stretchedAlong(layoutList(brace.body, style.crampedStyle()),
+                          brace.over ? 0x23DE : 0x23DF, brace.over, style, BoxRole::brace);
+}
+
+// \boxed: four rules round the body at \fboxsep from it.
+MathBox MathTypesetter::layoutFrame(const Frame& frame, StyleState style) const {
+    const double size = sizeOf(style);
+    MathBox body = layoutList(frame.body, {MathStyle::display, style.cramped});
+    const double rule = frameRule * size;
+    const double pad = frameSeparation * size;
+    const double top = body.ascent + pad + rule;
+    const double bottom = body.descent + pad + rule;
+    const double width = body.width + 2 * (pad + rule);
+    body.x = pad + rule;
+    MathBox over = ruleBox(width, rule, BoxRole::frame);
+    over.y = top - rule;
+    MathBox under = ruleBox(width, rule, BoxRole::frame);
+    under.y = -bottom;
+    MathBox left = ruleBox(rule, top + bottom, BoxRole::frame);
+    left.y = -bottom;
+    MathBox right = ruleBox(rule, top + bottom, BoxRole::frame);
+    right.x = width - rule;
+    right.y = -bottom;
+    MathBox box = enclose(
+        {std::move(body), std::move(over), std::move(under), std::move(left), std::move(right)});
+    box.width = width;
     return box;
 }
 

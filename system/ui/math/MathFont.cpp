@@ -135,6 +135,16 @@ MathFont::MathFont(std::unique_ptr<Handles> handles, std::string file)
     c.fractionNumDisplayStyleGapMin =
         h.constant(HB_OT_MATH_CONSTANT_FRACTION_NUM_DISPLAY_STYLE_GAP_MIN);
     c.fractionRuleThickness = h.constant(HB_OT_MATH_CONSTANT_FRACTION_RULE_THICKNESS);
+    c.stackTopShiftUp = h.constant(HB_OT_MATH_CONSTANT_STACK_TOP_SHIFT_UP);
+    c.stackTopDisplayStyleShiftUp =
+        h.constant(HB_OT_MATH_CONSTANT_STACK_TOP_DISPLAY_STYLE_SHIFT_UP);
+    c.stackBottomShiftDown = h.constant(HB_OT_MATH_CONSTANT_STACK_BOTTOM_SHIFT_DOWN);
+    c.stackBottomDisplayStyleShiftDown =
+        h.constant(HB_OT_MATH_CONSTANT_STACK_BOTTOM_DISPLAY_STYLE_SHIFT_DOWN);
+    c.stackGapMin = h.constant(HB_OT_MATH_CONSTANT_STACK_GAP_MIN);
+    c.stackDisplayStyleGapMin = h.constant(HB_OT_MATH_CONSTANT_STACK_DISPLAY_STYLE_GAP_MIN);
+    c.stretchStackGapAboveMin = h.constant(HB_OT_MATH_CONSTANT_STRETCH_STACK_GAP_ABOVE_MIN);
+    c.stretchStackGapBelowMin = h.constant(HB_OT_MATH_CONSTANT_STRETCH_STACK_GAP_BELOW_MIN);
     c.fractionDenominatorGapMin = h.constant(HB_OT_MATH_CONSTANT_FRACTION_DENOMINATOR_GAP_MIN);
     c.fractionDenomDisplayStyleGapMin =
         h.constant(HB_OT_MATH_CONSTANT_FRACTION_DENOM_DISPLAY_STYLE_GAP_MIN);

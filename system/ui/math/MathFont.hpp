@@ -44,6 +44,14 @@ struct MathConstants {
     double fractionRuleThickness = 0;
     double fractionDenominatorGapMin = 0;
     double fractionDenomDisplayStyleGapMin = 0;
+    double stackTopShiftUp = 0;
+    double stackTopDisplayStyleShiftUp = 0;
+    double stackBottomShiftDown = 0;
+    double stackBottomDisplayStyleShiftDown = 0;
+    double stackGapMin = 0;
+    double stackDisplayStyleGapMin = 0;
+    double stretchStackGapAboveMin = 0;
+    double stretchStackGapBelowMin = 0;
     double overbarVerticalGap = 0;
     double overbarRuleThickness = 0;
     double overbarExtraAscender = 0;

@@ -26,11 +26,6 @@ MathAtom atom(AtomType type, Nucleus nucleus) {
     return made;
 }
 
-bool isPrime(const MathAtom& atom) {
-    const auto* symbol = std::get_if<Symbol>(&atom.nucleus);
-    return symbol && symbol->codepoint == 0x2032;
-}
-
 class Parser {
 public:
     explicit Parser(std::string_view text)
@@ -43,15 +38,30 @@ public:
         if (rows.rows.size() == 1 && rows.rows[0].size() == 1 && rows.horizontalRules.empty()) {
             return std::move(rows.rows[0][0]);
         }
-        rows.alignedPairs = std::any_of(rows.rows.begin(), rows.rows.end(),
-                                        [](const auto& row) { return row.size() > 1; });
-        rows.columnGap = rows.alignedPairs ? 2 : 0;
+        // Rows aligned on their relations ("x &= 1") pair their cells as aligned does; other
+        // cells stand in columns apart by TeX's column gap.
+        const bool columns = std::any_of(rows.rows.begin(), rows.rows.end(),
+                                         [](const auto& row) { return row.size() > 1; });
+        rows.alignedPairs = columns && alignsOnRelations(rows);
+        rows.columnGap = rows.alignedPairs ? 2 : columns ? 1 : 0;
         MathList formula;
         formula.push_back(atom(AtomType::ord, std::move(rows)));
         return formula;
     }
 
 private:
+    // Every cell after an & starts with a relation or is empty.
+    static bool alignsOnRelations(const Table& table) {
+        for (const auto& row : table.rows) {
+            for (std::size_t j = 1; j < row.size(); j += 2) {
+                if (!row[j].empty() && row[j].front().type != AtomType::rel) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
     // Counts one level of nesting for as long as it lives.
     class Nesting {
     public:
@@ -199,9 +209,32 @@ private:
                 if (c == ']' && stopAtBracket) {
                     return Stop::closeBracket;
                 }
+                if (atLiteralRootSign()) {
+                    list.push_back(parseLiteralRoot());
+                    continue;
+                }
                 list.push_back(parseCharacter());
             }
         }
+    }
+
+    // A typed "√" (answer text writes roots so) is the root of the argument after it, as
+    // \sqrt; with nothing to take it is an ordinary symbol.
+    bool atLiteralRootSign() const { return text_.substr(pos_, 3) == "\xE2\x88\x9A"; }
+
+    MathAtom parseLiteralRoot() {
+        pos_ += 3;
+        skipSpaces();
+        const bool hasArgument =
+            !atEnd() && std::string_view("}&^_]").find(peek()) == std::string_view::npos &&
+            !atCommand("\\") && !atCommand("right") && !atCommand("end") && !atCommand("limits") &&
+            !atCommand("nolimits") && !atCommand("displaylimits");
+        if (!hasArgument) {
+            return atom(AtomType::ord, Symbol{0x221A});
+        }
+        Radical radical;
+        radical.radicand = parseArgument();
+        return atom(AtomType::ord, std::move(radical));
     }
 
     // The inside of a brace group whose opening brace was read; reads the closing one.
@@ -347,8 +380,29 @@ private:
             list.push_back(atom(AtomType::inner, parseDelimited()));
         } else if (name == "begin") {
             list.push_back(parseEnvironment());
+        } else if (name == "binom" || name == "dbinom" || name == "tbinom") {
+            Fraction stack;
+            stack.numerator = parseArgument();
+            stack.denominator = parseArgument();
+            stack.rule = false;
+            if (name != "binom") {
+                stack.style = name == "dbinom" ? MathStyle::display : MathStyle::text;
+            }
+            Delimited binomial{'(', ')', MathList{atom(AtomType::inner, std::move(stack))}};
+            list.push_back(atom(AtomType::inner, std::move(binomial)));
+        } else if (name == "pmod") {
+            appendParenthesisedModulus(list);
+        } else if (name == "overbrace" || name == "underbrace") {
+            MathAtom made = atom(AtomType::op, Brace{name == "overbrace", parseArgument()});
+            made.limits = Limits::limits;
+            list.push_back(std::move(made));
+        } else if (name == "boxed") {
+            list.push_back(atom(AtomType::ord, Frame{parseArgument()}));
+        } else if (name == "overrightarrow" || name == "overleftarrow") {
+            const char32_t arrow = name == "overrightarrow" ? 0x2192 : 0x2190;
+            list.push_back(atom(AtomType::ord, Accent{arrow, parseArgument(), true}));
         } else if (name == "text" || name == "textrm" || name == "mbox" || name == "textnormal") {
-            list.push_back(atom(AtomType::ord, Word{readTextGroup()}));
+            list.push_back(atom(AtomType::ord, Word{readTextGroup(), true}));
         } else if (name == "operatorname") {
             skipSpaces();
             const bool star = !atEnd() && peek() == '*';
@@ -377,6 +431,19 @@ private:
         } else {
             fail("Unknown command \\" + std::string(name));
         }
+    }
+
+    // \pmod{n}: " (mod n)" after 18 mu, with 6 mu between "mod" and the modulus.
+    void appendParenthesisedModulus(MathList& list) {
+        MathList modulus = parseArgument();
+        MathAtom mod = atom(AtomType::op, Word{"mod"});
+        mod.limits = Limits::noLimits;
+        list.push_back(atom(AtomType::ord, Space{1}));
+        list.push_back(atom(AtomType::open, Symbol{'('}));
+        list.push_back(std::move(mod));
+        list.push_back(atom(AtomType::ord, Space{6.0 / 18}));
+        list.push_back(atom(AtomType::ord, Group{std::move(modulus)}));
+        list.push_back(atom(AtomType::close, Symbol{')'}));
     }
 
     static std::optional<MathStyle> styleCommand(std::string_view name) {
@@ -473,8 +540,11 @@ private:
                                         : 0;
             table.columns = {ColumnAlignment::center};
         } else if (name == "cases") {
+            // amsmath's cases: an array stretched by 1.2 with a brace over its whole height.
             table.left = '{';
             table.columns = {ColumnAlignment::left};
+            table.rowStretch = 1.2;
+            table.fullHeightDelimiters = true;
         } else if (name == "aligned" || name == "align" || name == "align*" || name == "split") {
             table.alignedPairs = true;
             table.displayCells = true;

@@ -52,8 +52,8 @@ MathBox MathTypesetter::layoutTable(const Table& table, StyleState style) const 
     std::vector<double> descents;
     for (const auto& row : table.rows) {
         std::vector<MathBox> boxes;
-        double ascent = baselineSkip * 0.7 * size;
-        double descent = baselineSkip * 0.3 * size;
+        double ascent = table.rowStretch * baselineSkip * 0.7 * size;
+        double descent = table.rowStretch * baselineSkip * 0.3 * size;
         for (std::size_t j = 0; j < row.size(); ++j) {
             MathBox cell = alignmentOf(table, j) == ColumnAlignment::left && table.alignedPairs
                                ? layoutList(afterEmptyOperand(row[j]), cellStyle)
@@ -142,7 +142,7 @@ MathBox MathTypesetter::layoutTable(const Table& table, StyleState style) const 
     if (table.left == 0 && table.right == 0) {
         return box;
     }
-    return fence(std::move(box), table.left, table.right, style);
+    return fence(std::move(box), table.left, table.right, style, table.fullHeightDelimiters);
 }
 
 } // namespace sys::ui::math

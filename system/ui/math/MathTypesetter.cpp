@@ -64,6 +64,37 @@ std::vector<AtomType> effectiveTypes(const MathList& list) {
     return types;
 }
 
+const Word* proseOf(const MathAtom& atom) {
+    const auto* word = std::get_if<Word>(&atom.nucleus);
+    return word && word->prose ? word : nullptr;
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Prose of \text that touches maths (or other prose) with no space of its own on that side is
+// set apart by a word space, as "0\ \text{or}\ x" would be; punctuation and brackets keep
+// to the word they follow or precede.
+bool needsWordSpace(const MathAtom& left, AtomType leftType, const MathAtom& right,
+                    AtomType rightType) {
+    const Word* leftWord = proseOf(left);
+    const Word* rightWord = proseOf(right);
+    if (!leftWord && !rightWord) {
+        return false;
+    }
+    if ((leftWord && (leftWord->text.empty() || isBlank(leftWord->text.back()))) ||
+        (rightWord && (rightWord->text.empty() || isBlank(rightWord->text.front())))) {
+        return false;
+    }
+    const auto* rightSymbol = std::get_if<Symbol>(&right.nucleus);
+    const bool fullStop = rightSymbol && rightSymbol->codepoint == '.';
+    if (leftWord && (rightType == AtomType::punct || rightType == AtomType::close || fullStop)) {
+        return false;
+    }
+    return !(rightWord && leftType == AtomType::open);
+}
+
 MathStyle smaller(MathStyle style) {
     switch (style) {
     case MathStyle::display:
@@ -129,6 +160,7 @@ MathBox MathTypesetter::layoutList(const MathList& list, StyleState style) const
     children.reserve(list.size());
     double x = 0;
     std::ptrdiff_t previous = -1;
+    bool spaced = false;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const MathAtom& atom = list[i];
         if (const auto* change = std::get_if<StyleChange>(&atom.nucleus)) {
@@ -137,11 +169,19 @@ MathBox MathTypesetter::layoutList(const MathList& list, StyleState style) const
         }
         if (const auto* space = std::get_if<Space>(&atom.nucleus)) {
             x += space->ems * sizeOf(style);
+            spaced = true;
             continue;
         }
         if (previous >= 0) {
             x += spaceBetween(types[previous], types[i], style) * sizeOf(style);
+            if (!spaced && needsWordSpace(list[previous], types[previous], atom, types[i])) {
+                MathBox gap = wordSpace(style);
+                gap.x = x;
+                x += gap.width;
+                children.push_back(std::move(gap));
+            }
         }
+        spaced = false;
         MathBox box = layoutAtom(atom, style);
         box.x = x;
         x += box.width;
@@ -155,6 +195,9 @@ MathBox MathTypesetter::layoutList(const MathList& list, StyleState style) const
 
 MathBox MathTypesetter::layoutAtom(const MathAtom& atom, StyleState style) const {
     MathBox nucleus = layoutNucleus(atom, style);
+    if (atom.superscript && !atom.superscript->empty() && isPrime(atom.superscript->front())) {
+        return attachPrimes(std::move(nucleus), atom, style);
+    }
     if (!atom.superscript && !atom.subscript) {
         return nucleus;
     }
@@ -185,6 +228,10 @@ MathBox MathTypesetter::layoutNucleus(const MathAtom& atom, StyleState style) co
                 return layoutAccent(nucleus, style);
             } else if constexpr (std::is_same_v<Kind, Bar>) {
                 return layoutBar(nucleus, style);
+            } else if constexpr (std::is_same_v<Kind, Brace>) {
+                return layoutBrace(nucleus, style);
+            } else if constexpr (std::is_same_v<Kind, Frame>) {
+                return layoutFrame(nucleus, style);
             } else if constexpr (std::is_same_v<Kind, Table>) {
                 return layoutTable(nucleus, style);
             } else {
@@ -197,6 +244,12 @@ MathBox MathTypesetter::layoutNucleus(const MathAtom& atom, StyleState style) co
 MathBox MathTypesetter::layoutSymbol(const Symbol& symbol, StyleState style) const {
     const double size = sizeOf(style);
     const GlyphId glyph = glyphFor(symbol.codepoint);
+    if (symbol.codepoint == 0x221A) {
+        // A root sign with nothing under it stands on the baseline like any symbol.
+        MathBox sign = glyphBox(font_, glyph, size);
+        sign.y = sign.descent;
+        return enclose({std::move(sign)});
+    }
     if (!symbol.largeOperator) {
         return glyphBox(font_, glyph, size);
     }
@@ -230,6 +283,40 @@ MathBox MathTypesetter::layoutWord(const Word& word, StyleState style) const {
     MathBox box = enclose(std::move(children));
     box.width = pen;
     return box;
+}
+
+// The font's prime is drawn raised at the size of its base, so f' sets the primes beside the
+// nucleus at its size and on its baseline; a superscript after them (f'^2) and a subscript
+// (f'_1) go on the nucleus and its primes together.
+MathBox MathTypesetter::attachPrimes(MathBox nucleus, const MathAtom& atom,
+                                     StyleState style) const {
+    const auto firstOther = std::find_if_not(atom.superscript->begin(), atom.superscript->end(),
+                                             [](const MathAtom& a) { return isPrime(a); });
+    MathBox primes = layoutList(MathList(atom.superscript->begin(), firstOther), style);
+    primes.role = BoxRole::prime;
+    primes.x =
+        nucleus.width + (nucleus.kind == MathBox::Kind::glyph ? nucleus.italicCorrection : 0);
+    const double width = primes.x + primes.width;
+    MathBox primed = enclose({std::move(nucleus), std::move(primes)});
+    primed.width = width;
+    MathAtom rest;
+    rest.nucleus = Group{};
+    if (firstOther != atom.superscript->end()) {
+        rest.superscript = MathList(firstOther, atom.superscript->end());
+    }
+    rest.subscript = atom.subscript;
+    if (!rest.superscript && !rest.subscript) {
+        return primed;
+    }
+    return attachScripts(std::move(primed), rest, style);
+}
+
+MathBox MathTypesetter::wordSpace(StyleState style) const {
+    MathBox gap;
+    gap.role = BoxRole::wordSpace;
+    const auto shaped = font_.shape(" ");
+    gap.width = (shaped.empty() ? 1.0 / 3 : shaped.front().xAdvance) * sizeOf(style);
+    return gap;
 }
 
 // TeX's rule 18 with the MATH table's shifts and gaps.

@@ -47,18 +47,27 @@ private:
     MathBox layoutNucleus(const MathAtom& atom, StyleState style) const;
     MathBox layoutSymbol(const Symbol& symbol, StyleState style) const;
     MathBox layoutWord(const Word& word, StyleState style) const;
+    MathBox wordSpace(StyleState style) const;
     MathBox attachScripts(MathBox nucleus, const MathAtom& atom, StyleState style) const;
+    MathBox attachPrimes(MathBox nucleus, const MathAtom& atom, StyleState style) const;
     MathBox attachLimits(MathBox nucleus, const MathAtom& atom, StyleState style) const;
 
     MathBox layoutFraction(const Fraction& fraction, StyleState style) const;
     MathBox layoutRadical(const Radical& radical, StyleState style) const;
     MathBox layoutDelimited(const Delimited& delimited, StyleState style) const;
-    MathBox fence(MathBox body, char32_t left, char32_t right, StyleState style) const;
+    // `fullHeight`: the delimiters reach the body's whole height from the axis.
+    MathBox fence(MathBox body, char32_t left, char32_t right, StyleState style,
+                  bool fullHeight = false) const;
     MathBox delimiterBox(char32_t delimiter, double height, StyleState style) const;
     // The glyph shifted so that its middle is on the math axis, in a box that keeps its slant.
     MathBox centredOnAxis(MathBox glyph, double size) const;
     MathBox layoutAccent(const Accent& accent, StyleState style) const;
     MathBox layoutBar(const Bar& bar, StyleState style) const;
+    MathBox layoutBrace(const Brace& brace, StyleState style) const;
+    MathBox stretchedAlong(MathBox body, char32_t character, bool over, StyleState style,
+                           BoxRole role) const;
+    MathBox stack(MathBox top, MathBox bottom, StyleState style) const;
+    MathBox layoutFrame(const Frame& frame, StyleState style) const;
     MathBox layoutTable(const Table& table, StyleState style) const;
 
     const MathFont& font_;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <utility>
 
 namespace sys::ui::testing {
 
@@ -97,32 +98,85 @@ bool tap(View& view) {
     return true;
 }
 
-bool longPress(View& view, std::chrono::milliseconds duration) {
+Finger::Finger(std::shared_ptr<Window> window, std::shared_ptr<Touch> touch)
+    : window_(std::move(window))
+    , touch_(std::move(touch)) {}
+
+Finger::~Finger() {
+    lift();
+}
+
+Finger& Finger::operator=(Finger&& other) {
+    if (this != &other) {
+        lift();
+        window_ = std::move(other.window_);
+        touch_ = std::exchange(other.touch_, nullptr);
+    }
+    return *this;
+}
+
+void Finger::hold(std::chrono::milliseconds duration) {
+    pump(duration);
+}
+
+void Finger::move(Point translation, int steps) {
+    if (!touch_ || steps < 1) {
+        return;
+    }
+    const Point start = touch_->locationInWindow;
+    for (int step = 1; step <= steps; ++step) {
+        const double t = static_cast<double>(step) / steps;
+        pump(frameInterval);
+        window_->touchMove(touch_, Point{start.x + translation.x * t, start.y + translation.y * t});
+    }
+    pump();
+}
+
+void Finger::lift() {
+    if (auto touch = std::exchange(touch_, nullptr)) {
+        window_->touchUp(touch);
+        pump();
+    }
+}
+
+void Finger::cancel() {
+    if (auto touch = std::exchange(touch_, nullptr)) {
+        window_->touchCancel(touch);
+        pump();
+    }
+}
+
+std::optional<Finger> touchDown(View& view, std::chrono::milliseconds duration) {
     const auto target = targetOf(view);
     if (!target) {
+        return std::nullopt;
+    }
+    std::optional<Finger> finger(std::in_place, target->window,
+                                 target->window->touchDown(target->center));
+    pump();
+    finger->hold(duration);
+    return finger;
+}
+
+bool longPress(View& view, std::chrono::milliseconds duration) {
+    auto finger = touchDown(view, duration);
+    if (!finger) {
         return false;
     }
-    auto touch = target->window->touchDown(target->center);
-    pump(duration);
-    target->window->touchUp(touch);
-    pump();
+    finger->lift();
     return true;
 }
 
 bool pan(View& view, Point translation, int steps) {
-    const auto target = targetOf(view);
-    if (!target || steps < 1) {
+    if (steps < 1) {
         return false;
     }
-    auto touch = target->window->touchDown(target->center);
-    for (int step = 1; step <= steps; ++step) {
-        const double t = static_cast<double>(step) / steps;
-        pump(frameInterval);
-        target->window->touchMove(touch, Point{target->center.x + translation.x * t,
-                                               target->center.y + translation.y * t});
+    auto finger = touchDown(view, std::chrono::milliseconds(0));
+    if (!finger) {
+        return false;
     }
-    target->window->touchUp(touch);
-    pump();
+    finger->move(translation, steps);
+    finger->lift();
     return true;
 }
 

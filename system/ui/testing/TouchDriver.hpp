@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace sys::ui::testing {
 
@@ -30,6 +32,34 @@ bool tap(View& view);
 bool tapLink(TextView& view, std::string_view text);
 // Holds a finger on the centre of `view` for `duration`, then lifts it.
 bool longPress(View& view, std::chrono::milliseconds duration = std::chrono::milliseconds(800));
+// A finger resting on the screen until the test lifts it, moves it or has it cancelled (as the
+// system does when a call comes in); each step runs the main loop's ready jobs. A finger still
+// down when it goes away is lifted.
+class Finger {
+public:
+    Finger(std::shared_ptr<Window> window, std::shared_ptr<Touch> touch);
+    ~Finger();
+    Finger(Finger&&) = default;
+    // Lifts this finger, then takes the other's place.
+    Finger& operator=(Finger&& other);
+
+    // Keeps the finger still while the main loop's clock moves on by `duration`.
+    void hold(std::chrono::milliseconds duration);
+    // Slides the finger by `translation` from where it is, in `steps` moves 16 ms apart.
+    void move(Point translation, int steps = 4);
+    void lift();
+    void cancel();
+
+private:
+    std::shared_ptr<Window> window_;
+    std::shared_ptr<Touch> touch_;
+};
+
+// Puts a finger on the centre of `view` and keeps it there for `duration` (long enough by
+// default for a list's cell to show its pressed look); none when a tap there would not reach
+// the view.
+std::optional<Finger>
+touchDown(View& view, std::chrono::milliseconds duration = std::chrono::milliseconds(200));
 // Drags one finger from the centre of `view` by `translation` in `steps` moves, 16 ms apart.
 bool pan(View& view, Point translation, int steps = 10);
 // Two fingers around the centre of `view`, their distance multiplied by `scale`.

@@ -236,6 +236,48 @@ TEST(QuizInfoViewControllerTest, TheCategoriesRowShowsPlaceholdersUntilCategorie
     EXPECT_EQ(harness.opened, std::vector<std::string>{"new 2"});
 }
 
+// A finger on a row's card dims it while it rests there: history and promotion cards to 80 %,
+// category cards to half; a quiz that cannot be opened does not react.
+TEST(QuizInfoViewControllerTest, CardsUnderAFingerDimUntilItLifts) {
+    QuizHubHarness harness(testing::categoriesReply(4),
+                           [](auto& realm) {
+                               storeQuiz(realm, false, 10, 2, 2, 1); // unfinished
+                               storeQuiz(realm, true, 10, 7, 9, 3);  // one unanswered
+                               storeStatistic(realm, 1, 10, 7);
+                           },
+                           {390, 1400});
+    harness.defaults.set(true, QuizInfoViewController::continueDialogShownKey());
+    harness.promotionAllowed = true;
+    harness.show();
+    harness.window->layoutIfNeeded();
+    auto categories = std::dynamic_pointer_cast<QuizCategoriesTableViewCell>(harness.cell(0, 0));
+    ASSERT_TRUE(categories);
+    auto promotion = std::dynamic_pointer_cast<QuizCalmiraTableViewCell>(harness.cell(1, 1));
+    auto open = std::dynamic_pointer_cast<QuizHistoryTableViewCell>(harness.cell(2, 0));
+    auto closed = std::dynamic_pointer_cast<QuizHistoryTableViewCell>(harness.cell(2, 1));
+    ASSERT_TRUE(promotion && open && closed);
+    const struct {
+        const char* name;
+        sys::ui::View& touched;
+        sys::ui::View& dimmed;
+        double pressedAlpha;
+    } cases[] = {
+        {"category card", *categories->collectionView->cellForItem({0, 0}),
+         *categories->collectionView->cellForItem({0, 0}), 0.5},
+        {"promotion", *promotion, *promotion->content, 0.8},
+        {"quiz that opens", *open, *open->content, 0.8},
+        {"quiz that does not open", *closed, *closed->content, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto finger = sys::ui::testing::touchDown(c.touched);
+        ASSERT_TRUE(finger);
+        EXPECT_DOUBLE_EQ(c.dimmed.alpha(), c.pressedAlpha);
+        finger->cancel();
+        EXPECT_DOUBLE_EQ(c.dimmed.alpha(), 1);
+    }
+}
+
 TEST(QuizHubCellsTest, CardSizesByDevice) {
     auto& device = sys::ui::Device::current();
     struct Case {

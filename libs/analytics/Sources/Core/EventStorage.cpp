@@ -60,14 +60,22 @@ const EventStorageDependencies& EventStorageImpl::dependencies() const {
 }
 
 void EventStorageImpl::start(EventStorageDependencies dependencies) {
+    open(std::move(dependencies));
+    load();
+}
+
+void EventStorageImpl::open(EventStorageDependencies dependencies) {
+    const std::scoped_lock guard(lock_);
     unwrappedDependencies_ = std::move(dependencies);
     journal_.reset();
+    startupChanges_.emplace(unwrappedDependencies_->pendingEventsFile);
+}
+
+void EventStorageImpl::load() {
+    bool mustRewrite = false;
     std::vector<StoredEvent> loaded =
-        unwrappedDependencies_->pendingEventsFile ? loadFromFile() : loadFromKVStorage();
-    {
-        const std::scoped_lock guard(lock_);
-        pendingEvents_ = std::move(loaded);
-    }
+        dependencies().pendingEventsFile ? loadFromFile(mustRewrite) : loadFromKVStorage();
+    applyStartupChanges(std::move(loaded), mustRewrite);
     startTimer();
     std::weak_ptr<EventStorageImpl> weak = weak_from_this();
     sessionStartToken_ = unwrappedDependencies_->sessionListener.onSessionStart([weak] {
@@ -80,6 +88,48 @@ void EventStorageImpl::start(EventStorageDependencies dependencies) {
             self->onSessionEnd();
         }
     });
+}
+
+// Under the lock, so that no change of the start is written while the file is replaced: a
+// rename would leave it in the old file.
+void EventStorageImpl::applyStartupChanges(std::vector<StoredEvent> loaded, bool mustRewrite) {
+    const auto& deps = dependencies();
+    std::vector<std::function<void()>> applied;
+    std::optional<std::string> failure;
+    bool writeNow = false;
+    {
+        const std::scoped_lock guard(lock_);
+        pendingEvents_ = startupChanges_->applyTo(std::move(loaded));
+        applied = startupChanges_->appliedCallbacks();
+        if (journal_) {
+            try {
+                if (mustRewrite || !startupChanges_->allWritten()) {
+                    journal_->rewrite(pendingEvents_);
+                }
+                if (mustRewrite) {
+                    deps.kvStorage->removeValue(key());
+                }
+            } catch (const sys::StateFileError& error) {
+                // The file is written whole at the next tick; the key-value store keeps its
+                // list until the file holds it.
+                isDirty_ = true;
+                failure = error.what();
+            }
+        } else if (!startupChanges_->isEmpty()) {
+            isDirty_ = true;
+            writeNow = deps.backgroundChecker.isInBackground();
+        }
+        startupChanges_.reset();
+    }
+    if (failure) {
+        reportWriteError(*failure);
+    }
+    if (writeNow) {
+        deps.eventStorageQueue->add([self = shared_from_this()] { self->write(); });
+    }
+    for (auto& callback : applied) {
+        deps.eventStorageQueue->add(std::move(callback));
+    }
 }
 
 std::vector<StoredEvent> EventStorageImpl::loadFromKVStorage() const {
@@ -96,9 +146,10 @@ std::vector<StoredEvent> EventStorageImpl::loadFromKVStorage() const {
 
 // The file's list, with the key-value store's list moved into it: all of it when there is no
 // file yet, else the events the file does not hold (a run that could not read the file kept its
-// changes there; a move that ended early left the entry behind). A file that cannot be read is
-// left as it is, and this run keeps the list in the key-value store.
-std::vector<StoredEvent> EventStorageImpl::loadFromFile() {
+// changes there; a move that ended early left the entry behind). The move ends when the file is
+// rewritten with them. A file that cannot be read is left as it is, and this run keeps the list
+// in the key-value store.
+std::vector<StoredEvent> EventStorageImpl::loadFromFile(bool& mustRewrite) {
     const auto& deps = dependencies();
     auto journal = std::make_unique<PendingEventJournal>(*deps.pendingEventsFile);
     std::vector<StoredEvent> events;
@@ -116,14 +167,15 @@ std::vector<StoredEvent> EventStorageImpl::loadFromFile() {
                 events.push_back(std::move(event));
             }
         }
-        if (!hadFile || events.size() > fromFile) {
-            journal->rewrite(events);
-        }
+        mustRewrite = !hadFile || events.size() > fromFile;
     } catch (const sys::StateFileError& error) {
         reportWriteError(error.what());
         return loadFromKVStorage();
     }
-    deps.kvStorage->removeValue(key());
+    if (!mustRewrite) {
+        deps.kvStorage->removeValue(key());
+    }
+    const std::scoped_lock guard(lock_);
     journal_ = std::move(journal);
     return events;
 }
@@ -144,32 +196,55 @@ std::vector<StoredEvent> EventStorageImpl::pendingEvents() const {
 }
 
 void EventStorageImpl::addEvent(StoredEvent event) {
+    const auto& deps = dependencies();
+    {
+        std::unique_lock guard(lock_);
+        if (startupChanges_) {
+            const auto failure = startupChanges_->add(std::move(event));
+            guard.unlock();
+            if (failure) {
+                reportWriteError(*failure);
+            }
+            return;
+        }
+    }
     // The event travels behind a pointer: a queue may copy the work before it runs it, and a
     // copy of the pointer costs nothing where a copy of the event costs as much as building it.
-    dependencies().eventStorageQueue->add(
-        [self = shared_from_this(), event = std::make_shared<StoredEvent>(std::move(event))] {
-            std::string line;
-            if (self->journal_) {
-                try {
-                    line = PendingEventJournal::additionLine(*event);
-                } catch (const sys::EncodingError&) {
-                    // kept in memory only, as a list that cannot be encoded is
-                }
+    deps.eventStorageQueue->add([self = shared_from_this(),
+                                 event = std::make_shared<StoredEvent>(std::move(event))] {
+        std::string line;
+        if (self->journal_) {
+            try {
+                line = PendingEventJournal::additionLine(*event);
+            } catch (const sys::EncodingError&) {
+                // kept in memory only, as a list that cannot be encoded is
             }
-            self->applyChange(
-                [&event](std::vector<StoredEvent>& list) { list.push_back(std::move(*event)); },
-                line);
-        });
+        }
+        self->applyChange(
+            [&event](std::vector<StoredEvent>& list) { list.push_back(std::move(*event)); }, line);
+    });
 }
 
 void EventStorageImpl::removeEvents(const std::vector<StoredEvent>& events,
                                     std::function<void()> applied) {
+    const auto& deps = dependencies();
     std::set<std::string> ids;
     for (const StoredEvent& event : events) {
         ids.insert(event.id);
     }
-    dependencies().eventStorageQueue->add([self = shared_from_this(), ids = std::move(ids),
-                                           applied = std::move(applied)] {
+    {
+        std::unique_lock guard(lock_);
+        if (startupChanges_) {
+            const auto failure = startupChanges_->remove(std::move(ids), std::move(applied));
+            guard.unlock();
+            if (failure) {
+                reportWriteError(*failure);
+            }
+            return;
+        }
+    }
+    deps.eventStorageQueue->add([self = shared_from_this(), ids = std::move(ids),
+                                 applied = std::move(applied)] {
         self->applyChange(
             [&ids](std::vector<StoredEvent>& list) {
                 std::erase_if(list,

@@ -3,12 +3,14 @@
 // every change while the application is in the background. Given a file of its own, the storage
 // appends every change to that file at once instead (see PendingEventJournal), so that nothing
 // waits in memory and no write grows with the list; a list found in the key-value store then
-// moves into the file.
+// moves into the file. Changes requested while the stored list is read at start go to the file at
+// once as well (see StartupChanges).
 #pragma once
 
 #include "libs/analytics/Sources/Core/BackgroundChecker.hpp"
 #include "libs/analytics/Sources/Core/PendingEventJournal.hpp"
 #include "libs/analytics/Sources/Core/SessionListener.hpp"
+#include "libs/analytics/Sources/Core/StartupChanges.hpp"
 #include "libs/analytics/Sources/Core/StoredEvent.hpp"
 #include "libs/diagnostics/Lurkwell.hpp"
 #include "libs/storage/Storages/KVStorage.hpp"
@@ -53,9 +55,15 @@ public:
 
     ~EventStorageImpl() override;
 
-    // Loads the stored list event by event: an event that does not read back is dropped, the
-    // others are kept.
+    // Opens, then loads.
     void start(EventStorageDependencies dependencies) override;
+    // Takes the dependencies: from here on the storage accepts changes, from any thread, also
+    // while the stored list is still being read.
+    void open(EventStorageDependencies dependencies);
+    // Loads the stored list event by event (an event that does not read back is dropped, the
+    // others are kept), applies the changes requested since `open` to it, and starts the write
+    // timer and the session hooks. Runs once, on the thread that called `open`.
+    void load();
     std::vector<StoredEvent> pendingEvents() const override;
     void addEvent(StoredEvent event) override;
     void removeEvents(const std::vector<StoredEvent>& events,
@@ -69,7 +77,9 @@ private:
     // `line` is the change's line for the file, when there is a file.
     void applyChange(const std::function<void(std::vector<StoredEvent>&)>& edit,
                      const std::string& line);
-    std::vector<StoredEvent> loadFromFile();
+    // Sets `mustRewrite` when the file must be written whole once the start's changes are in.
+    std::vector<StoredEvent> loadFromFile(bool& mustRewrite);
+    void applyStartupChanges(std::vector<StoredEvent> loaded, bool mustRewrite);
     std::vector<StoredEvent> loadFromKVStorage() const;
     void write();
     bool pendingEventsAreDirty() const;
@@ -78,7 +88,9 @@ private:
     void timerStep();
 
     std::optional<EventStorageDependencies> unwrappedDependencies_;
-    mutable std::mutex lock_; // guards the list and the dirty flag
+    mutable std::mutex lock_; // guards the list, the dirty flag and the start's changes
+    // Present from `open` until the loaded list has taken the changes.
+    std::optional<StartupChanges> startupChanges_;
     std::vector<StoredEvent> pendingEvents_;
     bool isDirty_ = false;
     std::unique_ptr<PendingEventJournal> journal_; // used on the storage queue only

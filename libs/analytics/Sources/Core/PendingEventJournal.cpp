@@ -2,11 +2,13 @@
 
 #include "system/foundation/JSONDecoder.hpp"
 #include "system/foundation/JSONEncoder.hpp"
+#include "system/foundation/RegularFile.hpp"
 #include "system/foundation/StateFile.hpp"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 
@@ -116,21 +118,18 @@ void PendingEventJournal::append(const std::string& line, const std::vector<Stor
         rewrite(events); // `events` already holds the change
         return;
     }
+    appendLine(line);
+}
+
+void PendingEventJournal::appendLine(const std::string& line) {
     if (descriptor_ < 0) {
         openForAppending();
     }
-    std::string_view rest = line;
-    while (!rest.empty()) {
-        const ssize_t written = ::write(descriptor_, rest.data(), rest.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            // A part of the line may be in the file: the next change rewrites the file whole.
-            mustRewrite_ = true;
-            fail("Cannot append to", file_);
-        }
-        rest.remove_prefix(static_cast<std::size_t>(written));
+    if (const int error = sys::writeAll(descriptor_, line); error != 0) {
+        // A part of the line may be in the file: the next change rewrites the file whole.
+        mustRewrite_ = true;
+        errno = error;
+        fail("Cannot append to", file_);
     }
     ++lineCount_;
 }
@@ -152,8 +151,27 @@ void PendingEventJournal::rewrite(const std::vector<StoredEvent>& events) {
 
 void PendingEventJournal::openForAppending() {
     sys::StateFile::makeFolders(file_.parent_path());
-    descriptor_ =
-        sys::openRegularFile(file_, O_WRONLY | O_APPEND | O_CREAT, sys::Links::refuse)->release();
+    auto descriptor = sys::openRegularFile(file_, O_RDWR | O_APPEND | O_CREAT, sys::Links::refuse);
+    if (!descriptor) {
+        fail("Cannot create", file_);
+    }
+    const int fd = descriptor->get();
+    struct stat status{};
+    if (::fstat(fd, &status) != 0) {
+        fail("Cannot read the size of", file_);
+    }
+    char last = '\n';
+    if (status.st_size > 0 &&
+        sys::retryingOnSignal([&] { return ::pread(fd, &last, 1, status.st_size - 1); }) != 1) {
+        fail("Cannot read the end of", file_);
+    }
+    if (last != '\n') {
+        if (const int error = sys::writeAll(fd, "\n"); error != 0) {
+            errno = error;
+            fail("Cannot append to", file_);
+        }
+    }
+    descriptor_ = descriptor->release();
 }
 
 void PendingEventJournal::closeDescriptor() {

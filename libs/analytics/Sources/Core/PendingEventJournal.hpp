@@ -44,6 +44,10 @@ public:
     // when it holds too many lines for that list or a line was left cut off. Throws
     // sys::StateFileError when the file cannot be written; the next change then rewrites it.
     void append(const std::string& line, const std::vector<StoredEvent>& events);
+    // Appends a change's line and never rewrites: for a writer beside the one that reads the
+    // file. A line left cut off at the end of the file is ended first, so that it costs itself
+    // only and the new line stays whole. Throws sys::StateFileError as append does.
+    void appendLine(const std::string& line);
     // Replaces the file by one addition per event, written beside it and renamed over it.
     void rewrite(const std::vector<StoredEvent>& events);
 

@@ -39,6 +39,14 @@ void VeskoManagerImpl::start(const VeskoDependencies& given) {
         unwrappedDependencies_ = std::make_shared<const VeskoDependencies>(given);
         const auto& deps = *unwrappedDependencies_;
         currentProcessId_.setWrappedValue(deps.uuidProvider());
+        // The storage takes events before it has read the stored list, which can take a while:
+        // what is tracked meanwhile goes to the list's file at once instead of being lost.
+        eventStorage_->open(EventStorageDependencies{
+            deps.backgroundChecker, deps.scheduler, deps.eventStorageQueue, deps.kvStorage,
+            deps.sessionListener, deps.lurkwell, deps.pendingEventsFile});
+        eventManager_->start(EventManagerDependencies{
+            eventStorage_, deps.idProvider, deps.secretsStorage, deps.torvID,
+            [] { return sys::Date::now(); }, [] { return sys::UUID(); }, deps.storefrontProvider});
         enabled_ = true;
 
         apiManager_->start(APIManagerDependencies{
@@ -53,12 +61,7 @@ void VeskoManagerImpl::start(const VeskoDependencies& given) {
             .clientId = deps.idProvider->userDefaultsId().id,
             .lurkwell = deps.lurkwell.pullback(std::vector<std::string>{"vesko"}),
         });
-        eventStorage_->start(EventStorageDependencies{
-            deps.backgroundChecker, deps.scheduler, deps.eventStorageQueue, deps.kvStorage,
-            deps.sessionListener, deps.lurkwell, deps.pendingEventsFile});
-        eventManager_->start(EventManagerDependencies{
-            eventStorage_, deps.idProvider, deps.secretsStorage, deps.torvID,
-            [] { return sys::Date::now(); }, [] { return sys::UUID(); }, deps.storefrontProvider});
+        eventStorage_->load();
 
         userinfo::removeDeviceNameFromUserInfo(*deps.secretsStorage);
         userinfo::convertBundleVersionToString(*deps.secretsStorage);

@@ -108,9 +108,9 @@ void cleanFile(const std::filesystem::path& path, const std::filesystem::path& c
     }
 }
 
-AlertTask succeeded(std::function<void()> clean, lurkwell::Lurkwell lurkwell) {
+AlertTask succeeded(std::function<void()> clean) {
     clean();
-    co_return cleaningSuccessAlert(lurkwell);
+    co_return cleaningSuccessAlert();
 }
 
 SecretMenuItem actionItem(std::string title, std::function<AlertTask()> handler) {
@@ -118,25 +118,19 @@ SecretMenuItem actionItem(std::string title, std::function<AlertTask()> handler)
 }
 
 sys::Task<std::vector<SecretMenuItem>> entries(std::shared_ptr<const StorageCleaning> cleaning) {
-    const auto& lurkwell = cleaning->lurkwell;
     co_return std::vector<SecretMenuItem>{
         actionItem("Cached Setup Response",
-                   [cleaning, lurkwell] {
-                       return succeeded(cleaning->clearCachedSetupResponse, lurkwell);
-                   }),
+                   [cleaning] { return succeeded(cleaning->clearCachedSetupResponse); }),
         actionItem("KeyChain",
-                   [cleaning, lurkwell] {
-                       return succeeded([cleaning] { cleanKeychain(cleaning->sandbox.keychain()); },
-                                        lurkwell);
+                   [cleaning] {
+                       return succeeded(
+                           [cleaning] { cleanKeychain(cleaning->sandbox.keychain()); });
                    }),
         actionItem("User defaults",
-                   [cleaning, lurkwell] {
-                       return succeeded(
-                           [cleaning] {
-                               cleanUserDefaults(cleaning->sandbox,
-                                                 cleaning->parameters.suiteNames);
-                           },
-                           lurkwell);
+                   [cleaning] {
+                       return succeeded([cleaning] {
+                           cleanUserDefaults(cleaning->sandbox, cleaning->parameters.suiteNames);
+                       });
                    }),
         actionItem("All storages (clean app)", [cleaning] { return cleanAllStorages(cleaning); }),
         cleanAppItem(plainContent("All storages + Kestrin"), cleaning),
@@ -209,15 +203,15 @@ void cleanFiles(const StorageSandbox& sandbox, const std::set<std::filesystem::p
     }
 }
 
-SecretMenuAlert cleaningSuccessAlert(const lurkwell::Lurkwell& lurkwell) {
+SecretMenuAlert cleaningSuccessAlert() {
+    // An orderly stop with a message; the diagnostics are not asked to flush first.
     return SecretMenuAlert{
         "Action successful",
         "Please kill the app and restart it to properly reload the changes",
         {SecretMenuAlert::Action{"Crash NOW", SecretMenuAlert::Action::Style::destructive,
-                                 [lurkwell](const auto&) {
-                                     lurkwell.waitForEventsPersistenceAndCrash(
-                                         "Crash the app from SecretMenu after storage clean",
-                                         sourceFile, __LINE__);
+                                 [](const auto&) {
+                                     kestrinLogger().fatal(
+                                         "Crash the app from SecretMenu after storage clean");
                                  }}},
         {},
     };
@@ -245,7 +239,7 @@ AlertTask cleanAllStorages(std::shared_ptr<const StorageCleaning> cleaning) {
             co_return cleaningFailureAlert(failure);
         }
     }
-    co_return cleaningSuccessAlert(cleaning->lurkwell);
+    co_return cleaningSuccessAlert();
 }
 
 AlertTask deleteUserAndCleanAllStorages(std::shared_ptr<const StorageCleaning> cleaning) {

@@ -61,8 +61,8 @@ struct StorageCleaning {
     std::function<void()> clearCachedSetupResponse;
 };
 
-// "Action successful", whose only button ends the app once the diagnostics events are stored.
-secretmenu::SecretMenuAlert cleaningSuccessAlert(const lurkwell::Lurkwell& lurkwell);
+// "Action successful", whose only button stops the app at once with a fault message.
+secretmenu::SecretMenuAlert cleaningSuccessAlert();
 // "The operation failed " and the error's description, with "OK".
 secretmenu::SecretMenuAlert cleaningFailureAlert(const std::exception_ptr& error);
 

@@ -312,5 +312,165 @@ TEST(MathLayout, SizesScaleWithTheFontSize) {
     EXPECT_NEAR(large.ascent + large.descent, 3 * (small.ascent + small.descent), 1e-6);
 }
 
+TEST(MathLayout, ConstructsOfAReferenceTypesetterTypeset) {
+    const std::string formulas[] = {
+        "\\binom{n}{k} = \\dbinom{n}{2} + \\tbinom{3}{1}",
+        "\\overrightarrow{AB} + \\overleftarrow{x}",
+        "a \\equiv b \\pmod{n}",
+        "\\underbrace{1 + 2 + 3}_{6} = \\overbrace{a + b}^{2}",
+        "\\boxed{x = 2}",
+        "√2 + √{x + 1} + √",
+        "12 & 34 \\\\ 56 & 78",
+    };
+    for (const auto& latex : formulas) {
+        SCOPED_TRACE(latex);
+        const MathBox root = typesetOrFail(latex);
+        EXPECT_GT(root.width, 0);
+    }
+}
+
+TEST(MathLayout, ProseBesideMathsIsSetApartByAWordSpace) {
+    struct Case {
+        std::string latex;
+        std::size_t spaces;
+    };
+    const Case cases[] = {
+        {"x - 3 = 0 \\text {or}\\  x - 2 = 0", 1},
+        {"x = 2 \\text {and} y = 1", 2},
+        {"15\\% \\text {of} 80", 2},
+        {"\\text {Solve} x ^{2}", 1},
+        {"\\text {to} \\text {both}", 1},
+        {"x = 2\\quad\\text{or}\\quad x = 3", 0},
+        {"\\text{for all } x", 0},
+        {"(\\text{or}), \\text{or}.", 1},
+        {"\\sin x", 0},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.latex);
+        const MathBox root = typesetOrFail(test.latex);
+        const auto spaces = boxesWithRole(root, BoxRole::wordSpace);
+        EXPECT_EQ(spaces.size(), test.spaces);
+        for (const auto& space : spaces) {
+            EXPECT_GT(space.box->width, 0.25 * size);
+        }
+    }
+}
+
+TEST(MathLayout, BinomialStacksTwoRowsWithoutARuleInParentheses) {
+    const MathBox root = typesetOrFail("\\binom{n}{k}");
+    EXPECT_TRUE(boxesWithRole(root, BoxRole::fractionRule).empty());
+    const PlacedBox top = onlyBox(root, BoxRole::numerator);
+    const PlacedBox bottom = onlyBox(root, BoxRole::denominator);
+    const PlacedBox left = onlyBox(root, BoxRole::leftDelimiter);
+    const PlacedBox right = onlyBox(root, BoxRole::rightDelimiter);
+    EXPECT_GE(top.bottom() - bottom.top(), constants().stackDisplayStyleGapMin * size - tolerance);
+    EXPECT_LE(left.right(), top.x);
+    EXPECT_GE(right.x, top.right());
+    EXPECT_GE(left.height(), 0.9 * (top.top() - bottom.bottom()));
+}
+
+TEST(MathLayout, PrimesAreSetAtTheBaseSizeOnItsBaseline) {
+    for (const std::string latex : {"f'", "f''(x)", "f'^2", "f'_1"}) {
+        SCOPED_TRACE(latex);
+        const MathBox root = typesetOrFail(latex);
+        const PlacedBox primes = onlyBox(root, BoxRole::prime);
+        const auto glyphs = glyphBoxes(*primes.box);
+        ASSERT_FALSE(glyphs.empty());
+        for (const auto& glyph : glyphs) {
+            EXPECT_NEAR(glyph.box->fontSize, size, tolerance);
+        }
+        EXPECT_NEAR(primes.y, 0, tolerance);
+        // The prime reaches about as high as the letter, not a script shift above it.
+        const PlacedBox letter = glyphBoxes(root).front();
+        EXPECT_LT(primes.top(), letter.top() + 0.2 * size);
+        EXPECT_GT(primes.x, letter.x);
+    }
+    const MathBox squared = typesetOrFail("f'^2");
+    EXPECT_GE(onlyBox(squared, BoxRole::superscript).x, onlyBox(squared, BoxRole::prime).right());
+}
+
+TEST(MathLayout, CasesRowsAreAnArrayStretchedApartWithABraceOfFullHeight) {
+    const MathBox root = typesetOrFail("\\begin{cases} x & 1 \\\\ y & 2 \\\\ z & 3 \\end{cases}");
+    std::vector<double> baselines;
+    for (const auto& glyph : glyphBoxes(root)) {
+        if (glyph.box->fontSize == size &&
+            glyph.x > onlyBox(root, BoxRole::leftDelimiter).right()) {
+            if (baselines.empty() || std::abs(baselines.back() - glyph.y) > tolerance) {
+                baselines.push_back(glyph.y);
+            }
+        }
+    }
+    ASSERT_EQ(baselines.size(), 3u);
+    for (std::size_t i = 1; i < baselines.size(); ++i) {
+        EXPECT_GE(baselines[i - 1] - baselines[i], 1.2 * 1.2 * size - tolerance);
+    }
+    // The brace reaches the rows' full height, whatever their number.
+    for (const std::string rows :
+         {"x \\\\ y", "x \\\\ \\frac{x}{2}", "x^2 \\\\ y_1", "\\dfrac{a}{b} \\\\ y",
+          "x \\\\ y \\\\ z", "x \\\\ \\sqrt{\\frac{a}{b}} \\\\ z",
+          "\\dfrac{a}{b} \\\\ \\dfrac{c}{d} \\\\ e \\\\ f"}) {
+        const MathBox cases = typesetOrFail("\\begin{cases} " + rows + " \\end{cases}");
+        const PlacedBox brace = onlyBox(cases, BoxRole::leftDelimiter);
+        const double axis = constants().axisHeight * size;
+        const double reach = std::max(cases.ascent - axis, cases.descent + axis);
+        EXPECT_GE(brace.height(), 2 * reach - tolerance) << rows;
+    }
+}
+
+TEST(MathLayout, TopLevelColumnsAreApartUnlessAlignedOnRelations) {
+    const auto gapBetweenDigits = [](const std::string& latex) {
+        const MathBox root = typesetOrFail(latex);
+        const auto glyphs = glyphBoxes(root);
+        EXPECT_GE(glyphs.size(), 4u);
+        return glyphs.size() < 4 ? 0.0 : glyphs[2].x - glyphs[1].right();
+    };
+    EXPECT_GE(gapBetweenDigits("12 & 34 \\\\ 56 & 78"), size - tolerance);
+    const MathBox aligned = typesetOrFail("x &= 1 \\\\ yy &= 2");
+    const auto glyphs = glyphBoxes(aligned);
+    ASSERT_GE(glyphs.size(), 3u);
+    EXPECT_LT(glyphs[1].x - glyphs[0].right(), 0.4 * size);
+}
+
+TEST(MathLayout, BracesArrowsAndFramesSpanTheirBody) {
+    const MathBox under = typesetOrFail("\\underbrace{a + b + c}_{n}");
+    const PlacedBox brace = onlyBox(under, BoxRole::brace);
+    const PlacedBox limit = onlyBox(under, BoxRole::lowerLimit);
+    std::vector<PlacedBox> body;
+    for (const auto& glyph : glyphBoxes(under)) {
+        if (std::abs(glyph.y) < tolerance) {
+            body.push_back(glyph);
+        }
+    }
+    ASSERT_EQ(body.size(), 5u);
+    EXPECT_GE(brace.box->width, body[4].right() - body[0].x - tolerance);
+    for (const auto& glyph : body) {
+        EXPECT_LT(brace.top(), glyph.bottom());
+    }
+    EXPECT_LT(limit.top(), brace.bottom());
+
+    const MathBox over = typesetOrFail("\\overbrace{a + b + c}");
+    EXPECT_GT(onlyBox(over, BoxRole::brace).bottom(), glyphBoxes(over)[0].top());
+
+    const MathBox arrow = typesetOrFail("\\overrightarrow{ABCD}");
+    const PlacedBox mark = onlyBox(arrow, BoxRole::accent);
+    EXPECT_GE(mark.box->width,
+              glyphBoxes(arrow).back().right() - glyphBoxes(arrow)[0].x - 0.1 * size);
+
+    const MathBox boxed = typesetOrFail("\\boxed{x}");
+    const auto rules = boxesWithRole(boxed, BoxRole::frame);
+    ASSERT_EQ(rules.size(), 4u);
+    const PlacedBox x = glyphBoxes(boxed).front();
+    EXPECT_GT(x.x, 0.3 * size - tolerance);
+    EXPECT_GT(boxed.ascent, x.top() + 0.3 * size - tolerance);
+}
+
+TEST(MathLayout, ALiteralRootSignTakesTheFollowingAtomOrStandsOnTheBaseline) {
+    const MathBox root = typesetOrFail("√2");
+    EXPECT_EQ(boxesWithRole(root, BoxRole::radicand).size(), 1u);
+    EXPECT_EQ(boxesWithRole(root, BoxRole::radicalRule).size(), 1u);
+    const MathBox alone = typesetOrFail("x √");
+    EXPECT_NEAR(alone.descent, glyphBoxes(alone).front().box->descent, tolerance);
+}
+
 } // namespace
 } // namespace sys::ui::math
