@@ -15,7 +15,9 @@ packages=(
   # the web view stand-in: WebKitGTK, and a virtual display the tests run under (xvfb-run)
   libwebkit2gtk-4.1-dev xvfb xauth
   # the local services of tools/: OCR of problem photos, computer algebra and plots of the answers
-  libtesseract-dev tesseract-ocr-eng python3-sympy python3-matplotlib
+  # (the page clean-up before it with Leptonica; handwriting-like fonts for the photos of the tests)
+  libtesseract-dev libleptonica-dev tesseract-ocr-eng python3-sympy python3-matplotlib
+  fonts-comic-neue fonts-humor-sans
   # CI's offline run of the main job: the loopback of a network namespace of its own is brought up
   iproute2
 )

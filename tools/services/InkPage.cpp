@@ -1,7 +1,10 @@
 #include "tools/services/InkPage.hpp"
 
 #include <algorithm>
-#include <array>
+#include <cmath>
+#include <leptonica/allheaders.h>
+#include <memory>
+#include <numbers>
 
 namespace tools {
 namespace {
@@ -54,52 +57,6 @@ std::vector<std::uint8_t> smoothed(const std::vector<std::uint8_t>& values, int 
     return result;
 }
 
-/// Ink is at least this much darker than paper, on average; a page whose two classes of grey
-/// are closer holds only noise.
-constexpr double minimumContrast = 48;
-
-struct Threshold {
-    int level = 128;
-    double contrast = 0; ///< the mean grey above the level less the mean below it
-};
-
-/// Otsu's threshold: the grey level that makes the two classes' variance between them largest.
-Threshold otsuThreshold(const std::vector<std::uint8_t>& values) {
-    std::array<double, 256> histogram{};
-    for (const auto value : values) {
-        ++histogram[value];
-    }
-    const double total = static_cast<double>(values.size());
-    double sumAll = 0;
-    for (int level = 0; level < 256; ++level) {
-        sumAll += level * histogram[level];
-    }
-    double weightBelow = 0;
-    double sumBelow = 0;
-    double best = -1;
-    Threshold threshold;
-    for (int level = 0; level < 256; ++level) {
-        weightBelow += histogram[level];
-        if (weightBelow == 0) {
-            continue;
-        }
-        const double weightAbove = total - weightBelow;
-        if (weightAbove == 0) {
-            break;
-        }
-        sumBelow += level * histogram[level];
-        const double meanBelow = sumBelow / weightBelow;
-        const double meanAbove = (sumAll - sumBelow) / weightAbove;
-        const double between =
-            weightBelow * weightAbove * (meanBelow - meanAbove) * (meanBelow - meanAbove);
-        if (between > best) {
-            best = between;
-            threshold = {level, meanAbove - meanBelow};
-        }
-    }
-    return threshold;
-}
-
 /// The first and last index whose count reaches `inkPerLine`, or {-1, -1}.
 std::pair<int, int> inkSpan(const std::vector<int>& counts) {
     int first = -1;
@@ -113,25 +70,44 @@ std::pair<int, int> inkSpan(const std::vector<int>& counts) {
     return {first, last};
 }
 
-} // namespace
+struct PixRelease {
+    void operator()(PIX* pix) const { pixDestroy(&pix); }
+};
+using OwnedPix = std::unique_ptr<PIX, PixRelease>;
 
-InkPage InkPage::of(const sys::ui::Image& photo) {
-    const int width = photo.pixelWidth();
-    const int height = photo.pixelHeight();
-    if (!photo.hasPixels() || width <= 0 || height <= 0 ||
-        photo.pixels().size() != static_cast<std::size_t>(width) * height * 4) {
-        return {};
+/// Sauvola's threshold, the local mean less a share of it that shrinks as the local deviation
+/// grows, over windows wider than the print's strokes; the small factor keeps faint ink (low
+/// contrast, shadows) while the smoothed paper's noise stays well above the threshold.
+constexpr int sauvolaHalfWindow = 32;
+constexpr float sauvolaFactor = 0.1F;
+/// The page's turn is searched up to this many degrees either way.
+constexpr float largestTurn = 16;
+
+/// Turns smaller than this are left: they cost the engine nothing.
+constexpr float smallestTurn = 0.3F;
+
+/// The binary page (1 ink) of a grey one, or none when Leptonica fails.
+OwnedPix binarised(PIX* grey) {
+    PIX* binary = nullptr;
+    if (pixSauvolaBinarize(grey, sauvolaHalfWindow, sauvolaFactor, 1, nullptr, nullptr, nullptr,
+                           &binary) != 0) {
+        return nullptr;
     }
-    const auto values = smoothed(grey(photo), width, height);
-    const auto [threshold, contrast] = otsuThreshold(values);
-    if (contrast < minimumContrast) {
-        return {};
-    }
+    return OwnedPix(binary);
+}
+
+/// The ink of a binary page (1 ink, 0 paper) cropped to its span with a margin.
+InkPage croppedToInk(PIX* binary) {
+    const int width = static_cast<int>(pixGetWidth(binary));
+    const int height = static_cast<int>(pixGetHeight(binary));
+    const l_uint32* data = pixGetData(binary);
+    const int wordsPerLine = pixGetWpl(binary);
+    const auto isInk = [&](int x, int y) { return GET_DATA_BIT(data + y * wordsPerLine, x) != 0; };
     std::vector<int> inkInRow(height);
     std::vector<int> inkInColumn(width);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            if (values[static_cast<std::size_t>(y) * width + x] <= threshold) {
+            if (isInk(x, y)) {
                 ++inkInRow[y];
                 ++inkInColumn[x];
             }
@@ -148,12 +124,50 @@ InkPage InkPage::of(const sys::ui::Image& photo) {
     page.pixels.assign(static_cast<std::size_t>(page.width) * page.height, 255);
     for (int y = top; y <= bottom; ++y) {
         for (int x = left; x <= right; ++x) {
-            const bool ink = values[static_cast<std::size_t>(y) * width + x] <= threshold;
             page.pixels[static_cast<std::size_t>(y - top + margin) * page.width + x - left +
-                        margin] = ink ? 0 : 255;
+                        margin] = isInk(x, y) ? 0 : 255;
         }
     }
     return page;
+}
+
+} // namespace
+
+InkPage InkPage::of(const sys::ui::Image& photo) {
+    const int width = photo.pixelWidth();
+    const int height = photo.pixelHeight();
+    if (!photo.hasPixels() || width <= 0 || height <= 0 ||
+        photo.pixels().size() != static_cast<std::size_t>(width) * height * 4) {
+        return {};
+    }
+    const auto values = smoothed(grey(photo), width, height);
+    const OwnedPix greyPage(pixCreate(width, height, 8));
+    if (!greyPage) {
+        return {};
+    }
+    for (int y = 0; y < height; ++y) {
+        l_uint32* line = pixGetData(greyPage.get()) + y * pixGetWpl(greyPage.get());
+        for (int x = 0; x < width; ++x) {
+            SET_DATA_BYTE(line, x, values[static_cast<std::size_t>(y) * width + x]);
+        }
+    }
+    const auto ink = binarised(greyPage.get());
+    if (!ink) {
+        return {};
+    }
+    // A single printed line gives the search a weak peak, which the search reports with no
+    // confidence; its angle is still the best one found, so the page is turned by it.
+    l_float32 angle = 0;
+    l_float32 confidence = 0;
+    if (pixFindSkewSweepAndSearch(ink.get(), &angle, &confidence, 1, 1, largestTurn, 0.5F, 0.01F) !=
+            0 ||
+        std::abs(angle) < smallestTurn) {
+        return croppedToInk(ink.get());
+    }
+    const OwnedPix turned(pixRotate(greyPage.get(), angle * std::numbers::pi_v<float> / 180,
+                                    L_ROTATE_AREA_MAP, L_BRING_IN_WHITE, 0, 0));
+    const auto upright = turned ? binarised(turned.get()) : nullptr;
+    return upright ? croppedToInk(upright.get()) : InkPage{};
 }
 
 } // namespace tools

@@ -1,7 +1,8 @@
 // A photo of a printed problem made ready for the OCR engine: grey, smoothed against sensor and
-// JPEG noise, cut into ink and paper at the threshold that best separates the two (Otsu's), and
-// cropped to the ink with a margin, so that the engine sees only the problem. A page whose ink
-// and paper differ little on average (a blank page's noise) has no ink.
+// JPEG noise, cut into ink and paper by Leptonica's Sauvola threshold (local, so that faint ink,
+// shadows and uneven light still separate), turned upright by the page's skew that Leptonica
+// finds (up to 16° either way), and cropped to the ink with a margin, so that the engine sees
+// only the problem. A page with no ink darker than its surroundings has none.
 #pragma once
 
 #include "system/ui/Image.hpp"

@@ -42,20 +42,29 @@ ProblemReader::Reading ProblemReader::read(const sys::ui::Image& photo) {
     engine_->SetSourceResolution(300);
     Reading reading;
     if (engine_->Recognize(nullptr) == 0) {
-        reading.text = readSymbols(powers);
-        reading.confidence = std::max(0, engine_->MeanTextConf()) / 100.0;
+        reading = readSymbols(powers);
     }
     engine_->Clear();
     return reading;
 }
 
-std::string ProblemReader::readSymbols(const std::vector<PageBox>& powers) {
-    std::string text;
+ProblemReader::Reading ProblemReader::readSymbols(const std::vector<PageBox>& powers) {
+    Reading reading;
+    std::string& text = reading.text;
     const std::unique_ptr<tesseract::ResultIterator> symbols(engine_->GetIterator());
     if (!symbols || symbols->Empty(tesseract::RIL_SYMBOL)) {
-        return text;
+        return reading;
     }
+    double wordConfidences = 0;
+    int words = 0;
+    double leastSymbol = 100;
     do {
+        if (symbols->IsAtBeginningOf(tesseract::RIL_WORD)) {
+            wordConfidences += symbols->Confidence(tesseract::RIL_WORD);
+            ++words;
+        }
+        leastSymbol =
+            std::min(leastSymbol, static_cast<double>(symbols->Confidence(tesseract::RIL_SYMBOL)));
         if (symbols->IsAtBeginningOf(tesseract::RIL_TEXTLINE) && !text.empty()) {
             text += '\n';
         } else if (symbols->IsAtBeginningOf(tesseract::RIL_WORD) && !text.empty()) {
@@ -78,7 +87,9 @@ std::string ProblemReader::readSymbols(const std::vector<PageBox>& powers) {
             text += (power ? "^" : "") + std::string(symbol.get());
         }
     } while (symbols->Next(tesseract::RIL_SYMBOL));
-    return text;
+    reading.confidence = std::clamp(wordConfidences / std::max(words, 1), 0.0, 100.0) / 100.0;
+    reading.leastSymbolConfidence = std::clamp(leastSymbol, 0.0, 100.0) / 100.0;
+    return reading;
 }
 
 } // namespace tools

@@ -18,8 +18,9 @@ namespace tools {
 class ProblemReader {
 public:
     struct Reading {
-        std::string text;      ///< the lines read, separated by line breaks
-        double confidence = 0; ///< the engine's mean word confidence, from 0 to 1
+        std::string text;                 ///< the lines read, separated by line breaks
+        double confidence = 0;            ///< the engine's mean word confidence, from 0 to 1
+        double leastSymbolConfidence = 0; ///< its confidence in the least certain symbol, 0 to 1
     };
 
     /// Loads the engine's English model; throws when it is not installed.
@@ -34,8 +35,9 @@ public:
     Reading read(const sys::ui::Image& photo);
 
 private:
-    /// The recognised text, "^" before each symbol read where a raised mark was lowered to.
-    std::string readSymbols(const std::vector<PageBox>& powers);
+    /// The recognised text, "^" before each symbol read where a raised mark was lowered to, and
+    /// the confidences of its words and symbols.
+    Reading readSymbols(const std::vector<PageBox>& powers);
 
     std::mutex mutex_;
     std::unique_ptr<tesseract::TessBaseAPI> engine_;

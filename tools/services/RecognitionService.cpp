@@ -3,7 +3,7 @@
 #include "system/foundation/Base64.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
 #include "tools/services/DevelopmentKeys.hpp"
-#include "tools/services/LatexFromText.hpp"
+#include "tools/services/ReadProblem.hpp"
 
 namespace tools {
 namespace {
@@ -82,7 +82,7 @@ ServiceReply RecognitionService::recognize(const std::string& appId, const std::
         return std::move(*reply);
     }
     const auto reading = reader_.read(std::get<sys::ui::Image>(photo));
-    const auto problem = latexFromText(reading.text);
+    const auto problem = problemOfReading(reading);
     if (problem.latex.empty()) {
         return {200, errorBody("image_no_content", "Content not found")};
     }

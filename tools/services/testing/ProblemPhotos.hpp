@@ -2,7 +2,8 @@
 // problems of several shapes (linear and quadratic equations with "^" or raised exponents,
 // "/" fractions, brackets, inequalities, systems of two lines), each with the LaTeX the service
 // should read, drawn by the project's renderer on a paper-coloured page at phone-photo sizes,
-// turned a little, with noise, as JPEG.
+// in one of several fonts, turned, blurred, with noise, low contrast, a shadow or a slanted
+// page, as JPEG.
 #pragma once
 
 #include "system/foundation/Data.hpp"
@@ -32,7 +33,32 @@ struct PhotoSettings {
     double degrees = 0; ///< the page's turn
     int noise = 0;      ///< each pixel moves by up to this much in each channel
     unsigned seed = 1;
+    std::string font = "DejaVu Sans";
+    int blur = 0;           ///< the radius in pixels of a box blur over the photo
+    double inkContrast = 1; ///< 1 dark ink; towards 0 the ink fades into the paper
+    double shadow = 0;      ///< how much darker the shadowed part of the page is, 0 to 1
+    double slant = 0;       ///< how much narrower the page's top is than its bottom, 0 to 1
+    double jpegQuality = 0.8;
 };
+
+/// The shapes of `problemCorpus`, in turn: what the accuracy run counts by.
+const std::vector<std::string>& problemKinds();
+
+/// One photo of a distorted corpus: the problem, how it is photographed, and the names the
+/// accuracy run counts it by.
+struct CorpusPhoto {
+    PrintedProblem problem;
+    PhotoSettings settings;
+    std::string kind;
+    std::string distortion;
+};
+
+/// `count` photos whose problems' shapes and distortions take turns (every pair of the two
+/// comes up once in 72) and whose fonts, sizes and amounts are drawn from `seed`. Distortions:
+/// a phone photo's turn within ±3°, a turn of 4–8° and of 8–15°, blur, heavy noise, JPEG of
+/// low quality, low contrast, a shadow over part of the page, a slanted page; fonts: sans,
+/// serif, monospace and two handwriting-like ones.
+std::vector<CorpusPhoto> distortedCorpus(int count, unsigned seed);
 
 /// `count` problems, the shapes taking turns, the numbers drawn from `seed`.
 std::vector<PrintedProblem> problemCorpus(int count, unsigned seed);

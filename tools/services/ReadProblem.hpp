@@ -1,0 +1,15 @@
+// What the recognition service answers for a photo's reading: the problem it shows the user, or
+// nothing ("no problem recognised") when the reading is doubtful. A different problem shown as
+// recognised costs the user more than a retake, so the reading must be confident and look like
+// a school problem.
+#pragma once
+
+#include "tools/services/LatexFromText.hpp"
+#include "tools/services/ProblemReader.hpp"
+
+namespace tools {
+
+/// The problem of `reading`; empty LaTeX when there is none to show.
+RecognisedProblem problemOfReading(const ProblemReader::Reading& reading);
+
+} // namespace tools
