@@ -84,6 +84,9 @@ TEST_F(LiveClientTest, SchedulesListsAndDeletesPendingRequests) {
 TEST_F(LiveClientTest, AsksOnlyWhileUndeterminedAndReportsTheNewPermission) {
     center.setAuthorizationAnswer(2);
     const auto client = make();
+    // The client reads the permission once as it is made; that read must be over before the
+    // prompt, or it may see the new permission and report the change before the request.
+    NotificationStateManager::waitForUpdates();
     EXPECT_EQ(run(client.askUserForNotificationPermission({})), AuthorizationStatus::authorized);
     EXPECT_EQ(center.authorizationRequests(), (std::vector<unsigned>{0}));
     EXPECT_EQ(run(client.askUserForNotificationPermission({AuthorizationOption::alert})),
