@@ -61,7 +61,7 @@ with tempfile.TemporaryDirectory() as folder:
     words = folder / "words.jpg"
     subprocess.run([samples, "--print", "Good morning", words], check=True)
     unsolvable = folder / "unsolvable.jpg"
-    subprocess.run([samples, "--print", "x + 1 = x", unsolvable], check=True)
+    subprocess.run([samples, "--print", "x + 1 = x + 2", unsolvable], check=True)
     good = [root / "resources/samples/linear-equation.jpg",
             root / "resources/samples/bracket-equation.jpg"]
     done = subprocess.run([run, "--json", "--screenshots", shots, good[0], words, unsolvable,
