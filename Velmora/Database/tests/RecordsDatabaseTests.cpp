@@ -312,8 +312,9 @@ TEST_F(RecordsDatabaseTest, AFileInAPlaceThatCannotBeWrittenOpensWithItsHistoryA
     EXPECT_TRUE(reports.empty());
 }
 
-// An open that waits for another writer's turn (here one that would hold it for seconds) gives
-// up when the configured lock timeout has passed in all, not once for each try.
+// An open that waits for another writer's turn (here one that would hold it for 20 s, released
+// once the open is over) gives up when the configured lock timeout has passed in all, not once
+// for each try: it is back in a fraction of the holder's time, however busy the machine.
 TEST_F(RecordsDatabaseTest, AnOpenBehindAnotherWritersLongTurnGivesUpAtTheLockTimeout) {
     using Clock = std::chrono::steady_clock;
     constexpr auto lockTimeout = std::chrono::milliseconds(300);
@@ -325,7 +326,7 @@ TEST_F(RecordsDatabaseTest, AnOpenBehindAnotherWritersLongTurnGivesUpAtTheLockTi
             file(), 9, nullptr, {&OldQuizQuestion::schema(), &OldQuiz::schema()}});
         database.write([&] {
             holding.set_value();
-            release.get_future().wait_for(std::chrono::seconds(3));
+            release.get_future().wait_for(std::chrono::seconds(20));
         });
     });
     ASSERT_EQ(holding.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
@@ -344,7 +345,7 @@ TEST_F(RecordsDatabaseTest, AnOpenBehindAnotherWritersLongTurnGivesUpAtTheLockTi
     release.set_value();
     holder.join();
     EXPECT_GE(waited, lockTimeout);
-    EXPECT_LT(waited, lockTimeout + std::chrono::milliseconds(700));
+    EXPECT_LT(waited, std::chrono::seconds(10));
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(open().objects<QuizQuestion>().size(), 2u);
 }

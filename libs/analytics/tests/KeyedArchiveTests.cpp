@@ -5,6 +5,7 @@
 #include "system/testing/GrowthCheck.hpp"
 
 #include <functional>
+#include <tuple>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -171,11 +172,12 @@ TEST(KeyedArchiveTest, AliasedAndOverlappingObjectsReadInLinearTimeAndBoundedMem
         bigEndian(file, table, 8);
         return sys::Data(file.begin(), file.end());
     };
-    using Cases = std::vector<std::pair<const char*, std::function<sys::Data()>>>;
+    // Each shape made at a size: the number of references, arrays or uses that alias one object.
+    using Cases =
+        std::vector<std::tuple<const char*, std::size_t, std::function<sys::Data(std::size_t)>>>;
     const Cases cases = {
-        {"21,844 offsets naming one array of 21,844 references (256 KiB)",
-         [&] {
-             constexpr std::size_t count = 21'844;
+        {"offsets naming one array of as many references (21,844: 256 KiB)", 21'844,
+         [&](std::size_t count) {
              std::string objects = "\x51x\xAF\x13"; // the text "x", then the array's marker
              bigEndian(objects, count, 8);
              objects += std::string(4 * count, '\0'); // every reference names the text
@@ -183,42 +185,43 @@ TEST(KeyedArchiveTest, AliasedAndOverlappingObjectsReadInLinearTimeAndBoundedMem
              offsets[0] = 8;
              return frame(objects, offsets, 1, 4);
          }},
-        {"16,384 overlapping arrays of 32,896 references each (192 KiB)",
-         [&] {
-             // Every fourth byte starts an array whose 32,896 one-byte references are the
-             // bytes of the arrays after it.
+        {"overlapping arrays, each of the references after it (16,384: 192 KiB)", 16'384,
+         [&](std::size_t arrays) {
+             // Every fourth byte starts an array whose one-byte references are the bytes of the
+             // arrays after it.
              std::string objects;
-             for (int copy = 0; copy < 32'768; ++copy) {
-                 objects += "\xAF\x11\x80\x80";
+             for (std::size_t copy = 0; copy < 2 * arrays; ++copy) {
+                 objects += "\xAF\x11";
+                 bigEndian(objects, 2 * arrays + 128, 2);
              }
              std::vector<std::uint64_t> offsets;
-             for (std::uint64_t at = 8; offsets.size() < 16'384; at += 4) {
+             for (std::uint64_t at = 8; offsets.size() < arrays; at += 4) {
                  offsets.push_back(at);
              }
              return frame(objects, offsets, 0, 1);
          }},
-        {"a 100 KB text named by 6,000 archived references",
-         [] {
+        {"a 100 KB text named by archived references (6,000)", 6'000,
+         [](std::size_t uses) {
              testing::KeyedArchiveBuilder archive;
              const auto text = archive.text(std::string(100'000, 't'));
-             const auto list = archive.array(std::vector<std::uint32_t>(6'000, text));
+             const auto list = archive.array(std::vector<std::uint32_t>(uses, text));
              return archive.finish(archive.dictionary({{archive.text("root"), list}}));
          }},
-        {"a 100 KB text named 6,000 times by the object table",
-         [] {
+        {"a 100 KB text named by the object table (6,000 times)", 6'000,
+         [](std::size_t uses) {
              testing::BinaryPropertyListBuilder plist;
              const auto text = plist.string(std::string(100'000, 't'));
              std::vector<testing::BinaryPropertyListBuilder::Ref> objects{
                  plist.string("$null"),
                  plist.dictionary({{plist.string("$classname"), plist.string("NSArray")}})};
              std::vector<testing::BinaryPropertyListBuilder::Ref> elements;
-             for (std::uint32_t index = 3; index < 6'003; ++index) {
+             for (std::uint32_t index = 3; index < uses + 3; ++index) {
                  elements.push_back(plist.uid(index));
              }
              objects.push_back(
                  plist.dictionary({{plist.string("$class"), plist.uid(1)},
                                    {plist.string("NS.objects"), plist.array(elements)}}));
-             objects.insert(objects.end(), 6'000, text);
+             objects.insert(objects.end(), uses, text);
              const auto top = plist.dictionary({{plist.string("root"), plist.uid(2)}});
              return plist.finish(plist.dictionary(
                  {{plist.string("$objects"), plist.array(objects)}, {plist.string("$top"), top}}));
@@ -230,13 +233,16 @@ TEST(KeyedArchiveTest, AliasedAndOverlappingObjectsReadInLinearTimeAndBoundedMem
         getrusage(RUSAGE_SELF, &usage);
         return usage.ru_maxrss;
     };
-    for (const auto& [name, make] : cases) {
-        const sys::Data bytes = make();
+    for (const auto& [name, size, make] : cases) {
+        const sys::Data bytes = make(size);
         const long peakBefore = peakKilobytes();
-        const double start = sys::testing::processorSeconds();
         EXPECT_FALSE(unarchiveKeyedDictionary(bytes)) << name;
-        EXPECT_LT(sys::testing::processorSeconds() - start, 1.0) << name;
         EXPECT_LT(peakKilobytes() - peakBefore, 64 * 1024) << name;
+        // The read's time grows with the file, not with its square: an eighth of the shape
+        // against the whole, timed in one run.
+        const auto growth = sys::testing::measureGrowthOn(
+            size / 8, make, [](const sys::Data& file) { (void)unarchiveKeyedDictionary(file); }, 3);
+        EXPECT_LT(growth.ratio(), sys::testing::linearGrowthBound) << name;
     }
 
     // Sharing within the limits still reads, each use holding the whole value.

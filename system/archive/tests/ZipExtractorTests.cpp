@@ -144,39 +144,44 @@ TEST_F(ZipExtractorTest, ADuplicateEntryIsRefusedByName) {
     }
 }
 
-// Empty entries 500 folders deep, in one folder, alternating between two folders and each in
-// a folder of its own, unpack in time that grows with their names' length (the folders on the
-// way were once made again from the top for every entry). One archive holds them all: removing
-// folders is slow on some file systems.
+// Empty entries deep down, in one folder, alternating between two folders and each in a folder
+// of its own, unpack in time that grows with their names' length: the folders on the way were
+// once made again from the top for every entry, which grew with the square of the depth. Timed
+// at a depth and at eight times it, in one run.
 TEST_F(ZipExtractorTest, DeepArchivesUnpackInTimeLinearInTheirNames) {
-    std::string deep;
-    for (int level = 0; level < 500; ++level) {
-        deep += "d/";
-    }
-    std::vector<std::string> names;
-    for (int entry = 0; entry < 4'000; ++entry) {
-        names.push_back(deep + "f" + std::to_string(entry));
-    }
-    for (int entry = 0; entry < 4'000; ++entry) {
-        names.push_back(deep + (entry % 2 ? "a/" : "b/") + std::to_string(entry));
-    }
-    for (int entry = 0; entry < 300; ++entry) {
-        names.push_back(deep + "own" + std::to_string(entry) + "/f");
-    }
-    {
+    const auto namesAt = [](std::size_t depth) {
+        std::string deep;
+        for (std::size_t level = 0; level < depth; ++level) {
+            deep += "d/";
+        }
+        std::vector<std::string> names;
+        for (int entry = 0; entry < 500; ++entry) {
+            names.push_back(deep + "f" + std::to_string(entry));
+        }
+        for (int entry = 0; entry < 500; ++entry) {
+            names.push_back(deep + (entry % 2 ? "a/" : "b/") + std::to_string(entry));
+        }
+        for (int entry = 0; entry < 40; ++entry) {
+            names.push_back(deep + "own" + std::to_string(entry) + "/f");
+        }
+        return names;
+    };
+    const auto archiveAt = [&](std::size_t depth) {
+        sys::removeTree(destination());
         RawZip zip(archive());
-        for (const std::string& name : names) {
+        for (const std::string& name : namesAt(depth)) {
             zip.add(name, "", RawZip::regularFile, 0);
         }
         zip.finish();
-    }
-    // Making every folder from the root for every entry took over a minute here; linear work
-    // takes about a second in an optimised build and a few in a sanitized debug one.
-    const double start = sys::testing::processorSeconds();
-    EXPECT_EQ(extract(), std::nullopt);
-    EXPECT_LT(sys::testing::processorSeconds() - start, 15.0);
-    for (const std::string& name : {names[3'999], names[7'998], names[7'999], names.back()}) {
-        EXPECT_TRUE(std::filesystem::is_regular_file(destination() / name)) << name.substr(1000);
+        return depth;
+    };
+    const auto growth = sys::testing::measureGrowthOn(
+        60, archiveAt, [&](std::size_t) { EXPECT_EQ(extract(), std::nullopt); }, 3);
+    EXPECT_LT(growth.ratio(), sys::testing::linearGrowthBound);
+
+    const auto names = namesAt(480);
+    for (const std::string& name : {names[499], names[998], names[999], names.back()}) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(destination() / name)) << name.substr(960);
     }
     sys::removeTree(destination());
 }

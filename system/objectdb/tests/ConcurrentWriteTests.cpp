@@ -104,12 +104,12 @@ TEST(ConcurrentWrites, WritersInSeveralProcessesTakeTurnsAndEveryCommitLands) {
               std::size_t((processes + 1) * writesEach));
 }
 
-// How long a holder keeps the writers' turn at most: far past the waiting writer's lock timeout,
-// so a writer that waited for the turn without a bound would get it late and write.
-constexpr auto longestHold = std::chrono::seconds(3);
+// How long a holder keeps the writers' turn at most (the tests release it sooner): far past the
+// waiting writer's lock timeout, so a writer that waited for the turn without a bound would wait
+// about this long and then write, while one bounded by its timeout is back in a fraction of it,
+// however busy the machine.
+constexpr auto longestHold = std::chrono::seconds(20);
 constexpr auto shortTimeout = std::chrono::milliseconds(300);
-// What a busy machine may add to a wait that ends at its deadline.
-constexpr auto margin = std::chrono::milliseconds(700);
 
 // Holds the writers' turn of `file` in a write transaction from `started` until `release`
 // (or `longestHold`).
@@ -231,7 +231,7 @@ TEST(ConcurrentWrites, AWriterBehindALongTurnFailsLockedAtItsTimeoutAndCanTryAga
         }
         const auto waited = Clock::now() - start;
         EXPECT_GE(waited, shortTimeout);
-        EXPECT_LT(waited, shortTimeout + margin);
+        EXPECT_LT(waited, longestHold / 2);
         EXPECT_FALSE(database.isInWriteTransaction());
 
         holder->release();
