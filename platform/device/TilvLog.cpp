@@ -50,17 +50,8 @@ void TilvLog::writeToLogFile(std::string_view text) {
     try {
         const auto file =
             sys::openRegularFile(path, O_WRONLY | O_CREAT | O_APPEND, sys::Links::refuse);
-        const std::string line = std::string(text) + '\n';
-        for (std::size_t done = 0; done < line.size();) {
-            const ssize_t count = ::write(file->get(), line.data() + done, line.size() - done);
-            if (count < 0 && errno == EINTR) {
-                continue;
-            }
-            if (count <= 0) {
-                return; // the log keeps what it had: logging never fails the caller
-            }
-            done += static_cast<std::size_t>(count);
-        }
+        // A failed write leaves the log with what it had: logging never fails the caller.
+        (void)sys::writeAll(file->get(), std::string(text) + '\n');
     } catch (const sys::FileError&) {
     }
 }

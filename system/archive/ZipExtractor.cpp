@@ -3,6 +3,7 @@
 #include "system/archive/ArchiveError.hpp"
 #include "system/archive/ZipEntryPath.hpp"
 #include "system/foundation/FileDescriptor.hpp"
+#include "system/foundation/RegularFile.hpp"
 
 #include <algorithm>
 #include <array>
@@ -39,17 +40,9 @@ public:
         : descriptor_(descriptor) {}
 
     void write(const char* bytes, std::size_t length, const std::string& name) const {
-        while (length > 0) {
-            const ssize_t written = ::write(descriptor_.get(), bytes, length);
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            if (written <= 0) {
-                throw ArchiveError(Reason::fileSystem,
-                                   "Cannot write " + name + ": " + std::strerror(errno));
-            }
-            bytes += written;
-            length -= static_cast<std::size_t>(written);
+        if (const int error = writeAll(descriptor_.get(), std::string_view(bytes, length))) {
+            throw ArchiveError(Reason::fileSystem,
+                               "Cannot write " + name + ": " + std::strerror(error));
         }
     }
 

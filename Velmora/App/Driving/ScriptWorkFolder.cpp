@@ -1,5 +1,7 @@
 #include "Velmora/App/Driving/ScriptWorkFolder.hpp"
 
+#include "system/foundation/TreeRemoval.hpp"
+
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -51,8 +53,7 @@ ScriptWorkFolder::~ScriptWorkFolder() {
         ::close(signalPipe[1]);
         signalPipe[0] = signalPipe[1] = -1;
     }
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
+    sys::removeTree(path_);
 }
 
 void ScriptWorkFolder::removeOnEndingSignals() {
@@ -66,8 +67,7 @@ void ScriptWorkFolder::removeOnEndingSignals() {
         if (signal == 0) {
             return;
         }
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
+        sys::removeTree(path_);
         // then the signal's own ending
         std::signal(signal, SIG_DFL);
         ::raise(signal);
@@ -101,8 +101,7 @@ void ScriptWorkFolder::removeAbandoned(const fs::path& temporary) {
             processAlive(pid) || !entry->is_directory(error)) {
             continue;
         }
-        std::error_code ignored;
-        fs::remove_all(entry->path(), ignored);
+        sys::removeTree(entry->path());
     }
 }
 

@@ -5,9 +5,9 @@
 #include "system/testing/GrowthCheck.hpp"
 
 #include <functional>
-#include <tuple>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <tuple>
 
 namespace vesko {
 namespace {

@@ -38,16 +38,10 @@ void writeFile(const std::filesystem::path& path, const sys::Data& bytes) {
         throw std::filesystem::filesystem_error(failure.what(), path, failure.code());
     }
     int error = ::fchmod(descriptor, 0600) == 0 ? 0 : errno;
-    for (std::size_t offset = 0; error == 0 && offset < bytes.size();) {
-        const ssize_t count = ::write(descriptor, bytes.data() + offset, bytes.size() - offset);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            error = count < 0 ? errno : EIO;
-        } else {
-            offset += static_cast<std::size_t>(count);
-        }
+    if (error == 0) {
+        error =
+            sys::writeAll(descriptor, std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                                       bytes.size()));
     }
     if (::close(descriptor) != 0 && error == 0) {
         error = errno;
