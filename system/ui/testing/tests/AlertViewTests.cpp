@@ -1,6 +1,5 @@
 // A presented alert or action sheet as a person sees and uses it: its texts, fields and buttons
 // are drawn, found, typed into and tapped.
-#include "system/runtime/MainLoop.hpp"
 #include "system/ui/AlertController.hpp"
 #include "system/ui/Application.hpp"
 #include "system/ui/TextField.hpp"
@@ -11,6 +10,7 @@
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/Typing.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
+#include "system/ui/testing/tests/PresentedScreenTest.hpp"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -18,33 +18,8 @@
 namespace sys::ui::testing {
 namespace {
 
-class AlertViewTests : public ::testing::Test {
+class AlertViewTests : public PresentedScreenTest {
 protected:
-    void SetUp() override {
-        PangoTextEngine::install(); // laid out with the text engine that draws it
-        window = make<Window>(Rect{{0, 0}, {390, 700}});
-        window->setWindowSafeAreaInsets(EdgeInsets{47, 0, 34, 0});
-        root = make<ViewController>();
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
-        root->view()->setBackgroundColor(Color::white());
-        pump();
-    }
-    void TearDown() override {
-        Application::shared().removeAllWindows();
-        TextMeasurer::setCurrent(nullptr);
-    }
-
-    Rect inWindow(const std::shared_ptr<View>& view) const {
-        return view->convert(view->bounds(), window.get());
-    }
-    static std::array<int, 4> pixel(const Image& picture, Point at) {
-        const auto width = static_cast<std::size_t>(picture.pixelWidth());
-        const std::size_t offset =
-            (static_cast<std::size_t>(at.y) * width + static_cast<std::size_t>(at.x)) * 4;
-        return {picture.pixels()[offset], picture.pixels()[offset + 1],
-                picture.pixels()[offset + 2], picture.pixels()[offset + 3]};
-    }
     // Whether some pixel of `area` is much darker than the card around the text (and than the
     // dimmed screen).
     static bool inked(const Image& picture, const Rect& area) {
@@ -57,10 +32,6 @@ protected:
         }
         return false;
     }
-
-    sys::TestMainLoop loop;
-    std::shared_ptr<Window> window;
-    std::shared_ptr<ViewController> root;
 };
 
 TEST_F(AlertViewTests, AnAlertShowsItsTextsFieldAndButtonsAndIsAnsweredByTaps) {

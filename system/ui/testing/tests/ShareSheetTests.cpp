@@ -1,7 +1,6 @@
 // A presented share sheet as a person sees and uses it: the shared picture and text, a row of
 // targets and a row of actions the device offers less the excluded ones, and Cancel; a tap on one
 // of them ends the sheet with that activity.
-#include "system/runtime/MainLoop.hpp"
 #include "system/ui/ActivityItemProvider.hpp"
 #include "system/ui/ActivityViewController.hpp"
 #include "system/ui/Application.hpp"
@@ -10,6 +9,7 @@
 #include "system/ui/graphics/ViewRenderer.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
+#include "system/ui/testing/tests/PresentedScreenTest.hpp"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -18,23 +18,11 @@
 namespace sys::ui::testing {
 namespace {
 
-class ShareSheetTests : public ::testing::Test {
+class ShareSheetTests : public PresentedScreenTest {
 protected:
-    void SetUp() override {
-        PangoTextEngine::install();
-        deviceTypes = ActivityViewController::deviceActivityTypes();
-        window = make<Window>(Rect{{0, 0}, {390, 700}});
-        window->setWindowSafeAreaInsets(EdgeInsets{47, 0, 34, 0});
-        root = make<ViewController>();
-        window->setRootViewController(root);
-        window->makeKeyAndVisible();
-        root->view()->setBackgroundColor(Color::white());
-        pump();
-    }
     void TearDown() override {
         ActivityViewController::setDeviceActivityTypes(deviceTypes);
-        Application::shared().removeAllWindows();
-        TextMeasurer::setCurrent(nullptr);
+        PresentedScreenTest::TearDown();
     }
 
     // A sheet sharing a red picture (through a provider, as the app shares) and a text, its
@@ -58,14 +46,8 @@ protected:
         pump();
         return sheet;
     }
-    Rect inWindow(const std::shared_ptr<View>& view) const {
-        return view->convert(view->bounds(), window.get());
-    }
 
-    sys::TestMainLoop loop;
-    std::vector<std::string> deviceTypes;
-    std::shared_ptr<Window> window;
-    std::shared_ptr<ViewController> root;
+    std::vector<std::string> deviceTypes = ActivityViewController::deviceActivityTypes();
     std::vector<std::pair<std::optional<std::string>, bool>> endings;
 };
 
@@ -99,13 +81,7 @@ TEST_F(ShareSheetTests, ShowsThePictureTargetsActionsAndCancelLessTheExcluded) {
 
     // The picture is drawn left of the text.
     const Image drawn = render(*window, 1);
-    const auto width = static_cast<std::size_t>(drawn.pixelWidth());
-    const auto at = [&](double x, double y) {
-        const std::size_t offset =
-            (static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)) * 4;
-        return std::array<int, 3>{drawn.pixels()[offset], drawn.pixels()[offset + 1],
-                                  drawn.pixels()[offset + 2]};
-    };
+    const auto at = [&](double x, double y) { return pixel(drawn, {x, y}); };
     const auto thumbnail = at(text.minX() - 30, text.midY());
     EXPECT_GT(thumbnail[0], 200);
     EXPECT_LT(thumbnail[1], 60) << "the shared picture's red";
