@@ -2,6 +2,7 @@
 
 #include "Velmora/App/AppBuildSettings.hpp"
 #include "Velmora/Articles/Articles.hpp"
+#include "Velmora/ReplyBody.hpp"
 #include "Velmora/ReplyPage.hpp"
 #include "Velmora/ServiceReplyLimit.hpp"
 #include "system/bundle/Bundle.hpp"
@@ -19,19 +20,11 @@ namespace {
 
 constexpr std::chrono::seconds requestTimeout{60};
 
-// The reply's body decoded as T, when a reply came with a body that decodes: its status is not
-// looked at, as the server's clients have always read it.
+// The reply's body decoded as T when a reply came (a transport error is none).
 template <class T>
 std::optional<T> decodedReply(const sys::net::DataTaskResult& result) {
     const auto* response = std::get_if<sys::net::HttpResponse>(&result);
-    if (!response) {
-        return std::nullopt;
-    }
-    try {
-        return sys::JSONDecoder().decode<T>(response->body);
-    } catch (const sys::DecodingError&) {
-        return std::nullopt;
-    }
+    return response ? decodedBody<T>(*response) : std::nullopt;
 }
 
 std::optional<std::int64_t> decimalInteger(std::string_view text) {

@@ -4,6 +4,7 @@
 #include "Velmora/Database/RealmProvider.hpp"
 #include "Velmora/Quiz/QuizInfo/QuizScore.hpp"
 #include "Velmora/Quiz/QuizStatistic.hpp"
+#include "Velmora/ReplyBody.hpp"
 #include "Velmora/ReplyPage.hpp"
 #include "Velmora/ServiceReplyLimit.hpp"
 #include "system/bundle/Bundle.hpp"
@@ -26,19 +27,6 @@ struct QuizCategoriesResponse {
     explicit QuizCategoriesResponse(const sys::Decoder& decoder)
         : items(decoder.decode<std::vector<QuizServerCategory>>("items")) {}
 };
-
-/// The reply's body decoded as T, whatever its status; nothing for a body that does not decode.
-template <class T>
-std::optional<T> decodedBody(const sys::net::HttpResponse& response) {
-    if (response.body.empty()) {
-        return std::nullopt;
-    }
-    try {
-        return sys::JSONDecoder().decode<T>(response.body);
-    } catch (const sys::DecodingError&) {
-        return std::nullopt;
-    }
-}
 
 std::mutex& serverMutex() {
     static std::mutex mutex;
