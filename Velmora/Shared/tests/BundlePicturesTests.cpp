@@ -54,6 +54,9 @@ constexpr const char* pictureNames[] = {
     "close",
     "finishedQuizSteps",
     "finishedQuizLocalHelp",
+    // related content under the solutions: the video cards' logo, the encyclopedia badge
+    "YouTube",
+    "wikipedia",
 };
 
 TEST(BundlePictures, EveryPictureTheScreensNameDrawsSomethingAtThePhonesScale) {
