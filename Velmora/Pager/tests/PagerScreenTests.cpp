@@ -4,6 +4,7 @@
 #include "Velmora/Pager/OpenSolutionPager.hpp"
 #include "Velmora/Pager/tests/RelatedContentTestSupport.hpp"
 #include "Velmora/Share/ShareManager.hpp"
+#include "system/ui/ActivitySheetView.hpp"
 #include "system/ui/Screen.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
@@ -332,6 +333,37 @@ TEST(ShareSheet, TextsPerActivityAndExclusions) {
                   std::vector<std::string>{"Data provided by: #Ardeno"})
             << type;
     }
+}
+
+TEST(PagerScreen, ATappedShareOpensTheSheetWithEveryTargetButTheMessagingExtension) {
+    PangoTextEngine::install();
+    const auto offered = ActivityViewController::deviceActivityTypes();
+    ActivityViewController::setDeviceActivityTypes(
+        {ActivityType::message, ActivityType::postToFacebook,
+         UIActivityWithoutWhatsAppViewController::whatsAppShareExtension, ActivityType::mail});
+    PagerScreen screen(1);
+    const auto share = sys::ui::testing::find<Button>(
+        screen.pager->pages->orderedViewControllers.at(0)->collectionView,
+        HeaderCell::shareIdentifier);
+    ASSERT_TRUE(share);
+    ASSERT_TRUE(sys::ui::testing::tap(*share));
+    screen.loop.advance(std::chrono::milliseconds(100));
+    const auto sheet = screen.shareManager.activityController();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->excludedActivityTypes(), std::vector<std::string>{})
+        << "the pager excludes nothing itself";
+    const auto drawn = std::dynamic_pointer_cast<ActivitySheetView>(sheet->view());
+    ASSERT_TRUE(drawn);
+    screen.window->layoutIfNeeded();
+    EXPECT_FALSE(drawn->buttonFor(UIActivityWithoutWhatsAppViewController::whatsAppShareExtension));
+    for (const char* type :
+         {ActivityType::message, ActivityType::postToFacebook, ActivityType::mail}) {
+        EXPECT_TRUE(drawn->buttonFor(type)) << type;
+    }
+    ASSERT_TRUE(sys::ui::testing::tap(*drawn->cancelButton()));
+    screen.loop.advance(std::chrono::seconds(1));
+    EXPECT_FALSE(screen.pager->isSharing());
+    ActivityViewController::setDeviceActivityTypes(offered);
 }
 
 TEST(ShareSolutionView, SizeFollowsTheContent) {
