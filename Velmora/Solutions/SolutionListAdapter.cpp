@@ -148,12 +148,6 @@ std::shared_ptr<CollectionViewCell> SolutionListAdapter::cellForItem(CollectionV
 void SolutionListAdapter::sectionDidChange(SectionPresenter& changed, SectionChange change) {
     collectionView->reloadData();
     collectionView->setNeedsLayout();
-    // The owner sizes its pages to their lists: new rows may make a page taller or shorter.
-    if (const auto owner = delegate.lock()) {
-        if (const auto root = owner->rootView()) {
-            root->setNeedsLayout();
-        }
-    }
     if (change == SectionChange::stepsHidden &&
         dynamic_cast<SolutionWithStepsSectionPresenter*>(&changed)) {
         collectionView->setContentOffset({0, 0});

@@ -219,16 +219,16 @@ TEST(PagerScreen, PagesAreAsTallAsTheTallestListWithEvenInsetsInTheirCards) {
 TEST(PagerScreen, RelatedCardsAreAsTallAsTheirContent) {
     PangoTextEngine::install();
     PagerScreen screen(1);
+    // A finger scrolls the screen down to the blocks while they load; the answers then give
+    // each block the height its cards need.
+    ASSERT_TRUE(sys::ui::testing::pan(*screen.pager->scrollView, Point{0, -300}));
+    screen.loop.runUntilIdle();
     screen.videos.completions[0](testing::videos(2, "Solving quadratic equations"), std::nullopt);
     screen.wiki.completions[0](testing::hits(2), std::nullopt);
     screen.articleCompletions[0](std::vector<Article>{
         article(1, "Why the quadratic formula works for every quadratic equation",
                 "Completing the square, step by step.")});
-    screen.loop.runUntilIdle();
-    screen.window->layoutIfNeeded();
-    // A finger scrolls the screen down to the blocks.
-    ASSERT_TRUE(sys::ui::testing::pan(*screen.pager->scrollView, Point{0, -300}));
-    screen.loop.runUntilIdle();
+    screen.loop.advance(std::chrono::milliseconds(100)); // the screen's next frames
 
     const auto video = screen.pager->relatedVideoContentView->pages.at(0);
     std::shared_ptr<View> smallLogo;
@@ -241,6 +241,12 @@ TEST(PagerScreen, RelatedCardsAreAsTallAsTheirContent) {
     const Rect logo = onScreen(*smallLogo);
     const Rect channel = onScreen(*video->author->titleLabel());
     EXPECT_EQ(channel.minX(), logo.maxX() + 8) << "the channel's name starts beside its logo";
+    const Rect videoTitle = onScreen(*video->text);
+    EXPECT_NEAR(
+        videoTitle.height(),
+        video->text->sizeThatFits({videoTitle.width(), std::numeric_limits<double>::max()}).height,
+        1)
+        << "the title has the room of its lines";
     EXPECT_NEAR(onScreen(*video).maxY() - onScreen(*video->text).maxY(), 39, 1)
         << "the card ends under its channel line";
 
