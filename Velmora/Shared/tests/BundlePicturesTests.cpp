@@ -27,6 +27,7 @@ constexpr const char* pictureNames[] = {
     // onboarding
     "tutorial_camera_icon",
     "tutorial_notifications_bg",
+    "tutorial_notifications_icon",
     // articles: list menu, page bar button, picture placeholder, notices
     "icMenuNormal",
     "articles.image.back",
@@ -54,6 +55,8 @@ constexpr const char* pictureNames[] = {
     "close",
     "finishedQuizSteps",
     "finishedQuizLocalHelp",
+    // the video notice's page
+    "YouTubePrivacyPolicyPageImage",
 };
 
 TEST(BundlePictures, EveryPictureTheScreensNameDrawsSomethingAtThePhonesScale) {
