@@ -40,8 +40,10 @@ sys::Data titleCardPicture(const std::string& title, int width, int height, std:
 sys::Data iconPicture(const std::string& title, int side, std::size_t seed) {
     const double length = side;
     const std::string initial =
-        title.empty() ? "?" : std::string(1, static_cast<char>(std::toupper(
-                                                 static_cast<unsigned char>(title.front()))));
+        title.empty()
+            ? "?"
+            : std::string(
+                  1, static_cast<char>(std::toupper(static_cast<unsigned char>(title.front()))));
     sys::ui::TextAttributes centred;
     centred.paragraphStyle = sys::ui::ParagraphStyle{sys::ui::TextAlignment::center};
     const auto picture =

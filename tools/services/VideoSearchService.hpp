@@ -6,8 +6,8 @@
 // list of videos searched by their title and description words. The thumbnails are PNG
 // pictures at "/videos/thumbnails/<id>/<default|medium|high>.png", drawn on their first
 // request. Errors are the vendor's error body (400 for a wrong key, no "q" or a bad
-// "maxResults"). Videos are read from a JSON file: {"channels": [{"id", "title"}], "videos": [{"id", "channel" (a
-// position in "channels"), "title", "description"}]}.
+// "maxResults"). Videos are read from a JSON file: {"channels": [{"id", "title"}], "videos":
+// [{"id", "channel" (a position in "channels"), "title", "description"}]}.
 #pragma once
 
 #include "tools/services/ServiceMount.hpp"

@@ -6,7 +6,6 @@
 #include "Velmora/Shared/StoredFlag.hpp"
 #include "system/ui/Application.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
-
 #include "system/ui/testing/ViewQuery.hpp"
 
 #include <gtest/gtest.h>

@@ -58,8 +58,8 @@ TEST_F(AppServerServiceTest, QuizzesAndArticlesComeFromTheFixture) {
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->get_header_value("Content-Type"), "image/png");
     // a category's picture is a square icon, drawn once
-    const auto tile = sys::ui::ImageCodec::decode(std::span(
-        reinterpret_cast<const std::uint8_t*>(icon->body.data()), icon->body.size()));
+    const auto tile = sys::ui::ImageCodec::decode(
+        std::span(reinterpret_cast<const std::uint8_t*>(icon->body.data()), icon->body.size()));
     EXPECT_EQ(tile.pixelWidth(), 120);
     EXPECT_EQ(tile.pixelHeight(), 120);
     EXPECT_EQ(client()->Get(pathOfURL(categories["items"][0]["icon"]))->body, icon->body);

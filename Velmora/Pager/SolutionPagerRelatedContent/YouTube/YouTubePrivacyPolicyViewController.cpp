@@ -13,7 +13,6 @@
 #include "system/ui/LayoutConstraint.hpp"
 #include "system/ui/Screen.hpp"
 #include "system/ui/graphics/NamedImage.hpp"
-#include "system/ui/Screen.hpp"
 
 namespace velmora {
 

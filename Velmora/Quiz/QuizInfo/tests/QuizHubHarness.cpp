@@ -57,9 +57,8 @@ std::string categoriesReply(int count, const std::string& iconBase) {
         items += (id > 1 ? "," : "") + std::string(R"({"id": )") + std::to_string(id) +
                  R"(, "title": "Category )" + std::to_string(id) +
                  R"(", "premium": false, "icon": ")" + iconBase + std::to_string(id) +
-                 R"(.png", "example": ")" +
-                 (text ? "Angles of a triangle" : "3x + 5 = 20") + R"(", "exampleType": ")" +
-                 (text ? "text" : "example") + R"("})";
+                 R"(.png", "example": ")" + (text ? "Angles of a triangle" : "3x + 5 = 20") +
+                 R"(", "exampleType": ")" + (text ? "text" : "example") + R"("})";
     }
     return R"({"items": [)" + items + "]}";
 }

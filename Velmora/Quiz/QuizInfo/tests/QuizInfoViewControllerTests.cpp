@@ -306,9 +306,9 @@ TEST(QuizInfoViewControllerTest, CardsAndHistoryRowsShowTheirCategoriesIcons) {
         ASSERT_TRUE(rows.back()) << "history row " << index;
     }
     const auto allShown = [&] {
-        return std::ranges::all_of(cards, [](const auto& card) {
-                   return card->iconImageView->image() != nullptr;
-               }) &&
+        return std::ranges::all_of(
+                   cards,
+                   [](const auto& card) { return card->iconImageView->image() != nullptr; }) &&
                std::ranges::all_of(rows, [](const auto& shown) {
                    return shown->categoryIconImageView->image() != nullptr;
                });
@@ -465,19 +465,18 @@ TEST(QuizInfoViewControllerPicture, TheHubWithCategoriesStatisticsPromotionAndHi
     ASSERT_TRUE(row);
     harness.loop.runUntil(
         [&] {
-            return std::ranges::all_of(row->collectionView->visibleCells(),
-                                       [](const auto& cell) {
-                                           return std::static_pointer_cast<
-                                                      QuizServerCategoryCollectionViewCell>(cell)
-                                                      ->iconImageView->image() != nullptr;
-                                       }) &&
-                   std::ranges::all_of(harness.hub->tableView->visibleCells(),
-                                       [](const auto& cell) {
-                                           auto quiz =
-                                               std::dynamic_pointer_cast<QuizHistoryTableViewCell>(
-                                                   cell);
-                                           return !quiz || quiz->categoryIconImageView->image();
-                                       });
+            return std::ranges::all_of(
+                       row->collectionView->visibleCells(),
+                       [](const auto& cell) {
+                           return std::static_pointer_cast<QuizServerCategoryCollectionViewCell>(
+                                      cell)
+                                      ->iconImageView->image() != nullptr;
+                       }) &&
+                   std::ranges::all_of(
+                       harness.hub->tableView->visibleCells(), [](const auto& cell) {
+                           auto quiz = std::dynamic_pointer_cast<QuizHistoryTableViewCell>(cell);
+                           return !quiz || quiz->categoryIconImageView->image();
+                       });
         },
         std::chrono::seconds(30));
     harness.settle();
