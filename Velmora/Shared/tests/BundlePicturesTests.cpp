@@ -55,7 +55,8 @@ constexpr const char* pictureNames[] = {
     "close",
     "finishedQuizSteps",
     "finishedQuizLocalHelp",
-    // the video notice's page
+    // the video cards' play logo and the video notice's page
+    "YouTube",
     "YouTubePrivacyPolicyPageImage",
 };
 

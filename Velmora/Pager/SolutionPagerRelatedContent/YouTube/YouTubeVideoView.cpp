@@ -4,18 +4,26 @@
 #include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubePrivacyPolicyViewController.hpp"
 #include "Velmora/Shared/HexColor.hpp"
 #include "Velmora/Shared/TopViewController.hpp"
+#include "system/bundle/Bundle.hpp"
 #include "system/foundation/PercentEncoding.hpp"
 #include "system/ui/Application.hpp"
 #include "system/ui/Device.hpp"
 #include "system/ui/LayoutConstraint.hpp"
 #include "system/ui/MarkupText.hpp"
+#include "system/ui/Screen.hpp"
 #include "system/ui/Window.hpp"
+#include "system/ui/graphics/NamedImage.hpp"
 
 namespace velmora {
 
 using namespace sys::ui;
 
 namespace {
+
+// The video service's play logo, on the thumbnail and beside the channel's name.
+std::shared_ptr<const Image> youTubeLogo() {
+    return imageNamed("YouTube", sys::Bundle::main(), Screen::main().scale());
+}
 
 TextAttributesStyle channelStyle() {
     return textStyle("SFProText-Semibold", 14, colorWithHex("#0091ff"));
@@ -60,16 +68,14 @@ void YouTubeVideoView::didInit() {
     player = make<VideoPlayerView>();
     player->setDelegate(this);
     player->setHidden(true);
-    playerYouTubeIcon = make<ImageView>();
-    playerYouTubeIcon->setBackgroundColor(colorWithHex("#ff0000"));
-    playerYouTubeIcon->layer()->setCornerRadius(8);
+    playerYouTubeIcon = make<ImageView>(youTubeLogo());
+    playerYouTubeIcon->setContentMode(ContentMode::scaleToFill);
     text = make<Label>();
     text->setNumberOfLines(0);
     playVideoControl = make<Control>();
     author = make<Button>(ButtonType::system);
-    auto smallLogo = make<ImageView>();
-    smallLogo->setBackgroundColor(colorWithHex("#ff0000"));
-    smallLogo->layer()->setCornerRadius(3);
+    auto smallLogo = make<ImageView>(youTubeLogo());
+    smallLogo->setContentMode(ContentMode::scaleToFill);
 
     for (const auto& part :
          std::vector<std::shared_ptr<View>>{mediaView, text, playVideoControl, author, smallLogo}) {
