@@ -84,6 +84,12 @@ TEST_F(AppServerServiceTest, QuizzesAndArticlesComeFromTheFixture) {
     ASSERT_EQ(page["items"].size(), 5u);
     EXPECT_EQ(page["items"][0]["id"], 5);
     EXPECT_TRUE(page["items"][0].contains("image"));
+    // every article its own picture
+    const auto first = client()->Get(pathOfURL(page["items"][0]["image"]));
+    const auto second = client()->Get(pathOfURL(page["items"][1]["image"]));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->get_header_value("Content-Type"), "image/png");
+    EXPECT_NE(first->body, second->body);
     EXPECT_EQ(get("/api/articles/new?id=21")["articlesNewCount"], 4);
     // every article's page carries the block hidden from readers and the copyright link
     const auto firstPage = get("/api/articles?offset=0&limit=10");
