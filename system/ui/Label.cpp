@@ -59,11 +59,21 @@ Font Label::displayedFont() const {
     if (!adjustsFontSize_ || bounds().size.width <= 0) {
         return font_;
     }
+    const Size bounded = bounds().size;
+    // A label of several lines wraps first and shrinks only when the wrapped text still does
+    // not fit its bounds.
+    if (numberOfLines_ != 1) {
+        const Size wrapped =
+            TextMeasurer::current().measure(content(), font_, bounded.width, numberOfLines_);
+        if (wrapped.width <= bounded.width && wrapped.height <= bounded.height + 0.5) {
+            return font_;
+        }
+    }
     const Size natural = TextMeasurer::current().measure(content(), font_, 0, 1);
-    if (natural.width <= bounds().size.width) {
+    if (natural.width <= bounded.width) {
         return font_;
     }
-    const double scale = std::max(minimumScaleFactor_, bounds().size.width / natural.width);
+    const double scale = std::max(minimumScaleFactor_, bounded.width / natural.width);
     return font_.withSize(font_.pointSize() * scale);
 }
 

@@ -6,6 +6,7 @@
 #include "Velmora/Shared/StoredFlag.hpp"
 #include "system/ui/Application.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
+#include "system/ui/testing/ViewQuery.hpp"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,15 @@ TEST(VideoBlock, NothingOfTheVideoServiceIsAskedBeforeTheNoticeIsAccepted) {
     auto notice = std::dynamic_pointer_cast<YouTubePrivacyPolicyViewController>(
         videos.window->rootViewController()->presentedViewController());
     ASSERT_TRUE(notice);
+    // the notice's page picture heads its card
+    videos.window->layoutIfNeeded();
+    const auto picture = sys::ui::testing::find<sys::ui::ImageView>(
+        notice->view(), YouTubePrivacyPolicyViewController::imageIdentifier);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->image());
+    EXPECT_EQ(picture->frame().minY(), 39);
+    EXPECT_EQ(picture->frame().height(), 188);
+    EXPECT_LE(picture->frame().width(), 284);
     notice->cancelAction();
     videos.loop.advance(std::chrono::seconds(1));
     EXPECT_FALSE(videos.window->rootViewController()->presentedViewController());

@@ -27,6 +27,7 @@ constexpr const char* pictureNames[] = {
     // onboarding
     "tutorial_camera_icon",
     "tutorial_notifications_bg",
+    "tutorial_notifications_icon",
     // articles: list menu, page bar button, picture placeholder, notices
     "icMenuNormal",
     "articles.image.back",
@@ -54,9 +55,11 @@ constexpr const char* pictureNames[] = {
     "close",
     "finishedQuizSteps",
     "finishedQuizLocalHelp",
-    // related content under the solutions: the video cards' logo, the encyclopedia badge
+    // related content under the solutions: the video cards' logo, the encyclopedia badge, and the
+    // video notice's page
     "YouTube",
     "wikipedia",
+    "YouTubePrivacyPolicyPageImage",
 };
 
 TEST(BundlePictures, EveryPictureTheScreensNameDrawsSomethingAtThePhonesScale) {

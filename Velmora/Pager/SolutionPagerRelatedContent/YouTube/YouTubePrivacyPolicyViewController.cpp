@@ -12,6 +12,7 @@
 #include "system/ui/Label.hpp"
 #include "system/ui/LayoutConstraint.hpp"
 #include "system/ui/Screen.hpp"
+#include "system/ui/graphics/NamedImage.hpp"
 
 namespace velmora {
 
@@ -80,7 +81,10 @@ void YouTubePrivacyPolicyViewController::viewDidLoad() {
         root->addSubview(part);
     }
 
-    auto image = make<ImageView>();
+    auto image = make<ImageView>(
+        imageNamed("YouTubePrivacyPolicyPageImage", bundle, Screen::main().scale()));
+    image->setContentMode(ContentMode::scaleAspectFit);
+    image->setAccessibilityIdentifier(imageIdentifier);
     auto text = make<Label>();
     text->setNumberOfLines(4);
     text->setAdjustsFontSizeToFitWidth(true);
