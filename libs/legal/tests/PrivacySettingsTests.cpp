@@ -425,6 +425,9 @@ TEST_F(PrivacySettingsTest, ScreenLinesUpItsBarItsTextAndItsSwitches) {
     }
     EXPECT_LE(inWindow(*technical->subtitle).maxX() + 25, inWindow(*technical->toggle).minX());
     EXPECT_FALSE(technical->toggle->isEnabled()) << "the always-on switch shows it is locked";
+    for (const auto& path : table->indexPathsForVisibleRows()) {
+        EXPECT_EQ(table->cellForRow(path)->separatorView(), nullptr) << "rows without lines";
+    }
 }
 
 TEST_F(PrivacySettingsTest, ABannerKeepsItsUIBuilderAfterALaterStart) {
