@@ -23,6 +23,11 @@ class TableView;
 
 enum class TableViewStyle { plain, grouped, insetGrouped };
 enum class TableViewCellSeparatorStyle { none, singleLine };
+
+// The platform's separator grey, light and dark: the hairlines between rows.
+inline Color separatorGrey() {
+    return Color::dynamic(Color::sRGB(0.24, 0.24, 0.26, 0.29), Color::sRGB(0.33, 0.33, 0.35, 0.6));
+}
 inline constexpr double automaticDimension = -1;
 
 class TableViewDataSource {
@@ -143,8 +148,7 @@ private:
     TableViewDataSource* dataSource_ = nullptr;
     TableViewDelegate* delegate_ = nullptr;
     TableViewCellSeparatorStyle separatorStyle_ = TableViewCellSeparatorStyle::singleLine;
-    Color separatorColor_ =
-        Color::dynamic(Color::sRGB(0.24, 0.24, 0.26, 0.29), Color::sRGB(0.33, 0.33, 0.35, 0.6));
+    Color separatorColor_ = separatorGrey();
     double rowHeight_ = automaticDimension;
     double estimatedRowHeight_ = 44;
     std::shared_ptr<View> tableHeaderView_;

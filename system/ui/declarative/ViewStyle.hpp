@@ -33,11 +33,6 @@ inline Color cardBackground() {
 
 inline constexpr double cardCornerRadius = 10;
 
-// The platform's separator grey.
-inline Color separatorColor() {
-    return Color::dynamic(Color::sRGB(0.24, 0.24, 0.26, 0.29), Color::sRGB(0.33, 0.33, 0.35, 0.6));
-}
-
 // How far a row's content (and a section's header) stands in from the list's side: a form's card
 // stands `rowInset` in and its rows `rowInset` more.
 inline double textInset(bool onCard) {

@@ -5,6 +5,7 @@
 #include "system/ui/ImageView.hpp"
 #include "system/ui/Label.hpp"
 #include "system/ui/Switch.hpp"
+#include "system/ui/TableView.hpp"
 #include "system/ui/TextField.hpp"
 #include "system/ui/declarative/SymbolImageView.hpp"
 #include "system/ui/declarative/ViewSizes.hpp"
@@ -232,7 +233,7 @@ void addListDecorations(ViewNode& node) {
             i + 1 < node.children.size() && shownKind(node.children[i + 1]) != Kind::section;
         if (!isSection && rowFollows) {
             auto separator = make<View>();
-            separator->setBackgroundColor(separatorColor());
+            separator->setBackgroundColor(separatorGrey());
             separator->setUserInteractionEnabled(false);
             node.view->addSubview(separator);
             node.separators.push_back(separator);
