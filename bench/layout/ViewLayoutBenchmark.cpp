@@ -109,9 +109,8 @@ Tree chainTree(int count) {
     for (int i = 0; i < count; ++i) {
         auto view = makeConstrainedView();
         tree.root->addSubview(view);
-        auto top = i == 0
-                       ? view->topAnchor().constraint(tree.root->topAnchor(), 8)
-                       : view->topAnchor().constraint(tree.views.back()->bottomAnchor(), 0);
+        auto top = i == 0 ? view->topAnchor().constraint(tree.root->topAnchor(), 8)
+                          : view->topAnchor().constraint(tree.views.back()->bottomAnchor(), 0);
         auto height = view->heightAnchor().constraint(1);
         LayoutConstraint::activate({view->leadingAnchor().constraint(tree.root->leadingAnchor(), 8),
                                     top, view->widthAnchor().constraint(100), height});

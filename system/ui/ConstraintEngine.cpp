@@ -86,6 +86,32 @@ void ConstraintEngine::constraintChanged(const std::shared_ptr<LayoutConstraint>
 void ConstraintEngine::viewChanged(View& view) {
     dirty_ = true;
     markDirty(&view);
+    // A view that stops keeping its frame takes the solved one at its superview's next layout.
+    if (auto found = items_.find(&view);
+        found != items_.end() && !view.translatesAutoresizingMaskIntoConstraints()) {
+        markFrameStale(found->second);
+    }
+}
+
+void ConstraintEngine::frameChanged(View& view) {
+    if (writingFrames_) {
+        return;
+    }
+    if (auto found = items_.find(&view); found != items_.end()) {
+        markFrameStale(found->second);
+    }
+}
+
+void ConstraintEngine::markFrameStale(Item& item) {
+    if (!item.view || !item.parent || item.frameStale) {
+        return;
+    }
+    // A superview that has not placed its subviews yet sets all of their frames.
+    auto parent = items_.find(item.parent);
+    if (parent != items_.end() && parent->second.placed) {
+        item.frameStale = true;
+        staleFrames_[item.parent].push_back(item.object);
+    }
 }
 
 void ConstraintEngine::subtreeMoved(View& view) {
@@ -165,6 +191,7 @@ void ConstraintEngine::release(Object* object) {
         removeInputs(item);
         measuredItems_.erase(object);
         guides_.erase(object);
+        staleFrames_.erase(object);
         Object* parent = item.parent;
         items_.erase(found);
         object = parent;
@@ -365,6 +392,8 @@ void ConstraintEngine::update(const View* applying) {
             removeInputs(found->second);
             release(old);
             markDirty(view.get());
+            found->second.frameStale = false; // listed with the old superview, if at all
+            markFrameStale(found->second);
         }
     }
     std::vector<ToSolve> toSolve;
@@ -414,16 +443,22 @@ void ConstraintEngine::update(const View* applying) {
         solver_.updateVariables();
         return;
     }
-    solver_.updateVariables(
-        [&](const solver::Variable& variable) { reportChanged(variable, applying); });
+    // An item is looked at once all its variables have their new values.
+    solver_.updateVariables([&](const solver::Variable& variable) {
+        Item& item = *static_cast<Item*>(const_cast<void*>(variable.owner()));
+        if (item.reported != generation_) {
+            item.reported = generation_;
+            changedItems_.push_back(&item);
+        }
+    });
+    std::vector<Item*> changed;
+    changed.swap(changedItems_);
+    for (Item* item : changed) {
+        reportChanged(*item, applying);
+    }
 }
 
-void ConstraintEngine::reportChanged(const solver::Variable& variable, const View* applying) {
-    Item& item = *static_cast<Item*>(const_cast<void*>(variable.owner()));
-    if (item.reported == generation_) {
-        return;
-    }
-    item.reported = generation_;
+void ConstraintEngine::reportChanged(Item& item, const View* applying) {
     // The frame of a view that keeps its own is not the solver's to set, and a guide's frame is
     // set when its view lays out.
     if (auto* guide = item.guide) {
@@ -438,9 +473,6 @@ void ConstraintEngine::reportChanged(const solver::Variable& variable, const Vie
         return;
     }
     auto* parent = static_cast<View*>(item.parent);
-    if (parent == applying) {
-        return;
-    }
     const Variables& p = items_.at(parent).variables;
     const Variables& v = item.variables;
     const Rect bounds = parent->bounds();
@@ -448,7 +480,10 @@ void ConstraintEngine::reportChanged(const solver::Variable& variable, const Vie
         {v.x.value() - p.x.value() + bounds.origin.x, v.y.value() - p.y.value() + bounds.origin.y},
         {v.width.value(), v.height.value()}};
     if (solved != view->frame()) {
-        parent->setNeedsLayout();
+        markFrameStale(item);
+        if (parent != applying) {
+            parent->setNeedsLayout();
+        }
     }
 }
 
@@ -460,23 +495,51 @@ void ConstraintEngine::apply(View& view) {
     if (own == items_.end()) {
         return;
     }
-    const Variables& parent = own->second.variables;
+    Item& item = own->second;
     const Rect bounds = view.bounds();
+    const double originX = item.variables.x.value() - bounds.origin.x;
+    const double originY = item.variables.y.value() - bounds.origin.y;
     auto local = [&](const Variables& v) {
-        return Rect{{v.x.value() - parent.x.value() + bounds.origin.x,
-                     v.y.value() - parent.y.value() + bounds.origin.y},
+        return Rect{{v.x.value() - originX, v.y.value() - originY},
                     {v.width.value(), v.height.value()}};
     };
-    const auto subviews = view.subviews();
-    for (const auto& subview : subviews) {
-        if (subview->translatesAutoresizingMaskIntoConstraints()) {
-            continue;
+    auto place = [&](View& subview, const Item& placed) {
+        if (!subview.translatesAutoresizingMaskIntoConstraints()) {
+            subview.setFrame(local(placed.variables));
         }
-        auto found = items_.find(subview.get());
-        if (found != items_.end()) {
-            subview->setFrame(local(found->second.variables));
+    };
+    // The subviews listed as stale, each still a subview here (one that left has no item here or
+    // another superview's), no longer listed.
+    std::vector<Item*> stale;
+    if (auto listed = staleFrames_.find(&view); listed != staleFrames_.end()) {
+        for (const Object* object : listed->second) {
+            auto found = items_.find(object);
+            if (found != items_.end() && found->second.view && found->second.parent == &view) {
+                found->second.frameStale = false;
+                stale.push_back(&found->second);
+            }
+        }
+        staleFrames_.erase(listed);
+    }
+    writingFrames_ = true;
+    if (!item.placed || item.placedX != originX || item.placedY != originY) {
+        // Placed from elsewhere: every subview's frame moves.
+        item.placed = true;
+        item.placedX = originX;
+        item.placedY = originY;
+        const auto subviews = view.subviews();
+        for (const auto& subview : subviews) {
+            if (auto found = items_.find(subview.get()); found != items_.end()) {
+                place(*subview, found->second);
+            }
+        }
+    } else {
+        for (Item* subviewItem : stale) {
+            const auto subview = subviewItem->view->sharedAs<View>();
+            place(*subview, *subviewItem);
         }
     }
+    writingFrames_ = false;
     for (const auto& guide : view.layoutGuides()) {
         auto found = items_.find(guide.get());
         if (found != items_.end()) {
