@@ -10,6 +10,22 @@ namespace {
 
 namespace solver = sys::ui::layout;
 
+// The number of variables an attribute's expression holds.
+std::size_t termCount(LayoutAttribute attribute) {
+    switch (attribute) {
+    case LayoutAttribute::right:
+    case LayoutAttribute::trailing:
+    case LayoutAttribute::bottom:
+    case LayoutAttribute::centerX:
+    case LayoutAttribute::centerY:
+        return 2;
+    case LayoutAttribute::notAnAttribute:
+        return 0;
+    default:
+        return 1;
+    }
+}
+
 bool usesBaseline(LayoutAttribute attribute) {
     return attribute == LayoutAttribute::firstBaseline ||
            attribute == LayoutAttribute::lastBaseline;
@@ -200,9 +216,8 @@ void ConstraintEngine::release(Object* object) {
 
 // Constraints --------------------------------------------------------------------------------
 
-void ConstraintEngine::appendTerms(std::vector<solver::Term>& terms, Object* object,
+void ConstraintEngine::appendTerms(std::vector<solver::Term>& terms, const Item& item,
                                    LayoutAttribute attribute, double factor, double& offset) {
-    const Item& item = items_.at(object);
     const Variables& v = item.variables;
     offset = 0;
     auto add = [&](const solver::Variable& variable, double coefficient) {
@@ -253,17 +268,20 @@ void ConstraintEngine::appendTerms(std::vector<solver::Term>& terms, Object* obj
 }
 
 solver::Constraint ConstraintEngine::solvedConstraint(const LayoutConstraint& constraint,
+                                                      const Item& first, const Item* second,
                                                       double& constant) {
-    // first - (multiplier * second + constant), its terms written into one vector.
+    // first - (multiplier * second + constant), its terms written into one vector of the size
+    // they need: the solver keeps it for the constraint's life.
     std::vector<solver::Term> terms;
-    terms.reserve(4);
+    terms.reserve(termCount(constraint.firstAttribute()) +
+                  (second ? termCount(constraint.secondAttribute()) : 0));
     double firstOffset = 0;
     double secondOffset = 0;
-    appendTerms(terms, constraint.firstItem(), constraint.firstAttribute(), 1, firstOffset);
-    const bool hasSecond = constraint.secondItem() != nullptr;
+    appendTerms(terms, first, constraint.firstAttribute(), 1, firstOffset);
+    const bool hasSecond = second != nullptr;
     const double m = constraint.multiplier();
     if (hasSecond) {
-        appendTerms(terms, constraint.secondItem(), constraint.secondAttribute(), -m, secondOffset);
+        appendTerms(terms, *second, constraint.secondAttribute(), -m, secondOffset);
     }
     constant = constraint.constant() + (hasSecond ? m * secondOffset : 0) - firstOffset;
     return solver::Constraint(solver::Expression(std::move(terms), -constant),
@@ -293,8 +311,11 @@ void ConstraintEngine::untrack(const LayoutConstraint* constraint) {
     if (tracked.inSolver && !tracked.broken) {
         solver_.removeConstraint(tracked.solved);
     }
-    release(tracked.first);
-    release(tracked.second);
+    // Released by object: the second may be the first's record, gone with it.
+    Object* first = tracked.first->object;
+    Object* second = tracked.second ? tracked.second->object : nullptr;
+    release(first);
+    release(second);
 }
 
 void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>& constraint,
@@ -305,14 +326,10 @@ void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>
     }
     Tracked* found = findTracked(constraint.get());
     if (!found) {
-        Object* first = constraint->firstItem();
-        Object* second = constraint->secondItem();
-        acquire(first);
-        if (second) {
-            acquire(second);
-        }
+        Item* first = &acquire(constraint->firstItem());
+        Item* second = constraint->secondItem() ? &acquire(constraint->secondItem()) : nullptr;
         double constant = 0;
-        solver::Constraint solved = solvedConstraint(*constraint, constant);
+        solver::Constraint solved = solvedConstraint(*constraint, *first, second, constant);
         trackedIndex_.insert(constraint.get(), constraint->engineSlot(),
                              static_cast<std::uint32_t>(tracked_.size()));
         tracked_.push_back(Tracked{constraint, first, second, solved, constant,
@@ -326,7 +343,8 @@ void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>
     }
     Tracked& tracked = *found;
     double constant = 0;
-    solver::Constraint solved = solvedConstraint(*constraint, constant);
+    solver::Constraint solved =
+        solvedConstraint(*constraint, *tracked.first, tracked.second, constant);
     if (tracked.constant == constant && tracked.priority == constraint->priority()) {
         return;
     }

@@ -104,8 +104,9 @@ private:
     };
     struct Tracked {
         std::shared_ptr<LayoutConstraint> constraint;
-        Object* first;
-        Object* second;
+        // The records of its items, which it holds.
+        Item* first;
+        Item* second;
         layout::Constraint solved;
         double constant;
         float priority;
@@ -131,10 +132,11 @@ private:
     void refreshConstraint(const std::shared_ptr<LayoutConstraint>& constraint,
                            std::vector<ToSolve>& toSolve);
     void untrack(const LayoutConstraint* constraint);
-    layout::Constraint solvedConstraint(const LayoutConstraint& constraint, double& constant);
+    layout::Constraint solvedConstraint(const LayoutConstraint& constraint, const Item& first,
+                                        const Item* second, double& constant);
     // Adds `factor` times the attribute's expression over the item's variables; `offset` gets
     // the distance of a baseline below the top.
-    void appendTerms(std::vector<layout::Term>& terms, Object* item, LayoutAttribute attribute,
+    void appendTerms(std::vector<layout::Term>& terms, const Item& item, LayoutAttribute attribute,
                      double factor, double& offset);
     void updateInputs(Item& item);
     template <class Make>
