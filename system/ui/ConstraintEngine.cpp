@@ -509,6 +509,10 @@ void ConstraintEngine::apply(View& view) {
     if (dirty_) {
         update(&view);
     }
+    // A view without subviews or guides (most of a large tree) has nothing to place.
+    if (view.subviews().empty() && view.layoutGuides().empty()) {
+        return;
+    }
     auto own = items_.find(&view);
     if (own == items_.end()) {
         return;
