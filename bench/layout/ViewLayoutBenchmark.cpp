@@ -1,5 +1,5 @@
-// Auto layout through the view tree (n = 100, 1,000, 10,000 views; a whole layout also at
-// 100,000), four trees of 4 constraints per view:
+// Auto layout through the view tree (n = 100, 1,000, 10,000 and 100,000 views), four trees of 4
+// constraints per view:
 //   flat:   n views in one superview, in rows of ten: each the size of a cell and placed after
 //           the one before it;
 //   nested: n views each inside the one before, inset by one point on the leading and top edges
@@ -41,24 +41,40 @@ std::shared_ptr<View> makeConstrainedView() {
     return view;
 }
 
-Tree flatTree(int count) {
+// Views in rows of `columns` in one superview, each after the one before it in its row and 30 × 16:
+// each row at its own distance from the superview's top, or (`stacked`) each view below the one
+// above it. `Edit` changes the width of view `edited`.
+Tree rowsTree(int count, int columns, bool stacked, int edited) {
     Tree tree;
     for (int i = 0; i < count; ++i) {
         auto view = makeConstrainedView();
         tree.root->addSubview(view);
-        const bool rowStart = i % 10 == 0;
         auto leading =
-            rowStart ? view->leadingAnchor().constraint(tree.root->leadingAnchor(), 8)
-                     : view->leadingAnchor().constraint(tree.views.back()->trailingAnchor(), 4);
-        auto top = view->topAnchor().constraint(tree.root->topAnchor(), 8 + 20.0 * (i / 10));
+            i % columns == 0
+                ? view->leadingAnchor().constraint(tree.root->leadingAnchor(), 8)
+                : view->leadingAnchor().constraint(tree.views.back()->trailingAnchor(), 4);
+        auto top =
+            stacked && i >= columns
+                ? view->topAnchor().constraint(tree.views[i - columns]->bottomAnchor(), 4)
+                : view->topAnchor().constraint(tree.root->topAnchor(), 8 + 20.0 * (i / columns));
         auto width = view->widthAnchor().constraint(30);
         LayoutConstraint::activate({leading, top, width, view->heightAnchor().constraint(16)});
-        if (i == count / 2) {
+        if (i == edited) {
             tree.edited = width;
         }
         tree.views.push_back(view);
     }
     return tree;
+}
+
+Tree flatTree(int count) {
+    return rowsTree(count, 10, false, count / 2);
+}
+
+// The last view of the middle row.
+Tree gridTree(int count) {
+    constexpr int columns = 20;
+    return rowsTree(count, columns, true, count / columns / 2 * columns + columns - 1);
 }
 
 Tree nestedTree(int count) {
@@ -76,30 +92,6 @@ Tree nestedTree(int count) {
         }
         tree.views.push_back(view);
         parent = view;
-    }
-    return tree;
-}
-
-Tree gridTree(int count) {
-    constexpr int columns = 20;
-    Tree tree;
-    const int editedRow = count / columns / 2;
-    for (int i = 0; i < count; ++i) {
-        auto view = makeConstrainedView();
-        tree.root->addSubview(view);
-        const int column = i % columns;
-        auto leading =
-            column == 0 ? view->leadingAnchor().constraint(tree.root->leadingAnchor(), 8)
-                        : view->leadingAnchor().constraint(tree.views.back()->trailingAnchor(), 4);
-        auto top = i < columns
-                       ? view->topAnchor().constraint(tree.root->topAnchor(), 8)
-                       : view->topAnchor().constraint(tree.views[i - columns]->bottomAnchor(), 4);
-        auto width = view->widthAnchor().constraint(14);
-        LayoutConstraint::activate({leading, top, width, view->heightAnchor().constraint(14)});
-        if (i == editedRow * columns + columns - 1) {
-            tree.edited = width;
-        }
-        tree.views.push_back(view);
     }
     return tree;
 }
