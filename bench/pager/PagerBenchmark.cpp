@@ -16,7 +16,10 @@
 #include <benchmark/benchmark.h>
 #include <cairo-ft.h>
 #include <cairo.h>
+#include <cmath>
+#include <cstdint>
 #include <ft2build.h>
+#include <memory>
 #include <pango/pangocairo.h>
 #include FT_FREETYPE_H
 
@@ -132,12 +135,18 @@ void openPagerOnFiveSolutions(benchmark::State& state) {
 }
 BENCHMARK(openPagerOnFiveSolutions)->Unit(benchmark::kMillisecond);
 
-// The share card of the first solution, filled and laid out as the pager leaves it.
-std::shared_ptr<ShareSolutionView> filledCard() {
+// The share card of the first solution, filled and laid out as the pager leaves it; with
+// `bare`, its parts hidden, so that only the background is drawn.
+std::shared_ptr<ShareSolutionView> filledCard(bool bare = false) {
     PangoTextEngine::install();
     auto card = make<ShareSolutionView>(Rect{{0, 0}, {390, 844}});
     card->fill(problem, "Solutions", solutionLatex);
     card->layoutIfNeeded();
+    if (bare) {
+        for (const auto& part : card->subviews()) {
+            part->setHidden(true);
+        }
+    }
     return card;
 }
 
@@ -148,6 +157,16 @@ void sharePictureRendered(benchmark::State& state) {
     }
 }
 BENCHMARK(sharePictureRendered)->Unit(benchmark::kMillisecond);
+
+// What every picture of the card's size pays whatever it shows: the buffer, the background and
+// the pixels' form.
+void bareCardRendered(benchmark::State& state) {
+    auto card = filledCard(true);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(render(*card, scale));
+    }
+}
+BENCHMARK(bareCardRendered)->Unit(benchmark::kMillisecond);
 
 // The direct drawing -----------------------------------------------------------------------------
 
@@ -208,33 +227,92 @@ void drawText(cairo_t* cairo, PangoLayout* layout, const Label& label, const cha
     pango_cairo_show_layout(cairo, layout);
 }
 
-void sharePictureDrawnDirectly(benchmark::State& state) {
-    auto card = filledCard();
+// The picture in the form an `Image` holds and `render` answers: Cairo's premultiplied
+// native-endian ARGB words become straight R, G, B, A bytes in place. A first pass over a row
+// swaps red and blue and notes whether any pixel is translucent; only such rows pay a second
+// pass that divides the colours by alpha. Built for AVX2 as well where the processor has it.
+#if defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+bool swapRow(std::uint32_t* words, int width) {
+    std::uint32_t translucent = 0;
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t word = words[x];
+        words[x] = (word & 0xff00ff00u) | ((word >> 16) & 0xffu) | ((word & 0xffu) << 16);
+        const std::uint32_t alpha = word >> 24;
+        translucent |= static_cast<std::uint32_t>(alpha != 0 && alpha != 255);
+    }
+    return translucent != 0;
+}
+
+void toStraightRgba(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < cairo_image_surface_get_height(surface); ++y) {
+        unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+        if (!swapRow(reinterpret_cast<std::uint32_t*>(row), width)) {
+            continue;
+        }
+        for (unsigned char* p = row; p != row + static_cast<std::ptrdiff_t>(width) * 4; p += 4) {
+            const unsigned alpha = p[3];
+            if (alpha != 0 && alpha != 255) {
+                for (int c = 0; c < 3; ++c) {
+                    p[c] = static_cast<unsigned char>((p[c] * 255u + alpha / 2) / alpha);
+                }
+            }
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+}
+
+// The card's picture drawn straight with Cairo, Pango and the math font into a buffer of its own,
+// at the size `render` gives it (points times the scale, rounded), in the same straight RGBA
+// bytes.
+void drawCardDirectly(benchmark::State& state, bool bare) {
+    auto card = filledCard(bare);
     const Size size = card->bounds().size;
+    const int width = static_cast<int>(std::lround(size.width * scale));
+    const int height = static_cast<int>(std::lround(size.height * scale));
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
     for (auto _ : state) {
-        cairo_surface_t* surface =
-            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(size.width * scale),
-                                       static_cast<int>(size.height * scale));
+        // The background covers every pixel, so the buffer is not cleared first.
+        const std::unique_ptr<unsigned char[]> pixels(
+            new unsigned char[static_cast<std::size_t>(stride) * height]);
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(
+            pixels.get(), CAIRO_FORMAT_ARGB32, width, height, stride);
         cairo_t* cairo = cairo_create(surface);
         cairo_scale(cairo, scale, scale);
         cairo_set_source_rgb(cairo, 0x0b / 255.0, 0x22 / 255.0, 0x39 / 255.0);
         cairo_paint(cairo);
-        PangoLayout* layout = pango_cairo_create_layout(cairo);
-        drawText(cairo, layout, *card->brandLabel, "Sans Bold 24px", 0, 0xde / 255.0, 0x96 / 255.0,
-                 1);
-        drawFormula(cairo, *card->inputTxt, 0.9);
-        drawText(cairo, layout, *card->solutionTitleTxt, "Sans 17px", 0, 0xf1 / 255.0, 0xc7 / 255.0,
-                 1);
-        drawFormula(cairo, *card->solutionTxt, 1);
-        drawText(cairo, layout, *card->footerLabel, "Sans Medium 13px", 1, 1, 1, 0.6);
-        g_object_unref(layout);
-        cairo_surface_flush(surface);
-        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+        if (!bare) {
+            PangoLayout* layout = pango_cairo_create_layout(cairo);
+            drawText(cairo, layout, *card->brandLabel, "Sans Bold 24px", 0, 0xde / 255.0,
+                     0x96 / 255.0, 1);
+            drawFormula(cairo, *card->inputTxt, 0.9);
+            drawText(cairo, layout, *card->solutionTitleTxt, "Sans 17px", 0, 0xf1 / 255.0,
+                     0xc7 / 255.0, 1);
+            drawFormula(cairo, *card->solutionTxt, 1);
+            drawText(cairo, layout, *card->footerLabel, "Sans Medium 13px", 1, 1, 1, 0.6);
+            g_object_unref(layout);
+        }
+        toStraightRgba(surface);
+        benchmark::DoNotOptimize(pixels.get());
         cairo_destroy(cairo);
         cairo_surface_destroy(surface);
     }
 }
+
+void sharePictureDrawnDirectly(benchmark::State& state) {
+    drawCardDirectly(state, false);
+}
 BENCHMARK(sharePictureDrawnDirectly)->Unit(benchmark::kMillisecond);
+
+void bareCardDrawnDirectly(benchmark::State& state) {
+    drawCardDirectly(state, true);
+}
+BENCHMARK(bareCardDrawnDirectly)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
