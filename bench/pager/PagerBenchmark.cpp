@@ -6,6 +6,7 @@
 #include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubeManager.hpp"
 #include "Velmora/Share/OrmelShareManager.hpp"
 #include "Velmora/Share/ShareSolutionView.hpp"
+#include "bench/support/StraightRgba.hpp"
 #include "system/defaults/UserDefaults.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/Window.hpp"
@@ -17,7 +18,6 @@
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <cmath>
-#include <cstdint>
 #include <ft2build.h>
 #include <memory>
 #include <pango/pangocairo.h>
@@ -227,46 +227,6 @@ void drawText(cairo_t* cairo, PangoLayout* layout, const Label& label, const cha
     pango_cairo_show_layout(cairo, layout);
 }
 
-// The picture in the form an `Image` holds and `render` answers: Cairo's premultiplied
-// native-endian ARGB words become straight R, G, B, A bytes in place. A first pass over a row
-// swaps red and blue and notes whether any pixel is translucent; only such rows pay a second
-// pass that divides the colours by alpha. Built for AVX2 as well where the processor has it.
-#if defined(__x86_64__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-bool swapRow(std::uint32_t* words, int width) {
-    std::uint32_t translucent = 0;
-    for (int x = 0; x < width; ++x) {
-        const std::uint32_t word = words[x];
-        words[x] = (word & 0xff00ff00u) | ((word >> 16) & 0xffu) | ((word & 0xffu) << 16);
-        const std::uint32_t alpha = word >> 24;
-        translucent |= static_cast<std::uint32_t>(alpha != 0 && alpha != 255);
-    }
-    return translucent != 0;
-}
-
-void toStraightRgba(cairo_surface_t* surface) {
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int width = cairo_image_surface_get_width(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < cairo_image_surface_get_height(surface); ++y) {
-        unsigned char* row = data + static_cast<std::ptrdiff_t>(y) * stride;
-        if (!swapRow(reinterpret_cast<std::uint32_t*>(row), width)) {
-            continue;
-        }
-        for (unsigned char* p = row; p != row + static_cast<std::ptrdiff_t>(width) * 4; p += 4) {
-            const unsigned alpha = p[3];
-            if (alpha != 0 && alpha != 255) {
-                for (int c = 0; c < 3; ++c) {
-                    p[c] = static_cast<unsigned char>((p[c] * 255u + alpha / 2) / alpha);
-                }
-            }
-        }
-    }
-    cairo_surface_mark_dirty(surface);
-}
-
 // The card's picture drawn straight with Cairo, Pango and the math font into a buffer of its own,
 // at the size `render` gives it (points times the scale, rounded), in the same straight RGBA
 // bytes.
@@ -297,7 +257,7 @@ void drawCardDirectly(benchmark::State& state, bool bare) {
             drawText(cairo, layout, *card->footerLabel, "Sans Medium 13px", 1, 1, 1, 0.6);
             g_object_unref(layout);
         }
-        toStraightRgba(surface);
+        bench::toStraightRgba(surface);
         benchmark::DoNotOptimize(pixels.get());
         cairo_destroy(cairo);
         cairo_surface_destroy(surface);
