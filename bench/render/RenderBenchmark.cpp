@@ -2,17 +2,15 @@
 // libraries: render(view) of a phone-sized screen of 200 views at scale 3 beside the same
 // rounded rectangles and borders drawn with Cairo calls, and the decoding of a 12-megapixel
 // JPEG beside plain libjpeg code writing the same RGBA rows into the same kind of buffer.
+#include "bench/support/DirectJpeg.hpp"
 #include "bench/support/StraightRgba.hpp"
 #include "system/ui/View.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
 #include "system/ui/graphics/ViewRenderer.hpp"
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <cmath>
-#include <cstdio>
-#include <jpeglib.h>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -137,36 +135,11 @@ void decodeWithImageCodec(benchmark::State& state) {
     }
 }
 
-// Plain libjpeg code decoding into RGBA rows (alpha 255), the pixels an `Image` holds, the
-// other settings left at their defaults as the decoder leaves them too. Like the decoder, it
-// reads 16 rows a call into the kind of buffer an `Image` keeps, which is not zeroed first and
-// at this size is mapped on a 2 MiB boundary with huge-page advice.
+// Plain libjpeg code doing the decoder's job the decoder's way.
 void decodeWithLibjpeg(benchmark::State& state) {
     const auto& data = photo();
     for (auto _ : state) {
-        jpeg_decompress_struct info{};
-        jpeg_error_mgr errors{};
-        info.err = jpeg_std_error(&errors);
-        jpeg_create_decompress(&info);
-        jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
-        jpeg_read_header(&info, TRUE);
-        info.out_color_space = JCS_EXT_RGBA;
-        jpeg_start_decompress(&info);
-        const std::size_t stride = std::size_t{info.output_width} * 4;
-        ImagePixels pixels(stride * info.output_height);
-        constexpr JDIMENSION batch = 16;
-        JSAMPROW rows[batch];
-        while (info.output_scanline < info.output_height) {
-            const JDIMENSION first = info.output_scanline;
-            const JDIMENSION count = std::min(batch, info.output_height - first);
-            for (JDIMENSION i = 0; i < count; ++i) {
-                rows[i] = pixels.data() + (first + i) * stride;
-            }
-            jpeg_read_scanlines(&info, rows, count);
-        }
-        jpeg_finish_decompress(&info);
-        jpeg_destroy_decompress(&info);
-        benchmark::DoNotOptimize(pixels.data());
+        benchmark::DoNotOptimize(bench::decodeJpegDirectly(data));
     }
 }
 
