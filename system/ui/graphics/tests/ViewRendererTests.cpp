@@ -100,6 +100,16 @@ std::shared_ptr<View> textView(double offset) {
     return view;
 }
 
+// The square view cut to the circle inside it by a shape layer as its mask.
+std::shared_ptr<View> circleMasked(std::shared_ptr<View> view) {
+    const Rect bounds = view->bounds();
+    auto mask = make<ShapeLayer>();
+    mask->setFrame(bounds);
+    mask->setPath(BezierPath::roundedRect(bounds, bounds.width() / 2));
+    view->layer()->setMask(mask);
+    return view;
+}
+
 std::shared_ptr<Layer> filledLayer(Rect frame, const Color& color) {
     auto layer = make<Layer>();
     layer->setFrame(frame);
@@ -326,14 +336,7 @@ TEST(ViewRendererTests, ProbesOfWhatEachKindDraws) {
          },
          {{{25, 15}, redPixel}, {{25, 35}, bluePixel}, {{25, 45}, clearPixel}}},
         {"mask: only the inside of the mask's path is drawn",
-         [] {
-             auto view = box(Rect{{0, 0}, {40, 40}}, red);
-             auto mask = make<ShapeLayer>();
-             mask->setFrame(Rect{{0, 0}, {40, 40}});
-             mask->setPath(BezierPath::roundedRect(Rect{{0, 0}, {40, 40}}, 20));
-             view->layer()->setMask(mask);
-             return view;
-         },
+         [] { return circleMasked(box(Rect{{0, 0}, {40, 40}}, red)); },
          {{{2, 2}, clearPixel}, {{20, 20}, redPixel}, {{20, 1}, redPixel}}},
         {"shape layer stroke: the line is drawn, the inside is not filled",
          [] {
@@ -507,14 +510,7 @@ TEST(ViewRendererTests, OnlyAPictureItsBackgroundCoversStartsUncleared) {
          {20.1, 10},
          halfBluePixel},
         {"mask: outside it stays clear",
-         [] {
-             auto view = box(Rect{{0, 0}, {20, 20}}, blue);
-             auto mask = make<ShapeLayer>();
-             mask->setFrame(Rect{{0, 0}, {20, 20}});
-             mask->setPath(BezierPath::roundedRect(Rect{{0, 0}, {20, 20}}, 10));
-             view->layer()->setMask(mask);
-             return view;
-         },
+         [] { return circleMasked(box(Rect{{0, 0}, {20, 20}}, blue)); },
          {0.5, 0.5},
          clearPixel},
     };
