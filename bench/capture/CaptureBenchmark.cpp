@@ -4,6 +4,7 @@
 // are cut to the viewfinder's rectangle of interest, turned upright, shrunk to fit 1024 × 1024
 // and encoded as JPEG of quality 95.
 #include "Velmora/Capture/CapturedPhoto.hpp"
+#include "bench/support/DirectJpeg.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
 
 #include <benchmark/benchmark.h>
@@ -84,28 +85,15 @@ void appShutterToUpload(benchmark::State& state) {
     }
 }
 
-// The same work directly: libjpeg decodes into RGBA rows, a loop cuts the stored rows and turns
-// them upright (orientation 6: stored column x becomes shown row x), Cairo scales the result
-// with its good filter, libjpeg encodes it.
+// The same work directly: libjpeg decodes into RGBA rows (16 a call, into the kind of buffer an
+// `Image` keeps, as the app's decoder does), a loop cuts the stored rows and turns them upright
+// (orientation 6: stored column x becomes shown row x), Cairo scales the result with its good
+// filter, libjpeg encodes it.
 std::vector<std::uint8_t> directShutterToUpload() {
-    const auto& data = phonePhoto();
-    jpeg_decompress_struct in{};
-    jpeg_error_mgr errors{};
-    in.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&in);
-    jpeg_mem_src(&in, data.data(), static_cast<unsigned long>(data.size()));
-    jpeg_read_header(&in, TRUE);
-    in.out_color_space = JCS_EXT_RGBA;
-    jpeg_start_decompress(&in);
-    const int w = int(in.output_width);
-    const int h = int(in.output_height);
-    std::vector<std::uint8_t> stored(std::size_t(w) * h * 4);
-    while (in.output_scanline < in.output_height) {
-        JSAMPROW row = &stored[std::size_t(in.output_scanline) * w * 4];
-        jpeg_read_scanlines(&in, &row, 1);
-    }
-    jpeg_finish_decompress(&in);
-    jpeg_destroy_decompress(&in);
+    const bench::DirectPicture picture = bench::decodeJpegDirectly(phonePhoto());
+    const std::uint8_t* stored = picture.pixels.data();
+    const int w = picture.width;
+    const int h = picture.height;
 
     const int cx = int(std::lround(rectOfInterest.minX() * w));
     const int cy = int(std::lround(rectOfInterest.minY() * h));

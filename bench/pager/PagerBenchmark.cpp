@@ -6,6 +6,7 @@
 #include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubeManager.hpp"
 #include "Velmora/Share/OrmelShareManager.hpp"
 #include "Velmora/Share/ShareSolutionView.hpp"
+#include "bench/support/StraightRgba.hpp"
 #include "system/defaults/UserDefaults.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/Window.hpp"
@@ -16,7 +17,9 @@
 #include <benchmark/benchmark.h>
 #include <cairo-ft.h>
 #include <cairo.h>
+#include <cmath>
 #include <ft2build.h>
+#include <memory>
 #include <pango/pangocairo.h>
 #include FT_FREETYPE_H
 
@@ -132,12 +135,18 @@ void openPagerOnFiveSolutions(benchmark::State& state) {
 }
 BENCHMARK(openPagerOnFiveSolutions)->Unit(benchmark::kMillisecond);
 
-// The share card of the first solution, filled and laid out as the pager leaves it.
-std::shared_ptr<ShareSolutionView> filledCard() {
+// The share card of the first solution, filled and laid out as the pager leaves it; with
+// `bare`, its parts hidden, so that only the background is drawn.
+std::shared_ptr<ShareSolutionView> filledCard(bool bare = false) {
     PangoTextEngine::install();
     auto card = make<ShareSolutionView>(Rect{{0, 0}, {390, 844}});
     card->fill(problem, "Solutions", solutionLatex);
     card->layoutIfNeeded();
+    if (bare) {
+        for (const auto& part : card->subviews()) {
+            part->setHidden(true);
+        }
+    }
     return card;
 }
 
@@ -148,6 +157,16 @@ void sharePictureRendered(benchmark::State& state) {
     }
 }
 BENCHMARK(sharePictureRendered)->Unit(benchmark::kMillisecond);
+
+// What every picture of the card's size pays whatever it shows: the buffer, the background and
+// the pixels' form.
+void bareCardRendered(benchmark::State& state) {
+    auto card = filledCard(true);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(render(*card, scale));
+    }
+}
+BENCHMARK(bareCardRendered)->Unit(benchmark::kMillisecond);
 
 // The direct drawing -----------------------------------------------------------------------------
 
@@ -208,33 +227,57 @@ void drawText(cairo_t* cairo, PangoLayout* layout, const Label& label, const cha
     pango_cairo_show_layout(cairo, layout);
 }
 
-void sharePictureDrawnDirectly(benchmark::State& state) {
-    auto card = filledCard();
+// The card's picture drawn straight with Cairo, Pango and the math font into a buffer of its own,
+// at the size `render` gives it (points times the scale, rounded), in the same straight RGBA
+// bytes.
+void drawCardDirectly(benchmark::State& state, bool bare) {
+    auto card = filledCard(bare);
     const Size size = card->bounds().size;
+    const int width = static_cast<int>(std::lround(size.width * scale));
+    const int height = static_cast<int>(std::lround(size.height * scale));
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
+    // One Pango context and layout for every picture, brought up to each picture's context.
+    PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    PangoLayout* layout = pango_layout_new(context);
     for (auto _ : state) {
-        cairo_surface_t* surface =
-            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(size.width * scale),
-                                       static_cast<int>(size.height * scale));
+        // The background covers every pixel, so the buffer is not cleared first.
+        const std::unique_ptr<unsigned char[]> pixels(
+            new unsigned char[static_cast<std::size_t>(stride) * height]);
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(
+            pixels.get(), CAIRO_FORMAT_ARGB32, width, height, stride);
         cairo_t* cairo = cairo_create(surface);
         cairo_scale(cairo, scale, scale);
         cairo_set_source_rgb(cairo, 0x0b / 255.0, 0x22 / 255.0, 0x39 / 255.0);
         cairo_paint(cairo);
-        PangoLayout* layout = pango_cairo_create_layout(cairo);
-        drawText(cairo, layout, *card->brandLabel, "Sans Bold 24px", 0, 0xde / 255.0, 0x96 / 255.0,
-                 1);
-        drawFormula(cairo, *card->inputTxt, 0.9);
-        drawText(cairo, layout, *card->solutionTitleTxt, "Sans 17px", 0, 0xf1 / 255.0, 0xc7 / 255.0,
-                 1);
-        drawFormula(cairo, *card->solutionTxt, 1);
-        drawText(cairo, layout, *card->footerLabel, "Sans Medium 13px", 1, 1, 1, 0.6);
-        g_object_unref(layout);
-        cairo_surface_flush(surface);
-        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+        if (!bare) {
+            pango_cairo_update_context(cairo, context);
+            pango_layout_context_changed(layout);
+            drawText(cairo, layout, *card->brandLabel, "Sans Bold 24px", 0, 0xde / 255.0,
+                     0x96 / 255.0, 1);
+            drawFormula(cairo, *card->inputTxt, 0.9);
+            drawText(cairo, layout, *card->solutionTitleTxt, "Sans 17px", 0, 0xf1 / 255.0,
+                     0xc7 / 255.0, 1);
+            drawFormula(cairo, *card->solutionTxt, 1);
+            drawText(cairo, layout, *card->footerLabel, "Sans Medium 13px", 1, 1, 1, 0.6);
+        }
+        bench::toStraightRgba(surface);
+        benchmark::DoNotOptimize(pixels.get());
         cairo_destroy(cairo);
         cairo_surface_destroy(surface);
     }
+    g_object_unref(layout);
+    g_object_unref(context);
+}
+
+void sharePictureDrawnDirectly(benchmark::State& state) {
+    drawCardDirectly(state, false);
 }
 BENCHMARK(sharePictureDrawnDirectly)->Unit(benchmark::kMillisecond);
+
+void bareCardDrawnDirectly(benchmark::State& state) {
+    drawCardDirectly(state, true);
+}
+BENCHMARK(bareCardDrawnDirectly)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,7 +1,9 @@
 // The renderer and the JPEG reader beside the same work written directly against their
 // libraries: render(view) of a phone-sized screen of 200 views at scale 3 beside the same
 // rounded rectangles and borders drawn with Cairo calls, and the decoding of a 12-megapixel
-// JPEG beside plain libjpeg code as djpeg runs it and as it runs writing RGBA.
+// JPEG beside plain libjpeg code writing the same RGBA rows into the same kind of buffer.
+#include "bench/support/DirectJpeg.hpp"
+#include "bench/support/StraightRgba.hpp"
 #include "system/ui/View.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
 #include "system/ui/graphics/ViewRenderer.hpp"
@@ -9,8 +11,6 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <cmath>
-#include <cstdio>
-#include <jpeglib.h>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -69,12 +69,19 @@ void renderViews(benchmark::State& state) {
     }
 }
 
-// The same drawing left in Cairo's premultiplied native-endian words, where render(view) also
-// turns them into the straight R, G, B, A bytes an `Image` holds.
+// The same drawing straight with Cairo into a buffer of its own, ending in the same straight
+// R, G, B, A bytes `render` answers. The white screen covers every pixel, so the buffer is not
+// cleared first.
 void drawWithCairo(benchmark::State& state) {
     const std::vector<Card> all = cards();
+    constexpr int width = 1170;
+    constexpr int height = 2532;
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
     for (auto _ : state) {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1170, 2532);
+        const std::unique_ptr<unsigned char[]> pixels(
+            new unsigned char[static_cast<std::size_t>(stride) * height]);
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(
+            pixels.get(), CAIRO_FORMAT_ARGB32, width, height, stride);
         cairo_t* cairo = cairo_create(surface);
         cairo_scale(cairo, 3, 3);
         cairo_set_source_rgb(cairo, 1, 1, 1);
@@ -95,8 +102,8 @@ void drawWithCairo(benchmark::State& state) {
             }
         }
         cairo_destroy(cairo);
-        cairo_surface_flush(surface);
-        benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
+        bench::toStraightRgba(surface);
+        benchmark::DoNotOptimize(pixels.get());
         cairo_surface_destroy(surface);
     }
 }
@@ -128,38 +135,18 @@ void decodeWithImageCodec(benchmark::State& state) {
     }
 }
 
-// Plain libjpeg code decoding into rows of `colorSpace`, the other settings left at their
-// defaults as the decoder leaves them too, into memory that, like the decoder's own, is not
-// zeroed first. RGB is what djpeg writes; RGBA (alpha 255) is what an `Image` holds, so only
-// that one does the same work as the decoder.
-void decodeWithLibjpeg(benchmark::State& state, J_COLOR_SPACE colorSpace) {
+// Plain libjpeg code doing the decoder's job the decoder's way.
+void decodeWithLibjpeg(benchmark::State& state) {
     const auto& data = photo();
     for (auto _ : state) {
-        jpeg_decompress_struct info{};
-        jpeg_error_mgr errors{};
-        info.err = jpeg_std_error(&errors);
-        jpeg_create_decompress(&info);
-        jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
-        jpeg_read_header(&info, TRUE);
-        info.out_color_space = colorSpace;
-        jpeg_start_decompress(&info);
-        const std::size_t stride = std::size_t{info.output_width} * info.output_components;
-        const std::unique_ptr<std::uint8_t[]> pixels(new std::uint8_t[stride * info.output_height]);
-        while (info.output_scanline < info.output_height) {
-            JSAMPROW row = pixels.get() + std::size_t{info.output_scanline} * stride;
-            jpeg_read_scanlines(&info, &row, 1);
-        }
-        jpeg_finish_decompress(&info);
-        jpeg_destroy_decompress(&info);
-        benchmark::DoNotOptimize(pixels.get());
+        benchmark::DoNotOptimize(bench::decodeJpegDirectly(data));
     }
 }
 
 BENCHMARK(renderViews)->Unit(benchmark::kMillisecond);
 BENCHMARK(drawWithCairo)->Unit(benchmark::kMillisecond);
 BENCHMARK(decodeWithImageCodec)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(decodeWithLibjpeg, rgb, JCS_RGB)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(decodeWithLibjpeg, rgba, JCS_EXT_RGBA)->Unit(benchmark::kMillisecond);
+BENCHMARK(decodeWithLibjpeg)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

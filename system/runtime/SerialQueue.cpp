@@ -4,7 +4,21 @@
 #include "system/runtime/JobFailure.hpp"
 #include "system/runtime/ScopedBlockingCall.hpp"
 
+#include <algorithm>
+#include <chrono>
+#include <iterator>
+
 namespace sys {
+
+namespace {
+
+// How long a drain keeps its pool thread while jobs keep coming.
+constexpr std::chrono::microseconds drainShare{500};
+// The most entries the storage of a batch keeps for the next burst (about a megabyte): a
+// storage this big is mapped afresh by the allocator, and faulting it in costs more than the jobs.
+constexpr std::size_t keptBatchCapacity = 16384;
+
+} // namespace
 
 SerialQueue::SerialQueue(std::string label, Executor& target)
     : label_(std::move(label))
@@ -41,7 +55,8 @@ bool SerialQueue::passOnLocked() {
         return false;
     }
     if (Turn* next = jobs_.front().turn) {
-        jobs_.pop_front();
+        jobs_.erase(jobs_.begin());
+        --turns_;
         next->mine = true;
         next->granted.notify_one();
         return false;
@@ -49,31 +64,47 @@ bool SerialQueue::passOnLocked() {
     return true;
 }
 
+bool SerialQueue::takeBatchLocked() {
+    if (turns_ == 0) {
+        running_.swap(jobs_);
+    } else {
+        const auto end = std::find_if(jobs_.begin(), jobs_.end(),
+                                      [](const Entry& entry) { return entry.turn != nullptr; });
+        running_.assign(std::make_move_iterator(jobs_.begin()), std::make_move_iterator(end));
+        jobs_.erase(jobs_.begin(), end);
+    }
+    return !running_.empty();
+}
+
 void SerialQueue::drain() {
-    // The jobs up to the next waiting `sync` caller.
-    std::deque<Job> batch;
-    {
-        std::lock_guard lock(mutex_);
-        while (!jobs_.empty() && !jobs_.front().turn) {
-            batch.push_back(std::move(jobs_.front().job));
-            jobs_.pop_front();
+    // Jobs posted while a batch runs are taken as the next batch on the same thread, without
+    // a trip through the target's line and the wake-up of another of its threads, until the
+    // drain has had its share of the thread: then it goes to the back of the target's line so
+    // that other work gets a turn.
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_lock lock(mutex_);
+    while (takeBatchLocked()) {
+        lock.unlock();
+        {
+            detail::CurrentExecutorScope scope(this);
+            for (Entry& entry : running_) {
+                runReportingFailure(label_, entry.job);
+                entry.job.reset();
+            }
+        }
+        running_.clear();
+        if (running_.capacity() > keptBatchCapacity) {
+            std::vector<Entry>().swap(running_); // a burst's storage is not kept for ever
+        }
+        const bool shareUsed = std::chrono::steady_clock::now() - start >= drainShare;
+        lock.lock();
+        if (shareUsed) {
+            break;
         }
     }
-    {
-        detail::CurrentExecutorScope scope(this);
-        for (Job& job : batch) {
-            runReportingFailure(label_, job);
-            job.reset();
-        }
-    }
-    batch.clear();
-    bool more;
-    {
-        std::lock_guard lock(mutex_);
-        more = passOnLocked();
-    }
+    const bool more = passOnLocked();
+    lock.unlock();
     if (more) {
-        // Go to the back of the pool's line so other work gets a turn.
         target_.post([this] { drain(); });
     }
 }
@@ -86,6 +117,7 @@ void SerialQueue::waitForTurn() {
     }
     Turn turn;
     jobs_.push_back({Job(), &turn});
+    ++turns_;
     ScopedBlockingCall blocking;
     turn.granted.wait(lock, [&turn] { return turn.mine; });
 }

@@ -6,10 +6,10 @@
 #include "system/runtime/ThreadPool.hpp"
 
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace sys {
 
@@ -55,6 +55,9 @@ private:
     };
 
     void drain();
+    /// With the lock held, by the drain: moves the jobs up to the next waiting `sync` caller
+    /// into `running_`, the whole line at once when no caller waits; false when there are none.
+    bool takeBatchLocked();
     void waitForTurn();
     void leaveTurn();
     /// With the lock held, by the owner of the queue that is done: hands the queue to the next
@@ -66,8 +69,12 @@ private:
     Executor& target_;
     std::mutex mutex_;
     std::condition_variable idle_;
-    std::deque<Entry> jobs_;
+    std::vector<Entry> jobs_;
+    std::size_t turns_ = 0;  // `sync` callers waiting in `jobs_`
     bool scheduled_ = false; // some thread owns the queue: a drain or a `sync` caller
+    // The batch the drain runs, touched only by the queue's owner. It trades storage with
+    // `jobs_`, so that a steady stream of jobs allocates nothing once both have grown.
+    std::vector<Entry> running_;
 };
 
 template <class F>

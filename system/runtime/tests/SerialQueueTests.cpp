@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
@@ -132,6 +133,26 @@ TEST(SerialQueueTest, SyncWaitsForTheJobsPostedBeforeItAndAnswersItsValue) {
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     EXPECT_THROW(queue.sync([]() -> int { throw std::runtime_error("boom"); }), std::runtime_error);
     EXPECT_EQ(queue.sync([] { return 5; }), 5); // the queue goes on after a throwing sync
+}
+
+// A queue whose jobs never run dry keeps its pool's only thread for a while only: then other
+// work waiting on the pool gets a turn.
+TEST(SerialQueueTest, AQueueThatNeverRunsDryLetsOtherPoolWorkRun) {
+    std::atomic<bool> stop{false};
+    std::function<void()> again;
+    std::promise<void> otherRan;
+    sys::ThreadPool pool(1);
+    sys::SerialQueue queue("test.flood", pool);
+    again = [&] {
+        if (!stop) {
+            queue.post(again);
+        }
+    };
+    queue.post(again);
+    pool.post([&] { otherRan.set_value(); });
+    const bool ran = otherRan.get_future().wait_for(10s) == std::future_status::ready;
+    stop = true;
+    EXPECT_TRUE(ran) << "the pool's other job did not run while the queue had jobs";
 }
 
 TEST(SerialQueueTest, GlobalQueueRunsJobsConcurrently) {

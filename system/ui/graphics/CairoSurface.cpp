@@ -79,8 +79,10 @@ VELMORA_PIXEL_LOOP void premultiplyToArgb(const std::uint8_t* source, std::uint3
 
 } // namespace
 
-CairoSurface::CairoSurface(int width, int height)
-    : CairoSurface(width, height, ImagePixels(byteCount(width, height), 0)) {}
+CairoSurface::CairoSurface(int width, int height, Start start)
+    : CairoSurface(width, height,
+                   start == Start::transparent ? ImagePixels(byteCount(width, height), 0)
+                                               : ImagePixels(byteCount(width, height))) {}
 
 CairoSurface::CairoSurface(const Image& image)
     // Every pixel is written below, so the buffer is not cleared first.

@@ -10,9 +10,13 @@ namespace sys::ui {
 
 class CairoSurface {
 public:
-    // A transparent surface of the size in pixels, drawing into a buffer of its own that
-    // `takePixels` turns into an image's pixels in place.
-    CairoSurface(int width, int height);
+    // How a new surface's pixels start: transparent, or left as the memory held them, for
+    // drawing that paints every pixel opaquely anyway.
+    enum class Start { transparent, unset };
+
+    // A surface of the size in pixels, drawing into a buffer of its own that `takePixels`
+    // turns into an image's pixels in place.
+    CairoSurface(int width, int height, Start start = Start::transparent);
     // The stored pixels of `image` (its orientation not applied).
     explicit CairoSurface(const Image& image);
     ~CairoSurface();

@@ -224,8 +224,15 @@ void DrawingContext::drawImage(const Image& image, const Rect& rect, double alph
 
 void DrawingContext::drawText(const AttributedString& text, const Font& font, Point origin,
                               const TextContainer& container, const Color& color) {
-    PangoTextEngine::shared()->impl().draw(impl_.cairo, text, font, container, origin, color,
-                                           impl_.dark);
+    PangoTextEngine::shared()->impl().draw(impl_.cairo, text, font, container, origin, std::nullopt,
+                                           color, impl_.dark);
+}
+
+void DrawingContext::drawTextCentred(const AttributedString& text, const Font& font, Point origin,
+                                     double height, const TextContainer& container,
+                                     const Color& color) {
+    PangoTextEngine::shared()->impl().draw(impl_.cairo, text, font, container, origin, height,
+                                           color, impl_.dark);
 }
 
 void DrawingContext::drawTransparencyGroup(double alpha, const std::function<void()>& body) {
@@ -245,12 +252,21 @@ ImageRenderer::ImageRenderer(Size size, double scale, bool dark)
     , dark_(dark) {}
 
 Image ImageRenderer::image(const std::function<void(DrawingContext&)>& actions) const {
+    return draw(actions, true);
+}
+
+Image ImageRenderer::opaqueImage(const std::function<void(DrawingContext&)>& actions) const {
+    return draw(actions, false);
+}
+
+Image ImageRenderer::draw(const std::function<void(DrawingContext&)>& actions, bool cleared) const {
     const int width = std::max(0, static_cast<int>(std::lround(size_.width * scale_)));
     const int height = std::max(0, static_cast<int>(std::lround(size_.height * scale_)));
     if (width == 0 || height == 0) {
         return Image(size_, scale_);
     }
-    CairoSurface surface(width, height);
+    CairoSurface surface(width, height,
+                         cleared ? CairoSurface::Start::transparent : CairoSurface::Start::unset);
     cairo_t* cairo = cairo_create(surface.get());
     cairo_scale(cairo, scale_, scale_);
     DrawingContext::Impl impl{cairo, dark_};

@@ -49,6 +49,9 @@ public:
     // Text laid out by the live text engine in `container`, its top-left corner at `origin`.
     void drawText(const AttributedString& text, const Font& font, Point origin,
                   const TextContainer& container, const Color& color);
+    // The same text centred vertically in a box `height` tall whose top-left corner is `origin`.
+    void drawTextCentred(const AttributedString& text, const Font& font, Point origin,
+                         double height, const TextContainer& container, const Color& color);
     // Draws what `body` draws as one group, then composes the group with `alpha`.
     void drawTransparencyGroup(double alpha, const std::function<void()>& body);
 
@@ -64,8 +67,13 @@ class ImageRenderer {
 public:
     ImageRenderer(Size size, double scale, bool dark = false);
     Image image(const std::function<void(DrawingContext&)>& actions) const;
+    // For actions that paint every pixel opaquely: the image's buffer is not cleared first,
+    // so whatever they leave unpainted holds what the memory held.
+    Image opaqueImage(const std::function<void(DrawingContext&)>& actions) const;
 
 private:
+    Image draw(const std::function<void(DrawingContext&)>& actions, bool cleared) const;
+
     Size size_;
     double scale_;
     bool dark_;

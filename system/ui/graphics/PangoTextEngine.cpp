@@ -377,10 +377,14 @@ std::optional<std::size_t> PangoTextEngine::Impl::characterIndex(const Attribute
 }
 
 void PangoTextEngine::Impl::draw(cairo_t* cairo, const AttributedString& text, const Font& font,
-                                 const TextContainer& container, Point origin, const Color& color,
+                                 const TextContainer& container, Point origin,
+                                 std::optional<double> centringHeight, const Color& color,
                                  bool dark) const {
     std::lock_guard lock(mutex_);
     const Built built = build(text, font, container, dark);
+    if (centringHeight) {
+        origin.y += (*centringHeight - built.result.size.height) / 2;
+    }
     const auto c = color.resolved(dark).rgba();
     cairo_save(cairo);
     cairo_set_source_rgba(cairo, c.red, c.green, c.blue, c.alpha);

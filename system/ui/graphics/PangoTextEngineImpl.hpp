@@ -22,10 +22,12 @@ public:
                       const TextContainer& container) const;
     std::optional<std::size_t> characterIndex(const AttributedString& text, const Font& font,
                                               const TextContainer& container, Point point) const;
-    // Draws the laid-out text with its top-left corner at `origin`, in `color` where the text
+    // Draws the laid-out text with its top-left corner at `origin`, moved down by half of what
+    // `centringHeight` leaves beside the text's height when given, in `color` where the text
     // has no colour of its own; colours resolved for the dark style when `dark`.
     void draw(cairo_t* cairo, const AttributedString& text, const Font& font,
-              const TextContainer& container, Point origin, const Color& color, bool dark) const;
+              const TextContainer& container, Point origin, std::optional<double> centringHeight,
+              const Color& color, bool dark) const;
 
 private:
     struct Built;

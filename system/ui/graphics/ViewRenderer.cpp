@@ -10,7 +10,6 @@
 #include "system/ui/TextField.hpp"
 #include "system/ui/TextView.hpp"
 #include "system/ui/graphics/DrawingContextImpl.hpp"
-#include "system/ui/graphics/PangoTextEngine.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -343,11 +342,10 @@ void drawLabel(const Label& label, DrawingContext& context) {
         content = scaledText(content, font, shown.pointSize() / font.pointSize());
     }
     const TextContainer container{bounds.width, label.numberOfLines(), label.lineBreakMode()};
-    const TextLayout layout = PangoTextEngine::shared()->layout(content, shown, container);
     // A disabled label dims all its text, runs with colours of their own included.
     context.drawTransparencyGroup(label.isEnabled() ? 1 : 0.35, [&] {
-        context.drawText(content, shown, Point{0, (bounds.height - layout.size.height) / 2},
-                         container, label.textColor());
+        context.drawTextCentred(content, shown, Point{0, 0}, bounds.height, container,
+                                label.textColor());
     });
 }
 
@@ -407,10 +405,8 @@ void drawTextField(const TextField& field, DrawingContext& context) {
     const AttributedString text = withParagraphDefaults(
         AttributedString(shown), field.textAlignment(), LineBreakMode::byClipping);
     const TextContainer container{bounds.width - 2 * inset, 1, LineBreakMode::byClipping};
-    const TextLayout layout = PangoTextEngine::shared()->layout(text, field.font(), container);
     const Color color = showsPlaceholder ? Color::sRGB(0.24, 0.24, 0.26, 0.3) : field.textColor();
-    context.drawText(text, field.font(), Point{inset, (bounds.height - layout.size.height) / 2},
-                     container, color);
+    context.drawTextCentred(text, field.font(), Point{inset, 0}, bounds.height, container, color);
 }
 
 void drawTextView(const TextView& view, DrawingContext& context) {
@@ -523,6 +519,24 @@ void drawView(const View& view, DrawingContext& context, bool positioned) {
     context.restoreState();
 }
 
+// Whether the view's own background paints every pixel of its picture at `scale` opaquely
+// (`drawView` starts with it), so that the picture's buffer need not be cleared first: a
+// visible, fully opaque view without a mask, whose square-cornered background (its layer's
+// bounds, from the picture's corner) reaches past the last row and column of pixels.
+bool paintsEveryPixel(const View& view, double scale) {
+    const Layer& layer = *view.layer();
+    const Rect bounds = layer.bounds();
+    const bool dark = view.traitCollection().userInterfaceStyle == UserInterfaceStyle::dark;
+    const auto background = layer.backgroundColor();
+    const bool roundsCorners = layer.cornerRadius() > 0 && layer.maskedCorners() != 0;
+    const auto covers = [scale](double length) {
+        return length * scale >= static_cast<double>(std::lround(length * scale));
+    };
+    return !view.isHidden() && view.alpha() >= 1 && layer.opacity() >= 1 && !layer.mask() &&
+           background && background->resolved(dark).rgba().alpha >= 1 && !roundsCorners &&
+           covers(bounds.width()) && covers(bounds.height());
+}
+
 } // namespace
 
 void drawLayer(const Layer& layer, DrawingContext& context) {
@@ -536,9 +550,9 @@ void drawViewHierarchy(const View& view, DrawingContext& context) {
 Image render(View& view, double scale) {
     view.layoutIfNeeded();
     const double drawnScale = scale > 0 ? scale : Screen::main().scale();
-    return ImageRenderer(view.bounds().size, drawnScale).image([&](DrawingContext& context) {
-        drawViewHierarchy(view, context);
-    });
+    const ImageRenderer renderer(view.bounds().size, drawnScale);
+    const auto draw = [&](DrawingContext& context) { drawViewHierarchy(view, context); };
+    return paintsEveryPixel(view, drawnScale) ? renderer.opaqueImage(draw) : renderer.image(draw);
 }
 
 } // namespace sys::ui

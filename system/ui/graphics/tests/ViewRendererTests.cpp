@@ -100,6 +100,16 @@ std::shared_ptr<View> textView(double offset) {
     return view;
 }
 
+// The square view cut to the circle inside it by a shape layer as its mask.
+std::shared_ptr<View> circleMasked(std::shared_ptr<View> view) {
+    const Rect bounds = view->bounds();
+    auto mask = make<ShapeLayer>();
+    mask->setFrame(bounds);
+    mask->setPath(BezierPath::roundedRect(bounds, bounds.width() / 2));
+    view->layer()->setMask(mask);
+    return view;
+}
+
 std::shared_ptr<Layer> filledLayer(Rect frame, const Color& color) {
     auto layer = make<Layer>();
     layer->setFrame(frame);
@@ -340,14 +350,7 @@ TEST(ViewRendererTests, ProbesOfWhatEachKindDraws) {
          },
          {{{25, 15}, redPixel}, {{25, 35}, bluePixel}, {{25, 45}, clearPixel}}},
         {"mask: only the inside of the mask's path is drawn",
-         [] {
-             auto view = box(Rect{{0, 0}, {40, 40}}, red);
-             auto mask = make<ShapeLayer>();
-             mask->setFrame(Rect{{0, 0}, {40, 40}});
-             mask->setPath(BezierPath::roundedRect(Rect{{0, 0}, {40, 40}}, 20));
-             view->layer()->setMask(mask);
-             return view;
-         },
+         [] { return circleMasked(box(Rect{{0, 0}, {40, 40}}, red)); },
          {{{2, 2}, clearPixel}, {{20, 20}, redPixel}, {{20, 1}, redPixel}}},
         {"shape layer stroke: the line is drawn, the inside is not filled",
          [] {
@@ -460,6 +463,81 @@ TEST(ViewRendererTests, ProbesOfWhatEachKindDraws) {
                 << "at " << e.point.x << "," << e.point.y << ": " << actual[0] << " " << actual[1]
                 << " " << actual[2] << " " << actual[3];
         }
+    }
+}
+
+// A picture whose background paints every pixel opaquely starts from an uncleared buffer; every
+// other one starts clear. Each case is rendered right after an opaque red picture of its size
+// has been dropped, so that an uncleared buffer would likely show that red.
+TEST(ViewRendererTests, OnlyAPictureItsBackgroundCoversStartsUncleared) {
+    const Color halfBlue = Color::sRGB(0, 0, 1, 0.5);
+    constexpr Rgba halfBluePixel{0, 0, 255, 128};
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<View>()> make;
+        Point point;
+        Rgba rgba;
+    };
+    const Case cases[] = {
+        {"opaque square background: its colour to the last pixel",
+         [] { return box(Rect{{0, 0}, {20, 20}}, blue); },
+         {19.75, 19.75},
+         bluePixel},
+        {"rounded corners: the corner stays clear",
+         [] {
+             auto view = box(Rect{{0, 0}, {20, 20}}, blue);
+             view->layer()->setCornerRadius(8);
+             return view;
+         },
+         {0, 0},
+         clearPixel},
+        {"translucent background",
+         [&] { return box(Rect{{0, 0}, {20, 20}}, halfBlue); },
+         {10, 10},
+         halfBluePixel},
+        {"translucent only in the dark",
+         [&] {
+             auto view = box(Rect{{0, 0}, {20, 20}}, Color::dynamic(blue, halfBlue));
+             view->setOverrideUserInterfaceStyle(UserInterfaceStyle::dark);
+             return view;
+         },
+         {10, 10},
+         halfBluePixel},
+        {"half-transparent view",
+         [] {
+             auto view = box(Rect{{0, 0}, {20, 20}}, blue);
+             view->setAlpha(0.5);
+             return view;
+         },
+         {10, 10},
+         halfBluePixel},
+        {"hidden view",
+         [] {
+             auto view = box(Rect{{0, 0}, {20, 20}}, blue);
+             view->setHidden(true);
+             return view;
+         },
+         {10, 10},
+         clearPixel},
+        {"width ending halfway into the last column of pixels",
+         [] { return box(Rect{{0, 0}, {20.25, 20}}, blue); },
+         {20.1, 10},
+         halfBluePixel},
+        {"mask: outside it stays clear",
+         [] { return circleMasked(box(Rect{{0, 0}, {20, 20}}, blue)); },
+         {0.5, 0.5},
+         clearPixel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::shared_ptr<View> view = c.make();
+        {
+            auto dirty = box(Rect{{0, 0}, view->bounds().size}, red);
+            EXPECT_EQ(probe(render(*dirty, 2), 10, 10), redPixel);
+        }
+        const Rgba actual = probe(render(*view, 2), c.point.x, c.point.y);
+        EXPECT_TRUE(near(actual, c.rgba))
+            << actual[0] << " " << actual[1] << " " << actual[2] << " " << actual[3];
     }
 }
 
