@@ -1,10 +1,16 @@
 // Drives the shell's screens as a person would and, when VELMORA_SCREENSHOT_DIR names a folder,
 // saves them there as pictures (the docs' pictures are made this way).
 #include "Velmora/App/LaunchScreenViewController.hpp"
+#include "Velmora/History/HistoryViewController.hpp"
 #include "Velmora/App/tests/AppTestSupport.hpp"
 #include "Velmora/Main/MainViewController.hpp"
 #include "Velmora/Onboarding/OnboardingBaseViewController.hpp"
 #include "system/privacy/CameraAuthorization.hpp"
+#include "system/ui/Button.hpp"
+#include "system/ui/Label.hpp"
+#include "system/ui/NavigationBar.hpp"
+#include "system/ui/NavigationController.hpp"
+#include "system/ui/TableViewCell.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/Screenshot.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
@@ -67,6 +73,35 @@ TEST(ShellScreens, LaunchOnboardingMainScreenAndSideMenu) {
     ASSERT_TRUE(menu);
     EXPECT_TRUE(sys::ui::testing::findViewWithText(menu->view(), "Privacy Policy"));
     save(*window, "side-menu.png");
+
+    // The history, opened from its row, under a bar that lets its dark screen show through and
+    // draws its title and buttons in white.
+    auto historyRow = sys::ui::testing::findViewWithText(menu->view(), "History");
+    while (historyRow && !std::dynamic_pointer_cast<sys::ui::TableViewCell>(historyRow)) {
+        historyRow = historyRow->superview();
+    }
+    ASSERT_TRUE(historyRow);
+    ASSERT_TRUE(sys::ui::testing::tap(*historyRow));
+    harness.loop.advance(1s);
+    window->layoutIfNeeded();
+    // The menu's banner container holds its navigation controller.
+    ASSERT_EQ(menu->children().size(), 1u);
+    auto menuNavigation =
+        std::dynamic_pointer_cast<sys::ui::NavigationController>(menu->children().front());
+    ASSERT_TRUE(menuNavigation);
+    auto history =
+        std::dynamic_pointer_cast<HistoryViewController>(menuNavigation->topViewController());
+    ASSERT_TRUE(history);
+    auto bar = menuNavigation->navigationBar();
+    EXPECT_EQ(bar->barTintColor(), sys::ui::Color::clear());
+    auto title = std::dynamic_pointer_cast<sys::ui::Label>(
+        sys::ui::testing::findViewWithText(bar, "History"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->traitCollection().resolve(title->textColor()), sys::ui::Color::white());
+    auto clearAll = std::dynamic_pointer_cast<sys::ui::Button>(
+        sys::ui::testing::findViewWithText(bar, "Clear All"));
+    ASSERT_TRUE(clearAll);
+    EXPECT_EQ(clearAll->traitCollection().resolve(clearAll->tintColor()), sys::ui::Color::white());
     sys::privacy::CameraAuthorization::shared().reset();
 }
 

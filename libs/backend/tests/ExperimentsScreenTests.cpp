@@ -21,6 +21,7 @@
 #include "system/ui/testing/Typing.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
+#include <cstdlib>
 #include <future>
 #include <gtest/gtest.h>
 
@@ -460,6 +461,9 @@ TEST(ExperimentsScreen, RendersToAScreenshot) {
     const sys::testing::TemporaryFolder folder;
     saveScreenshot(*fixture.window, folder.path() / "experiments.png", 1);
     EXPECT_GT(std::filesystem::file_size(folder.path() / "experiments.png"), 0u);
+    if (const char* shots = std::getenv("VELMORA_SCREENSHOT_DIR"); shots && *shots) {
+        saveScreenshot(*fixture.window, std::filesystem::path(shots) / "experiments-screen.png", 3);
+    }
     sys::ui::TextMeasurer::setCurrent(nullptr);
 }
 
