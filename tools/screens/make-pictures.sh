@@ -29,9 +29,9 @@ test_programs=(
   "tools/services/tools_services_tests:tools/services:AppLaunchTest.*"
 )
 test_pictures=(
-  launch-screen launch-no-connection onboarding-notifications onboarding-slide
+  launch-screen launch-no-connection onboarding-camera onboarding-notifications onboarding-slide
   main-screen side-menu side-menu-pressed history history-empty history-swiped
-  capture-screen problem-card crop-screen
+  capture-screen capture-no-permission problem-card crop-screen
   article-page articles-list
   quiz-hub quiz-unavailable quiz-question quiz-finish
   pager-solution-page pager-related-content pager-shared-solution

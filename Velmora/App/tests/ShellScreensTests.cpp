@@ -36,7 +36,8 @@ TEST(ShellScreens, LaunchOnboardingMainScreenAndSideMenu) {
     sys::privacy::CameraAuthorization::shared().setStatus(
         sys::privacy::CameraAuthorization::Status::authorized);
     testing::LaunchHarness harness(AppSettings{false, false, "https://web.invalid/v.json"});
-    harness.onboardingSteps = {OnboardingStep::permissionNotifications,
+    harness.onboardingSteps = {OnboardingStep::permissionCamera,
+                               OnboardingStep::permissionNotifications,
                                OnboardingStep::solutionAnimationSlide1};
     auto delegate = harness.makeDelegate();
     sys::ui::Application::shared().launch({});
@@ -52,6 +53,12 @@ TEST(ShellScreens, LaunchOnboardingMainScreenAndSideMenu) {
     auto button =
         sys::ui::testing::findView(window, OnboardingBaseViewController::buttonIdentifier);
     ASSERT_TRUE(button) << sys::ui::testing::viewTree(*window);
+    EXPECT_TRUE(sys::ui::testing::findViewWithText(window, "Access to Camera is required"));
+    save(*window, "onboarding-camera.png");
+    ASSERT_TRUE(sys::ui::testing::tap(*button));
+    harness.loop.runUntilIdle();
+    button = sys::ui::testing::findView(window, OnboardingBaseViewController::buttonIdentifier);
+    ASSERT_TRUE(button);
     save(*window, "onboarding-notifications.png");
     ASSERT_TRUE(sys::ui::testing::tap(*button));
     harness.loop.runUntilIdle();
@@ -102,6 +109,27 @@ TEST(ShellScreens, LaunchOnboardingMainScreenAndSideMenu) {
         sys::ui::testing::findViewWithText(bar, "Clear All"));
     ASSERT_TRUE(clearAll);
     EXPECT_EQ(clearAll->traitCollection().resolve(clearAll->tintColor()), sys::ui::Color::white());
+    sys::privacy::CameraAuthorization::shared().reset();
+}
+
+// Without the camera the snap tab shows the permission screen over the capture screen, and the
+// tab bar's middle button offers the gallery.
+TEST(ShellScreens, TheSnapTabWithoutTheCamera) {
+    sys::ui::PangoTextEngine::install();
+    sys::privacy::CameraAuthorization::shared().setStatus(
+        sys::privacy::CameraAuthorization::Status::denied);
+    testing::LaunchHarness harness(AppSettings{false, false, "https://web.invalid/v.json"});
+    auto delegate = harness.makeDelegate();
+    sys::ui::Application::shared().launch({});
+    auto window = delegate->window();
+    harness.publishSetupReady();
+    harness.loop.advance(2s);
+    harness.loop.runUntil([&] { return harness.log->count("coordinator.app_started") > 0; });
+    harness.loop.advance(1s);
+    ASSERT_TRUE(delegate->mainVC && delegate->mainVC->tabBar);
+    EXPECT_TRUE(sys::ui::testing::findViewWithText(window, "Access to Camera is required"))
+        << sys::ui::testing::viewTree(*window);
+    save(*window, "capture-no-permission.png");
     sys::privacy::CameraAuthorization::shared().reset();
 }
 
