@@ -31,6 +31,7 @@ test_programs=(
 test_pictures=(
   launch-screen launch-no-connection onboarding-camera onboarding-notifications onboarding-slide
   main-screen side-menu side-menu-pressed history history-empty history-swiped
+  history-clear-alert history-reopen-failed
   capture-screen capture-no-permission problem-card crop-screen
   article-page articles-list
   quiz-hub quiz-unavailable quiz-question quiz-finish

@@ -255,6 +255,7 @@ TEST(HistoryScreen, ReopensOneEntryAtATimeAndOpensThePagerWithIt) {
 }
 
 TEST(HistoryScreen, AFailedOrEmptyReopenShowsItsMessageAndKeepsTheEntry) {
+    PangoTextEngine::install();
     struct Case {
         const char* name;
         std::function<void(testing::PendingSingle<std::vector<Solution>>&)> answer;
@@ -276,6 +277,9 @@ TEST(HistoryScreen, AFailedOrEmptyReopenShowsItsMessageAndKeepsTheEntry) {
         history.loop.runUntilIdle();
         EXPECT_TRUE(history.pagers.empty()) << "never an empty pager";
         EXPECT_EQ(history.message(), localized(testCase.message));
+        if (testCase.message == std::string_view("solutionFailedMsg")) {
+            history.save("history-reopen-failed.png");
+        }
         EXPECT_EQ(history.storedEntries(), 3u);
         EXPECT_TRUE(history.row(0)->actionBtn->isUserInteractionEnabled());
         history.loop.advance(std::chrono::milliseconds(4500));
@@ -336,12 +340,14 @@ TEST(HistoryScreen, DeletingAnotherEntryKeepsTheLoadAndTheLastDeleteShowsTheEmpt
 }
 
 TEST(HistoryScreen, ClearAllAsksFirstAndEndsARunningReopenBeforeDeleting) {
+    PangoTextEngine::install();
     HistoryHarness history(threeEntries);
     ASSERT_TRUE(history.tapSeeSolution(2));
     ASSERT_TRUE(history.tapClearAll());
     auto alert = sys::ui::testing::presentedAlert(*history.window);
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->alertTitle(), localized("Clear history?"));
+    history.save("history-clear-alert.png");
     ASSERT_TRUE(sys::ui::testing::chooseAlertAction(*history.window, localized("Cancel")));
     history.loop.runUntilIdle();
     EXPECT_EQ(history.storedEntries(), 3u);
