@@ -59,7 +59,14 @@ Font Label::displayedFont() const {
     if (!adjustsFontSize_ || bounds().size.width <= 0) {
         return font_;
     }
-    const Size natural = TextMeasurer::current().measure(content(), font_, 0, 1);
+    const TextMeasurer& measurer = TextMeasurer::current();
+    // A label of several lines keeps its font while the wrapped text fits in its lines.
+    if (numberOfLines_ != 1 &&
+        measurer.measure(content(), font_, bounds().size.width, 0).height <=
+            measurer.measure(content(), font_, bounds().size.width, numberOfLines_).height) {
+        return font_;
+    }
+    const Size natural = measurer.measure(content(), font_, 0, 1);
     if (natural.width <= bounds().size.width) {
         return font_;
     }

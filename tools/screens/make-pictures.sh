@@ -36,7 +36,7 @@ test_pictures=(
   article-page articles-list
   quiz-hub quiz-unavailable quiz-question quiz-finish
   pager-solution-page pager-related-content pager-shared-solution
-  solution-list solution-steps solution-local-steps
+  solution-list solution-steps solution-local-steps video-notice
   debug-menu-main debug-menu-variables app-consent-banner
   webapp webapp-demo ads-banner experiments-screen
 )

@@ -27,6 +27,8 @@ constexpr const char* pictureNames[] = {
     // the crop screen's gesture hints
     "zoomIn",
     "rotate",
+    // the video notice
+    "YouTubePrivacyPolicyPageImage",
     // onboarding
     "tutorial_camera_icon",
     "tutorial_notifications_bg",

@@ -122,6 +122,12 @@ TEST(LabelTests, MeasuresThroughTheTextMeasurer) {
     label->setMinimumScaleFactor(0.8);
     label->setFrame(Rect{{0, 0}, {39, 12}});
     EXPECT_EQ(label->displayedFont().pointSize(), 8);
+    // Several lines: the text wraps before it shrinks, and shrinks only past its last line.
+    label->setNumberOfLines(2);
+    label->setFrame(Rect{{0, 0}, {40, 24}});
+    EXPECT_EQ(label->displayedFont().pointSize(), 10) << "two lines hold it";
+    label->setFrame(Rect{{0, 0}, {30, 24}});
+    EXPECT_LT(label->displayedFont().pointSize(), 10) << "three lines it has not";
 }
 
 TEST(StackViewTests, ArrangesRowsAndColumnsToExactFrames) {

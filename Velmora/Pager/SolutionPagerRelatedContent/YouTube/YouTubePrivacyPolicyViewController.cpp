@@ -12,6 +12,7 @@
 #include "system/ui/Label.hpp"
 #include "system/ui/LayoutConstraint.hpp"
 #include "system/ui/Screen.hpp"
+#include "system/ui/graphics/NamedImage.hpp"
 
 namespace velmora {
 
@@ -80,7 +81,9 @@ void YouTubePrivacyPolicyViewController::viewDidLoad() {
         root->addSubview(part);
     }
 
-    auto image = make<ImageView>();
+    auto image = make<ImageView>(
+        imageNamed("YouTubePrivacyPolicyPageImage", bundle, Screen::main().scale()));
+    image->setContentMode(ContentMode::scaleAspectFit);
     auto text = make<Label>();
     text->setNumberOfLines(4);
     text->setAdjustsFontSizeToFitWidth(true);
@@ -97,6 +100,9 @@ void YouTubePrivacyPolicyViewController::viewDidLoad() {
     auto terms = make<Button>();
     terms->setAttributedTitle(
         styledText(bundle.localizedString("youtube.terms.link.title"), linkStyle), normalState);
+    for (const auto& link : {policy, terms}) {
+        link->setContentHorizontalAlignment(ContentHorizontalAlignment::left);
+    }
     auto agree = make<GreenGradientButton>();
     agree->setAccessibilityIdentifier(agreeIdentifier);
     agree->setAttributedTitle(styledText(bundle.localizedString("Agree"),
