@@ -34,7 +34,8 @@ test_pictures=(
   history-clear-alert history-reopen-failed
   capture-screen capture-no-permission problem-card crop-screen
   article-page articles-list
-  quiz-hub quiz-unavailable quiz-question quiz-finish
+  quiz-hub quiz-unavailable quiz-generate quiz-generation-failed quiz-start quiz-question
+  quiz-quit-alert quiz-finish
   pager-solution-page pager-related-content pager-shared-solution
   solution-list solution-steps solution-local-steps video-notice
   debug-menu-main debug-menu-variables app-consent-banner
