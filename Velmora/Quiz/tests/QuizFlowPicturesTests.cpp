@@ -6,8 +6,10 @@
 #include "Velmora/Quiz/GeneratQuiz/QuizGenerateViewController.hpp"
 #include "Velmora/Quiz/Quiz/QuizViewController.hpp"
 #include "Velmora/Quiz/QuizContainer/QuizCoordinatorViewController.hpp"
+#include "Velmora/Quiz/QuizInfo/CalmiraViewController.hpp"
 #include "Velmora/Quiz/StartQuiz/QuizStartViewController.hpp"
 #include "Velmora/Quiz/tests/QuizPlayFixtures.hpp"
+#include "Velmora/Shared/HexColor.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/Screenshot.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
@@ -98,6 +100,25 @@ TEST(QuizFlowPictures, GenerationFailureRetryStartAndTheQuestionToLeave) {
     ASSERT_TRUE(alert);
     EXPECT_TRUE(alert->isQuit);
     saveIfAsked(*host.window, "quiz-quit-alert.png");
+}
+
+// The promotion of the maker's other product, as the quiz hub's card presents it.
+TEST(QuizFlowPictures, ThePromotionScreen) {
+    PangoTextEngine::install();
+    testing::QuizWindow host;
+    host.window->setWindowSafeAreaInsets(EdgeInsets{47, 0, 34, 0});
+    // Over a dark screen with no bar, as over the quiz hub.
+    host.navigation->setNavigationBarHidden(true, false);
+    host.navigation->topViewController()->view()->setBackgroundColor(colorWithHex("#10203a"));
+    auto promotion = make<CalmiraViewController>(Calmira::Source::quiz);
+    host.navigation->present(promotion, false);
+    host.settle();
+    ASSERT_TRUE(promotion->closeButton);
+    EXPECT_FALSE(promotion->titleLabel->text().value_or("").empty());
+    saveIfAsked(*host.window, "quiz-promotion.png");
+    ASSERT_TRUE(sys::ui::testing::tap(*promotion->closeButton));
+    host.settle();
+    EXPECT_FALSE(host.navigation->presentedViewController()) << "the close item dismisses it";
 }
 
 } // namespace
