@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
                 return 1;
             }
             const std::vector<std::uint8_t> data(bytes->begin(), bytes->end());
-            pictures.push_back(
-                {file.filename().string(), std::make_shared<const Image>(ImageCodec::decode(data))});
+            pictures.push_back({file.filename().string(),
+                                std::make_shared<const Image>(ImageCodec::decode(data))});
         } catch (const std::exception& error) {
             std::cerr << "contact_sheet: " << file.string() << ": " << error.what() << "\n";
             return 1;

@@ -1,8 +1,8 @@
 // Drives the shell's screens as a person would and, when VELMORA_SCREENSHOT_DIR names a folder,
 // saves them there as pictures (the docs' pictures are made this way).
 #include "Velmora/App/LaunchScreenViewController.hpp"
-#include "Velmora/History/HistoryViewController.hpp"
 #include "Velmora/App/tests/AppTestSupport.hpp"
+#include "Velmora/History/HistoryViewController.hpp"
 #include "Velmora/Main/MainViewController.hpp"
 #include "Velmora/Onboarding/OnboardingBaseViewController.hpp"
 #include "system/privacy/CameraAuthorization.hpp"

@@ -14,8 +14,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace velmora {
@@ -175,8 +175,8 @@ TEST(VideoBlock, TheFirstPlayShowsTheNoticeOverTheVideos) {
     EXPECT_TRUE(showsPicture(*notice->card));
     // The links start at the card's text inset.
     for (const char* key : {"youtube.PrivacyPolicy.link.title", "youtube.terms.link.title"}) {
-        auto link = std::dynamic_pointer_cast<Button>(
-            sys::ui::testing::findViewWithText(notice->card, sys::Bundle::main().localizedString(key)));
+        auto link = std::dynamic_pointer_cast<Button>(sys::ui::testing::findViewWithText(
+            notice->card, sys::Bundle::main().localizedString(key)));
         ASSERT_TRUE(link) << key;
         const Point start = link->titleLabel()->convert(Point{0, 0}, notice->card.get());
         EXPECT_NEAR(start.x, 16, 0.5) << key;

@@ -69,14 +69,14 @@ TEST(QuizFlowPictures, GenerationFailureRetryStartAndTheQuestionToLeave) {
     host.loop.advance(std::chrono::milliseconds(1500));
     host.window->layoutIfNeeded();
     ASSERT_EQ(requests.size(), 1u);
-    ASSERT_TRUE(std::dynamic_pointer_cast<QuizGenerateViewController>(
-        coordinator->currentViewController));
+    ASSERT_TRUE(
+        std::dynamic_pointer_cast<QuizGenerateViewController>(coordinator->currentViewController));
     saveIfAsked(*host.window, "quiz-generate.png");
 
     requests.back()(QuizManager::Errors::noInternet);
     host.settle();
-    auto failed =
-        std::dynamic_pointer_cast<FailedCreateQuizViewController>(coordinator->currentViewController);
+    auto failed = std::dynamic_pointer_cast<FailedCreateQuizViewController>(
+        coordinator->currentViewController);
     ASSERT_TRUE(failed);
     saveIfAsked(*host.window, "quiz-generation-failed.png");
 
@@ -95,8 +95,8 @@ TEST(QuizFlowPictures, GenerationFailureRetryStartAndTheQuestionToLeave) {
     ASSERT_TRUE(std::dynamic_pointer_cast<QuizViewController>(coordinator->currentViewController));
     ASSERT_TRUE(sys::ui::testing::tap(*coordinator->topView->closeButton));
     host.settle();
-    auto alert =
-        std::dynamic_pointer_cast<QuizAlertViewController>(host.navigation->presentedViewController());
+    auto alert = std::dynamic_pointer_cast<QuizAlertViewController>(
+        host.navigation->presentedViewController());
     ASSERT_TRUE(alert);
     EXPECT_TRUE(alert->isQuit);
     saveIfAsked(*host.window, "quiz-quit-alert.png");
