@@ -4,17 +4,15 @@
 #include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubePrivacyPolicyViewController.hpp"
 #include "Velmora/Pager/tests/RelatedContentTestSupport.hpp"
 #include "Velmora/Shared/StoredFlag.hpp"
+#include "Velmora/Shared/tests/SharedViewsTestSupport.hpp"
 #include "system/bundle/Bundle.hpp"
 #include "system/ui/Application.hpp"
 #include "system/ui/Button.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
-#include "system/ui/testing/Screenshot.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -181,10 +179,7 @@ TEST(VideoBlock, TheFirstPlayShowsTheNoticeOverTheVideos) {
         const Point start = link->titleLabel()->convert(Point{0, 0}, notice->card.get());
         EXPECT_NEAR(start.x, 16, 0.5) << key;
     }
-    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
-        sys::ui::testing::saveScreenshot(*videos.window,
-                                         std::filesystem::path(folder) / "video-notice.png", 3);
-    }
+    testing::savePicture(*videos.window, "video-notice.png");
 }
 
 TEST(VideoCard, PlayerStatesSetTheCardsLook) {

@@ -10,12 +10,10 @@
 #include "Velmora/Quiz/StartQuiz/QuizStartViewController.hpp"
 #include "Velmora/Quiz/tests/QuizPlayFixtures.hpp"
 #include "Velmora/Shared/HexColor.hpp"
+#include "Velmora/Shared/tests/SharedViewsTestSupport.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
-#include "system/ui/testing/Screenshot.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 
-#include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace velmora {
@@ -23,13 +21,6 @@ namespace {
 
 using namespace sys::ui;
 using Coordinator = QuizCoordinatorViewController;
-
-void saveIfAsked(View& view, const char* name) {
-    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
-        view.layoutIfNeeded();
-        sys::ui::testing::saveScreenshot(view, std::filesystem::path(folder) / name, 3);
-    }
-}
 
 TEST(QuizFlowPictures, GenerationFailureRetryStartAndTheQuestionToLeave) {
     PangoTextEngine::install();
@@ -71,14 +62,14 @@ TEST(QuizFlowPictures, GenerationFailureRetryStartAndTheQuestionToLeave) {
     ASSERT_EQ(requests.size(), 1u);
     ASSERT_TRUE(
         std::dynamic_pointer_cast<QuizGenerateViewController>(coordinator->currentViewController));
-    saveIfAsked(*host.window, "quiz-generate.png");
+    testing::savePicture(*host.window, "quiz-generate.png");
 
     requests.back()(QuizManager::Errors::noInternet);
     host.settle();
     auto failed = std::dynamic_pointer_cast<FailedCreateQuizViewController>(
         coordinator->currentViewController);
     ASSERT_TRUE(failed);
-    saveIfAsked(*host.window, "quiz-generation-failed.png");
+    testing::savePicture(*host.window, "quiz-generation-failed.png");
 
     ASSERT_TRUE(sys::ui::testing::tap(*failed->tryAgainButton));
     host.settle();
@@ -88,7 +79,7 @@ TEST(QuizFlowPictures, GenerationFailureRetryStartAndTheQuestionToLeave) {
     auto start =
         std::dynamic_pointer_cast<QuizStartViewController>(coordinator->currentViewController);
     ASSERT_TRUE(start);
-    saveIfAsked(*host.window, "quiz-start.png");
+    testing::savePicture(*host.window, "quiz-start.png");
 
     ASSERT_TRUE(sys::ui::testing::tap(*start->startButton));
     host.settle();
@@ -99,7 +90,7 @@ TEST(QuizFlowPictures, GenerationFailureRetryStartAndTheQuestionToLeave) {
         host.navigation->presentedViewController());
     ASSERT_TRUE(alert);
     EXPECT_TRUE(alert->isQuit);
-    saveIfAsked(*host.window, "quiz-quit-alert.png");
+    testing::savePicture(*host.window, "quiz-quit-alert.png");
 }
 
 // The promotion of the maker's other product, as the quiz hub's card presents it.
@@ -115,7 +106,7 @@ TEST(QuizFlowPictures, ThePromotionScreen) {
     host.settle();
     ASSERT_TRUE(promotion->closeButton);
     EXPECT_FALSE(promotion->titleLabel->text().value_or("").empty());
-    saveIfAsked(*host.window, "quiz-promotion.png");
+    testing::savePicture(*host.window, "quiz-promotion.png");
     ASSERT_TRUE(sys::ui::testing::tap(*promotion->closeButton));
     host.settle();
     EXPECT_FALSE(host.navigation->presentedViewController()) << "the close item dismisses it";
