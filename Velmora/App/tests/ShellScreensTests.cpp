@@ -101,6 +101,7 @@ TEST(ShellScreens, LaunchOnboardingMainScreenAndSideMenu) {
     ASSERT_TRUE(history);
     auto bar = menuNavigation->navigationBar();
     EXPECT_EQ(bar->barTintColor(), sys::ui::Color::clear());
+    EXPECT_FALSE(bar->showsHairline());
     auto title = std::dynamic_pointer_cast<sys::ui::Label>(
         sys::ui::testing::findViewWithText(bar, "History"));
     ASSERT_TRUE(title);
