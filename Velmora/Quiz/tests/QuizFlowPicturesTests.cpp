@@ -3,7 +3,9 @@
 // the quiz is closed. Saves their pictures when VELMORA_SCREENSHOT_DIR names a folder.
 #include "Velmora/Quiz/Alert/QuizAlertViewController.hpp"
 #include "Velmora/Quiz/FailedCreateQuiz/FailedCreateQuizViewController.hpp"
+#include "Velmora/Quiz/FinishedQuiz/FinishedQuizViewController.hpp"
 #include "Velmora/Quiz/GeneratQuiz/QuizGenerateViewController.hpp"
+#include "Velmora/Quiz/Quiz/QuizQuestionTableViewCell.hpp"
 #include "Velmora/Quiz/Quiz/QuizViewController.hpp"
 #include "Velmora/Quiz/QuizContainer/QuizCoordinatorViewController.hpp"
 #include "Velmora/Quiz/QuizInfo/CalmiraViewController.hpp"
@@ -91,6 +93,49 @@ TEST(QuizFlowPictures, GenerationFailureRetryStartAndTheQuestionToLeave) {
     ASSERT_TRUE(alert);
     EXPECT_TRUE(alert->isQuit);
     testing::savePicture(*host.window, "quiz-quit-alert.png");
+}
+
+// A finished quiz reviewed from the hub: its first question, drawn by the web engine, with the
+// answers marked.
+TEST(QuizFlowPictures, TheReviewOfAFinishedQuiz) {
+    PangoTextEngine::install();
+    testing::QuizWindow host;
+    host.window->setWindowSafeAreaInsets(EdgeInsets{47, 0, 34, 0});
+    testing::QuizDatabase store;
+    store.addCategory("7", "Linear Equations");
+    auto quiz = store.addQuiz({{}, {}, {}});
+    store.database.write([&] {
+        auto questions = quiz.get(Quiz::questions);
+        questions[0].set(QuizQuestion::question,
+                         std::string("<html><head><link rel=\"stylesheet\" href=\"question.css\">"
+                                     "</head><body><p style=\"margin:8px 16px\">Which number "
+                                     "solves <b>2x + 1 = 7</b>?</p></body></html>"));
+        questions[0].set(QuizQuestion::stateId, QuizQuestion::answeredCorrectly);
+        questions[0].set(QuizQuestion::usersAnswer, questions[0].get(QuizQuestion::answers)[1]);
+        questions[1].set(QuizQuestion::stateId, QuizQuestion::answeredWrongly);
+        questions[2].set(QuizQuestion::stateId, QuizQuestion::answeredCorrectly);
+        quiz.set(Quiz::finished, true);
+    });
+    auto review = make<FinishedQuizViewController>(quiz, store.database, testing::offlineHelp());
+    host.push(review);
+    ASSERT_TRUE(sys::ui::testing::pumpUntil(
+        [&] {
+            host.window->layoutIfNeeded();
+            auto cell = std::dynamic_pointer_cast<QuizFormulaQuestionTableViewCell>(
+                review->tableView->cellForRow(IndexPath{0, 0}));
+            if (!cell) {
+                return false;
+            }
+            // Drawn at the height the page reported, not at the cell's first guess of 40.
+            const auto& web = *cell->page->webView;
+            const auto& picture = web.latestSnapshot();
+            return web.frame().height() != 40 && picture &&
+                   picture->size().height == web.frame().height();
+        },
+        std::chrono::seconds(60)))
+        << "the question page was not drawn";
+    host.settle();
+    testing::savePicture(*host.window, "quiz-review.png");
 }
 
 // The promotion of the maker's other product, as the quiz hub's card presents it.
