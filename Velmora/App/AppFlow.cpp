@@ -7,7 +7,10 @@
 #include "Velmora/Shared/HexColor.hpp"
 #include "Velmora/Shared/ProductName.hpp"
 #include "libs/foundation/ViewHelpers.hpp"
+#include "system/bundle/Bundle.hpp"
 #include "system/runtime/ThreadPool.hpp"
+#include "system/ui/Screen.hpp"
+#include "system/ui/graphics/NamedImage.hpp"
 
 namespace velmora {
 
@@ -20,10 +23,15 @@ torvlegal::LegalAcceptanceConfiguration makeLegalAcceptanceConfiguration() {
         Color::black(), blue,        Color::white(), colorWithHex("#808080"),
         Color::white(), grey,        grey,           blue,
         std::nullopt,   std::nullopt};
-    // The bundle has no image "torv_legal_background": the screen shows no background image.
+    // The screen's backdrop is the bundle's "torv_legal_background" (none when it is missing).
+    std::optional<sys::ui::Image> background;
+    if (const auto image = sys::ui::imageNamed("torv_legal_background", sys::Bundle::main(),
+                                               sys::ui::Screen::main().scale())) {
+        background = *image;
+    }
     return {palette,
             torvlegal::LegalAcceptanceConfiguration::Fonts(),
-            torvlegal::LegalAcceptanceConfiguration::Images{std::nullopt},
+            torvlegal::LegalAcceptanceConfiguration::Images{std::move(background)},
             torvlegal::LegalAcceptanceConfiguration::DefaultURL{},
             torvlegal::LegalAcceptanceConfiguration::DefaultURL{},
             torvlegal::LegalAcceptanceConfiguration::SupportedFlowKind::handleAllScreens,

@@ -104,6 +104,8 @@ void HistoryViewController::loadView() {
 
     tableView = make<TableView>(Rect{}, TableViewStyle::plain);
     tableView->setBackgroundColor(Color::clear());
+    // Each entry is a card of its own, apart from the next: no lines between them.
+    tableView->setSeparatorStyle(TableViewCellSeparatorStyle::none);
     tableView->setAccessibilityIdentifier(tableIdentifier);
     tableView->registerCellClass<HistoryItemView>(HistoryItemView::reuseIdentifier);
     root->addSubview(tableView);

@@ -6,6 +6,8 @@
 #include "system/bundle/Bundle.hpp"
 #include "system/ui/Device.hpp"
 
+#include <algorithm>
+
 namespace velmora {
 
 using namespace sys::ui;
@@ -14,6 +16,7 @@ void OnboardingBaseView::didInit() {
     View::didInit();
     setBackgroundColor(Color::black());
     imageViewIcon = make<ImageView>(nullptr);
+    imageViewIcon->setContentMode(ContentMode::scaleAspectFit);
     labelTitle = make<Label>();
     labelTitle->setNumberOfLines(0);
     labelComment = make<Label>();
@@ -32,7 +35,14 @@ void OnboardingBaseView::layoutSubviews() {
     const Rect area = safeArea(*this);
     const double width = std::min(area.size.width - 48, 420.0);
     const double left = area.origin.x + (area.size.width - width) / 2;
-    imageViewIcon->setFrame({{area.midX() - 48, area.minY() + imageTopConstraint}, {96, 96}});
+    // The icon shows at its picture's size, narrowed to the texts' width when wider.
+    Size icon{96, 96};
+    if (const auto picture = imageViewIcon->image()) {
+        const double scale = std::min(1.0, width / std::max(1.0, picture->size().width));
+        icon = {picture->size().width * scale, picture->size().height * scale};
+    }
+    imageViewIcon->setFrame(
+        {{area.midX() - icon.width / 2, area.minY() + imageTopConstraint}, icon});
     const double titleTop = imageViewIcon->frame().maxY() + 32;
     labelTitle->setFrame(
         {{left, titleTop}, {width, labelTitle->sizeThatFits({width, 1e6}).height}});

@@ -42,6 +42,8 @@ void OnboardingCameraPermissionVC::buttonTapped() {
 
 void OnboardingPushNotificationsPermisionVC::viewDidLoad() {
     OnboardingBaseViewController::viewDidLoad();
+    baseView().imageViewIcon->setImage(sys::ui::imageNamed(
+        "tutorial_notifications_icon", sys::Bundle::main(), sys::ui::Screen::main().scale()));
     setTitleText(localized("permission.notification.title"));
     setCommentText(localized("permission.notification.text"));
 }

@@ -64,6 +64,8 @@ public:
     /// The slot width: `customWidth` when set, else the pager's own width.
     double slotWidth() const;
     double pageWidth() const { return slotWidth() - space; }
+    /// The width of a page when the pager is `pagerWidth` wide.
+    double pageWidthAt(double pagerWidth) const { return customWidth.value_or(pagerWidth) - space; }
 
     double space = 8;
     std::optional<double> customWidth;

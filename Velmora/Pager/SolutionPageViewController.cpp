@@ -8,6 +8,8 @@
 #include "system/ui/CollectionViewFlowLayout.hpp"
 #include "system/ui/LayoutConstraint.hpp"
 
+#include <algorithm>
+
 namespace velmora {
 
 using namespace sys::ui;
@@ -29,12 +31,12 @@ SolutionPageViewItemController::StepsSource SolutionPageViewItemController::live
 
 void SolutionPageViewItemController::loadView() {
     auto root = make<View>();
-    root->setBackgroundColor(Color::sRGB(0.93, 0.95, 0.98, 1));
+    // White as the card: a page shorter than its neighbours shows its card's white below it.
+    root->setBackgroundColor(Color::white());
     root->layer()->setCornerRadius(12);
     root->setClipsToBounds(true);
     auto layout = make<CollectionViewFlowLayout>();
     layout->minimumLineSpacing = 0;
-    layout->sectionInset = EdgeInsets{0, 0, 16, 0};
     collectionView = make<CollectionView>(Rect{}, layout);
     collectionView->setBackgroundColor(Color::clear());
     collectionView->setAutoresizingMask(flexibleWidth | flexibleHeight);
@@ -64,6 +66,14 @@ void SolutionPageViewItemController::viewDidLayoutSubviews() {
         collectionView->reloadData();
         collectionView->layoutIfNeeded();
     }
+}
+
+double SolutionPageViewItemController::contentHeight() {
+    if (!collectionView) {
+        return 0;
+    }
+    collectionView->layoutIfNeeded();
+    return collectionView->contentSize().height;
 }
 
 std::shared_ptr<SectionPresenter>
@@ -147,6 +157,14 @@ std::shared_ptr<View> SolutionPageViewController::pageView(long index) {
         return page->view();
     }
     return make<View>();
+}
+
+double SolutionPageViewController::contentHeight() {
+    double tallest = 0;
+    for (const auto& page : orderedViewControllers) {
+        tallest = std::max(tallest, page->contentHeight());
+    }
+    return tallest;
 }
 
 void SolutionPageViewController::pageDidChange(long page) {

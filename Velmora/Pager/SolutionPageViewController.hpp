@@ -40,6 +40,8 @@ public:
     /// Restarts every picture download that has not given a picture yet.
     void viewDidAppear(bool animated) override;
     void presentSteps(const std::shared_ptr<SolutionWithStepsSectionPresenter>& steps) override;
+    /// The height of the page's list laid out at its width: what the page needs to show it all.
+    double contentHeight();
 
     /// Image solution → picture section; with steps → steps section; else a plain section.
     std::shared_ptr<SectionPresenter> makePresenter(const Solution& solution);
@@ -67,6 +69,9 @@ public:
     long numberOfPages() override;
     std::shared_ptr<sys::ui::View> pageView(long index) override;
     void pageDidChange(long page) override;
+    /// The tallest page's content height: the pages are as tall as that one needs; 0 before the
+    /// view loads.
+    double contentHeight();
 
     std::weak_ptr<SolutionPagerController> solutionsController;
     std::optional<std::string> input;

@@ -26,8 +26,7 @@ using namespace sys::ui;
 
 namespace {
 
-constexpr double videosHeight = 470;
-constexpr double wikiHeight = 330;
+// The articles' pager is 310 points high between the title and the margins.
 constexpr double articlesHeight = 420;
 constexpr auto shareRenderDelay = std::chrono::milliseconds(100);
 
@@ -225,6 +224,11 @@ void SolutionPagerController::viewWillLayoutSubviews() {
     const double problemHeight = std::max(inputTxt->intrinsicContentSize().height, 30.0);
     inputTxt->setFrame(Rect{{16, y}, {width - 32, problemHeight}});
     y += problemHeight + 16;
+    // The pages are as tall as the tallest page's list. A list measures only the rows it shows,
+    // so the pages are laid out first with the whole screen's height to show every row in.
+    pageViewControllerContainer->setFrame(Rect{{0, y}, {width, bounds.size.height}});
+    pageViewControllerContainer->layoutIfNeeded();
+    const double pagesHeight = pages && pages->isViewLoaded() ? pages->contentHeight() : 0;
     pageViewControllerContainer->setFrame(Rect{{0, y}, {width, pagesHeight}});
     y += pagesHeight + 8;
     if (!pageControl->isHidden()) {
@@ -234,9 +238,10 @@ void SolutionPagerController::viewWillLayoutSubviews() {
     }
     y += 8;
     double blocksHeight = 0;
+    // The videos and the encyclopedia are as tall as their cards need.
     const std::pair<std::shared_ptr<View>, double> blocks[] = {
-        {relatedVideoContentView, videosHeight},
-        {wikipediaView, wikiHeight},
+        {relatedVideoContentView, relatedVideoContentView->fittingHeight(width)},
+        {wikipediaView, wikipediaView->fittingHeight(width)},
         {articlesView, articlesHeight},
     };
     for (const auto& [block, height] : blocks) {

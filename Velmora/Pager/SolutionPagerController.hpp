@@ -38,7 +38,6 @@ public:
 class SolutionPagerController : public sys::ui::ViewController, public SolutionListAdapterDelegate {
 public:
     static constexpr const char* backIdentifier = "SolutionPager.back";
-    static constexpr double pagesHeight = 440;
 
     /// What the screen asks of the app and the device.
     struct Environment {

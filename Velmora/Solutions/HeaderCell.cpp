@@ -4,6 +4,7 @@
 #include "system/bundle/Bundle.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace velmora {
@@ -13,7 +14,6 @@ using namespace sys::ui;
 namespace {
 
 constexpr double inset = 16;
-constexpr double shareWidth = 64;
 
 } // namespace
 
@@ -48,9 +48,15 @@ void HeaderCell::shareTapped() {
     }
 }
 
+// As wide as its title, so that the title's right edge keeps the inset the section title keeps
+// on the left.
+double HeaderCell::shareWidth() const {
+    return std::ceil(shareBtn->intrinsicContentSize().width);
+}
+
 Size HeaderCell::sizeThatFits(Size size) const {
     const double width = size.width;
-    const double titleWidth = std::max(0.0, width - 3 * inset - shareWidth);
+    const double titleWidth = std::max(0.0, width - 3 * inset - shareWidth());
     const double title =
         titleTxt->sizeThatFits({titleWidth, std::numeric_limits<double>::max()}).height;
     return {size.width, std::max(title, 24.0) + 2 * inset};
@@ -59,10 +65,10 @@ Size HeaderCell::sizeThatFits(Size size) const {
 void HeaderCell::layoutSubviews() {
     BaseCell::layoutSubviews();
     const Rect bounds = contentView()->bounds();
-    const double titleWidth = std::max(0.0, bounds.width() - 3 * inset - shareWidth);
+    const double share = shareWidth();
+    const double titleWidth = std::max(0.0, bounds.width() - 3 * inset - share);
     titleTxt->setFrame(Rect{{inset, inset}, {titleWidth, bounds.height() - 2 * inset}});
-    shareBtn->setFrame(
-        Rect{{bounds.width() - inset - shareWidth, bounds.midY() - 16}, {shareWidth, 32}});
+    shareBtn->setFrame(Rect{{bounds.width() - inset - share, bounds.midY() - 16}, {share, 32}});
 }
 
 } // namespace velmora

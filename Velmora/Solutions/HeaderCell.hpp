@@ -29,6 +29,9 @@ public:
     /// The offered width by the height the content needs at that width.
     sys::ui::Size sizeThatFits(sys::ui::Size size) const override;
     void layoutSubviews() override;
+
+private:
+    double shareWidth() const;
 };
 
 } // namespace velmora

@@ -61,7 +61,67 @@ std::string LatexParser::displayLatex(std::string_view latex) const {
     text = latexReplaceOperatorNames(text);
     text = normaliseEquationRows(text);
     text = latexStripLeadingBracket(text);
-    return buildExpressionTree(text)->displayText();
+    return latexWrapPlainWords(buildExpressionTree(text)->displayText());
+}
+
+std::string latexWrapPlainWords(std::string_view text) {
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    std::string result;
+    result.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == '\\') {
+            // A command: its name, then any braced arguments straight after it, as they are.
+            std::size_t end = i + 1;
+            while (end < text.size() && isLetter(text[end])) {
+                ++end;
+            }
+            const bool named = end > i + 1;
+            if (!named && end < text.size()) {
+                ++end; // a one-character command such as "\\" or "\{"
+            }
+            while (named) {
+                std::size_t next = end;
+                while (next < text.size() && isBlank(text[next])) {
+                    ++next;
+                }
+                if (next == text.size() || text[next] != '{') {
+                    break;
+                }
+                int depth = 0;
+                for (; next < text.size(); ++next) {
+                    depth += text[next] == '{' ? 1 : text[next] == '}' ? -1 : 0;
+                    if (depth == 0) {
+                        ++next;
+                        break;
+                    }
+                }
+                end = next;
+            }
+            result.append(text.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        if (!isLetter(text[i])) {
+            result.push_back(text[i++]);
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && isLetter(text[end])) {
+            ++end;
+        }
+        const bool standsAlone =
+            (i == 0 || isBlank(text[i - 1])) && (end == text.size() || isBlank(text[end]));
+        const std::string_view word = text.substr(i, end - i);
+        if (standsAlone && word.size() >= 3) {
+            result.append("\\text{").append(word).append("}");
+        } else {
+            result.append(word);
+        }
+        i = end;
+    }
+    return result;
 }
 
 std::string LatexParser::rewriteColumnArithmetic(std::string_view text) const {

@@ -8,7 +8,8 @@ namespace velmora {
 
 // The display chain: column arithmetic and long division become one-line expressions, array
 // wrappers and operator names are removed, equation rows are normalised, a leading unclosed
-// bracket is dropped, and the expression tree reads the text back as display text. The parser
+// bracket is dropped, the expression tree reads the text back as display text, and plain words
+// become text groups. The parser
 // holds only constants, so any thread may use it.
 class LatexParser {
 public:
@@ -40,6 +41,10 @@ private:
     LatexParser() = default;
 };
 
+// Plain words in the maths ("Solve x^{2}"), runs of three or more Latin letters standing between
+// blanks, become \text groups, which the typesetter sets upright and apart from the maths
+// beside them; command names and the braced arguments of commands are left alone.
+std::string latexWrapPlainWords(std::string_view text);
 std::string latexRewriteLongDivision(std::string_view text);
 std::string latexReplaceOperatorNames(std::string_view text);
 std::string latexStripLeadingBracket(std::string_view text);

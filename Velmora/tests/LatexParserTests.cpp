@@ -1,5 +1,6 @@
 #include "Velmora/Solving/InputEquation.hpp"
 #include "Velmora/Solving/LatexParser.hpp"
+#include "system/ui/math/MathFormula.hpp"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,34 @@ TEST(LatexParser, RunsTheWholeDisplayChain) {
     for (const auto& [input, output] : cases) {
         EXPECT_EQ(parser().displayLatex(input), output) << input;
     }
+}
+
+// Words the recognition leaves in the maths are set as words: upright and a word space away
+// from the maths beside them, as when they come as text groups.
+TEST(LatexParser, PlainWordsOfAProblemBecomeTextGroups) {
+    const std::vector<Case> cases = {
+        {"Solve x^{2}=4", "\\text{Solve} x^{2} = 4"},
+        {"Find x if x+1=2", "\\text{Find} x if x+1 = 2"},
+        {"\\text { Solve } x^{2}", "\\text {Solve} x^{2}"},
+        {"\\begin{cases} x+y=3 \\\\ x-y=1 \\end{cases}",
+         "\\begin{cases} x+y = 3 \\\\  x-y = 1 \\end{cases}"},
+        {"\\frac{abc}{d}=1", "\\frac{abc}{d} = 1"},
+        {"a b c=1", "a b c = 1"},
+        {"abc+1", "abc+1"},
+        {"\\sin x=\\pi", "\\sin (x) = \\pi"},
+    };
+    for (const auto& [input, output] : cases) {
+        EXPECT_EQ(parser().displayLatex(input), output) << input;
+    }
+    const auto width = [](const std::string& latex) {
+        const auto formula =
+            sys::ui::math::typesetLatex(latex, 20, sys::ui::math::MathStyle::display);
+        return formula.box ? formula.box->width : 0.0;
+    };
+    EXPECT_NEAR(width(parser().displayLatex("Solve x^{2}")), width("\\text{Solve}\\ x^{2}"), 0.5);
+    EXPECT_EQ(velmora::latexWrapPlainWords("x \\left\\{ abcd \\right."),
+              "x \\left\\{ \\text{abcd} \\right.");
+    EXPECT_EQ(velmora::latexWrapPlainWords("\\text{open {brace abc"), "\\text{open {brace abc");
 }
 
 TEST(LatexParser, RecognisesMatricesSystemsAndUnclosedBrackets) {

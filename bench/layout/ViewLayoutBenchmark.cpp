@@ -1,11 +1,19 @@
-// Auto layout through the view tree (n = 100, 1,000, 10,000 views), flat and nested:
-//   BM_FlatLayout/n:   n views in one superview, in rows of ten: each the size of a cell and
-//                      placed after the one before it (4 constraints per view).
-//   BM_NestedLayout/n: n views each inside the one before, inset by one point on the leading
-//                      and top edges and as large as its superview (4 constraints per view).
+// Auto layout through the view tree (n = 100, 1,000, 10,000 and 100,000 views), four trees of 4
+// constraints per view:
+//   flat:   n views in one superview, in rows of ten: each the size of a cell and placed after
+//           the one before it;
+//   nested: n views each inside the one before, inset by one point on the leading and top edges
+//           and as large as its superview;
+//   grid:   n views in one superview, in rows of twenty: each after the one before it in its row
+//           and below the one above it;
+//   chain:  n views in one column of one superview, each below the one before it.
 // `Layout` makes the views and their constraints and runs the first layout pass, which sets
-// every frame; `Edit` changes the constant of one constraint of the middle view of a laid-out
-// tree and runs the next layout pass. The whole layout runs at 100,000 views too.
+// every frame, and reports the peak heap it took per view; `Edit` changes the constant of one
+// constraint of a laid-out tree and runs the next layout pass: the width of the middle view
+// (flat: it moves the rest of its row), the leading inset of the middle view (nested), the width
+// of the last view of the middle row (grid: it moves that view alone), the height of the middle
+// view (chain: it moves every view below it).
+#include "bench/layout/HeapPeak.hpp"
 #include "bench/support/LayoutSizes.hpp"
 #include "system/ui/LayoutConstraint.hpp"
 #include "system/ui/View.hpp"
@@ -33,24 +41,40 @@ std::shared_ptr<View> makeConstrainedView() {
     return view;
 }
 
-Tree flatTree(int count) {
+// Views in rows of `columns` in one superview, each after the one before it in its row and 30 × 16:
+// each row at its own distance from the superview's top, or (`stacked`) each view below the one
+// above it. `Edit` changes the width of view `edited`.
+Tree rowsTree(int count, int columns, bool stacked, int edited) {
     Tree tree;
     for (int i = 0; i < count; ++i) {
         auto view = makeConstrainedView();
         tree.root->addSubview(view);
-        const bool rowStart = i % 10 == 0;
         auto leading =
-            rowStart ? view->leadingAnchor().constraint(tree.root->leadingAnchor(), 8)
-                     : view->leadingAnchor().constraint(tree.views.back()->trailingAnchor(), 4);
-        auto top = view->topAnchor().constraint(tree.root->topAnchor(), 8 + 20.0 * (i / 10));
+            i % columns == 0
+                ? view->leadingAnchor().constraint(tree.root->leadingAnchor(), 8)
+                : view->leadingAnchor().constraint(tree.views.back()->trailingAnchor(), 4);
+        auto top =
+            stacked && i >= columns
+                ? view->topAnchor().constraint(tree.views[i - columns]->bottomAnchor(), 4)
+                : view->topAnchor().constraint(tree.root->topAnchor(), 8 + 20.0 * (i / columns));
         auto width = view->widthAnchor().constraint(30);
         LayoutConstraint::activate({leading, top, width, view->heightAnchor().constraint(16)});
-        if (i == count / 2) {
+        if (i == edited) {
             tree.edited = width;
         }
         tree.views.push_back(view);
     }
     return tree;
+}
+
+Tree flatTree(int count) {
+    return rowsTree(count, 10, false, count / 2);
+}
+
+// The last view of the middle row.
+Tree gridTree(int count) {
+    constexpr int columns = 20;
+    return rowsTree(count, columns, true, count / columns / 2 * columns + columns - 1);
 }
 
 Tree nestedTree(int count) {
@@ -72,17 +96,40 @@ Tree nestedTree(int count) {
     return tree;
 }
 
+Tree chainTree(int count) {
+    Tree tree;
+    for (int i = 0; i < count; ++i) {
+        auto view = makeConstrainedView();
+        tree.root->addSubview(view);
+        auto top = i == 0 ? view->topAnchor().constraint(tree.root->topAnchor(), 8)
+                          : view->topAnchor().constraint(tree.views.back()->bottomAnchor(), 0);
+        auto height = view->heightAnchor().constraint(1);
+        LayoutConstraint::activate({view->leadingAnchor().constraint(tree.root->leadingAnchor(), 8),
+                                    top, view->widthAnchor().constraint(100), height});
+        if (i == count / 2) {
+            tree.edited = height;
+        }
+        tree.views.push_back(view);
+    }
+    return tree;
+}
+
 template <Tree (*make)(int)>
 void BM_Layout(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
+    std::size_t peak = 0;
     for (auto _ : state) {
+        bench::layout::restartHeapPeak();
+        const std::size_t before = bench::layout::heapHeld();
         Tree tree = make(count);
         tree.root->layoutIfNeeded();
         benchmark::DoNotOptimize(tree.views.back()->frame());
         state.PauseTiming();
+        peak = std::max(peak, bench::layout::heapPeak() - before);
         tree = Tree{};
         state.ResumeTiming();
     }
+    state.counters["heap_per_view"] = static_cast<double>(peak) / count;
 }
 
 template <Tree (*make)(int)>
@@ -103,9 +150,13 @@ using bench::layout::sizes;
 using bench::layout::sizesAndBeyond;
 
 BENCHMARK(BM_Layout<flatTree>)->Name("BM_FlatLayout")->Apply(sizesAndBeyond);
-BENCHMARK(BM_Edit<flatTree>)->Name("BM_FlatEdit")->Apply(sizes);
+BENCHMARK(BM_Edit<flatTree>)->Name("BM_FlatEdit")->Apply(sizesAndBeyond);
 BENCHMARK(BM_Layout<nestedTree>)->Name("BM_NestedLayout")->Apply(sizesAndBeyond);
-BENCHMARK(BM_Edit<nestedTree>)->Name("BM_NestedEdit")->Apply(sizes);
+BENCHMARK(BM_Edit<nestedTree>)->Name("BM_NestedEdit")->Apply(sizesAndBeyond);
+BENCHMARK(BM_Layout<gridTree>)->Name("BM_GridLayout")->Apply(sizesAndBeyond);
+BENCHMARK(BM_Edit<gridTree>)->Name("BM_GridEdit")->Apply(sizesAndBeyond);
+BENCHMARK(BM_Layout<chainTree>)->Name("BM_ChainLayout")->Apply(sizesAndBeyond);
+BENCHMARK(BM_Edit<chainTree>)->Name("BM_ChainEdit")->Apply(sizesAndBeyond);
 
 } // namespace
 

@@ -10,6 +10,22 @@ namespace {
 
 namespace solver = sys::ui::layout;
 
+// The number of variables an attribute's expression holds.
+std::size_t termCount(LayoutAttribute attribute) {
+    switch (attribute) {
+    case LayoutAttribute::right:
+    case LayoutAttribute::trailing:
+    case LayoutAttribute::bottom:
+    case LayoutAttribute::centerX:
+    case LayoutAttribute::centerY:
+        return 2;
+    case LayoutAttribute::notAnAttribute:
+        return 0;
+    default:
+        return 1;
+    }
+}
+
 bool usesBaseline(LayoutAttribute attribute) {
     return attribute == LayoutAttribute::firstBaseline ||
            attribute == LayoutAttribute::lastBaseline;
@@ -86,6 +102,32 @@ void ConstraintEngine::constraintChanged(const std::shared_ptr<LayoutConstraint>
 void ConstraintEngine::viewChanged(View& view) {
     dirty_ = true;
     markDirty(&view);
+    // A view that stops keeping its frame takes the solved one at its superview's next layout.
+    if (auto found = items_.find(&view);
+        found != items_.end() && !view.translatesAutoresizingMaskIntoConstraints()) {
+        markFrameStale(found->second);
+    }
+}
+
+void ConstraintEngine::frameChanged(View& view) {
+    if (writingFrames_) {
+        return;
+    }
+    if (auto found = items_.find(&view); found != items_.end()) {
+        markFrameStale(found->second);
+    }
+}
+
+void ConstraintEngine::markFrameStale(Item& item) {
+    if (!item.view || !item.parent || item.frameStale) {
+        return;
+    }
+    // A superview that has not placed its subviews yet sets all of their frames.
+    auto parent = items_.find(item.parent);
+    if (parent != items_.end() && parent->second.placed) {
+        item.frameStale = true;
+        staleFrames_[item.parent].push_back(item.object);
+    }
 }
 
 void ConstraintEngine::subtreeMoved(View& view) {
@@ -165,6 +207,7 @@ void ConstraintEngine::release(Object* object) {
         removeInputs(item);
         measuredItems_.erase(object);
         guides_.erase(object);
+        staleFrames_.erase(object);
         Object* parent = item.parent;
         items_.erase(found);
         object = parent;
@@ -173,9 +216,8 @@ void ConstraintEngine::release(Object* object) {
 
 // Constraints --------------------------------------------------------------------------------
 
-void ConstraintEngine::appendTerms(std::vector<solver::Term>& terms, Object* object,
+void ConstraintEngine::appendTerms(std::vector<solver::Term>& terms, const Item& item,
                                    LayoutAttribute attribute, double factor, double& offset) {
-    const Item& item = items_.at(object);
     const Variables& v = item.variables;
     offset = 0;
     auto add = [&](const solver::Variable& variable, double coefficient) {
@@ -226,17 +268,20 @@ void ConstraintEngine::appendTerms(std::vector<solver::Term>& terms, Object* obj
 }
 
 solver::Constraint ConstraintEngine::solvedConstraint(const LayoutConstraint& constraint,
+                                                      const Item& first, const Item* second,
                                                       double& constant) {
-    // first - (multiplier * second + constant), its terms written into one vector.
+    // first - (multiplier * second + constant), its terms written into one vector of the size
+    // they need: the solver keeps it for the constraint's life.
     std::vector<solver::Term> terms;
-    terms.reserve(4);
+    terms.reserve(termCount(constraint.firstAttribute()) +
+                  (second ? termCount(constraint.secondAttribute()) : 0));
     double firstOffset = 0;
     double secondOffset = 0;
-    appendTerms(terms, constraint.firstItem(), constraint.firstAttribute(), 1, firstOffset);
-    const bool hasSecond = constraint.secondItem() != nullptr;
+    appendTerms(terms, first, constraint.firstAttribute(), 1, firstOffset);
+    const bool hasSecond = second != nullptr;
     const double m = constraint.multiplier();
     if (hasSecond) {
-        appendTerms(terms, constraint.secondItem(), constraint.secondAttribute(), -m, secondOffset);
+        appendTerms(terms, *second, constraint.secondAttribute(), -m, secondOffset);
     }
     constant = constraint.constant() + (hasSecond ? m * secondOffset : 0) - firstOffset;
     return solver::Constraint(solver::Expression(std::move(terms), -constant),
@@ -266,8 +311,11 @@ void ConstraintEngine::untrack(const LayoutConstraint* constraint) {
     if (tracked.inSolver && !tracked.broken) {
         solver_.removeConstraint(tracked.solved);
     }
-    release(tracked.first);
-    release(tracked.second);
+    // Released by object: the second may be the first's record, gone with it.
+    Object* first = tracked.first->object;
+    Object* second = tracked.second ? tracked.second->object : nullptr;
+    release(first);
+    release(second);
 }
 
 void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>& constraint,
@@ -278,14 +326,10 @@ void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>
     }
     Tracked* found = findTracked(constraint.get());
     if (!found) {
-        Object* first = constraint->firstItem();
-        Object* second = constraint->secondItem();
-        acquire(first);
-        if (second) {
-            acquire(second);
-        }
+        Item* first = &acquire(constraint->firstItem());
+        Item* second = constraint->secondItem() ? &acquire(constraint->secondItem()) : nullptr;
         double constant = 0;
-        solver::Constraint solved = solvedConstraint(*constraint, constant);
+        solver::Constraint solved = solvedConstraint(*constraint, *first, second, constant);
         trackedIndex_.insert(constraint.get(), constraint->engineSlot(),
                              static_cast<std::uint32_t>(tracked_.size()));
         tracked_.push_back(Tracked{constraint, first, second, solved, constant,
@@ -299,7 +343,8 @@ void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>
     }
     Tracked& tracked = *found;
     double constant = 0;
-    solver::Constraint solved = solvedConstraint(*constraint, constant);
+    solver::Constraint solved =
+        solvedConstraint(*constraint, *tracked.first, tracked.second, constant);
     if (tracked.constant == constant && tracked.priority == constraint->priority()) {
         return;
     }
@@ -365,6 +410,8 @@ void ConstraintEngine::update(const View* applying) {
             removeInputs(found->second);
             release(old);
             markDirty(view.get());
+            found->second.frameStale = false; // listed with the old superview, if at all
+            markFrameStale(found->second);
         }
     }
     std::vector<ToSolve> toSolve;
@@ -414,16 +461,22 @@ void ConstraintEngine::update(const View* applying) {
         solver_.updateVariables();
         return;
     }
-    solver_.updateVariables(
-        [&](const solver::Variable& variable) { reportChanged(variable, applying); });
+    // An item is looked at once all its variables have their new values.
+    solver_.updateVariables([&](const solver::Variable& variable) {
+        Item& item = *static_cast<Item*>(const_cast<void*>(variable.owner()));
+        if (item.reported != generation_) {
+            item.reported = generation_;
+            changedItems_.push_back(&item);
+        }
+    });
+    std::vector<Item*> changed;
+    changed.swap(changedItems_);
+    for (Item* item : changed) {
+        reportChanged(*item, applying);
+    }
 }
 
-void ConstraintEngine::reportChanged(const solver::Variable& variable, const View* applying) {
-    Item& item = *static_cast<Item*>(const_cast<void*>(variable.owner()));
-    if (item.reported == generation_) {
-        return;
-    }
-    item.reported = generation_;
+void ConstraintEngine::reportChanged(Item& item, const View* applying) {
     // The frame of a view that keeps its own is not the solver's to set, and a guide's frame is
     // set when its view lays out.
     if (auto* guide = item.guide) {
@@ -438,9 +491,6 @@ void ConstraintEngine::reportChanged(const solver::Variable& variable, const Vie
         return;
     }
     auto* parent = static_cast<View*>(item.parent);
-    if (parent == applying) {
-        return;
-    }
     const Variables& p = items_.at(parent).variables;
     const Variables& v = item.variables;
     const Rect bounds = parent->bounds();
@@ -448,7 +498,10 @@ void ConstraintEngine::reportChanged(const solver::Variable& variable, const Vie
         {v.x.value() - p.x.value() + bounds.origin.x, v.y.value() - p.y.value() + bounds.origin.y},
         {v.width.value(), v.height.value()}};
     if (solved != view->frame()) {
-        parent->setNeedsLayout();
+        markFrameStale(item);
+        if (parent != applying) {
+            parent->setNeedsLayout();
+        }
     }
 }
 
@@ -456,27 +509,59 @@ void ConstraintEngine::apply(View& view) {
     if (dirty_) {
         update(&view);
     }
+    // A view without subviews or guides (most of a large tree) has nothing to place.
+    if (view.subviews().empty() && view.layoutGuides().empty()) {
+        return;
+    }
     auto own = items_.find(&view);
     if (own == items_.end()) {
         return;
     }
-    const Variables& parent = own->second.variables;
+    Item& item = own->second;
     const Rect bounds = view.bounds();
+    const double originX = item.variables.x.value() - bounds.origin.x;
+    const double originY = item.variables.y.value() - bounds.origin.y;
     auto local = [&](const Variables& v) {
-        return Rect{{v.x.value() - parent.x.value() + bounds.origin.x,
-                     v.y.value() - parent.y.value() + bounds.origin.y},
+        return Rect{{v.x.value() - originX, v.y.value() - originY},
                     {v.width.value(), v.height.value()}};
     };
-    const auto subviews = view.subviews();
-    for (const auto& subview : subviews) {
-        if (subview->translatesAutoresizingMaskIntoConstraints()) {
-            continue;
+    auto place = [&](View& subview, const Item& placed) {
+        if (!subview.translatesAutoresizingMaskIntoConstraints()) {
+            subview.setFrame(local(placed.variables));
         }
-        auto found = items_.find(subview.get());
-        if (found != items_.end()) {
-            subview->setFrame(local(found->second.variables));
+    };
+    // The subviews listed as stale, each still a subview here (one that left has no item here or
+    // another superview's), no longer listed.
+    std::vector<Item*> stale;
+    if (auto listed = staleFrames_.find(&view); listed != staleFrames_.end()) {
+        for (const Object* object : listed->second) {
+            auto found = items_.find(object);
+            if (found != items_.end() && found->second.view && found->second.parent == &view) {
+                found->second.frameStale = false;
+                stale.push_back(&found->second);
+            }
+        }
+        staleFrames_.erase(listed);
+    }
+    writingFrames_ = true;
+    if (!item.placed || item.placedX != originX || item.placedY != originY) {
+        // Placed from elsewhere: every subview's frame moves.
+        item.placed = true;
+        item.placedX = originX;
+        item.placedY = originY;
+        const auto subviews = view.subviews();
+        for (const auto& subview : subviews) {
+            if (auto found = items_.find(subview.get()); found != items_.end()) {
+                place(*subview, found->second);
+            }
+        }
+    } else {
+        for (Item* subviewItem : stale) {
+            const auto subview = subviewItem->view->sharedAs<View>();
+            place(*subview, *subviewItem);
         }
     }
+    writingFrames_ = false;
     for (const auto& guide : view.layoutGuides()) {
         auto found = items_.find(guide.get());
         if (found != items_.end()) {

@@ -45,6 +45,9 @@ public:
     void constraintChanged(const std::shared_ptr<LayoutConstraint>& constraint);
     void viewChanged(View& view);
     void subtreeMoved(View& view);
+    // A view's frame was set by something other than the engine: the next layout of its
+    // superview sets the solved frame again.
+    void frameChanged(View& view);
 
     bool needsUpdate() const { return dirty_; }
     // Brings the solver up to date and asks the superviews of the views whose solved frames
@@ -92,11 +95,18 @@ private:
         std::array<std::unique_ptr<Input>, inputKinds> inputs;
         bool inputsDirty = false;
         std::uint64_t reported = 0;
+        // Whether the view has set its subviews' frames, and from where: its own position less
+        // its bounds' origin. While that stays, only the subviews in `staleFrames_` need them.
+        bool placed = false;
+        double placedX = 0;
+        double placedY = 0;
+        bool frameStale = false; // listed in its superview's `staleFrames_`
     };
     struct Tracked {
         std::shared_ptr<LayoutConstraint> constraint;
-        Object* first;
-        Object* second;
+        // The records of its items, which it holds.
+        Item* first;
+        Item* second;
         layout::Constraint solved;
         double constant;
         float priority;
@@ -122,17 +132,19 @@ private:
     void refreshConstraint(const std::shared_ptr<LayoutConstraint>& constraint,
                            std::vector<ToSolve>& toSolve);
     void untrack(const LayoutConstraint* constraint);
-    layout::Constraint solvedConstraint(const LayoutConstraint& constraint, double& constant);
+    layout::Constraint solvedConstraint(const LayoutConstraint& constraint, const Item& first,
+                                        const Item* second, double& constant);
     // Adds `factor` times the attribute's expression over the item's variables; `offset` gets
     // the distance of a baseline below the top.
-    void appendTerms(std::vector<layout::Term>& terms, Object* item, LayoutAttribute attribute,
+    void appendTerms(std::vector<layout::Term>& terms, const Item& item, LayoutAttribute attribute,
                      double factor, double& offset);
     void updateInputs(Item& item);
     template <class Make>
     void setInput(Item& item, InputKind kind, const std::array<double, 6>& values,
                   const Make& make);
     void removeInputs(Item& item);
-    void reportChanged(const layout::Variable& variable, const View* applying);
+    void reportChanged(Item& item, const View* applying);
+    void markFrameStale(Item& item);
 
     View* root_;
     std::optional<Fitting> fitting_;
@@ -154,6 +166,13 @@ private:
     std::vector<std::shared_ptr<LayoutConstraint>> pendingConstraints_; // may repeat one
     std::vector<Object*> dirtyItems_;
     std::vector<std::weak_ptr<View>> movedViews_;
+
+    // The items whose variables the last update changed.
+    std::vector<Item*> changedItems_;
+    // By view that placed its subviews: those whose solved frames may differ from their frames,
+    // so that a layout sets the frames that changed instead of every subview's.
+    std::unordered_map<const Object*, std::vector<const Object*>> staleFrames_;
+    bool writingFrames_ = false;
 };
 
 } // namespace sys::ui

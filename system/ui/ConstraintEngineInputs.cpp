@@ -26,10 +26,17 @@ void ConstraintEngine::setInput(Item& item, InputKind kind, const std::array<dou
         for (const auto& constraint : slot->constraints) {
             solver_.removeConstraint(constraint);
         }
+        slot.reset();
+    }
+    // An input of no constraints (most views have neither a kept frame nor an intrinsic size)
+    // is not kept: it is made again, as nothing, when asked for next.
+    std::vector<solver::Constraint> constraints = make();
+    if (constraints.empty()) {
+        return;
     }
     slot = std::make_unique<Input>();
     slot->values = values;
-    slot->constraints = make();
+    slot->constraints = std::move(constraints);
     for (const auto& constraint : slot->constraints) {
         solver_.addConstraint(constraint);
     }

@@ -59,18 +59,23 @@ Font Label::displayedFont() const {
     if (!adjustsFontSize_ || bounds().size.width <= 0) {
         return font_;
     }
+    const Size bounded = bounds().size;
     const TextMeasurer& measurer = TextMeasurer::current();
-    // A label of several lines keeps its font while the wrapped text fits in its lines.
-    if (numberOfLines_ != 1 &&
-        measurer.measure(content(), font_, bounds().size.width, 0).height <=
-            measurer.measure(content(), font_, bounds().size.width, numberOfLines_).height) {
-        return font_;
+    // A label of several lines wraps first and shrinks only when the wrapped text still does
+    // not fit its bounds or needs more lines than it has.
+    if (numberOfLines_ != 1) {
+        const Size wrapped = measurer.measure(content(), font_, bounded.width, numberOfLines_);
+        const Size whole = measurer.measure(content(), font_, bounded.width, 0);
+        if (whole.height <= wrapped.height && wrapped.width <= bounded.width &&
+            wrapped.height <= bounded.height + 0.5) {
+            return font_;
+        }
     }
     const Size natural = measurer.measure(content(), font_, 0, 1);
-    if (natural.width <= bounds().size.width) {
+    if (natural.width <= bounded.width) {
         return font_;
     }
-    const double scale = std::max(minimumScaleFactor_, bounds().size.width / natural.width);
+    const double scale = std::max(minimumScaleFactor_, bounded.width / natural.width);
     return font_.withSize(font_.pointSize() * scale);
 }
 

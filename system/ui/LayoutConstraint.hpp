@@ -43,8 +43,15 @@ public:
     void setPriority(float priority);
     bool isActive() const { return !installedOn_.expired(); }
     void setActive(bool active);
-    const std::string& identifier() const { return identifier_; }
-    void setIdentifier(std::string identifier) { identifier_ = std::move(identifier); }
+    const std::string& identifier() const {
+        static const std::string none;
+        return identifier_ ? *identifier_ : none;
+    }
+    void setIdentifier(std::string identifier) {
+        identifier_ = identifier.empty()
+                          ? nullptr
+                          : std::make_unique<const std::string>(std::move(identifier));
+    }
 
     static void activate(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints);
     static void deactivate(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints);
@@ -69,7 +76,8 @@ private:
     double multiplier_;
     double constant_;
     float priority_ = LayoutPriority::required;
-    std::string identifier_;
+    // Most constraints have no identifier: one costs a pointer until it has.
+    std::unique_ptr<const std::string> identifier_;
     std::weak_ptr<View> installedOn_;
     mutable layout::detail::HolderSlot engineSlot_;
 };

@@ -62,11 +62,15 @@ void LayoutEngine::intrinsicSizeChanged(View& view) {
 }
 
 void LayoutEngine::frameChanged(View& view) {
-    // Only the frames of views in the solver that keep their frames are inputs.
-    if (!view.translatesAutoresizingMaskIntoConstraints()) {
+    // Only the frames of views in the solver that keep their frames are inputs; the others
+    // take their solved frames again.
+    ConstraintEngine* engine = engineOf(view, false);
+    if (!engine) {
         return;
     }
-    if (ConstraintEngine* engine = engineOf(view, false); engine && engine->places(view)) {
+    if (!view.translatesAutoresizingMaskIntoConstraints()) {
+        engine->frameChanged(view);
+    } else if (engine->places(view)) {
         engine->viewChanged(view);
     }
 }

@@ -149,7 +149,33 @@ std::shared_ptr<View> TableView::makeSupplementary(long section, bool header) {
     return label;
 }
 
+void TableView::setSeparatorStyle(TableViewCellSeparatorStyle style) {
+    separatorStyle_ = style;
+    showSeparators();
+}
+
+void TableView::setSeparatorColor(Color color) {
+    separatorColor_ = color;
+    showSeparators();
+}
+
+// Each visible row shows its hairline unless it ends a grouped section or the whole table.
+void TableView::showSeparators() {
+    const long sectionCount = static_cast<long>(sections().size());
+    for (const IndexPath& path : visiblePaths()) {
+        const bool endsSection =
+            path.row() + 1 >=
+            static_cast<long>(sections()[static_cast<std::size_t>(path.section)].items.size());
+        const bool endsTable = endsSection && path.section + 1 >= sectionCount;
+        const bool shows = separatorStyle_ != TableViewCellSeparatorStyle::none &&
+                           !(style_ == TableViewStyle::plain ? endsTable : endsSection);
+        visibleCell(path)->setSeparator(shows ? std::optional<Color>(separatorColor_)
+                                              : std::nullopt);
+    }
+}
+
 void TableView::showSupplementaryViews(const Rect& area) {
+    showSeparators();
     std::set<std::pair<bool, long>> wanted;
     for (std::size_t s = 0; s < sections().size(); ++s) {
         for (bool header : {true, false}) {

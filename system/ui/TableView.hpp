@@ -1,6 +1,8 @@
 // Stands for the platform's table view: rows in sections (plain or grouped) with headers and
 // footers, rows of fixed or self-sizing height, reuse pools, only the visible rows on screen,
-// reloads and batch updates checked as the platform checks them, and selection.
+// reloads and batch updates checked as the platform checks them, selection, and hairline
+// separators between rows (none after a grouped section's last row, nor after the last row of a
+// plain table).
 // Header and footer heights when the delegate gives none: a section with a title or view gets
 // 28 points (38 grouped); without, 0 (18 grouped).
 #pragma once
@@ -20,6 +22,12 @@ namespace sys::ui {
 class TableView;
 
 enum class TableViewStyle { plain, grouped, insetGrouped };
+enum class TableViewCellSeparatorStyle { none, singleLine };
+
+// The platform's separator grey, light and dark: the hairlines between rows.
+inline Color separatorGrey() {
+    return Color::dynamic(Color::sRGB(0.24, 0.24, 0.26, 0.29), Color::sRGB(0.33, 0.33, 0.35, 0.6));
+}
 inline constexpr double automaticDimension = -1;
 
 class TableViewDataSource {
@@ -64,6 +72,12 @@ public:
     void setDataSource(TableViewDataSource* dataSource);
     TableViewDelegate* tableDelegate() const { return delegate_; }
     void setTableDelegate(TableViewDelegate* delegate);
+
+    TableViewCellSeparatorStyle separatorStyle() const { return separatorStyle_; }
+    void setSeparatorStyle(TableViewCellSeparatorStyle style);
+    // The platform's separator grey unless set.
+    Color separatorColor() const { return separatorColor_; }
+    void setSeparatorColor(Color color);
 
     double rowHeight() const { return rowHeight_; }
     void setRowHeight(double height);
@@ -127,11 +141,14 @@ private:
     }
     void tapped(const IndexPath& path) override { tapRow(path); }
     std::shared_ptr<View> makeSupplementary(long section, bool header);
+    void showSeparators();
     void setTableEndView(std::shared_ptr<View>& slot, std::shared_ptr<View> view);
 
     TableViewStyle style_;
     TableViewDataSource* dataSource_ = nullptr;
     TableViewDelegate* delegate_ = nullptr;
+    TableViewCellSeparatorStyle separatorStyle_ = TableViewCellSeparatorStyle::singleLine;
+    Color separatorColor_ = separatorGrey();
     double rowHeight_ = automaticDimension;
     double estimatedRowHeight_ = 44;
     std::shared_ptr<View> tableHeaderView_;

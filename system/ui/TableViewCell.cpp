@@ -1,5 +1,7 @@
 #include "system/ui/TableViewCell.hpp"
 
+#include "system/ui/Screen.hpp"
+
 #include <algorithm>
 
 namespace sys::ui {
@@ -37,8 +39,47 @@ std::shared_ptr<ImageView> TableViewCell::imageView() {
     return imageView_;
 }
 
+void TableViewCell::setSeparatorInset(EdgeInsets inset) {
+    separatorInset_ = inset;
+    placeSeparator();
+}
+
+void TableViewCell::setSeparator(std::optional<Color> color) {
+    if (!color) {
+        if (separator_) {
+            separator_->setHidden(true);
+        }
+        return;
+    }
+    if (!separator_) {
+        separator_ = make<View>();
+        separator_->setUserInteractionEnabled(false);
+    }
+    separator_->setBackgroundColor(color);
+    separator_->setHidden(false);
+    addSubview(separator_); // over the content
+    placeSeparator();
+}
+
+std::shared_ptr<View> TableViewCell::separatorView() const {
+    return separator_ && !separator_->isHidden() ? separator_ : nullptr;
+}
+
+// One device pixel high, along the bottom edge.
+void TableViewCell::placeSeparator() {
+    if (!separator_) {
+        return;
+    }
+    const Size size = bounds().size;
+    const double hairline = 1 / Screen::main().scale();
+    separator_->setFrame(
+        Rect{{separatorInset_.left, size.height - hairline},
+             {std::max(0.0, size.width - separatorInset_.left - separatorInset_.right), hairline}});
+}
+
 void TableViewCell::layoutSubviews() {
     contentView_->setFrame(bounds());
+    placeSeparator();
     ReusableView::layoutSubviews();
     const Size size = bounds().size;
     double x = 16;

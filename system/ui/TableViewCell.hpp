@@ -1,5 +1,6 @@
 // Stands for the platform's table cell: a content view with an optional text label, detail label
-// and image view, an accessory, selection and the highlight of a pressed row.
+// and image view, an accessory, selection, the highlight of a pressed row and the hairline the
+// table draws under it.
 #pragma once
 
 #include "system/ui/ImageView.hpp"
@@ -43,6 +44,15 @@ public:
     bool isHighlighted() const { return highlighted_; }
     virtual void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
 
+    // Where the separator under the row runs: from `left` to the width less `right` (top and
+    // bottom are not used); the platform's 16 on the left unless set.
+    EdgeInsets separatorInset() const { return separatorInset_; }
+    void setSeparatorInset(EdgeInsets inset);
+    // The hairline under the row, shown by the table in `color` or hidden with none; answers the
+    // line while it shows.
+    void setSeparator(std::optional<Color> color);
+    std::shared_ptr<View> separatorView() const;
+
     void layoutSubviews() override;
     // 44 points, or the labels' lines with 11 points above and below when taller.
     Size sizeThatFits(Size size) const override;
@@ -57,6 +67,10 @@ private:
     TableViewCellSelectionStyle selectionStyle_ = TableViewCellSelectionStyle::defaultStyle;
     bool selected_ = false;
     bool highlighted_ = false;
+    EdgeInsets separatorInset_{0, 16, 0, 0};
+    std::shared_ptr<View> separator_;
+
+    void placeSeparator();
 };
 
 } // namespace sys::ui

@@ -43,7 +43,8 @@ void TextView::insertText(const std::string& text) {
 }
 
 Size TextView::sizeThatFits(Size size) const {
-    const double width = size.width - textContainerInset_.left - textContainerInset_.right;
+    const double width = size.width - textContainerInset_.left - textContainerInset_.right -
+                         2 * lineFragmentPadding_;
     const Size text = TextMeasurer::current().measure(attributed_, font_, width, 0);
     return {size.width, text.height + textContainerInset_.top + textContainerInset_.bottom};
 }

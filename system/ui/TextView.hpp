@@ -39,6 +39,10 @@ public:
     void setSelectable(bool selectable) { selectable_ = selectable; }
     EdgeInsets textContainerInset() const { return textContainerInset_; }
     void setTextContainerInset(EdgeInsets insets) { textContainerInset_ = insets; }
+    // The blank at each end of a line inside the container's insets (5 points unless set), as
+    // the platform's text container has it; 0 lines the text up with the view's edges.
+    double lineFragmentPadding() const { return lineFragmentPadding_; }
+    void setLineFragmentPadding(double padding) { lineFragmentPadding_ = padding; }
     const TextAttributes& linkTextAttributes() const { return linkAttributes_; }
     void setLinkTextAttributes(TextAttributes attributes) {
         linkAttributes_ = std::move(attributes);
@@ -61,6 +65,7 @@ private:
     bool editable_ = true;
     bool selectable_ = true;
     EdgeInsets textContainerInset_{8, 0, 8, 0};
+    double lineFragmentPadding_ = 5;
     TextAttributes linkAttributes_;
     TextViewDelegate* delegate_ = nullptr;
 };

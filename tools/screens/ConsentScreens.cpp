@@ -58,7 +58,7 @@ void consentBannerScreen(const std::filesystem::path& folder) {
     const auto window = consentWindow();
     sys::spawn(sys::mainLoop(), showBanner(startedClient(), window));
     sys::mainLoop().runUntilIdle();
-    sys::ui::testing::saveScreenshot(*window, folder / "consent-banner.png", 1);
+    sys::ui::testing::saveScreenshot(*window, folder / "consent-banner.png", 3);
     window->setRootViewController(nullptr);
     sys::mainLoop().runUntilIdle();
 }
@@ -82,7 +82,7 @@ void privacySettingsScreen(const std::filesystem::path& folder) {
     sys::ui::testing::tap(*analyticsRow()->subCells.at(1)->toggle);
     sys::mainLoop().runUntilIdle();
     window->layoutIfNeeded();
-    sys::ui::testing::saveScreenshot(*window, folder / "privacy-settings.png", 1);
+    sys::ui::testing::saveScreenshot(*window, folder / "privacy-settings.png", 3);
     window->setRootViewController(nullptr);
     sys::mainLoop().runUntilIdle();
 }

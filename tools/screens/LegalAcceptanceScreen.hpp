@@ -1,5 +1,5 @@
-// Draws the legal library's first-acceptance screen, with a subtitle and the gradient, into
-// "legal-acceptance.png" in the folder given.
+// Draws the legal library's first-acceptance screen as the app configures it (its backdrop,
+// title and colours) into "legal-acceptance.png" in the folder given.
 #pragma once
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-// Draws four screens with the renderer and saves them as PNG into the folder given: a UI-kit
+// Draws four screens with the renderer and saves them as PNG at 3x into the folder given: a UI-kit
 // HUD over a list in the light style, a settings form filled in by the testing driver in the
 // dark style, a declarative form whose switch the driver flipped, and the staff menu opened by
 // a three-finger long press; and the legal first-acceptance screen (LegalAcceptanceScreen).
@@ -13,6 +13,7 @@
 #include "system/ui/Button.hpp"
 #include "system/ui/GradientLayer.hpp"
 #include "system/ui/Label.hpp"
+#include "system/ui/NavigationController.hpp"
 #include "system/ui/Switch.hpp"
 #include "system/ui/TextField.hpp"
 #include "system/ui/ViewController.hpp"
@@ -96,12 +97,8 @@ void hudScreen(const std::filesystem::path& folder) {
         context.stroke(path, Color::sRGB(0.3, 0.85, 0.45, 1), 2.5);
     });
     hud->imageView()->setImage(std::make_shared<Image>(tick));
+    // In its default look: the dark rounded bezel with white text.
     hud->label()->setText("Saved to your history");
-    hud->label()->setTextColor(Color::white());
-    // The element draws no background of its own: the caller gives it the platform's dark,
-    // rounded box so that its text reads over any screen.
-    hud->setBackgroundColor(Color::sRGB(0.12, 0.12, 0.14, 0.92));
-    hud->setCornerRadius(12);
     hud->show(frittleelements::HUD::Position::bottom(), 3);
     sys::mainLoop().runUntilIdle();
     testing::saveScreenshot(*window, folder / "hud-light.png", 3);
@@ -153,7 +150,7 @@ void formScreen(const std::filesystem::path& folder) {
     root->addSubview(save);
 
     testing::typeText(*testing::findView(window, "name"), "Ada Lovelace");
-    testing::saveScreenshot(*window, folder / "form-dark.png", 1);
+    testing::saveScreenshot(*window, folder / "form-dark.png", 3);
 }
 
 void declarativeScreen(const std::filesystem::path& folder) {
@@ -163,23 +160,26 @@ void declarativeScreen(const std::filesystem::path& folder) {
     State<bool> hints(false);
     auto host = make<declarative::HostingController>([=] {
         return V::form({
-            V::section("Puzzles",
-                       {V::text("Daily puzzle"), V::text("Archive"), V::text("Statistics")}),
-            V::section("Options",
-                       {V::toggle("Sounds", sounds.binding()),
-                        V::toggle("Hints", hints.binding()).accessibilityIdentifier("hints")}),
-            V::section("Account", {V::button("Sign out", [] {})}),
-        });
+                           V::section("Puzzles", {V::text("Daily puzzle"), V::text("Archive"),
+                                                  V::text("Statistics")}),
+                           V::section("Options", {V::toggle("Sounds", sounds.binding()),
+                                                  V::toggle("Hints", hints.binding())
+                                                      .accessibilityIdentifier("hints")}),
+                           V::section("Account", {V::button("Sign out", [] {})}),
+                       })
+            .navigationTitle("Puzzle settings");
     });
     host->observe(sounds);
     host->observe(hints);
+    auto navigation = make<NavigationController>(host);
+    navigation->navigationBar()->setPrefersLargeTitles(true);
     auto window = make<Window>(Rect{{0, 0}, {390, 844}});
     window->setWindowSafeAreaInsets(EdgeInsets{47, 0, 34, 0});
-    window->setRootViewController(host);
+    window->setRootViewController(navigation);
     window->makeKeyAndVisible();
     sys::mainLoop().runUntilIdle();
     testing::tap(*testing::findView(window, "hints"));
-    testing::saveScreenshot(*window, folder / "declarative-list.png", 1);
+    testing::saveScreenshot(*window, folder / "declarative-list.png", 3);
 }
 
 sys::Task<std::optional<secretmenu::SecretMenuAlert>> noAlert() {
@@ -221,7 +221,7 @@ void secretMenuScreen(const std::filesystem::path& folder) {
         window->touchUp(touch);
     }
     sys::mainLoop().runUntilIdle();
-    testing::saveScreenshot(*window, folder / "secret-menu.png", 1);
+    testing::saveScreenshot(*window, folder / "secret-menu.png", 3);
     root->dismiss(false);
     sys::mainLoop().runUntilIdle();
 }

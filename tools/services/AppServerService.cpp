@@ -276,8 +276,14 @@ ServiceMount AppServerService::mount(httplib::Server& server) {
                    const auto title = record->value("title", nlohmann::json()).is_string()
                                           ? (*record)["title"].get<std::string>()
                                           : "Figure " + std::string(request.matches[2]);
-                   const auto png =
-                       titleCardPicture(title, 320, 240, (*record)["id"].get<std::size_t>());
+                   const std::string kind = request.matches[1];
+                   const auto seed = (*record)["id"].get<std::size_t>();
+                   // a category's picture is its icon; the others are cards with their title
+                   const auto& png =
+                       pictures_.picture(kind + "/" + std::string(request.matches[2]), [&] {
+                           return kind == "categories" ? iconPicture(title, 120, seed)
+                                                       : titleCardPicture(title, 320, 240, seed);
+                       });
                    response.set_content(std::string(png.begin(), png.end()), "image/png");
                });
     server.Get(std::string(articleSourcePath),

@@ -19,6 +19,7 @@
 #pragma once
 
 #include "tools/services/ServiceMount.hpp"
+#include "tools/services/TitleCardPicture.hpp"
 
 #include <mutex>
 #include <variant>
@@ -62,6 +63,7 @@ private:
                                                     const std::string& origin) const;
 
     nlohmann::json fixture_;
+    DrawnPictures pictures_;
     mutable std::mutex mutex_;
     nlohmann::json statistics_ = nlohmann::json::array();
 };

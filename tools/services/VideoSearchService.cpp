@@ -98,7 +98,7 @@ ServiceReply VideoSearchService::search(const httplib::Params& parameters,
 }
 
 void VideoSearchService::serveThumbnail(const httplib::Request& request,
-                                        httplib::Response& response) const {
+                                        httplib::Response& response) {
     const std::string id = request.matches[1];
     const std::string sizeName = request.matches[2];
     for (std::size_t i = 0; i < videos_.size(); ++i) {
@@ -107,7 +107,9 @@ void VideoSearchService::serveThumbnail(const httplib::Request& request,
         }
         for (const auto& size : thumbnailSizes) {
             if (sizeName == size.name) {
-                const auto png = titleCardPicture(videos_[i].title, size.width, size.height, i);
+                const auto& png = thumbnails_.picture(id + "/" + sizeName, [&] {
+                    return titleCardPicture(videos_[i].title, size.width, size.height, i);
+                });
                 response.set_content(std::string(png.begin(), png.end()), "image/png");
                 return;
             }

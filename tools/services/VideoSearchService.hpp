@@ -4,13 +4,14 @@
 // "videoId"}, "snippet": {"publishedAt", "channelId", "title", "description", "thumbnails":
 // {"default", "medium", "high": {"url", "width", "height"}}, "channelTitle"}}]} over a bundled
 // list of videos searched by their title and description words. The thumbnails are PNG
-// pictures made on request at "/videos/thumbnails/<id>/<default|medium|high>.png". Errors
-// are the vendor's error body (400 for a wrong key, no "q" or a bad "maxResults"). Videos are
-// read from a JSON file: {"channels": [{"id", "title"}], "videos": [{"id", "channel" (a
-// position in "channels"), "title", "description"}]}.
+// pictures at "/videos/thumbnails/<id>/<default|medium|high>.png", drawn on their first
+// request. Errors are the vendor's error body (400 for a wrong key, no "q" or a bad
+// "maxResults"). Videos are read from a JSON file: {"channels": [{"id", "title"}], "videos":
+// [{"id", "channel" (a position in "channels"), "title", "description"}]}.
 #pragma once
 
 #include "tools/services/ServiceMount.hpp"
+#include "tools/services/TitleCardPicture.hpp"
 #include "tools/services/WordSearch.hpp"
 
 namespace tools {
@@ -34,11 +35,12 @@ private:
         std::string channelTitle;
     };
 
-    void serveThumbnail(const httplib::Request& request, httplib::Response& response) const;
+    void serveThumbnail(const httplib::Request& request, httplib::Response& response);
 
     std::vector<Video> videos_;
     std::vector<SearchEntry> entries_;
     std::string apiKey_;
+    DrawnPictures thumbnails_;
 };
 
 } // namespace tools

@@ -1,6 +1,7 @@
 #include "Velmora/App/AppTrackers.hpp"
 #include "Velmora/App/tests/AppTestSupport.hpp"
 #include "Velmora/Main/MainViewController.hpp"
+#include "system/ui/Screen.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,10 @@ TEST(AppFlow, ShowsTheLegalFlowOnTheKeyWindowWhenTheSettingsEnableIt) {
     EXPECT_EQ(call.configuration.title, "Welcome to Ardeno");
     EXPECT_EQ(call.configuration.palette.closeButtonBackground,
               sys::ui::Color::sRGB(128.0 / 255, 128.0 / 255, 128.0 / 255, 1));
+    // The bundle's backdrop fills the screen above the texts, at the phone's scale.
+    ASSERT_TRUE(call.configuration.images.backgroundImage.has_value());
+    EXPECT_EQ(call.configuration.images.backgroundImage->size(), (sys::ui::Size{390, 844}));
+    EXPECT_EQ(call.configuration.images.backgroundImage->scale(), sys::ui::Screen::main().scale());
     ASSERT_TRUE(call.tracking);
     std::vector<std::string> ids;
     for (const auto& tracker : call.tracking->trackersToRegister) {

@@ -33,13 +33,17 @@ const std::string content = R"(<html><head><style>
   <p><a id="copyright" href="action://copyright">Sources</a></p>
   <div class="tall"></div></body></html>)";
 
-struct ArticlePage {
-    sys::TestMainLoop loop;
-    // The header picture: a blue card.
-    sys::Data png = ImageCodec::pngData(ImageRenderer({320, 210}, 1).image([](DrawingContext& c) {
+// The header picture of most cases: a blue card.
+sys::Data blueCard() {
+    return ImageCodec::pngData(ImageRenderer({320, 210}, 1).image([](DrawingContext& c) {
         c.fill(BezierPath::rect({{0, 0}, {320, 210}}), Color::sRGB(0.16, 0.35, 0.75, 1));
         c.fill(BezierPath::rect({{40, 40}, {240, 130}}), Color::sRGB(0.98, 0.8, 0.3, 1));
     }));
+}
+
+struct ArticlePage {
+    sys::TestMainLoop loop;
+    sys::Data png;
     sys::net::testing::LoopbackServer server{{
         {"GET", "/picture.png",
          [this](const auto&, auto& response) {
@@ -52,13 +56,14 @@ struct ArticlePage {
         make<NavigationController>(make<ViewController>());
     std::shared_ptr<ArticleDetailsViewController> page;
 
-    ArticlePage() {
+    explicit ArticlePage(const std::string& html = content, sys::Data picture = blueCard())
+        : png(std::move(picture)) {
         PangoTextEngine::install();
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
         page = make<ArticleDetailsViewController>(
             Article(1, "Completing the square", "Every quadratic...", server.url("/picture.png"),
-                    content, true),
+                    html, true),
             ArticleDetailsViewController::Environment{
                 [] { return false; },
                 [this](const std::string& action) { actions.push_back(action); }});
@@ -110,6 +115,67 @@ TEST(ArticlePage, HidesTheSubscriptionBlocksAfterLoadingAndOnEveryAppearance) {
     article.loop.runUntilIdle();
     EXPECT_TRUE(page.webViewContentOffsetObserver);
     EXPECT_TRUE(article.waitFor([&] { return article.classes() == R"(["hidden","hidden",""])"; }));
+}
+
+// An article as the service writes them: a title, paragraphs, a worked example and its
+// sources; the block for subscribers is hidden.
+const std::string fullArticle = R"(<html><head><style>
+  body{font:17px/1.45 sans-serif;margin:24px 16px;color:#141821} .hidden{display:none}
+  h1{font-size:28px;line-height:1.2;margin:0 0 12px} h2{font-size:20px;margin:20px 0 8px}
+  p{margin:0 0 12px} .step{background:#edf1f6;border-radius:12px;padding:12px 16px}
+  .source{color:#8f9bb3;font-size:14px}</style></head><body>
+  <h1>Completing the square</h1>
+  <p>Every quadratic can be written as a square plus a number. Once it is, the solutions can
+  be read off at a glance, and the vertex of its graph too.</p>
+  <h2>The idea</h2>
+  <p>Take half of the coefficient of <i>x</i>, square it, and add and subtract it. The first
+  three terms then form a perfect square.</p>
+  <div class="step"><p><b>x² + 6x + 5 = 0</b></p><p>(x + 3)² − 9 + 5 = 0</p>
+  <p>(x + 3)² = 4, so x + 3 = ±2</p><p><b>x = −1</b> or <b>x = −5</b></p></div>
+  <h2>Why it works</h2>
+  <p>(x + a)² = x² + 2ax + a²: the middle term is twice a times x, which is why half of the
+  coefficient is what gets squared.</p>
+  <div data-action="subscription">Unlock step-by-step explanations with a subscription.</div>
+  <p class="source">Pictures and text: <a href="action://copyright">copyright and sources</a></p>
+  </body></html>)";
+
+// The page's card runs from under the picture to the bottom of the screen, the content filling
+// it; when VELMORA_SCREENSHOT_DIR names a folder, the picture of the page.
+TEST(ArticlePage, TheContentFillsTheCardUnderThePictureToTheBottom) {
+    // The header picture: a parabola over a grid, on blue.
+    ArticlePage article(
+        fullArticle, ImageCodec::pngData(ImageRenderer({390, 210}, 2).image([](DrawingContext& c) {
+            c.fill(BezierPath::rect({{0, 0}, {390, 210}}), Color::sRGB(0.12, 0.33, 0.78, 1));
+            for (double x = 15; x < 390; x += 30) {
+                BezierPath line;
+                line.moveTo({x, 0});
+                line.lineTo({x, 210});
+                c.stroke(line, Color::sRGB(1, 1, 1, 0.12), 1);
+            }
+            for (double y = 15; y < 210; y += 30) {
+                BezierPath line;
+                line.moveTo({0, y});
+                line.lineTo({390, y});
+                c.stroke(line, Color::sRGB(1, 1, 1, 0.12), 1);
+            }
+            BezierPath parabola;
+            parabola.moveTo({95, 40});
+            parabola.curveTo({295, 40}, {160, 200}, {230, 200});
+            c.stroke(parabola, Color::sRGB(1, 0.8, 0.3, 1), 6);
+            c.fill(BezierPath::ovalIn({{186, 151}, {18, 18}}), Color::white());
+        })));
+    auto& page = *article.page;
+    ASSERT_TRUE(
+        article.waitFor([&] { return !skeleton::isSkeletonActive(*page.webContentWrapperView); }));
+    ASSERT_TRUE(article.waitFor([&] { return page.imageView->imageView->image() != nullptr; }));
+    article.window->layoutIfNeeded();
+    const auto card = page.webContentWrapperView->frame();
+    EXPECT_EQ(card.minY(), page.imageView->frame().maxY());
+    EXPECT_EQ(card.minY(), 210);
+    EXPECT_EQ(card.maxY(), page.view()->bounds().maxY());
+    EXPECT_EQ(page.webView->frame(), (Rect{{0, 0}, card.size}));
+    const double contentHeight = std::stod(article.evaluate("document.body.scrollHeight"));
+    EXPECT_GT(contentHeight, card.height()) << "the article fills its card";
 
     if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
         bool taken = false;

@@ -23,6 +23,7 @@
 #include "system/ui/testing/ViewQuery.hpp"
 
 #include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -318,29 +319,75 @@ TEST(ArticlesListScreen, TheMenuItemTappedByAFingerOpensTheMenu) {
     EXPECT_EQ(list.menuOpenings, 1);
 }
 
-// The picture of the docs: a French device's list with its notice, and cards whose pictures come
-// from a loopback server.
-TEST(ArticlesListScreen, Picture) {
-    const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR");
-    if (!folder || !*folder) {
-        GTEST_SKIP() << "VELMORA_SCREENSHOT_DIR names no folder";
-    }
-    const auto png = ImageCodec::pngData(ImageRenderer({320, 200}, 1).image([](DrawingContext& c) {
-        c.fill(BezierPath::rect({{0, 0}, {320, 200}}), Color::sRGB(0.2, 0.42, 0.85, 1));
-        c.fill(BezierPath::ovalIn({{110, 50}, {100, 100}}), Color::sRGB(1, 0.78, 0.3, 1));
-    }));
-    sys::net::testing::LoopbackServer server{{
+// An article's header picture as its server draws it: the id's colour and figure, `width`
+// pixels wide, so that every card's picture tells which article it belongs to.
+std::string articlePicture(std::int64_t id, double width) {
+    static constexpr std::array<std::array<double, 3>, 3> colours{{
+        {0.12, 0.33, 0.78},
+        {0.05, 0.55, 0.42},
+        {0.85, 0.45, 0.12},
+    }};
+    const auto& colour = colours[static_cast<std::size_t>(id) % colours.size()];
+    const double height = width * 0.55;
+    const auto png =
+        ImageCodec::pngData(ImageRenderer({width, height}, 1).image([&](DrawingContext& c) {
+            c.fill(BezierPath::rect({{0, 0}, {width, height}}),
+                   Color::sRGB(colour[0], colour[1], colour[2], 1));
+            const Color figure = Color::sRGB(1, 0.85, 0.35, 1);
+            const double unit = width / 8;
+            switch (id % 3) {
+            case 0: { // a fraction as a pie
+                c.fill(BezierPath::ovalIn({{width / 2 - 1.5 * unit, height / 2 - 1.5 * unit},
+                                           {3 * unit, 3 * unit}}),
+                       Color::sRGB(1, 1, 1, 0.3));
+                BezierPath slice;
+                slice.moveTo({width / 2, height / 2});
+                slice.lineTo({width / 2, height / 2 - 1.5 * unit});
+                slice.curveTo({width / 2 + 1.5 * unit, height / 2},
+                              {width / 2 + 0.83 * unit, height / 2 - 1.5 * unit},
+                              {width / 2 + 1.5 * unit, height / 2 - 0.83 * unit});
+                slice.close();
+                c.fill(slice, figure);
+                break;
+            }
+            case 1: { // a parabola
+                BezierPath parabola;
+                parabola.moveTo({2.5 * unit, height * 0.15});
+                parabola.curveTo({5.5 * unit, height * 0.15}, {3.5 * unit, height * 1.1},
+                                 {4.5 * unit, height * 1.1});
+                c.stroke(parabola, figure, unit / 6);
+                break;
+            }
+            default: // a bar chart
+                for (int bar = 0; bar < 4; ++bar) {
+                    const double top = height * (0.65 - 0.13 * bar);
+                    c.fill(BezierPath::rect(
+                               {{(2 + 1.1 * bar) * unit, top}, {0.8 * unit, height * 0.85 - top}}),
+                           figure);
+                }
+            }
+        }));
+    return {png.begin(), png.end()};
+}
+
+// Serves each article's picture at /<id>.png, `width(id)` pixels wide.
+sys::net::testing::LoopbackServer pictureServer(std::function<double(std::int64_t)> width) {
+    return sys::net::testing::LoopbackServer{{
         {"GET", "/(\\d+).png",
-         [&](const auto&, auto& response) {
-             response.set_content(std::string(png.begin(), png.end()), "image/png");
+         [width](const httplib::Request& request, auto& response) {
+             const auto id = std::stoll(request.matches[1]);
+             response.set_content(articlePicture(id, width(id)), "image/png");
          }},
     }};
-    ListScreen list;
-    list.french = true;
-    std::vector<Article> page;
+}
+
+// A first page of `count` articles whose pictures come from `server`, with every shown card's
+// picture loaded.
+void showPictures(ListScreen& list, const sys::net::testing::LoopbackServer& server, int count) {
     const char* titles[] = {"Completing the square", "Reading a graph", "Fractions made simple"};
-    for (std::int64_t id = 1; id <= 3; ++id) {
-        page.emplace_back(id, titles[id - 1],
+    std::vector<Article> page;
+    for (std::int64_t id = 1; id <= count; ++id) {
+        page.emplace_back(id, titles[(id - 1) % 3],
                           "How to see the idea at a glance and use it on the next problem.",
                           server.url("/" + std::to_string(id) + ".png"), "<p></p>", id == 1);
     }
@@ -353,6 +400,33 @@ TEST(ArticlesListScreen, Picture) {
         });
     });
     list.settle();
+}
+
+TEST(ArticlesListScreen, EveryCardShowsItsOwnArticlesPicture) {
+    const auto server = pictureServer([](std::int64_t id) { return 300.0 + id; });
+    ListScreen list(1, false, {390, 2400});
+    showPictures(list, server, 3);
+    for (long item = 0; item < 3; ++item) {
+        const auto card =
+            std::dynamic_pointer_cast<ArticleCell>(list.grid().cellForItem({0, item}));
+        ASSERT_TRUE(card) << "card " << item;
+        const auto picture = card->previewImageView->imageView->image();
+        ASSERT_TRUE(picture) << "card " << item;
+        EXPECT_EQ(picture->pixelWidth(), 301 + item) << "the picture of article " << item + 1;
+    }
+}
+
+// The picture of the docs: a French device's list with its notice, and cards whose pictures come
+// from a loopback server.
+TEST(ArticlesListScreen, Picture) {
+    const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR");
+    if (!folder || !*folder) {
+        GTEST_SKIP() << "VELMORA_SCREENSHOT_DIR names no folder";
+    }
+    const auto server = pictureServer([](std::int64_t) { return 720.0; });
+    ListScreen list;
+    list.french = true;
+    showPictures(list, server, 3);
     sys::ui::testing::saveScreenshot(*list.window,
                                      std::filesystem::path(folder) / "articles-list.png", 3);
 }

@@ -58,6 +58,29 @@ TEST(OnboardingCameraPermissionVC, ShowsTheCameraIconAboveItsTexts) {
     EXPECT_EQ(screen->baseView().labelTitle->text(), "Access to Camera is required");
 }
 
+// The notifications step fills its page: its picture under the product name, the texts below
+// it, and no empty half between them and the button.
+TEST(OnboardingPushNotificationsPermisionVC, ThePictureAndTextsFillThePageAboveTheButton) {
+    sys::TestMainLoop loop;
+    auto window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {390, 844}});
+    window->setWindowSafeAreaInsets(sys::ui::EdgeInsets{47, 0, 34, 0});
+    auto screen = sys::ui::make<OnboardingPushNotificationsPermisionVC>();
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    const auto& page = screen->baseView();
+    ASSERT_TRUE(page.imageViewIcon->image());
+    const auto icon = page.imageViewIcon->frame();
+    EXPECT_EQ(icon.size, page.imageViewIcon->image()->size()) << "the picture at its size";
+    EXPECT_EQ(icon.midX(), 195);
+    EXPECT_EQ(icon.minY(), 47 + page.imageTopConstraint);
+    EXPECT_EQ(page.labelTitle->frame().minY(), icon.maxY() + 32);
+    const double gap = page.button->frame().minY() - page.labelComment->frame().maxY();
+    EXPECT_GT(gap, 24) << "the texts clear of the button";
+    EXPECT_LT(gap, 844 / 4.0) << "no empty middle";
+    sys::ui::Application::shared().removeAllWindows();
+}
+
 TEST(OnboardingSlides, ALeftSwipeGoesOnAndARightSwipeGoesBackUnlessOnTheFirstStage) {
     sys::TestMainLoop loop;
     auto window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {390, 844}});

@@ -6,9 +6,30 @@
 #include "system/ui/GradientLayer.hpp"
 #include "system/ui/LayoutConstraint.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace velmora {
 
 using namespace sys::ui;
+
+double wrappedHeight(const Label& label, double width) {
+    return std::ceil(
+        label.sizeThatFits({std::max(0.0, width), std::numeric_limits<double>::max()}).height);
+}
+
+void wrapAtWidth(Label& label, double width) {
+    if (label.preferredMaxLayoutWidth() != width) {
+        label.setPreferredMaxLayoutWidth(width);
+    }
+}
+
+void askAncestorsForLayout(View& view) {
+    for (auto above = view.superview(); above; above = above->superview()) {
+        above->setNeedsLayout();
+    }
+}
 
 std::shared_ptr<Layer> SkeletonView::makeLayer() const {
     return make<GradientLayer>();

@@ -13,6 +13,15 @@
 
 namespace velmora {
 
+/// The height `label` needs for its text wrapped at `width`.
+double wrappedHeight(const sys::ui::Label& label, double width);
+/// Lets a label of several lines that is placed by constraints wrap at `width` (the width its
+/// constraints give it), so that it reports the height of all its lines.
+void wrapAtWidth(sys::ui::Label& label, double width);
+/// A block or card whose content changed its height: every view above it lays out again, so
+/// that the screen stacking the blocks gives it the new height.
+void askAncestorsForLayout(sys::ui::View& view);
+
 /// The placeholder: a gradient from #eaeaea to #c3c3c3 (both at half alpha) sliding left to
 /// right in 1.5 s, faded in over 0.25 s.
 class SkeletonView : public sys::ui::View {

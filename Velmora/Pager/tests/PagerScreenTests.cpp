@@ -4,16 +4,20 @@
 #include "Velmora/Pager/OpenSolutionPager.hpp"
 #include "Velmora/Pager/tests/RelatedContentTestSupport.hpp"
 #include "Velmora/Share/ShareManager.hpp"
+#include "system/ui/ActivitySheetView.hpp"
 #include "system/ui/Screen.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/graphics/SharedItemsFolder.hpp"
 #include "system/ui/testing/Screenshot.hpp"
+#include "system/ui/testing/TouchDriver.hpp"
+#include "system/ui/testing/ViewQuery.hpp"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 #include <set>
 
 namespace velmora {
@@ -162,6 +166,109 @@ TEST(PagerScreen, PageIndicatorAndPagesInOrder) {
     EXPECT_TRUE(one.pager->pageControlLabel->isHidden());
 }
 
+// A frame in the window's coordinates.
+Rect onScreen(const View& view) {
+    return view.convert(view.bounds(), nullptr);
+}
+
+TEST(PagerScreen, PagesAreAsTallAsTheTallestListWithEvenInsetsInTheirCards) {
+    PagerScreen screen(3);
+    auto& pages = screen.pager->pages->orderedViewControllers;
+    ASSERT_EQ(pages.size(), 3u);
+    // A finger swipes to the second page, a page with no steps button.
+    ASSERT_TRUE(sys::ui::testing::pan(*screen.pager->pageViewControllerContainer, Point{-240, 0}));
+    screen.loop.runUntilIdle();
+    EXPECT_EQ(screen.pager->pageControl->currentPage(), 1);
+
+    double tallest = 0;
+    for (const auto& page : pages) {
+        double bottom = 0;
+        for (const auto& row : page->collectionView->visibleCells()) {
+            bottom = std::max(bottom, row->frame().maxY());
+        }
+        tallest = std::max(tallest, bottom);
+    }
+    const Rect container = onScreen(*screen.pager->pageViewControllerContainer);
+    EXPECT_EQ(container.height(), tallest) << "no empty panel under the tallest card";
+    EXPECT_EQ(onScreen(*screen.pager->pageControl).minY(), container.maxY() + 8);
+
+    for (std::size_t index : {1u, 0u}) {
+        SCOPED_TRACE(index);
+        const auto list = pages[index]->collectionView;
+        const Rect card = onScreen(*list);
+        const auto header = sys::ui::testing::find<Button>(list, HeaderCell::shareIdentifier);
+        ASSERT_TRUE(header);
+        const auto title = std::dynamic_pointer_cast<HeaderCell>(header->superview()->superview());
+        ASSERT_TRUE(title);
+        const double titleInset = onScreen(*title->titleTxt).minX() - card.minX();
+        EXPECT_NEAR(card.maxX() - onScreen(*header->titleLabel()).maxX(), titleInset, 1)
+            << "Share keeps the inset the title keeps";
+        if (index == 0) {
+            const auto steps =
+                sys::ui::testing::findView(list, SeeStepsButtonCell::buttonIdentifier);
+            ASSERT_TRUE(steps);
+            const Rect button = onScreen(*steps);
+            EXPECT_EQ(button.minX() - card.minX(), card.maxX() - button.maxX());
+        }
+        ASSERT_TRUE(
+            sys::ui::testing::pan(*screen.pager->pageViewControllerContainer, Point{240, 0}));
+        screen.loop.runUntilIdle();
+    }
+}
+
+TEST(PagerScreen, RelatedCardsAreAsTallAsTheirContent) {
+    PangoTextEngine::install();
+    PagerScreen screen(1);
+    // A finger scrolls the screen down to the blocks while they load; the answers then give
+    // each block the height its cards need.
+    ASSERT_TRUE(sys::ui::testing::pan(*screen.pager->scrollView, Point{0, -300}));
+    screen.loop.runUntilIdle();
+    screen.videos.completions[0](testing::videos(2, "Solving quadratic equations"), std::nullopt);
+    screen.wiki.completions[0](testing::hits(2), std::nullopt);
+    screen.articleCompletions[0](std::vector<Article>{
+        article(1, "Why the quadratic formula works for every quadratic equation",
+                "Completing the square, step by step.")});
+    screen.loop.advance(std::chrono::milliseconds(100)); // the screen's next frames
+
+    const auto video = screen.pager->relatedVideoContentView->pages.at(0);
+    std::shared_ptr<View> smallLogo;
+    for (const auto& part : video->subviews()) {
+        if (std::dynamic_pointer_cast<ImageView>(part)) {
+            smallLogo = part;
+        }
+    }
+    ASSERT_TRUE(smallLogo);
+    const Rect logo = onScreen(*smallLogo);
+    const Rect channel = onScreen(*video->author->titleLabel());
+    EXPECT_EQ(channel.minX(), logo.maxX() + 8) << "the channel's name starts beside its logo";
+    const Rect videoTitle = onScreen(*video->text);
+    EXPECT_NEAR(
+        videoTitle.height(),
+        video->text->sizeThatFits({videoTitle.width(), std::numeric_limits<double>::max()}).height,
+        1)
+        << "the title has the room of its lines";
+    EXPECT_NEAR(onScreen(*video).maxY() - onScreen(*video->text).maxY(), 39, 1)
+        << "the card ends under its channel line";
+
+    const auto wiki = screen.pager->wikipediaView->pages.at(0);
+    const Rect badge = onScreen(*wiki->linkButton);
+    EXPECT_NEAR(badge.minY(), onScreen(*wiki->descriptionLabel).maxY() + 16, 1);
+    EXPECT_EQ(onScreen(*wiki).maxY(), badge.maxY() + 22);
+    ASSERT_TRUE(wiki->linkButton->imageView()->image()) << "the badge shows its logo";
+    EXPECT_EQ(onScreen(*screen.pager->wikipediaView).minY(),
+              onScreen(*screen.pager->relatedVideoContentView).maxY());
+
+    const auto page = screen.pager->articlesView->pages.at(0);
+    const Rect title = onScreen(*page->titleLabel);
+    const double lines =
+        page->titleLabel->sizeThatFits({title.width(), std::numeric_limits<double>::max()}).height;
+    const double oneLine =
+        page->titleLabel->sizeThatFits({0, std::numeric_limits<double>::max()}).height;
+    EXPECT_GT(lines, 1.5 * oneLine) << "the title takes two lines";
+    EXPECT_GE(title.height(), lines);
+    EXPECT_EQ(onScreen(*page->textLabel).minY(), title.maxY() + 8);
+}
+
 TEST(PagerScreen, AVideoSearchWithoutVideosKeepsTheBlockWithItsUnfilledCard) {
     PagerScreen screen;
     screen.videos.completions.at(0)(std::vector<YouTubeVideoItem>{}, std::nullopt);
@@ -232,6 +339,37 @@ TEST(ShareSheet, TextsPerActivityAndExclusions) {
                   std::vector<std::string>{"Data provided by: #Ardeno"})
             << type;
     }
+}
+
+TEST(PagerScreen, ATappedShareOpensTheSheetWithEveryTargetButTheMessagingExtension) {
+    PangoTextEngine::install();
+    const auto offered = ActivityViewController::deviceActivityTypes();
+    ActivityViewController::setDeviceActivityTypes(
+        {ActivityType::message, ActivityType::postToFacebook,
+         UIActivityWithoutWhatsAppViewController::whatsAppShareExtension, ActivityType::mail});
+    PagerScreen screen(1);
+    const auto share = sys::ui::testing::find<Button>(
+        screen.pager->pages->orderedViewControllers.at(0)->collectionView,
+        HeaderCell::shareIdentifier);
+    ASSERT_TRUE(share);
+    ASSERT_TRUE(sys::ui::testing::tap(*share));
+    screen.loop.advance(std::chrono::milliseconds(100));
+    const auto sheet = screen.shareManager.activityController();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->excludedActivityTypes(), std::vector<std::string>{})
+        << "the pager excludes nothing itself";
+    const auto drawn = std::dynamic_pointer_cast<ActivitySheetView>(sheet->view());
+    ASSERT_TRUE(drawn);
+    screen.window->layoutIfNeeded();
+    EXPECT_FALSE(drawn->buttonFor(UIActivityWithoutWhatsAppViewController::whatsAppShareExtension));
+    for (const char* type :
+         {ActivityType::message, ActivityType::postToFacebook, ActivityType::mail}) {
+        EXPECT_TRUE(drawn->buttonFor(type)) << type;
+    }
+    ASSERT_TRUE(sys::ui::testing::tap(*drawn->cancelButton()));
+    screen.loop.advance(std::chrono::seconds(1));
+    EXPECT_FALSE(screen.pager->isSharing());
+    ActivityViewController::setDeviceActivityTypes(offered);
 }
 
 TEST(ShareSolutionView, SizeFollowsTheContent) {
@@ -325,10 +463,10 @@ TEST(PagerScreen, Pictures) {
     screen.loop.runUntilIdle();
     screen.window->layoutIfNeeded();
     sys::ui::testing::saveScreenshot(*screen.window,
-                                     std::filesystem::path(folder) / "pager-solution-page.png", 2);
+                                     std::filesystem::path(folder) / "pager-solution-page.png", 3);
     auto related = screen.pager->relatedContentView;
     sys::ui::testing::saveScreenshot(
-        *related, std::filesystem::path(folder) / "pager-related-content.png", 2);
+        *related, std::filesystem::path(folder) / "pager-related-content.png", 3);
 }
 
 } // namespace

@@ -60,7 +60,7 @@ struct HostWindow {
 
     sys::TestMainLoop loop;
     std::shared_ptr<sys::ui::Window> window =
-        sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {375, 812}});
+        sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {390, 844}});
 };
 
 } // namespace velmora::testing

@@ -12,8 +12,6 @@
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
-#include <algorithm>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace velmora {
@@ -115,6 +113,15 @@ TEST(VideoBlock, NothingOfTheVideoServiceIsAskedBeforeTheNoticeIsAccepted) {
     auto notice = std::dynamic_pointer_cast<YouTubePrivacyPolicyViewController>(
         videos.window->rootViewController()->presentedViewController());
     ASSERT_TRUE(notice);
+    // the notice's page picture heads its card
+    videos.window->layoutIfNeeded();
+    const auto picture = sys::ui::testing::find<sys::ui::ImageView>(
+        notice->view(), YouTubePrivacyPolicyViewController::imageIdentifier);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->image());
+    EXPECT_EQ(picture->frame().minY(), 39);
+    EXPECT_EQ(picture->frame().height(), 188);
+    EXPECT_LE(picture->frame().width(), 284);
     notice->cancelAction();
     videos.loop.advance(std::chrono::seconds(1));
     EXPECT_FALSE(videos.window->rootViewController()->presentedViewController());
@@ -163,14 +170,6 @@ TEST(VideoBlock, TheFirstPlayShowsTheNoticeOverTheVideos) {
     ASSERT_TRUE(notice);
     EXPECT_TRUE(sys::ui::testing::findView(notice->view(),
                                            YouTubePrivacyPolicyViewController::agreeIdentifier));
-    // The card's page picture is drawn.
-    const std::function<bool(const View&)> showsPicture = [&](const View& view) {
-        const auto* image = dynamic_cast<const ImageView*>(&view);
-        return (image && image->image()) ||
-               std::ranges::any_of(view.subviews(),
-                                   [&](const auto& subview) { return showsPicture(*subview); });
-    };
-    EXPECT_TRUE(showsPicture(*notice->card));
     // The links start at the card's text inset.
     for (const char* key : {"youtube.PrivacyPolicy.link.title", "youtube.terms.link.title"}) {
         auto link = std::dynamic_pointer_cast<Button>(sys::ui::testing::findViewWithText(

@@ -30,6 +30,23 @@ std::shared_ptr<sys::ui::Label> makeTextLabel(bool needed) {
     return label;
 }
 
+// Shrinks each formula wider than the line it sits on to the line's width, so that a formula
+// that cannot break is shown whole.
+constexpr const char* fitFormulasScript =
+    "(function () {\n"
+    "  document.querySelectorAll('b, strong, .math, math').forEach(function (formula) {\n"
+    "    var line = formula.parentElement;\n"
+    "    var style = getComputedStyle(line);\n"
+    "    var room = line.clientWidth - parseFloat(style.paddingLeft) -\n"
+    "        parseFloat(style.paddingRight);\n"
+    "    var width = formula.getBoundingClientRect().width;\n"
+    "    if (room > 0 && width > room) {\n"
+    "      var size = parseFloat(getComputedStyle(formula).fontSize);\n"
+    "      formula.style.fontSize = Math.floor(size * room / width * 10) / 10 + 'px';\n"
+    "    }\n"
+    "  });\n"
+    "})();";
+
 } // namespace
 
 QuizQuestionPage::QuizQuestionPage(std::function<void(double)> onHeight)
@@ -91,7 +108,7 @@ void QuizQuestionPage::refreshPicture() {
 
 void QuizQuestionPage::didFinishNavigation(sys::web::WebView& view) {
     std::weak_ptr<bool> alive = alive_;
-    view.evaluateJavaScript("document.readyState", [this, alive](const sys::web::ScriptResult&) {
+    view.evaluateJavaScript(fitFormulasScript, [this, alive](const sys::web::ScriptResult&) {
         if (auto flag = alive.lock(); !flag || !*flag) {
             return;
         }

@@ -46,6 +46,7 @@ std::shared_ptr<View> makeQuizLoadingOverlay() {
 std::shared_ptr<TableView> makeQuizQuestionTable() {
     auto table = make<TableView>(Rect{}, TableViewStyle::grouped);
     table->setBackgroundColor(Color::clear());
+    table->setSeparatorStyle(TableViewCellSeparatorStyle::none);
     table->setTableHeaderView(make<View>(Rect{{0, 0}, {0, tiny}}));
     table->setTableFooterView(make<View>(Rect{{0, 0}, {0, tiny}}));
     table->setEstimatedRowHeight(100);

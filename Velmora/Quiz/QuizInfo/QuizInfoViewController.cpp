@@ -98,6 +98,7 @@ void QuizInfoViewController::viewDidLoad() {
     tableView->setTableDelegate(this);
     tableView->setDataSource(this);
     tableView->setBackgroundColor(sys::ui::Color::clear());
+    tableView->setSeparatorStyle(sys::ui::TableViewCellSeparatorStyle::none);
     setTitle(localized("quizzes.title"));
     tableView->setAutoresizingMask(sys::ui::flexibleWidth | sys::ui::flexibleHeight);
     view()->addSubview(tableView);

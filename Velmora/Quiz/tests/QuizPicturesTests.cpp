@@ -25,7 +25,8 @@ using testing::QuestionSpec;
 constexpr std::chrono::seconds engineTimeout{60};
 
 const char* questionPage = R"(<html><head><link rel="stylesheet" href="question.css"></head>
-<body><p style="margin:8px 16px">Which number solves <b>3x + 4 = 19</b>?</p></body></html>)";
+<body><p style="margin:8px 16px">Which number solves <b>3x + 4 = 19</b>? Pick it below.</p>
+</body></html>)";
 
 Color markerColor(const View& marker) {
     return marker.backgroundColor().value_or(Color::clear());

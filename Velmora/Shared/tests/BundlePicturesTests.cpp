@@ -27,11 +27,10 @@ constexpr const char* pictureNames[] = {
     // the crop screen's gesture hints
     "zoomIn",
     "rotate",
-    // the video notice
-    "YouTubePrivacyPolicyPageImage",
     // onboarding
     "tutorial_camera_icon",
     "tutorial_notifications_bg",
+    "tutorial_notifications_icon",
     // articles: list menu, page bar button, picture placeholder, notices
     "icMenuNormal",
     "articles.image.back",
@@ -59,6 +58,11 @@ constexpr const char* pictureNames[] = {
     "close",
     "finishedQuizSteps",
     "finishedQuizLocalHelp",
+    // related content under the solutions: the video cards' logo, the encyclopedia badge, and the
+    // video notice's page
+    "YouTube",
+    "wikipedia",
+    "YouTubePrivacyPolicyPageImage",
 };
 
 TEST(BundlePictures, EveryPictureTheScreensNameDrawsSomethingAtThePhonesScale) {

@@ -52,7 +52,7 @@ const std::string stepsPage = R"(<html><body id="steps" style="margin:0;font:15p
   <div style="height:400px;background:#eef4ff">
     <h3 style="margin:0;padding:12px">Step 1: expand the brackets</h3>
     <p style="padding:0 12px">2(x + 3) = 2x + 6</p>
-    <a id="mail" href="velmora-test://elsewhere">elsewhere</a>
+    <p style="padding:0 12px"><a id="mail" href="velmora-test://elsewhere">elsewhere</a></p>
   </div></body></html>)";
 
 bool waitFor(const std::function<bool()>& condition, const char* what) {
@@ -94,7 +94,7 @@ TEST(LocalStepsContentView, PhoneCardGrowsWithItsPageKeepsItsPageAndCloses) {
         "the page's picture at its new height"));
     if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
         sys::ui::testing::saveScreenshot(
-            *page.window, std::filesystem::path(folder) / "solution-local-steps.png", 2);
+            *page.window, std::filesystem::path(folder) / "solution-local-steps.png", 3);
     }
 
     // Links never replace the page: other schemes are dropped, web pages open in the browser.

@@ -48,7 +48,7 @@ std::shared_ptr<const Image> parabolaPlot() {
 void save(View& view, const char* name) {
     if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
         view.layoutIfNeeded();
-        sys::ui::testing::saveScreenshot(view, std::filesystem::path(folder) / name, 2);
+        sys::ui::testing::saveScreenshot(view, std::filesystem::path(folder) / name, 3);
     }
 }
 
@@ -60,7 +60,7 @@ TEST(SolutionListAdapter, WithoutItemsTheListIsEmpty) {
     testing::SolutionListHarness page;
     page.loop.runUntilIdle();
     EXPECT_EQ(page.list->numberOfSections(), 0);
-    EXPECT_EQ(page.adapter->reportedRowSize(), (Size{343, 259}));
+    EXPECT_EQ(page.adapter->reportedRowSize(), (Size{page.list->bounds().width(), 259}));
 }
 
 TEST(SolutionListAdapter, EachSectionIsOneCardWithTheBlockStyleOfItsRows) {

@@ -1,4 +1,4 @@
-// A solution page for tests: a window with a 343-point list driven by a SolutionListAdapter,
+// A solution page for tests: a window with a 358-point list driven by a SolutionListAdapter,
 // an owner that records what it is asked to share, and presenters whose steps and pictures
 // arrive when the test says.
 #pragma once
@@ -50,7 +50,7 @@ struct SolutionListHarness {
         auto layout = sys::ui::make<sys::ui::CollectionViewFlowLayout>();
         layout->minimumLineSpacing = 0;
         layout->sectionInset = sys::ui::EdgeInsets{0, 0, 16, 0};
-        list = sys::ui::make<sys::ui::CollectionView>(sys::ui::Rect{{16, 60}, {343, 700}}, layout);
+        list = sys::ui::make<sys::ui::CollectionView>(sys::ui::Rect{{16, 60}, {358, 700}}, layout);
         list->setBackgroundColor(sys::ui::Color::clear());
         owner->root->addSubview(list);
         adapter = std::make_shared<SolutionListAdapter>(list);
@@ -95,7 +95,7 @@ struct SolutionListHarness {
 
     sys::TestMainLoop loop;
     std::shared_ptr<sys::ui::Window> window =
-        sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {375, 812}});
+        sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {390, 844}});
     std::shared_ptr<PageOwner> owner = std::make_shared<PageOwner>();
     std::shared_ptr<sys::ui::CollectionView> list;
     std::shared_ptr<SolutionListAdapter> adapter;

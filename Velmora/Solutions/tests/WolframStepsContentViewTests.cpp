@@ -20,7 +20,7 @@ using namespace sys::ui;
 void save(View& view, const char* name) {
     if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
         view.layoutIfNeeded();
-        sys::ui::testing::saveScreenshot(view, std::filesystem::path(folder) / name, 2);
+        sys::ui::testing::saveScreenshot(view, std::filesystem::path(folder) / name, 3);
     }
 }
 

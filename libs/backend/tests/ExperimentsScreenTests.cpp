@@ -458,12 +458,13 @@ TEST(ExperimentsScreen, RendersToAScreenshot) {
     ASSERT_TRUE(tap(*findView(fixture.top(), "segment.on")));
     fixture.navigation->popViewController(false);
     pump();
-    const sys::testing::TemporaryFolder folder;
-    saveScreenshot(*fixture.window, folder.path() / "experiments.png", 1);
-    EXPECT_GT(std::filesystem::file_size(folder.path() / "experiments.png"), 0u);
-    if (const char* shots = std::getenv("VELMORA_SCREENSHOT_DIR"); shots && *shots) {
-        saveScreenshot(*fixture.window, std::filesystem::path(shots) / "experiments-screen.png", 3);
-    }
+    // Drawn at the phone's scale, into VELMORA_SCREENSHOT_DIR as experiments-screen.png when
+    // that names a folder.
+    const sys::testing::TemporaryFolder temporary;
+    const char* shots = std::getenv("VELMORA_SCREENSHOT_DIR");
+    const std::filesystem::path folder = shots && *shots ? shots : temporary.path();
+    saveScreenshot(*fixture.window, folder / "experiments-screen.png", 3);
+    EXPECT_GT(std::filesystem::file_size(folder / "experiments-screen.png"), 0u);
     sys::ui::TextMeasurer::setCurrent(nullptr);
 }
 

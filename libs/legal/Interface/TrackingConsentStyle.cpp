@@ -138,6 +138,8 @@ textViewStyle(Fonts fonts, Color text, Color link, bool isBanner) {
     return [fonts = std::move(fonts), text, link, isBanner](
                sys::ui::TextView& view, const std::string& markup, const StyleValues& values) {
         view.setTextContainerInset(sys::ui::EdgeInsets{0, 0, 0, 0});
+        // The text starts at the view's edge, in line with the labels beside it.
+        view.setLineFragmentPadding(0);
         view.setEditable(false);
         view.setSelectable(true);
         view.setBackgroundColor(Color::clear());

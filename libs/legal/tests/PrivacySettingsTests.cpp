@@ -53,27 +53,37 @@ protected:
 
 TEST_F(PrivacySettingsTest, RowsMeasureTheirTexts) {
     const double width = 375;
+    const double switchWidth = sys::ui::make<sys::ui::Switch>()->intrinsicContentSize().width;
+    // Every text column ends 25 before the switch column, which leaves room for the chevron.
+    const double chevronWidth = [] {
+        const auto category = sys::ui::make<ExpandableCell>();
+        category->setModel(ExpandableCellVM{style(), analytics, false, {}, false});
+        return category->expandButton->intrinsicContentSize().width;
+    }();
+    const double textWidth = width - (chevronWidth + switchWidth + 52);
     const auto basic = sys::ui::make<BasicCell>();
     EXPECT_EQ(basic->sizeThatFits({width, 0}), (Size{0, 0}));
     basic->setModel(BasicCellVM{style()});
     EXPECT_EQ(basic->sizeThatFits({width, 0}).height,
               25 +
                   labelHeight(style().cellTitle, Localizable::PrivacySettings::Technical::title(),
-                              width - 71) +
+                              textWidth) +
                   7 +
                   labelHeight(style().cellSubtitle,
-                              Localizable::PrivacySettings::Technical::subtitle(), width - 71) +
+                              Localizable::PrivacySettings::Technical::subtitle(), textWidth) +
                   8);
     EXPECT_TRUE(basic->toggle->isOn());
     EXPECT_FALSE(basic->toggle->isEnabled());
 
-    const double switchWidth = sys::ui::make<sys::ui::Switch>()->intrinsicContentSize().width;
     const auto sub = sys::ui::make<ExpandedSubCell>();
     EXPECT_EQ(sub->sizeThatFits({width, 0}), (Size{0, 0}));
     const Tracker named = tracker("a.1", analytics);
+    // A sub-row's name column ends 79 before its switch, which ends on the same column as the
+    // others although the sub-row stands 5 in: 49 narrower than a text column of that width.
+    const double nameLoss = 49;
     sub->setModel(ExpandedSubCellVM{style(), named.info, true});
     const double subHeight =
-        25 + labelHeight(style().subcellTitle, named.info.title, width - 81 - switchWidth) + 8;
+        25 + labelHeight(style().subcellTitle, named.info.title, textWidth - nameLoss) + 8;
     EXPECT_EQ(sub->sizeThatFits({width, 0}).height, subHeight);
 
     const auto category = sys::ui::make<ExpandableCell>();
@@ -84,8 +94,6 @@ TEST_F(PrivacySettingsTest, RowsMeasureTheirTexts) {
                            {{style(), named.info, true}, {style(), named.info, false}},
                            false};
     category->setModel(model);
-    const double textWidth =
-        width - (category->expandButton->intrinsicContentSize().width + switchWidth + 52);
     const double collapsed = 25 + labelHeight(style().cellTitle, title(analytics), textWidth) + 7 +
                              labelHeight(style().cellSubtitle, subtitle(analytics), textWidth) + 8;
     EXPECT_DOUBLE_EQ(category->sizeThatFits({width, 0}).height, collapsed);
@@ -96,7 +104,7 @@ TEST_F(PrivacySettingsTest, RowsMeasureTheirTexts) {
     model.isExpanded = true;
     category->setModel(model);
     const double subRow =
-        25 + labelHeight(style().subcellTitle, named.info.title, width - 10 - 81 - switchWidth) + 8;
+        25 + labelHeight(style().subcellTitle, named.info.title, textWidth - 10 - nameLoss) + 8;
     EXPECT_DOUBLE_EQ(category->sizeThatFits({width, 0}).height, collapsed + 2 * subRow);
     EXPECT_EQ(category->subCells[0]->frame().minX(), 5);
     EXPECT_EQ(category->subCells[1]->frame().minY(), category->subCells[0]->frame().maxY());
@@ -365,6 +373,60 @@ TEST_F(PrivacySettingsTest, ScreenLayout) {
         EXPECT_DOUBLE_EQ(view->buttonsContainer->frame().midX(), 375.0 / 2);
         EXPECT_EQ(view->settingsTable->frame().minY(), view->divider->frame().maxY());
         EXPECT_EQ(sys::ui::testing::shownText(*view->title), "PRIVACY SETTINGS");
+    }
+}
+
+TEST_F(PrivacySettingsTest, ScreenLinesUpItsBarItsTextAndItsSwitches) {
+    const auto window = sys::ui::make<sys::ui::Window>(Rect{{0, 0}, {390, 844}});
+    window->setWindowSafeAreaInsets(sys::ui::EdgeInsets{47, 0, 34, 0});
+    window->makeKeyAndVisible();
+    const auto screen = sys::ui::make<SettingsViewController>(SettingsStore::withEffects(
+        settingsState(
+            {tracker("a.1", analytics), tracker("a.2", analytics), tracker("p.1", profiling)}),
+        SettingsViewReducer{}, loop));
+    window->setRootViewController(screen);
+    loop.runUntilIdle();
+    window->layoutIfNeeded();
+    const auto table = screen->rootView()->settingsTable->tableView;
+    const auto categoryRow = [&](long row) {
+        return std::dynamic_pointer_cast<ExpandableCell>(table->cellForRow({0, row}));
+    };
+    ASSERT_TRUE(sys::ui::testing::tap(*categoryRow(2)->expandButton));
+    loop.runUntilIdle();
+    window->layoutIfNeeded();
+    ASSERT_EQ(categoryRow(2)->subCells.size(), 2u);
+    ASSERT_GT(categoryRow(2)->subCells[0]->frame().height(), 0) << "expanded";
+    const auto inWindow = [&](const sys::ui::View& view) {
+        return view.convert(view.bounds(), window.get());
+    };
+
+    const auto view = screen->rootView();
+    EXPECT_DOUBLE_EQ(inWindow(*view->cancel).midY(), inWindow(*view->confirm).midY());
+    EXPECT_DOUBLE_EQ(inWindow(*view->title).midY(), inWindow(*view->confirm).midY());
+
+    const auto description = std::dynamic_pointer_cast<DescriptionCell>(table->cellForRow({0, 0}));
+    const auto technical = std::dynamic_pointer_cast<BasicCell>(table->cellForRow({0, 1}));
+    const sys::ui::TextView& intro = *description->descriptionTextView;
+    EXPECT_DOUBLE_EQ(inWindow(intro).minX() + intro.textContainerInset().left +
+                         intro.lineFragmentPadding(),
+                     inWindow(*technical->title).minX())
+        << "the intro's text starts where the headings do";
+    EXPECT_DOUBLE_EQ(inWindow(*categoryRow(2)->title).minX(), inWindow(*technical->title).minX());
+
+    const double column = inWindow(*technical->toggle).maxX();
+    for (const long row : {2L, 3L}) {
+        EXPECT_DOUBLE_EQ(inWindow(*categoryRow(row)->toggle).maxX(), column) << "row " << row;
+        EXPECT_LE(inWindow(*categoryRow(row)->subtitle).maxX() + 25,
+                  inWindow(*categoryRow(row)->toggle).minX());
+    }
+    for (const auto& sub : categoryRow(2)->subCells) {
+        EXPECT_DOUBLE_EQ(inWindow(*sub->toggle).maxX(), column) << "a tracker's switch";
+        EXPECT_LE(inWindow(*sub->infoButton).maxX(), inWindow(*sub->toggle).minX());
+    }
+    EXPECT_LE(inWindow(*technical->subtitle).maxX() + 25, inWindow(*technical->toggle).minX());
+    EXPECT_FALSE(technical->toggle->isEnabled()) << "the always-on switch shows it is locked";
+    for (const auto& path : table->indexPathsForVisibleRows()) {
+        EXPECT_EQ(table->cellForRow(path)->separatorView(), nullptr) << "rows without lines";
     }
 }
 

@@ -5,6 +5,7 @@
 #include "system/runtime/Promise.hpp"
 #include "system/ui/ActivityIndicatorView.hpp"
 #include "system/ui/Button.hpp"
+#include "system/ui/NavigationBar.hpp"
 #include "system/ui/NavigationController.hpp"
 #include "system/ui/Switch.hpp"
 #include "system/ui/TextField.hpp"
@@ -243,6 +244,28 @@ TEST_F(SecretMenuScreensTests, OpenSearchAndFlipAToggleThatAsksForAText) {
     ASSERT_NE(search, nullptr);
     EXPECT_EQ(search->autocapitalizationType(), sys::ui::TextAutocapitalizationType::none);
     EXPECT_EQ(search->autocorrectionType(), sys::ui::TextAutocorrectionType::no);
+    {
+        // The field's grey box stands the standard 8 below the bar, 16 in from the sides.
+        auto box = search->superview();
+        while (box && !box->backgroundColor()) {
+            box = box->superview();
+        }
+        ASSERT_NE(box, nullptr);
+        // The bar of the navigation view that holds the screen.
+        std::shared_ptr<sys::ui::View> bar;
+        for (auto above = box->superview(); above && !bar; above = above->superview()) {
+            for (const auto& sibling : above->subviews()) {
+                if (std::dynamic_pointer_cast<sys::ui::NavigationBar>(sibling)) {
+                    bar = sibling;
+                }
+            }
+        }
+        ASSERT_NE(bar, nullptr);
+        const auto barFrame = bar->convert(bar->bounds(), window.get());
+        const auto boxFrame = box->convert(box->bounds(), window.get());
+        EXPECT_DOUBLE_EQ(boxFrame.minY() - barFrame.maxY(), 8);
+        EXPECT_DOUBLE_EQ(boxFrame.minX(), 16);
+    }
     ASSERT_TRUE(typeText(*search, "DARK"));
     pump();
     EXPECT_EQ(shown("About"), nullptr);

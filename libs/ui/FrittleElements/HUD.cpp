@@ -103,6 +103,12 @@ void HUD::didInit() {
 
 void HUD::setup() {
     label_->setNumberOfLines(0);
+    // The default look is the platform's HUD bezel: a dark grey, slightly see-through rounded
+    // panel with white text, which reads over light and dark screens alike. A caller's own
+    // colours and corner radius replace it.
+    container_->setBackgroundColor(defaultBezelColor());
+    container_->layer()->setCornerRadius(defaultCornerRadius);
+    label_->setTextColor(sys::ui::Color::white());
     addSubview(container_);
     container_->addSubview(imageView_);
     container_->addSubview(label_);
@@ -117,6 +123,10 @@ void HUD::setup() {
         });
     addGestureRecognizer(dismissalGestureRecognizer);
     container_->setAlpha(0);
+}
+
+sys::ui::Color HUD::defaultBezelColor() {
+    return sys::ui::Color::sRGB(0.11, 0.11, 0.12, 0.9);
 }
 
 void HUD::setBackgroundColor(std::optional<sys::ui::Color> color) {

@@ -1,7 +1,8 @@
 // The kit's pop-up message: a panel with an optional image, a multi-line text and an optional
 // button, shown over a host view at the top, the bottom, the centre, level with another view, or
 // next to a point with a small pointer. It fades (and at the top and bottom slides) in, stays,
-// and hides itself; a tap or a vertical drag dismisses it earlier.
+// and hides itself; a tap or a vertical drag dismisses it earlier. Unless the caller dresses it,
+// it is a dark rounded bezel with white text, readable over any screen.
 #pragma once
 
 #include "system/ui/Application.hpp"
@@ -69,7 +70,10 @@ public:
     std::function<void()> didTap;
     std::function<void()> didDismiss;
 
-    // The panel's colour and corner radius.
+    // The panel's colour and corner radius: unless the caller sets them, the bezel colour below
+    // (under white text) and a radius of 12.
+    static sys::ui::Color defaultBezelColor();
+    static constexpr double defaultCornerRadius = 12;
     void setBackgroundColor(std::optional<sys::ui::Color> color) override;
     std::optional<sys::ui::Color> backgroundColor() const;
     double cornerRadius() const;

@@ -5,6 +5,8 @@
 #include "system/ui/declarative/NavigationBarWanted.hpp"
 #include "system/ui/declarative/ViewLayout.hpp"
 #include "system/ui/declarative/ViewNode.hpp"
+#include "system/ui/declarative/ViewSizes.hpp"
+#include "system/ui/declarative/ViewStyle.hpp"
 #include "system/ui/declarative/ViewTreeBuilder.hpp"
 
 #include <algorithm>
@@ -133,6 +135,12 @@ void HostingController::layoutContent() {
         return;
     }
     const std::shared_ptr<View> host = view();
+    // A list or form fills the screen: its background runs on under the bars and the home
+    // indicator.
+    const ViewValue::Kind kind = shownKind(*root_);
+    if (kind == ViewValue::Kind::list || kind == ViewValue::Kind::form) {
+        host->setBackgroundColor(listBackground(kind));
+    }
     layOutScreen(*root_, *host);
     extendUnderSafeArea(*root_, *host);
 }

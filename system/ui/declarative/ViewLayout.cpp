@@ -2,6 +2,7 @@
 
 #include "system/ui/Button.hpp"
 #include "system/ui/Label.hpp"
+#include "system/ui/Screen.hpp"
 #include "system/ui/declarative/ViewSizes.hpp"
 #include "system/ui/declarative/ViewStyle.hpp"
 
@@ -69,22 +70,26 @@ void layOutHorizontalStack(ViewNode& node, const Rect& inner) {
     }
 }
 
-// The node a row shows: an environment reader shows what it built.
-ViewNode& shownNode(ViewNode& node) {
-    return node.value->kind() == Kind::environmentReader ? shownNode(node.children.front()) : node;
-}
-
 // A section's header, then the rows one under the other, each inset from the sides and centred in
-// its row height; a section among the rows takes the full width on the list's background unless
-// it sets its own. A button that is a row draws its title from the leading edge.
+// its row height, with a hairline under each row that another row follows, from the rows' leading
+// edge to the list's (or the card's) trailing edge; a section among the rows takes the full width
+// on the list's background unless it sets its own, and in a form its rows stand on a rounded card
+// inset from the sides. A button that is a row draws its title from the leading edge.
 void layOutList(ViewNode& node, const Rect& inner) {
+    const bool onCard = node.card != nullptr;
+    const double inset = textInset(onCard);
     double y = inner.minY();
     if (node.header) {
         node.header->setFrame(
-            Rect{{inner.minX() + rowInset, y + 14}, {inner.width() - 2 * rowInset, 20}});
+            Rect{{inner.minX() + inset, y + 14}, {inner.width() - 2 * inset, 20}});
         y += sectionHeaderHeight;
     }
-    for (ViewNode& child : node.children) {
+    const double rowsTop = y;
+    const double lineEnd = onCard ? inner.maxX() - rowInset : inner.maxX();
+    const double hairline = 1 / Screen::main().scale();
+    std::size_t separator = 0;
+    for (std::size_t i = 0; i < node.children.size(); ++i) {
+        ViewNode& child = node.children[i];
         if (shownKind(child) == Kind::section) {
             const double h = heightFor(child, inner.width());
             layOut(child, Rect{{inner.minX(), y}, {inner.width(), h}});
@@ -96,11 +101,22 @@ void layOutList(ViewNode& node, const Rect& inner) {
         if (auto* button = dynamic_cast<Button*>(shownNode(child).view.get())) {
             button->setContentHorizontalAlignment(ContentHorizontalAlignment::left);
         }
-        const double content = heightFor(child, inner.width() - 2 * rowInset);
+        const double content = heightFor(child, inner.width() - 2 * inset);
         const double row = listRowHeight(content);
-        layOut(child, Rect{{inner.minX() + rowInset, y + (row - content) / 2},
-                           {inner.width() - 2 * rowInset, content}});
+        layOut(child, Rect{{inner.minX() + inset, y + (row - content) / 2},
+                           {inner.width() - 2 * inset, content}});
         y += row;
+        if (separator < node.separators.size() && i + 1 < node.children.size() &&
+            shownKind(node.children[i + 1]) != Kind::section) {
+            node.separators[separator++]->setFrame(
+                Rect{{inner.minX() + inset, y - hairline},
+                     {std::max(0.0, lineEnd - inner.minX() - inset), hairline}});
+        }
+    }
+    if (onCard) {
+        node.card->setHidden(y <= rowsTop);
+        node.card->setFrame(
+            Rect{{inner.minX() + rowInset, rowsTop}, {inner.width() - 2 * rowInset, y - rowsTop}});
     }
 }
 

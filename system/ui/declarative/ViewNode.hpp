@@ -18,6 +18,10 @@ struct ViewNode {
     std::shared_ptr<const ViewValue> content; // what an environment reader built
     std::shared_ptr<View> view;
     std::shared_ptr<View> header; // a section's title, or a label link's chevron
+    // A form's section draws its rows on a rounded card; the rows of a list, form or section are
+    // parted by hairlines, one under each row that another row follows.
+    std::shared_ptr<View> card;
+    std::vector<std::shared_ptr<View>> separators;
     std::vector<ViewNode> children;
     std::unique_ptr<ViewNode> overlay;
     // Where the node stands in the tree ("0/2/o"): the same view keeps it from build to build.

@@ -130,6 +130,13 @@ ViewValue::Kind shownKind(const ViewNode& node) {
                : kind;
 }
 
+ViewNode& shownNode(ViewNode& node) {
+    const Kind kind = node.value->kind();
+    return kind == Kind::environmentReader || kind == Kind::wrapper
+               ? shownNode(node.children.front())
+               : node;
+}
+
 double horizontalPadding(const ViewValue& value) {
     return value.paddingValue().left + value.paddingValue().right;
 }
@@ -239,9 +246,10 @@ double heightFor(const ViewNode& node, double width) {
             height += sectionHeaderHeight;
         }
         for (const ViewNode& child : node.children) {
-            height += shownKind(child) == Kind::section
-                          ? heightFor(child, inner)
-                          : listRowHeight(heightFor(child, inner - 2 * rowInset));
+            height +=
+                shownKind(child) == Kind::section
+                    ? heightFor(child, inner)
+                    : listRowHeight(heightFor(child, inner - 2 * textInset(node.card != nullptr)));
         }
         break;
     }

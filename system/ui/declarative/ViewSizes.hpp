@@ -14,6 +14,9 @@ namespace sys::ui::declarative {
 // The kind a node lays out as: an environment reader lays out as what it built, a wrapper as
 // what it wraps.
 ViewValue::Kind shownKind(const ViewNode& node);
+// The node of that kind: the node itself, or what its environment reader built or its wrapper
+// wraps.
+ViewNode& shownNode(ViewNode& node);
 
 // The room the value's padding takes across, and down.
 double horizontalPadding(const ViewValue& value);

@@ -26,6 +26,19 @@ inline Color listBackground(ViewValue::Kind kind) {
                : Color::dynamic(Color::white(), Color::sRGB(0.11, 0.11, 0.12, 1));
 }
 
+// The card under a form section's rows: white, or dark grey in the dark.
+inline Color cardBackground() {
+    return Color::dynamic(Color::white(), Color::sRGB(0.11, 0.11, 0.12, 1));
+}
+
+inline constexpr double cardCornerRadius = 10;
+
+// How far a row's content (and a section's header) stands in from the list's side: a form's card
+// stands `rowInset` in and its rows `rowInset` more.
+inline double textInset(bool onCard) {
+    return onCard ? 2 * rowInset : rowInset;
+}
+
 // The height of a list row around content `height` high: 11 points above and below, and at
 // least `rowHeight`.
 inline double listRowHeight(double height) {

@@ -5,8 +5,10 @@
 #include "system/ui/ImageView.hpp"
 #include "system/ui/Label.hpp"
 #include "system/ui/Switch.hpp"
+#include "system/ui/TableView.hpp"
 #include "system/ui/TextField.hpp"
 #include "system/ui/declarative/SymbolImageView.hpp"
+#include "system/ui/declarative/ViewSizes.hpp"
 #include "system/ui/declarative/ViewStyle.hpp"
 
 #include <optional>
@@ -209,6 +211,36 @@ void makeView(ViewNode& node, const PushScreen& push, const Environment& environ
     }
 }
 
+// A form gives each of its sections a card under the rows; a list, form or section puts a hairline
+// under each row that another row follows.
+void addListDecorations(ViewNode& node) {
+    const Kind kind = node.value->kind();
+    if (kind != Kind::list && kind != Kind::form && kind != Kind::section) {
+        return;
+    }
+    for (std::size_t i = 0; i < node.children.size(); ++i) {
+        ViewNode& child = node.children[i];
+        const bool isSection = shownKind(child) == Kind::section;
+        if (isSection && kind == Kind::form) {
+            ViewNode& section = shownNode(child);
+            section.card = make<View>();
+            section.card->setBackgroundColor(cardBackground());
+            section.card->layer()->setCornerRadius(cardCornerRadius);
+            section.card->setUserInteractionEnabled(false);
+            section.view->insertSubview(section.card, 0); // under the rows and their hairlines
+        }
+        const bool rowFollows =
+            i + 1 < node.children.size() && shownKind(node.children[i + 1]) != Kind::section;
+        if (!isSection && rowFollows) {
+            auto separator = make<View>();
+            separator->setBackgroundColor(separatorGrey());
+            separator->setUserInteractionEnabled(false);
+            node.view->addSubview(separator);
+            node.separators.push_back(separator);
+        }
+    }
+}
+
 ViewNode build(const ViewValue& value, const std::string& path, const PushScreen& push,
                const Environment& outer, const FieldOptions& outerOptions, HostedViews& hosted) {
     ViewNode node;
@@ -245,6 +277,7 @@ ViewNode build(const ViewValue& value, const std::string& path, const PushScreen
     if (value.hasLabelView()) {
         node.children.front().view->setUserInteractionEnabled(false);
     }
+    addListDecorations(node);
     if (value.overlayValue()) {
         node.overlay = std::make_unique<ViewNode>(
             build(*value.overlayValue(), path + "/o", push, environment, options, hosted));

@@ -417,7 +417,7 @@ void drawTextView(const TextView& view, DrawingContext& context) {
     if (view.attributedText().empty()) {
         return;
     }
-    constexpr double linePadding = 5;
+    const double linePadding = view.lineFragmentPadding();
     const EdgeInsets inset = view.textContainerInset();
     const Rect bounds = view.bounds();
     const double width = bounds.width() - inset.left - inset.right - 2 * linePadding;
@@ -428,7 +428,7 @@ void drawTextView(const TextView& view, DrawingContext& context) {
 }
 
 // A switch: a capsule in the on tint (grey when off) with a knob in the thumb tint (white
-// unless set) at its end.
+// unless set) at its end; a disabled one is drawn at half opacity, as the platform dims it.
 void drawSwitch(const Switch& control, DrawingContext& context) {
     cairo_t* cairo = context.impl().cairo;
     const Rect bounds = control.bounds();
@@ -436,16 +436,18 @@ void drawSwitch(const Switch& control, DrawingContext& context) {
     const Color track = control.isOn()
                             ? control.onTintColor().value_or(Color::sRGB(0.2, 0.78, 0.35, 1))
                             : Color::sRGB(0.47, 0.47, 0.5, 0.16);
-    cairo_new_path(cairo);
-    appendCorneredRect(cairo, bounds, h / 2, allCorners);
-    setColor(cairo, track, context.isDark());
-    cairo_fill(cairo);
-    const double knob = h / 2 - 2;
-    const double x = control.isOn() ? bounds.width() - 2 - knob : 2 + knob;
-    cairo_new_path(cairo);
-    cairo_arc(cairo, x, h / 2, knob, 0, 2 * std::numbers::pi);
-    setColor(cairo, control.thumbTintColor().value_or(Color::white()), context.isDark());
-    cairo_fill(cairo);
+    context.drawTransparencyGroup(control.isEnabled() ? 1 : 0.5, [&] {
+        cairo_new_path(cairo);
+        appendCorneredRect(cairo, bounds, h / 2, allCorners);
+        setColor(cairo, track, context.isDark());
+        cairo_fill(cairo);
+        const double knob = h / 2 - 2;
+        const double x = control.isOn() ? bounds.width() - 2 - knob : 2 + knob;
+        cairo_new_path(cairo);
+        cairo_arc(cairo, x, h / 2, knob, 0, 2 * std::numbers::pi);
+        setColor(cairo, control.thumbTintColor().value_or(Color::white()), context.isDark());
+        cairo_fill(cairo);
+    });
 }
 
 // A page control: its row of dots (7 points wide, 16 apart) centred in its bounds, the current

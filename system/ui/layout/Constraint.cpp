@@ -15,12 +15,14 @@ Constraint::Constraint(Expression expression, Relation relation, Strength streng
         sys::fatal(message.str());
     }
     state_ = std::make_shared<const State>(
-        State{std::move(expression), relation, strength, std::move(description)});
+        State{std::move(expression), relation, strength,
+              description.empty() ? nullptr
+                                  : std::make_unique<const std::string>(std::move(description))});
 }
 
 std::string Constraint::description() const {
-    if (!state_->description.empty()) {
-        return state_->description;
+    if (state_->description) {
+        return *state_->description;
     }
     std::ostringstream out;
     out << state_->expression.description();
@@ -42,7 +44,8 @@ std::string Constraint::description() const {
 }
 
 Constraint Constraint::withStrength(Strength strength) const {
-    return Constraint(state_->expression, state_->relation, strength, state_->description);
+    return Constraint(state_->expression, state_->relation, strength,
+                      state_->description ? *state_->description : std::string());
 }
 
 Constraint Constraint::withDescription(std::string description) const {

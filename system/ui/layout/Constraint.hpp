@@ -37,11 +37,12 @@ public:
     detail::HolderSlot& holderSlot() const { return state_->holder; }
 
 private:
+    // Most constraints (the views') have no description: one costs a pointer until it has.
     struct State {
         Expression expression;
         Relation relation;
         Strength strength;
-        std::string description;
+        std::unique_ptr<const std::string> description;
         mutable detail::HolderSlot holder{};
     };
     std::shared_ptr<const State> state_;

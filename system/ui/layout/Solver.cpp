@@ -76,8 +76,8 @@ private:
     struct VariableUse {
         Variable variable;
         Symbol symbol;
-        std::size_t constraints;
-        bool written = false; // since the variable came into the solver
+        std::uint32_t constraints : 31;
+        std::uint32_t written : 1 = 0; // since the variable came into the solver
     };
     struct Edit {
         Constraint constraint;

@@ -15,9 +15,11 @@ public:
     Variable()
         : Variable(std::string()) {}
     explicit Variable(std::string name, const void* owner = nullptr)
-        : state_(std::make_shared<State>(State{std::move(name), 0.0, owner})) {}
+        : state_(std::make_shared<State>(
+              State{name.empty() ? nullptr : std::make_unique<const std::string>(std::move(name)),
+                    0.0, owner})) {}
 
-    const std::string& name() const { return state_->name; }
+    const std::string& name() const { return state_->name ? *state_->name : noName(); }
     /// What the maker of the variable said it belongs to (a view, say), for finding it again
     /// from the variable.
     const void* owner() const { return state_->owner; }
@@ -32,8 +34,14 @@ public:
     detail::HolderSlot& holderSlot() const { return state_->holder; }
 
 private:
+    static const std::string& noName() {
+        static const std::string empty;
+        return empty;
+    }
+
+    // Most variables (the views' own) have no name: one costs a pointer until it has.
     struct State {
-        std::string name;
+        std::unique_ptr<const std::string> name;
         double value;
         const void* owner;
         detail::HolderSlot holder{};

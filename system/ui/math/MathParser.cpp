@@ -38,6 +38,9 @@ public:
         if (rows.rows.size() == 1 && rows.rows[0].size() == 1 && rows.horizontalRules.empty()) {
             return std::move(rows.rows[0][0]);
         }
+        // Rows without columns that each hold a relation (a system of equations) line up on
+        // their first relations, as if each had an & before it.
+        splitAtFirstRelations(rows);
         // Rows aligned on their relations ("x &= 1") pair their cells as aligned does; other
         // cells stand in columns apart by TeX's column gap.
         const bool columns = std::any_of(rows.rows.begin(), rows.rows.end(),
@@ -50,6 +53,28 @@ public:
     }
 
 private:
+    static void splitAtFirstRelations(Table& table) {
+        const auto firstRelation = [](auto& cell) {
+            return std::find_if(cell.begin(), cell.end(),
+                                [](const auto& atom) { return atom.type == AtomType::rel; });
+        };
+        if (table.rows.size() < 2 || !table.horizontalRules.empty()) {
+            return;
+        }
+        for (const auto& row : table.rows) {
+            if (row.size() != 1 || firstRelation(row[0]) == row[0].end()) {
+                return;
+            }
+        }
+        for (auto& row : table.rows) {
+            MathList& left = row[0];
+            const auto relation = firstRelation(left);
+            MathList right(std::make_move_iterator(relation), std::make_move_iterator(left.end()));
+            left.erase(relation, left.end());
+            row.push_back(std::move(right));
+        }
+    }
+
     // Every cell after an & starts with a relation or is empty.
     static bool alignsOnRelations(const Table& table) {
         for (const auto& row : table.rows) {

@@ -250,6 +250,44 @@ TEST_F(AutoLayoutTests, AChangeAboveMovesADeepViewAndLeavesTheOthers) {
     EXPECT_EQ(other->frame(), (Rect{{0, 110}, {200, 10}}));
 }
 
+// A layout sets the frames that changed. A frame set from outside is set back at the
+// superview's next layout, whatever causes it, and a superview's bounds moved moves every subview.
+TEST_F(AutoLayoutTests, ALayoutSetsBackFramesSetFromOutsideAndFollowsTheBounds) {
+    std::vector<std::shared_ptr<View>> views;
+    std::vector<std::shared_ptr<LayoutConstraint>> widths;
+    for (int i = 0; i < 3; ++i) {
+        views.push_back(constrained());
+        widths.push_back(views[i]->widthAnchor().constraint(20));
+        LayoutConstraint::activate({
+            views[i]->leadingAnchor().constraint(root->leadingAnchor(), 30.0 * i),
+            views[i]->topAnchor().constraint(root->topAnchor(), 10),
+            widths[i],
+            views[i]->heightAnchor().constraint(20),
+        });
+    }
+    layout();
+    views[0]->setFrame(Rect{{100, 100}, {5, 5}});
+    views[1]->setFrame(Rect{{1, 1}, {20, 20}});
+    widths[2]->setConstant(25);
+    layout();
+    EXPECT_EQ(views[0]->frame(), (Rect{{0, 10}, {20, 20}}));
+    EXPECT_EQ(views[1]->frame(), (Rect{{30, 10}, {20, 20}}));
+    EXPECT_EQ(views[2]->frame(), (Rect{{60, 10}, {25, 20}}));
+
+    root->setBounds(Rect{{0, 50}, root->bounds().size});
+    layout();
+    EXPECT_EQ(views[0]->frame(), (Rect{{0, 60}, {20, 20}}));
+    EXPECT_EQ(views[2]->frame(), (Rect{{60, 60}, {25, 20}}));
+
+    // A view that starts keeping its frame keeps it; one that stops takes its solved frame.
+    views[1]->setTranslatesAutoresizingMaskIntoConstraints(true);
+    views[1]->setFrame(Rect{{200, 200}, {10, 10}});
+    widths[2]->setConstant(20);
+    layout();
+    EXPECT_EQ(views[1]->frame(), (Rect{{200, 200}, {10, 10}}));
+    EXPECT_EQ(views[2]->frame(), (Rect{{60, 60}, {20, 20}}));
+}
+
 // A view that moves to another superview in the same tree is placed relative to the new one,
 // with the constraints it keeps (its own) and those made for the new place.
 TEST_F(AutoLayoutTests, AViewMovedWithinTheTreeIsPlacedInItsNewSuperview) {

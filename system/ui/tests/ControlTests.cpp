@@ -122,7 +122,15 @@ TEST(LabelTests, MeasuresThroughTheTextMeasurer) {
     label->setMinimumScaleFactor(0.8);
     label->setFrame(Rect{{0, 0}, {39, 12}});
     EXPECT_EQ(label->displayedFont().pointSize(), 8);
-    // Several lines: the text wraps before it shrinks, and shrinks only past its last line.
+
+    // Several lines: the text wraps at its size while the wrapped lines fit, and shrinks only
+    // when they do not.
+    label->setNumberOfLines(0);
+    label->setFrame(Rect{{0, 0}, {40, 24}});
+    EXPECT_EQ(label->displayedFont().pointSize(), 10);
+    label->setFrame(Rect{{0, 0}, {52, 12}});
+    EXPECT_EQ(label->displayedFont().pointSize(), 8);
+    // A text that needs more lines than the label has shrinks too.
     label->setNumberOfLines(2);
     label->setFrame(Rect{{0, 0}, {40, 24}});
     EXPECT_EQ(label->displayedFont().pointSize(), 10) << "two lines hold it";

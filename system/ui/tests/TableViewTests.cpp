@@ -1,5 +1,6 @@
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/LayoutConstraint.hpp"
+#include "system/ui/Screen.hpp"
 #include "system/ui/TableView.hpp"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,57 @@ TEST(TableViewTests, SelfSizingRowsInPlainAndGroupedStyles) {
         EXPECT_EQ(table->cellForRow({1, 0})->frame().origin.y, header + 76 + gap + gap);
         EXPECT_EQ(table->headerView(0)->frame().size.height, header);
         EXPECT_EQ(table->headerView(1) != nullptr, false);
+    }
+}
+
+TEST(TableViewTests, HairlineSeparatorsBetweenRows) {
+    sys::TestMainLoop loop;
+    Notes notes;
+    notes.sections = {{"a", "b", "c"}, {"d", "e"}};
+    const double hairline = 1 / Screen::main().scale();
+    const auto lines = [](TableView& table) {
+        std::vector<std::string> shown;
+        for (const IndexPath& path : table.indexPathsForVisibleRows()) {
+            if (table.cellForRow(path)->separatorView()) {
+                shown.push_back(path.description());
+            }
+        }
+        return shown;
+    };
+    struct Case {
+        TableViewStyle style;
+        std::vector<std::string> lined;
+    };
+    const Case cases[] = {
+        // Grouped: none after the last row of each section.
+        {TableViewStyle::grouped, {"[0, 0]", "[0, 1]", "[1, 0]"}},
+        // Plain: a section's last row has one too; the table's last row does not.
+        {TableViewStyle::plain, {"[0, 0]", "[0, 1]", "[0, 2]", "[1, 0]"}},
+    };
+    for (const Case& item : cases) {
+        auto table = make<TableView>(Rect{{0, 0}, {320, 600}}, item.style);
+        table->registerCellClass<NoteCell>("note");
+        table->setDataSource(&notes);
+        table->layoutIfNeeded();
+        EXPECT_EQ(lines(*table), item.lined);
+
+        const auto cell = table->cellForRow({0, 0});
+        const auto line = cell->separatorView();
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->superview(), cell);
+        EXPECT_EQ(line->frame(),
+                  (Rect{{16, cell->bounds().height() - hairline}, {320 - 16, hairline}}))
+            << "a hairline at the bottom, 16 in from the left";
+        EXPECT_EQ(line->backgroundColor(), table->separatorColor());
+        cell->setSeparatorInset(EdgeInsets{0, 60, 0, 20});
+        EXPECT_EQ(line->frame().minX(), 60);
+        EXPECT_EQ(line->frame().maxX(), 300);
+
+        table->setSeparatorStyle(TableViewCellSeparatorStyle::none);
+        EXPECT_TRUE(lines(*table).empty()) << "style none draws no separators";
+        table->reloadData();
+        table->layoutIfNeeded();
+        EXPECT_TRUE(lines(*table).empty()) << "nor on cells shown after a reload";
     }
 }
 

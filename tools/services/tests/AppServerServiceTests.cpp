@@ -1,5 +1,6 @@
 #include "Velmora/Solving/EquationsToOurServerSender.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "system/ui/graphics/ImageCodec.hpp"
 #include "tools/services/AppServerService.hpp"
 #include "tools/services/tests/ServicesFixture.hpp"
 
@@ -56,6 +57,13 @@ TEST_F(AppServerServiceTest, QuizzesAndArticlesComeFromTheFixture) {
     const auto icon = client()->Get(pathOfURL(categories["items"][0]["icon"]));
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->get_header_value("Content-Type"), "image/png");
+    // a category's picture is a square icon, drawn once
+    const auto tile = sys::ui::ImageCodec::decode(
+        std::span(reinterpret_cast<const std::uint8_t*>(icon->body.data()), icon->body.size()));
+    EXPECT_EQ(tile.pixelWidth(), 120);
+    EXPECT_EQ(tile.pixelHeight(), 120);
+    EXPECT_EQ(client()->Get(pathOfURL(categories["items"][0]["icon"]))->body, icon->body);
+    EXPECT_NE(client()->Get(pathOfURL(categories["items"][1]["icon"]))->body, icon->body);
 
     // every category has a set of ten; a question marked with a picture gets its address
     for (const auto& category : categories["items"]) {
@@ -76,6 +84,12 @@ TEST_F(AppServerServiceTest, QuizzesAndArticlesComeFromTheFixture) {
     ASSERT_EQ(page["items"].size(), 5u);
     EXPECT_EQ(page["items"][0]["id"], 5);
     EXPECT_TRUE(page["items"][0].contains("image"));
+    // every article its own picture
+    const auto first = client()->Get(pathOfURL(page["items"][0]["image"]));
+    const auto second = client()->Get(pathOfURL(page["items"][1]["image"]));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->get_header_value("Content-Type"), "image/png");
+    EXPECT_NE(first->body, second->body);
     EXPECT_EQ(get("/api/articles/new?id=21")["articlesNewCount"], 4);
     // every article's page carries the block hidden from readers and the copyright link
     const auto firstPage = get("/api/articles?offset=0&limit=10");

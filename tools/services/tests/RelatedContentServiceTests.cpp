@@ -1,5 +1,8 @@
 #include "Velmora/Pager/SolutionPagerRelatedContent/Wikipedia/WikipediaManager.hpp"
 #include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubeManager.hpp"
+#include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubePrivacyPolicyViewController.hpp"
+#include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubeVideoView.hpp"
+#include "Velmora/Solutions/SolutionImageLoader.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
 #include "tools/services/EncyclopediaService.hpp"
@@ -93,6 +96,17 @@ TEST_F(RelatedContentServiceTest, TheVideoClientFindsVideosWithTheirThumbnails) 
         reinterpret_cast<const std::uint8_t*>(thumbnail->body.data()), thumbnail->body.size()));
     EXPECT_EQ(picture.pixelWidth(), 480);
     EXPECT_EQ(picture.pixelHeight(), 360);
+
+    // A video card, once the notice is accepted, shows that thumbnail under its play logo.
+    auto defaults = sys::UserDefaults::inMemory();
+    defaults.set(true, velmora::YouTubePrivacyPolicyViewController::storageKey());
+    auto card = sys::ui::make<velmora::YouTubeVideoView>(velmora::YouTubeVideoView::Environment{
+        [defaults] { return defaults; }, velmora::liveSolutionImageLoader()});
+    card->configure(video);
+    loop.runUntil([&] { return card->imageView->image() != nullptr; });
+    EXPECT_EQ(card->imageView->image()->pixelWidth(), 480);
+    EXPECT_FALSE(card->imageView->isHidden());
+    EXPECT_TRUE(card->playerYouTubeIcon->image()) << "the play logo";
 }
 
 TEST_F(RelatedContentServiceTest, BadSearchesGetTheServicesErrorReplies) {

@@ -6,6 +6,8 @@
 #include "system/ui/LayoutConstraint.hpp"
 #include "system/ui/TapGestureRecognizer.hpp"
 
+#include <algorithm>
+
 namespace velmora {
 
 using namespace sys::ui;
@@ -62,6 +64,13 @@ void ArticlesSolutionsView::didInit() {
                                    }
                                });
     errorView_->setHidden(true);
+}
+
+void ArticlesSolutionsView::layoutSubviews() {
+    const double textWidth = std::max(0.0, bounds().size.width - 32);
+    wrapAtWidth(*titleLabel, textWidth);
+    wrapAtWidth(*textLabel, textWidth);
+    View::layoutSubviews();
 }
 
 void ArticlesSolutionsView::configure(const Article& article) {

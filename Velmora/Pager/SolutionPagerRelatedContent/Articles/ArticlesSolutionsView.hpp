@@ -18,6 +18,8 @@ public:
     explicit ArticlesSolutionsView(bool tappable)
         : tappable_(tappable) {}
     void didInit() override;
+    /// The title and the text wrap at the card's width less its insets.
+    void layoutSubviews() override;
 
     void configure(const Article& article);
     void tapped();

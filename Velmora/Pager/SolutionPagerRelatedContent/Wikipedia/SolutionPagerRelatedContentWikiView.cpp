@@ -6,6 +6,9 @@
 #include "system/ui/Device.hpp"
 #include "system/ui/LayoutConstraint.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace velmora {
 
 using namespace sys::ui;
@@ -54,6 +57,15 @@ void SolutionPagerRelatedContentWikiView::didInit() {
     });
 }
 
+double SolutionPagerRelatedContentWikiView::fittingHeight(double width) const {
+    const double cardWidth = pageScrollView->pageWidthAt(width - 24);
+    double card = 0;
+    for (const auto& page : pages) {
+        card = std::max(card, page->fittingHeight(cardWidth));
+    }
+    return 32 + std::ceil(titleLabel->intrinsicContentSize().height) + 16 + card + 32;
+}
+
 void SolutionPagerRelatedContentWikiView::load(EquationParser::EquationType newType) {
     layoutIfNeeded();
     type = newType;
@@ -62,6 +74,7 @@ void SolutionPagerRelatedContentWikiView::load(EquationParser::EquationType newT
     for (const auto& card : pages) {
         showSkeletonOn(*card);
     }
+    askAncestorsForLayout(*this);
     std::weak_ptr<SolutionPagerRelatedContentWikiView> weakSelf =
         weakAs<SolutionPagerRelatedContentWikiView>();
     search_(text, [weakSelf, newType](std::optional<std::vector<WikipediaItem>> found,
@@ -84,6 +97,7 @@ void SolutionPagerRelatedContentWikiView::showItems(std::vector<WikipediaItem> f
     items = std::move(found);
     pages.clear();
     pageScrollView->reloadData();
+    askAncestorsForLayout(*this);
 }
 
 void SolutionPagerRelatedContentWikiView::showLoadError(EquationParser::EquationType failedType) {

@@ -27,6 +27,8 @@ public:
     explicit SolutionPagerRelatedContentWikiView(Search search = liveSearch())
         : search_(std::move(search)) {}
     void didInit() override;
+    /// The height the block needs at `width`: its titles, its tallest card and the margins.
+    double fittingHeight(double width) const;
 
     /// Starts (or restarts) the block for a problem type; the last search to answer wins.
     void load(EquationParser::EquationType type);

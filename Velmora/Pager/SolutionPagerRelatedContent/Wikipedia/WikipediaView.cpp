@@ -7,14 +7,20 @@
 #include "system/ui/Application.hpp"
 #include "system/ui/LayoutConstraint.hpp"
 #include "system/ui/MarkupText.hpp"
+#include "system/ui/Screen.hpp"
 #include "system/ui/TapGestureRecognizer.hpp"
 #include "system/ui/Window.hpp"
+#include "system/ui/graphics/NamedImage.hpp"
+
+#include <algorithm>
 
 namespace velmora {
 
 using namespace sys::ui;
 
 namespace {
+
+constexpr double badgeHeight = 22;
 
 TextAttributesStyle descriptionStyle() {
     return textStyle("SFProDisplay-Regular", 16, Color::black().withAlphaComponent(0.7),
@@ -42,6 +48,10 @@ void WikipediaView::didInit() {
     descriptionLabel->setNumberOfLines(4);
     linkButton = make<Button>(ButtonType::system);
     linkButton->setUserInteractionEnabled(false);
+    linkButton->setImage(imageNamed("wikipedia", sys::Bundle::main(), Screen::main().scale()),
+                         normalState);
+    linkButton->setContentEdgeInsets(EdgeInsets{0, 0, 0, 8});
+    linkButton->setTitleEdgeInsets(EdgeInsets{0, 8, 0, -8});
     linkButton->setAttributedTitle(styledText(sys::Bundle::main().localizedString("Wikipedia"),
                                               textStyle("SFProDisplay-Medium", 18, Color::black())),
                                    normalState);
@@ -59,9 +69,22 @@ void WikipediaView::didInit() {
         descriptionLabel->topAnchor().constraint(titleLabel->bottomAnchor(), 8),
         linkButton->leadingAnchor().constraint(leadingAnchor(), 22),
         linkButton->bottomAnchor().constraint(bottomAnchor(), -22),
-        linkButton->heightAnchor().constraint(22),
+        linkButton->heightAnchor().constraint(badgeHeight),
         linkButton->topAnchor().constraintGreaterThanOrEqual(descriptionLabel->bottomAnchor(), 16),
     });
+}
+
+void WikipediaView::layoutSubviews() {
+    const double textWidth = std::max(0.0, bounds().size.width - 32);
+    wrapAtWidth(*titleLabel, textWidth);
+    wrapAtWidth(*descriptionLabel, textWidth);
+    View::layoutSubviews();
+}
+
+double WikipediaView::fittingHeight(double width) const {
+    const double textWidth = width - 32;
+    return 16 + wrappedHeight(*titleLabel, textWidth) + 8 +
+           wrappedHeight(*descriptionLabel, textWidth) + 16 + badgeHeight + 22;
 }
 
 void WikipediaView::setDescription(const std::optional<std::string>& text) {

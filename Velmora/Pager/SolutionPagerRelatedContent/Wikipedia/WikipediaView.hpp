@@ -18,6 +18,10 @@ class WikipediaView : public sys::ui::View {
 public:
     using View::View;
     void didInit() override;
+    /// The title and the snippet wrap at the card's width less its insets.
+    void layoutSubviews() override;
+    /// The height the card needs at `width`: title, snippet and the badge under them.
+    double fittingHeight(double width) const;
 
     /// The snippet with its markup removed; an absent snippet shows as empty.
     void setDescription(const std::optional<std::string>& text);

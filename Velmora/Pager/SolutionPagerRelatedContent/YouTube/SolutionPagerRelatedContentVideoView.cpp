@@ -8,6 +8,9 @@
 #include "system/ui/Device.hpp"
 #include "system/ui/LayoutConstraint.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace velmora {
 
 using namespace sys::ui;
@@ -66,6 +69,16 @@ void SolutionPagerRelatedContentVideoView::didInit() {
     });
 }
 
+double SolutionPagerRelatedContentVideoView::fittingHeight(double width) const {
+    const double cardWidth = pageScrollView->pageWidthAt(width - 24);
+    double card = YouTubeVideoView::heightWithTitle(0);
+    for (const auto& page : pages) {
+        card = std::max(card, page->fittingHeight(cardWidth));
+    }
+    return 32 + std::ceil(titleLabel->intrinsicContentSize().height) + 8 +
+           wrappedHeight(*subtitleLabel, width - 32) + 16 + card + 32;
+}
+
 void SolutionPagerRelatedContentVideoView::load(EquationParser::EquationType newType) {
     layoutIfNeeded();
     type = newType;
@@ -74,6 +87,7 @@ void SolutionPagerRelatedContentVideoView::load(EquationParser::EquationType new
     for (const auto& card : pages) {
         showSkeletonOn(*card);
     }
+    askAncestorsForLayout(*this);
     std::weak_ptr<SolutionPagerRelatedContentVideoView> weakSelf =
         weakAs<SolutionPagerRelatedContentVideoView>();
     environment_.search(
@@ -98,6 +112,7 @@ void SolutionPagerRelatedContentVideoView::showItems(std::vector<YouTubeVideoIte
     pages.clear();
     // A search without videos leaves one unfilled card: the block shows it and stays.
     pageScrollView->reloadData();
+    askAncestorsForLayout(*this);
 }
 
 void SolutionPagerRelatedContentVideoView::showLoadError(EquationParser::EquationType failedType) {

@@ -36,6 +36,8 @@ public:
     explicit SolutionPagerRelatedContentVideoView(Environment environment = Environment::live())
         : environment_(std::move(environment)) {}
     void didInit() override;
+    /// The height the block needs at `width`: its titles, its tallest card and the margins.
+    double fittingHeight(double width) const;
 
     /// Starts a search for the type; the last search to answer decides what shows.
     void load(EquationParser::EquationType type);

@@ -84,6 +84,7 @@ void YouTubePrivacyPolicyViewController::viewDidLoad() {
     auto image = make<ImageView>(
         imageNamed("YouTubePrivacyPolicyPageImage", bundle, Screen::main().scale()));
     image->setContentMode(ContentMode::scaleAspectFit);
+    image->setAccessibilityIdentifier(imageIdentifier);
     auto text = make<Label>();
     text->setNumberOfLines(4);
     text->setAdjustsFontSizeToFitWidth(true);

@@ -20,6 +20,7 @@ public:
     static std::string storageKey();
     static constexpr const char* agreeIdentifier = "PrivacyPolicy.agree";
     static constexpr const char* cancelIdentifier = "PrivacyPolicy.cancel";
+    static constexpr const char* imageIdentifier = "PrivacyPolicy.image";
 
     /// "https://policies.google.com/privacy?hl=en".
     static const sys::URL& privacyPolicyURL();

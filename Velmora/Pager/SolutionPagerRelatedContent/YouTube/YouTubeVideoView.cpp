@@ -4,12 +4,17 @@
 #include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubePrivacyPolicyViewController.hpp"
 #include "Velmora/Shared/HexColor.hpp"
 #include "Velmora/Shared/TopViewController.hpp"
+#include "system/bundle/Bundle.hpp"
 #include "system/foundation/PercentEncoding.hpp"
 #include "system/ui/Application.hpp"
 #include "system/ui/Device.hpp"
 #include "system/ui/LayoutConstraint.hpp"
 #include "system/ui/MarkupText.hpp"
+#include "system/ui/Screen.hpp"
 #include "system/ui/Window.hpp"
+#include "system/ui/graphics/NamedImage.hpp"
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -38,6 +43,28 @@ std::map<std::string, int> YouTubeVideoView::playerParameters() {
     return parameters;
 }
 
+namespace {
+
+constexpr double mediaHeight = 180;
+constexpr double titleTop = 16;
+// Room under the title for the channel line.
+constexpr double titleBottom = 39;
+
+} // namespace
+
+void YouTubeVideoView::layoutSubviews() {
+    wrapAtWidth(*text, std::max(0.0, bounds().size.width - 32));
+    View::layoutSubviews();
+}
+
+double YouTubeVideoView::fittingHeight(double width) const {
+    return heightWithTitle(wrappedHeight(*text, width - 32));
+}
+
+double YouTubeVideoView::heightWithTitle(double titleHeight) {
+    return mediaHeight + titleTop + titleHeight + titleBottom;
+}
+
 std::optional<sys::URL> channelURL(const std::string& channelId) {
     return sys::URL::fromString(
         "https://www.youtube.com/channel/" +
@@ -60,16 +87,16 @@ void YouTubeVideoView::didInit() {
     player = make<VideoPlayerView>();
     player->setDelegate(this);
     player->setHidden(true);
-    playerYouTubeIcon = make<ImageView>();
-    playerYouTubeIcon->setBackgroundColor(colorWithHex("#ff0000"));
-    playerYouTubeIcon->layer()->setCornerRadius(8);
+    const auto logo = imageNamed("YouTube", sys::Bundle::main(), Screen::main().scale());
+    playerYouTubeIcon = make<ImageView>(logo);
     text = make<Label>();
     text->setNumberOfLines(0);
     playVideoControl = make<Control>();
     author = make<Button>(ButtonType::system);
-    auto smallLogo = make<ImageView>();
-    smallLogo->setBackgroundColor(colorWithHex("#ff0000"));
-    smallLogo->layer()->setCornerRadius(3);
+    // The channel's name starts beside its logo.
+    author->setContentHorizontalAlignment(ContentHorizontalAlignment::left);
+    auto smallLogo = make<ImageView>(logo);
+    smallLogo->setContentMode(ContentMode::scaleToFill);
 
     for (const auto& part :
          std::vector<std::shared_ptr<View>>{mediaView, text, playVideoControl, author, smallLogo}) {
@@ -85,7 +112,7 @@ void YouTubeVideoView::didInit() {
         mediaView->topAnchor().constraint(topAnchor()),
         mediaView->leftAnchor().constraint(leftAnchor()),
         mediaView->rightAnchor().constraint(rightAnchor()),
-        mediaView->heightAnchor().constraint(180),
+        mediaView->heightAnchor().constraint(mediaHeight),
         imageView->topAnchor().constraint(mediaView->topAnchor()),
         imageView->bottomAnchor().constraint(mediaView->bottomAnchor()),
         imageView->leftAnchor().constraint(mediaView->leftAnchor()),
@@ -100,10 +127,10 @@ void YouTubeVideoView::didInit() {
         playerYouTubeIcon->centerYAnchor().constraint(imageView->centerYAnchor()),
         playerYouTubeIcon->widthAnchor().constraint(49),
         playerYouTubeIcon->heightAnchor().constraint(34),
-        text->topAnchor().constraint(imageView->bottomAnchor(), 16),
+        text->topAnchor().constraint(imageView->bottomAnchor(), titleTop),
         text->leftAnchor().constraint(leftAnchor(), 16),
         text->rightAnchor().constraint(rightAnchor(), -16),
-        text->bottomAnchor().constraintLessThanOrEqual(bottomAnchor(), -39),
+        text->bottomAnchor().constraintLessThanOrEqual(bottomAnchor(), -titleBottom),
         playVideoControl->topAnchor().constraint(topAnchor()),
         playVideoControl->bottomAnchor().constraint(bottomAnchor()),
         playVideoControl->leftAnchor().constraint(leftAnchor()),

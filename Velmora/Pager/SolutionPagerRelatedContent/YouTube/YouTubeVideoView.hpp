@@ -44,6 +44,12 @@ public:
     explicit YouTubeVideoView(Environment environment = Environment::live())
         : environment_(std::move(environment)) {}
     void didInit() override;
+    /// The title wraps at the card's width less its insets.
+    void layoutSubviews() override;
+    /// The height the card needs at `width`: the picture, the title's lines and the channel.
+    double fittingHeight(double width) const;
+    /// The card's height with a title `titleHeight` tall.
+    static double heightWithTitle(double titleHeight);
 
     /// Fills the card. With the notice accepted the thumbnail loads and the player page is
     /// prepared at once; before that both wait for the acceptance.

@@ -1,19 +1,64 @@
 #include "Velmora/Quiz/QuizInfo/tests/QuizHubHarness.hpp"
 
 #include "Velmora/Main/VLNavigationController.hpp"
+#include "system/ui/BezierPath.hpp"
+#include "system/ui/graphics/DrawingContext.hpp"
+#include "system/ui/graphics/ImageCodec.hpp"
+#include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
+
+#include <array>
 
 namespace velmora::testing {
 
-std::string categoriesReply(int count) {
+namespace {
+
+// A rounded tile in the id's colour with the id's mark in white.
+std::string iconPicture(std::size_t id) {
+    static constexpr std::array<std::array<double, 3>, 4> colours{{
+        {0.10, 0.56, 1.00},
+        {0.00, 0.80, 0.56},
+        {1.00, 0.62, 0.10},
+        {0.58, 0.36, 0.94},
+    }};
+    static constexpr std::array<const char*, 4> marks{"x", "x\u00b2", "%", "\u25b3"};
+    const auto& colour = colours[id % colours.size()];
+    using namespace sys::ui;
+    const auto png = ImageCodec::pngData(ImageRenderer({120, 120}, 1).image([&](DrawingContext& c) {
+        c.fill(BezierPath::roundedRect({{0, 0}, {120, 120}}, 28),
+               Color::sRGB(colour[0], colour[1], colour[2], 1));
+        TextAttributes centred;
+        centred.paragraphStyle = ParagraphStyle{TextAlignment::center};
+        c.drawText(AttributedString(marks[id % marks.size()], centred),
+                   Font("DejaVu Sans", 56, FontWeight::bold), {0, 24}, {120, 1, std::nullopt},
+                   Color::white());
+    }));
+    return {png.begin(), png.end()};
+}
+
+} // namespace
+
+CategoryIconServer::CategoryIconServer()
+    : server({{"GET", "/icons/(\\d+)\\.png", [](const httplib::Request& request, auto& response) {
+                   response.set_content(iconPicture(std::stoul(request.matches[1])), "image/png");
+               }}}) {
+    // the icons' marks are drawn by the text engine
+    sys::ui::PangoTextEngine::install();
+}
+
+std::string CategoryIconServer::base() const {
+    return server.url("/icons/").absoluteString();
+}
+
+std::string categoriesReply(int count, const std::string& iconBase) {
     std::string items;
     for (int id = 1; id <= count; ++id) {
         const bool text = id % 2 == 0;
         items += (id > 1 ? "," : "") + std::string(R"({"id": )") + std::to_string(id) +
                  R"(, "title": "Category )" + std::to_string(id) +
-                 R"(", "premium": false, "icon": "file:///icon.png", "example": ")" +
-                 (text ? "Angles of a triangle" : "3x + 5 = 20") + R"(", "exampleType": ")" +
-                 (text ? "text" : "example") + R"("})";
+                 R"(", "premium": false, "icon": ")" + iconBase + std::to_string(id) +
+                 R"(.png", "example": ")" + (text ? "Angles of a triangle" : "3x + 5 = 20") +
+                 R"(", "exampleType": ")" + (text ? "text" : "example") + R"("})";
     }
     return R"({"items": [)" + items + "]}";
 }
@@ -121,6 +166,12 @@ QuizInfoViewController::Environment QuizHubHarness::environment() {
 void QuizHubHarness::show() {
     window->setRootViewController(navigation);
     window->makeKeyAndVisible();
+    settle();
+}
+
+void QuizHubHarness::showAgain() {
+    hub->viewWillAppear(false);
+    hub->viewDidAppear(false);
     settle();
 }
 

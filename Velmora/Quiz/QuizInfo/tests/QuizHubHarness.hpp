@@ -5,6 +5,7 @@
 #include "Velmora/Database/RealmProvider.hpp"
 #include "Velmora/Quiz/QuizInfo/QuizInfoViewController.hpp"
 #include "Velmora/Quiz/QuizStatistic.hpp"
+#include "system/nettesting/LoopbackServer.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 #include "system/ui/NavigationController.hpp"
@@ -15,8 +16,18 @@
 
 namespace velmora::testing {
 
-/// A categories reply with `count` categories (ids 1, 2, ...).
-std::string categoriesReply(int count);
+/// A categories reply with `count` categories (ids 1, 2, ...), each with the icon
+/// `iconBase` + id + ".png".
+std::string categoriesReply(int count, const std::string& iconBase = "file:///");
+
+/// Category icons on a loopback server, each id in a colour and with a mark of its own.
+struct CategoryIconServer {
+    CategoryIconServer();
+    /// The address the icons' ids are appended to.
+    std::string base() const;
+
+    sys::net::testing::LoopbackServer server;
+};
 
 /// Stores a quiz of `questions` questions, `correct` of them right and `answered` answered,
 /// dated `minutesAgo` before now.
@@ -35,6 +46,8 @@ struct QuizHubHarness {
     QuizInfoViewController::Environment environment();
     /// Shows the hub in its window and lets the categories load.
     void show();
+    /// The hub shown again, as when one comes back to the quiz tab.
+    void showAgain();
     void settle();
     std::shared_ptr<sys::ui::TableViewCell> cell(long section, long row) const;
     bool tapRow(long section, long row);

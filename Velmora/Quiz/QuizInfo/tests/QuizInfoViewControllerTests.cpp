@@ -6,6 +6,7 @@
 #include "Velmora/Quiz/QuizInfo/QuizCategoriesTableViewCell.hpp"
 #include "Velmora/Quiz/QuizInfo/QuizHistoryTableViewCell.hpp"
 #include "Velmora/Quiz/QuizInfo/QuizHubCells.hpp"
+#include "Velmora/Quiz/QuizInfo/QuizServerCategoryCollectionViewCell.hpp"
 #include "Velmora/Quiz/QuizInfo/tests/QuizHubHarness.hpp"
 #include "Velmora/Shared/StoredFlag.hpp"
 #include "system/sdk/skeleton/Skeleton.hpp"
@@ -16,6 +17,7 @@
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -278,6 +280,78 @@ TEST(QuizInfoViewControllerTest, CardsUnderAFingerDimUntilItLifts) {
     }
 }
 
+// Icons served over the network fill each category card's top-left corner and each history
+// row's leading square, so that the cards and rows start with their pictures, not with a gap.
+TEST(QuizInfoViewControllerTest, CardsAndHistoryRowsShowTheirCategoriesIcons) {
+    testing::CategoryIconServer icons;
+    QuizHubHarness harness(testing::categoriesReply(4, icons.base()), [](auto& realm) {
+        storeQuiz(realm, true, 10, 7, 10, 5, "2");
+        storeQuiz(realm, false, 10, 3, 3, 1, "3");
+        storeStatistic(realm, 1, 10, 7);
+    });
+    harness.show();
+    // the history rows find their categories once these are stored: on the next visit
+    harness.showAgain();
+    auto row = std::dynamic_pointer_cast<QuizCategoriesTableViewCell>(harness.cell(0, 0));
+    ASSERT_TRUE(row);
+    std::vector<std::shared_ptr<QuizServerCategoryCollectionViewCell>> cards;
+    for (long item = 0; item < 4; ++item) {
+        cards.push_back(std::dynamic_pointer_cast<QuizServerCategoryCollectionViewCell>(
+            row->collectionView->cellForItem({0, item})));
+        ASSERT_TRUE(cards.back()) << "card " << item;
+    }
+    std::vector<std::shared_ptr<QuizHistoryTableViewCell>> rows;
+    for (long index = 0; index < 2; ++index) {
+        rows.push_back(std::dynamic_pointer_cast<QuizHistoryTableViewCell>(harness.cell(2, index)));
+        ASSERT_TRUE(rows.back()) << "history row " << index;
+    }
+    const auto allShown = [&] {
+        return std::ranges::all_of(
+                   cards,
+                   [](const auto& card) { return card->iconImageView->image() != nullptr; }) &&
+               std::ranges::all_of(rows, [](const auto& shown) {
+                   return shown->categoryIconImageView->image() != nullptr;
+               });
+    };
+    harness.loop.runUntil(allShown, std::chrono::seconds(30));
+    harness.settle();
+    for (std::size_t item = 0; item < cards.size(); ++item) {
+        SCOPED_TRACE("card " + std::to_string(item));
+        const auto& card = *cards[item];
+        EXPECT_EQ(card.iconImageView->frame(), (sys::ui::Rect{{16, 16}, {40, 40}}));
+        EXPECT_EQ(card.titleLabel->frame().minY(), 64) << "the title right under the icon";
+    }
+    EXPECT_NE(cards[0]->iconImageView->image(), cards[1]->iconImageView->image())
+        << "every category its own icon";
+    for (const auto& shown : rows) {
+        EXPECT_EQ(shown->categoryIconImageView->frame(), (sys::ui::Rect{{8, 6}, {40, 40}}));
+        EXPECT_EQ(shown->timeImageView->frame().minX(), 64) << "16 after the icon";
+    }
+}
+
+// The promotion's line wraps in its column at its own size; it shrinks only what does not fit.
+TEST(QuizInfoViewControllerTest, ThePromotionTextWrapsAtItsSizeOverItsPicture) {
+    sys::ui::PangoTextEngine::install();
+    QuizHubHarness harness(testing::categoriesReply(4), [](auto& realm) {
+        storeQuiz(realm, true, 10, 7, 10, 2);
+        storeStatistic(realm, 1, 10, 7);
+    });
+    harness.promotionAllowed = true;
+    harness.show();
+    auto card = std::dynamic_pointer_cast<QuizCalmiraTableViewCell>(harness.cell(1, 1));
+    ASSERT_TRUE(card);
+    harness.window->layoutIfNeeded();
+    const auto& label = *card->label;
+    EXPECT_EQ(label.displayedFont(), label.font()) << "not shrunk";
+    ASSERT_TRUE(label.attributedText());
+    EXPECT_EQ(label.attributedText()->runs().front().attributes.font->pointSize(), 14);
+    EXPECT_EQ(label.frame().width(), 157);
+    EXPECT_GT(label.frame().height(), 1.5 * label.font().pointSize()) << "two lines";
+    EXPECT_LE(label.frame().maxY(), card->content->bounds().maxY() - 4);
+    EXPECT_TRUE(card->backgroundImageView->image());
+    EXPECT_EQ(card->backgroundImageView->frame(), card->content->bounds());
+}
+
 TEST(QuizHubCellsTest, CardSizesByDevice) {
     auto& device = sys::ui::Device::current();
     struct Case {
@@ -375,7 +449,8 @@ namespace {
 
 TEST(QuizInfoViewControllerPicture, TheHubWithCategoriesStatisticsPromotionAndHistory) {
     sys::ui::PangoTextEngine::install();
-    testing::QuizHubHarness harness(testing::categoriesReply(4), [](auto& realm) {
+    testing::CategoryIconServer icons;
+    testing::QuizHubHarness harness(testing::categoriesReply(4, icons.base()), [](auto& realm) {
         storeQuiz(realm, true, 10, 7, 10, 30, "1");
         storeQuiz(realm, true, 10, 6, 9, 20, "2");
         storeQuiz(realm, false, 10, 3, 3, 10, "4");
@@ -383,8 +458,28 @@ TEST(QuizInfoViewControllerPicture, TheHubWithCategoriesStatisticsPromotionAndHi
     });
     harness.promotionAllowed = true;
     harness.show();
+    harness.showAgain();
     ASSERT_EQ(harness.hub->tableView->numberOfSections(), 3);
     ASSERT_TRUE(harness.hub->showCalmira());
+    auto row = std::dynamic_pointer_cast<QuizCategoriesTableViewCell>(harness.cell(0, 0));
+    ASSERT_TRUE(row);
+    harness.loop.runUntil(
+        [&] {
+            return std::ranges::all_of(
+                       row->collectionView->visibleCells(),
+                       [](const auto& cell) {
+                           return std::static_pointer_cast<QuizServerCategoryCollectionViewCell>(
+                                      cell)
+                                      ->iconImageView->image() != nullptr;
+                       }) &&
+                   std::ranges::all_of(
+                       harness.hub->tableView->visibleCells(), [](const auto& cell) {
+                           auto quiz = std::dynamic_pointer_cast<QuizHistoryTableViewCell>(cell);
+                           return !quiz || quiz->categoryIconImageView->image();
+                       });
+        },
+        std::chrono::seconds(30));
+    harness.settle();
     if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
         sys::ui::testing::saveScreenshot(*harness.window,
                                          std::filesystem::path(folder) / "quiz-hub.png", 3);

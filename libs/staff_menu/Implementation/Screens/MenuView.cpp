@@ -63,7 +63,9 @@ ui::ViewValue MenuView::screen(const ViewContext& screen) const {
                                            [query](std::string text) { query.set(text); })}
             .body()
             .frame({.height = 44})
-            .padding(ui::Edges::horizontal()),
+            .padding(ui::Edges::horizontal())
+            // The platform's standard 8 between the bar's hairline and the field.
+            .padding(ui::Edges{.top = true}, 8),
         ui::ViewValue::list(std::move(rows)),
     });
 }

@@ -3,7 +3,9 @@
 #include "system/ui/Application.hpp"
 #include "system/ui/Window.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace frittleelements {
@@ -12,6 +14,30 @@ namespace {
 using namespace std::chrono_literals;
 using sys::ui::make;
 using sys::ui::Rect;
+
+// The relative luminance of an opaque colour, and the contrast ratio of two (1 to 21).
+double luminance(sys::ui::Color::Components c) {
+    const auto linear = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
+}
+
+double contrast(sys::ui::Color::Components a, sys::ui::Color::Components b) {
+    const double lighter = std::max(luminance(a), luminance(b));
+    const double darker = std::min(luminance(a), luminance(b));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// `top` laid over the opaque `backdrop`.
+sys::ui::Color::Components over(sys::ui::Color::Components top,
+                                sys::ui::Color::Components backdrop) {
+    const auto mix = [&](double front, double back) {
+        return front * top.alpha + back * (1 - top.alpha);
+    };
+    return {mix(top.red, backdrop.red), mix(top.green, backdrop.green),
+            mix(top.blue, backdrop.blue), 1};
+}
 
 class HUDTests : public ::testing::Test {
 protected:
@@ -59,6 +85,26 @@ TEST_F(HUDTests, FramesForTheStandardPositions) {
     EXPECT_EQ(make<HUD>(HUD::HudType::imageText, [] { return std::shared_ptr<sys::ui::View>(); })
                   ->frame(HUD::Position::top()),
               Rect{});
+}
+
+TEST_F(HUDTests, TheDefaultLookReadsOverLightAndDarkScreens) {
+    const auto shown = make<HUD>(HUD::HudType::imageText, host);
+    shown->label()->setText("Saved");
+    ASSERT_TRUE(shown->backgroundColor().has_value()) << "a bezel of its own";
+    EXPECT_GT(shown->cornerRadius(), 0);
+    const sys::ui::Color bezel = *shown->backgroundColor();
+    for (const bool dark : {false, true}) {
+        const auto text = shown->label()->textColor().resolved(dark).rgba();
+        for (const sys::ui::Color& backdrop : {sys::ui::Color::white(), sys::ui::Color::black()}) {
+            const auto panel = over(bezel.resolved(dark).rgba(), backdrop.rgba());
+            EXPECT_GE(contrast(panel, over(text, panel)), 7)
+                << (dark ? "dark" : "light") << " style over "
+                << (backdrop == sys::ui::Color::white() ? "white" : "black");
+        }
+    }
+    // A caller's colour replaces the bezel.
+    shown->setBackgroundColor(sys::ui::Color::white());
+    EXPECT_EQ(shown->backgroundColor(), sys::ui::Color::white());
 }
 
 TEST_F(HUDTests, ShowsStaysAndHidesOnTheClock) {

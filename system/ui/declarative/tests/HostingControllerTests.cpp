@@ -167,6 +167,47 @@ TEST_F(HostingControllerTests, ListsSectionsAndAlerts) {
     EXPECT_EQ(presentedAlert(*window), nullptr);
 }
 
+TEST_F(HostingControllerTests, FormRowsStandOnCardsPartedByHairlinesOverOneBackground) {
+    auto host = make<HostingController>([] {
+        return V::form({
+            V::section("Puzzles", {V::text("Daily"), V::text("Archive"), V::text("Stats")}),
+            V::section("Account", {V::button("Sign out", [] {})}),
+        });
+    });
+    window = make<Window>(Rect{{0, 0}, {300, 600}});
+    window->setWindowSafeAreaInsets(EdgeInsets{47, 0, 34, 0});
+    window->setRootViewController(host);
+    window->makeKeyAndVisible();
+    pump();
+    const auto at = [&](std::string_view text) {
+        const auto view = findViewWithText(window, text);
+        return view ? view->convert(view->bounds(), window.get()) : Rect{};
+    };
+    const Rect daily = at("Daily");
+    const Rect stats = at("Stats");
+    EXPECT_EQ(daily.minX(), 32) << "a row stands 16 in on a card 16 in";
+    EXPECT_EQ(at("Puzzles").minX(), daily.minX()) << "the header in line with the rows";
+    EXPECT_EQ(at("Sign out").minX(), daily.minX());
+
+    constexpr double scale = 3;
+    const Image picture = render(*window, scale);
+    const auto red = [&](double x, double y) {
+        const auto px = static_cast<std::size_t>(x * scale);
+        const auto py = static_cast<std::size_t>(y * scale);
+        return static_cast<int>(picture.pixels()[(py * picture.pixelWidth() + px) * 4]);
+    };
+    const int grouped = red(150, 600 - 10);
+    EXPECT_EQ(red(150, 10), grouped) << "the form's grey runs under the top bar's area";
+    EXPECT_EQ(red(8, daily.midY()), grouped) << "beside the card";
+    EXPECT_LT(grouped, 250);
+    EXPECT_EQ(red(20, daily.midY()), 255) << "the card is white";
+    // Rows are 44 high around their text; the hairline is the last pixel of a row.
+    const double lastPixel = 22 - 0.5 / scale;
+    EXPECT_LT(red(150, daily.midY() + lastPixel), 230) << "a hairline under a row";
+    EXPECT_EQ(red(20, daily.midY() + lastPixel), 255) << "the hairline starts at the text";
+    EXPECT_EQ(red(150, stats.midY() + lastPixel), 255) << "none under a section's last row";
+}
+
 TEST_F(HostingControllerTests, NavigationLinksPushScreensThatFollowTheState) {
     State<int> level(1);
     auto host = make<HostingController>([=] {

@@ -291,6 +291,13 @@ TEST(ViewRendererTests, ProbesOfWhatEachKindDraws) {
         {"switch on: a green track under a white knob at the end",
          [] { return switchView(true); },
          {{{8, 15.5}, {51, 199, 89, 255}}, {{35.5, 15.5}, whitePixel}}},
+        {"disabled switch: track and knob at half opacity, so that it reads as locked",
+         [] {
+             auto control = switchView(true);
+             std::static_pointer_cast<Switch>(control)->setEnabled(false);
+             return control;
+         },
+         {{{8, 15.5}, {51, 199, 89, 128}, 4}, {{35.5, 15.5}, {255, 255, 255, 128}, 4}}},
         {"switch on with tints: the on tint and the thumb tint",
          [] { return switchView(true, blue, red); },
          {{{8, 15.5}, bluePixel}, {{35.5, 15.5}, redPixel}}},
@@ -312,6 +319,13 @@ TEST(ViewRendererTests, ProbesOfWhatEachKindDraws) {
         {"text view: its background, the text inside the insets and the line padding",
          [] { return textView(0); },
          {{{3, 15}, whitePixel}, {{7, 4}, whitePixel}, {{7, 15}, bluePixel, 8}}},
+        {"text view without line padding: the text from the view's edge",
+         [] {
+             auto view = textView(0);
+             std::static_pointer_cast<TextView>(view)->setLineFragmentPadding(0);
+             return view;
+         },
+         {{{2, 15}, bluePixel, 8}}},
         {"scrolled text view: the text moves up with the content offset",
          [] { return textView(10); },
          {{{7, 4}, bluePixel, 8}, {{7, 30}, whitePixel}}},

@@ -329,6 +329,43 @@ TEST(MathLayout, ConstructsOfAReferenceTypesetterTypeset) {
     }
 }
 
+// The places of every glyph of `symbol` in the formula, left to right.
+std::vector<PlacedBox> placesOf(const MathBox& root, const std::string& symbol) {
+    const MathBox symbolAlone = typesetOrFail(symbol);
+    const auto alone = glyphBoxes(symbolAlone);
+    EXPECT_EQ(alone.size(), 1u) << symbol;
+    std::vector<PlacedBox> found;
+    for (const auto& glyph : glyphBoxes(root)) {
+        if (!alone.empty() && glyph.box->glyph == alone[0].box->glyph) {
+            found.push_back(glyph);
+        }
+    }
+    return found;
+}
+
+TEST(MathLayout, RowsOfEquationsLineUpOnTheirRelations) {
+    for (const std::string latex :
+         {"2x+3y = 12 \\\\ x-y = 1", "x = 1 \\\\ 2x+3y < 12 \\\\ = 5", "a &= 1 \\\\ bcd &= 2"}) {
+        SCOPED_TRACE(latex);
+        const MathBox root = typesetOrFail(latex);
+        auto relations = placesOf(root, "=");
+        const auto less = placesOf(root, "<");
+        relations.insert(relations.end(), less.begin(), less.end());
+        ASSERT_GE(relations.size(), 2u);
+        for (const auto& relation : relations) {
+            EXPECT_NEAR(relation.x, relations[0].x, tolerance);
+        }
+    }
+    // Rows without a relation in each stay centred on one another.
+    const MathBox rows = typesetOrFail("x = 1 \\\\ 22");
+    const auto one = placesOf(rows, "1");
+    const auto twos = placesOf(rows, "2");
+    ASSERT_EQ(one.size(), 1u);
+    ASSERT_EQ(twos.size(), 2u);
+    const double firstCentre = (placesOf(rows, "x").at(0).x + one[0].right()) / 2;
+    EXPECT_NEAR((twos[0].x + twos[1].right()) / 2, firstCentre, tolerance);
+}
+
 TEST(MathLayout, ProseBesideMathsIsSetApartByAWordSpace) {
     struct Case {
         std::string latex;

@@ -29,27 +29,36 @@ void BasicCell::update(const std::optional<BasicCellVM>&) {
     toggle->setOn(true, false);
 }
 
+// The text column ends 25 before the switch, which ends where the category rows' switches do.
+double BasicCell::textWidth(double width) const {
+    const auto current = const_cast<BasicCell*>(this)->model();
+    return width - switchTrailingRoom(current->style) - toggle->intrinsicContentSize().width - 25;
+}
+
 void BasicCell::layoutSubviews() {
     TableViewCell::layoutSubviews();
-    const double textWidth = contentView()->bounds().size.width - 71;
-    title->setFrame(Rect{{0, 25}, {textWidth, fittedHeight(*title, textWidth)}});
+    if (!model()) {
+        return;
+    }
+    const double width = contentView()->bounds().size.width;
+    const double column = textWidth(width);
+    title->setFrame(Rect{{0, 25}, {column, fittedHeight(*title, column)}});
     subtitle->setFrame(
-        Rect{{0, title->frame().maxY() + 7}, {textWidth, fittedHeight(*subtitle, textWidth)}});
+        Rect{{0, title->frame().maxY() + 7}, {column, fittedHeight(*subtitle, column)}});
     const Size switchSize = toggle->intrinsicContentSize();
     const double top =
         title->frame().minY() +
         (title->frame().height() + 7 + subtitle->frame().height() - switchSize.height) * 0.5;
-    toggle->setFrame(
-        Rect{{contentView()->bounds().size.width - 2 - switchSize.width, top}, switchSize});
+    toggle->setFrame(Rect{{column + 25, top}, switchSize});
 }
 
 Size BasicCell::sizeThatFits(Size size) const {
     if (!const_cast<BasicCell*>(this)->model()) {
         return {0, 0};
     }
-    const double textWidth = size.width - 71;
+    const double column = textWidth(size.width);
     return {size.width,
-            25 + fittedHeight(*title, textWidth) + 7 + fittedHeight(*subtitle, textWidth) + 8};
+            25 + fittedHeight(*title, column) + 7 + fittedHeight(*subtitle, column) + 8};
 }
 
 void DescriptionCell::didInit() {

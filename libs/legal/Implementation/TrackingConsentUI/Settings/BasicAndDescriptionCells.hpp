@@ -33,9 +33,12 @@ public:
     void didInit() override;
     void update(const std::optional<BasicCellVM>& oldModel) override;
     void layoutSubviews() override;
-    // Width W and 25 + title + 7 + subtitle + 8, the texts measured W - 71 wide; zero without a
-    // model.
+    // Width W and 25 + title + 7 + subtitle + 8, the texts measured as wide as the text column
+    // (`textWidth(W)`); zero without a model.
     sys::ui::Size sizeThatFits(sys::ui::Size size) const override;
+    // The width of the text column of a row W wide: up to 25 before the switch column of the
+    // table (switchTrailingRoom). Needs a model.
+    double textWidth(double width) const;
 
     const std::shared_ptr<sys::ui::Label> title = sys::ui::make<sys::ui::Label>();
     const std::shared_ptr<sys::ui::Label> subtitle = sys::ui::make<sys::ui::Label>();

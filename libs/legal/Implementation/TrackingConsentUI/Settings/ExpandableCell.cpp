@@ -80,19 +80,30 @@ void ExpandedSubCell::update(const std::optional<ExpandedSubCellVM>& oldModel) {
     }
 }
 
+// A sub-row stands 5 in from each side of its category row; its switch ends where the category
+// row's does, and its name may run up to 79 before the switch (room for the info button after
+// it).
+double ExpandedSubCell::titleWidth(double width) const {
+    const auto current = const_cast<ExpandedSubCell*>(this)->model();
+    return width - switchTrailingRoom(current->style) + subRowInset -
+           toggle->intrinsicContentSize().width - 79;
+}
+
 void ExpandedSubCell::layoutSubviews() {
     View::layoutSubviews();
-    const double width = bounds().size.width;
+    if (!model()) {
+        return;
+    }
     const Size switchSize = toggle->intrinsicContentSize();
-    const double titleWidth = width - 81 - switchSize.width;
-    title->setFrame(Rect{{0, 25}, {titleWidth, fittedHeight(*title, titleWidth)}});
+    const double nameColumn = titleWidth(bounds().size.width);
+    title->setFrame(Rect{{0, 25}, {nameColumn, fittedHeight(*title, nameColumn)}});
     toggle->setFrame(
-        Rect{{width - 2 - switchSize.width,
+        Rect{{nameColumn + 79,
               title->frame().minY() + (title->frame().height() - switchSize.height) * 0.5},
              switchSize});
     const Size infoSize = infoButton->intrinsicContentSize();
     const double nameWidth =
-        title->sizeThatFits({titleWidth, std::numeric_limits<double>::max()}).width;
+        title->sizeThatFits({nameColumn, std::numeric_limits<double>::max()}).width;
     infoButton->setFrame(
         Rect{{nameWidth + 10, title->frame().midY() - infoSize.height / 2}, infoSize});
 }
@@ -101,8 +112,7 @@ Size ExpandedSubCell::sizeThatFits(Size size) const {
     if (!const_cast<ExpandedSubCell*>(this)->model()) {
         return {0, 0};
     }
-    const double titleWidth = size.width - 81 - toggle->intrinsicContentSize().width;
-    return {size.width, 25 + fittedHeight(*title, titleWidth) + 8};
+    return {size.width, 25 + fittedHeight(*title, titleWidth(size.width)) + 8};
 }
 
 void ExpandableCell::didInit() {
@@ -212,7 +222,7 @@ void ExpandableCell::layoutContent() {
     const double width = contentView()->bounds().size.width;
     const Size switchSize = toggle->intrinsicContentSize();
     const Size chevronSize = expandButton->intrinsicContentSize();
-    const double textWidth = width - (chevronSize.width + switchSize.width + 52);
+    const double textWidth = width - switchTrailingRoom(chevronSize.width) - switchSize.width - 25;
     title->setFrame(Rect{{0, 25}, {textWidth, fittedHeight(*title, textWidth)}});
     subtitle->setFrame(
         Rect{{0, title->frame().maxY() + 7}, {textWidth, fittedHeight(*subtitle, textWidth)}});
@@ -227,9 +237,9 @@ void ExpandableCell::layoutContent() {
     const bool expanded = current && current->isExpanded;
     double top = subtitle->frame().maxY();
     for (const auto& subCell : subCells) {
-        const double subWidth = width - 10;
+        const double subWidth = width - 2 * ExpandedSubCell::subRowInset;
         const double height = expanded ? subCell->sizeThatFits({subWidth, 0}).height : 0;
-        subCell->setFrame(Rect{{5, top}, {subWidth, height}});
+        subCell->setFrame(Rect{{ExpandedSubCell::subRowInset, top}, {subWidth, height}});
         top += height;
     }
 }

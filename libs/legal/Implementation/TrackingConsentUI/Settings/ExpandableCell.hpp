@@ -65,8 +65,13 @@ public:
     void update(const std::optional<ExpandedSubCellVM>& oldModel) override;
     bool perform(std::string_view selector, sys::ui::Object* sender) override;
     void layoutSubviews() override;
-    // Width W and 25 + the name's height for W - 81 - T + 8; zero without a model.
+    // Width W and 25 + the name's height for `titleWidth(W)` + 8; zero without a model.
     sys::ui::Size sizeThatFits(sys::ui::Size size) const override;
+    // The width the tracker's name may take in a sub-row W wide. Needs a model.
+    double titleWidth(double width) const;
+
+    // How far a sub-row stands in from each side of its category row.
+    static constexpr double subRowInset = 5;
 
     const std::shared_ptr<sys::ui::Label> title = sys::ui::make<sys::ui::Label>();
     std::shared_ptr<sys::ui::Switch> toggle = sys::ui::make<sys::ui::Switch>();

@@ -121,6 +121,7 @@ void SettingsTableViewContainer::style() {
 void SettingsTableViewContainer::styleTableView(sys::ui::TableView& table) {
     table.setBackgroundColor(sys::ui::Color::clear());
     table.setShowsVerticalScrollIndicator(false);
+    table.setSeparatorStyle(sys::ui::TableViewCellSeparatorStyle::none);
     table.setRowHeight(sys::ui::automaticDimension);
     table.setEstimatedRowHeight(50);
     table.setTableFooterView(sys::ui::make<sys::ui::View>(sys::ui::Rect{}));

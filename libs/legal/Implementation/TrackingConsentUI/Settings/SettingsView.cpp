@@ -118,10 +118,15 @@ void SettingsView::layoutSubviews() {
     const double width = bounds().size.width;
     const double safeTop = safeAreaInsets().top;
     topBar->setFrame(Rect{{0, 0}, {width, std::max(63.0, safeTop + 50)}});
-    cancel->setFrame(Rect{{20, safeTop + 14}, cancel->intrinsicContentSize()});
+    // Cancel, title and check mark share one centre line: the middle of the 36-point check mark
+    // whose top is 14 below the safe top.
+    const double barLine = safeTop + 14 + 18;
+    const Size cancelSize = cancel->intrinsicContentSize();
+    cancel->setFrame(Rect{{20, barLine - cancelSize.height / 2}, cancelSize});
     const double titleWidth = width - 200;
-    title->setFrame(Rect{{100, safeTop + 20}, {titleWidth, fittedHeight(*title, titleWidth)}});
-    confirm->setFrame(Rect{{width - 25 - 36, safeTop + 14}, {36, 36}});
+    const double titleHeight = fittedHeight(*title, titleWidth);
+    title->setFrame(Rect{{100, barLine - titleHeight / 2}, {titleWidth, titleHeight}});
+    confirm->setFrame(Rect{{width - 25 - 36, barLine - 18}, {36, 36}});
     divider->setFrame(Rect{{0, topBar->frame().maxY()}, {width, 0.5}});
 
     const double denyWidth = fittedWidth(*denyNonEssential, 42, 0.6 * width);
