@@ -8,6 +8,7 @@
 #include "system/bundle/Bundle.hpp"
 #include "system/ui/Application.hpp"
 #include "system/ui/Button.hpp"
+#include "system/ui/Label.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
@@ -170,6 +171,11 @@ TEST(VideoBlock, TheFirstPlayShowsTheNoticeOverTheVideos) {
     ASSERT_TRUE(notice);
     EXPECT_TRUE(sys::ui::testing::findView(notice->view(),
                                            YouTubePrivacyPolicyViewController::agreeIdentifier));
+    // The page text keeps its size: its wrapped lines fit.
+    auto text = std::dynamic_pointer_cast<Label>(sys::ui::testing::findViewWithText(
+        notice->card, sys::Bundle::main().localizedString("youtube.PrivacyPolicy.page.text")));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->displayedFont().pointSize(), text->font().pointSize());
     // The links start at the card's text inset.
     for (const char* key : {"youtube.PrivacyPolicy.link.title", "youtube.terms.link.title"}) {
         auto link = std::dynamic_pointer_cast<Button>(sys::ui::testing::findViewWithText(

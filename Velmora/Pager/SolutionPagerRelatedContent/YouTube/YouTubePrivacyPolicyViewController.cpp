@@ -88,6 +88,8 @@ void YouTubePrivacyPolicyViewController::viewDidLoad() {
     auto text = make<Label>();
     text->setNumberOfLines(4);
     text->setAdjustsFontSizeToFitWidth(true);
+    // Its lines wrap at the card's inner width, so it takes the height of its wrapped lines.
+    text->setPreferredMaxLayoutWidth(cardSize().width - 2 * side);
     text->setAttributedText(styledText(bundle.localizedString("youtube.PrivacyPolicy.page.text"),
                                        textStyle("SFProText-Medium", tablet ? 20.0 : 15.0,
                                                  Color::black().withAlphaComponent(0.7), -0.47, 20,
