@@ -9,6 +9,7 @@
 #include "system/ui/RotationGestureRecognizer.hpp"
 #include "system/ui/Screen.hpp"
 #include "system/ui/graphics/ImageTransforms.hpp"
+#include "system/ui/graphics/NamedImage.hpp"
 #include "system/ui/graphics/ViewRenderer.hpp"
 
 #include <cmath>
@@ -97,11 +98,9 @@ HelpView::HelpView(HelpType type)
 void HelpView::didInit() {
     View::didInit();
     setUserInteractionEnabled(false);
-    picture_ = make<View>();
-    picture_->layer()->setBorderColor(Color::white());
-    picture_->layer()->setBorderWidth(3);
-    picture_->layer()->setCornerRadius(46);
-    addSubview(picture_);
+    picture = make<ImageView>(imageNamed(helpType == HelpType::zoom ? "zoomIn" : "rotate",
+                                         sys::Bundle::main(), Screen::main().scale()));
+    addSubview(picture);
     label_ = make<Label>();
     label_->setText(localized(helpType == HelpType::zoom ? "Zoom in and out" : "Rotate"));
     label_->setFont(Font::systemFont(16, FontWeight::semibold));
@@ -113,7 +112,7 @@ void HelpView::didInit() {
 void HelpView::layoutSubviews() {
     View::layoutSubviews();
     const Rect area = bounds();
-    picture_->setFrame(Rect{{area.midX() - 9 - 46, 0}, {92, 92}});
+    picture->setFrame(Rect{{area.midX() - 9 - 46, 0}, {92, 92}});
     label_->setFrame(Rect{{0, 100}, {area.width(), area.height() - 100}});
 }
 

@@ -44,7 +44,8 @@ public:
     std::shared_ptr<FinderView> finderView;
 };
 
-// One gesture hint: a picture with a line below it.
+// One gesture hint: a picture with a line below it. The pictures ("zoomIn", "rotate") draw their
+// ring 9 points right of their middle, so the picture sits 9 points left of the hint's middle.
 class HelpView : public sys::ui::View {
 public:
     enum class HelpType { zoom, rotate };
@@ -53,9 +54,9 @@ public:
     void layoutSubviews() override;
     sys::ui::Size intrinsicContentSize() const override { return {220, 92 + 8 + 20}; }
     HelpType helpType;
+    std::shared_ptr<sys::ui::ImageView> picture;
 
 private:
-    std::shared_ptr<sys::ui::View> picture_;
     std::shared_ptr<sys::ui::Label> label_;
 };
 

@@ -11,6 +11,7 @@ void VLNavigationController::viewDidLoad() {
     auto bar = navigationBar();
     bar->setTranslucent(true);
     bar->setBarTintColor(sys::ui::Color::clear());
+    bar->setShowsHairline(false);
     // White titles: the bar draws its texts in the dark style's label colour.
     bar->setOverrideUserInterfaceStyle(sys::ui::UserInterfaceStyle::dark);
 }

@@ -60,16 +60,18 @@ Font Label::displayedFont() const {
         return font_;
     }
     const Size bounded = bounds().size;
+    const TextMeasurer& measurer = TextMeasurer::current();
     // A label of several lines wraps first and shrinks only when the wrapped text still does
-    // not fit its bounds.
+    // not fit its bounds or needs more lines than it has.
     if (numberOfLines_ != 1) {
-        const Size wrapped =
-            TextMeasurer::current().measure(content(), font_, bounded.width, numberOfLines_);
-        if (wrapped.width <= bounded.width && wrapped.height <= bounded.height + 0.5) {
+        const Size wrapped = measurer.measure(content(), font_, bounded.width, numberOfLines_);
+        const Size whole = measurer.measure(content(), font_, bounded.width, 0);
+        if (whole.height <= wrapped.height && wrapped.width <= bounded.width &&
+            wrapped.height <= bounded.height + 0.5) {
             return font_;
         }
     }
-    const Size natural = TextMeasurer::current().measure(content(), font_, 0, 1);
+    const Size natural = measurer.measure(content(), font_, 0, 1);
     if (natural.width <= bounded.width) {
         return font_;
     }

@@ -34,6 +34,11 @@ void NavigationBar::setBarTintColor(std::optional<Color> color) {
     refresh();
 }
 
+void NavigationBar::setShowsHairline(bool shows) {
+    showsHairline_ = shows;
+    refresh();
+}
+
 void NavigationBar::setItems(std::vector<std::shared_ptr<NavigationItem>> items) {
     items_ = std::move(items);
     watchItems();

@@ -32,6 +32,10 @@ public:
     // The background colour; the system's bar background when unset.
     std::optional<Color> barTintColor() const { return barTintColor_; }
     void setBarTintColor(std::optional<Color> color);
+    // Whether the hairline along the bar's bottom edge shows (the platform's shadow image; an
+    // empty shadow image hides it).
+    bool showsHairline() const { return showsHairline_; }
+    void setShowsHairline(bool shows);
 
     const std::vector<std::shared_ptr<NavigationItem>>& items() const { return items_; }
     void setItems(std::vector<std::shared_ptr<NavigationItem>> items);
@@ -70,6 +74,7 @@ private:
     bool prefersLargeTitles_ = false;
     bool translucent_ = true;
     std::optional<Color> barTintColor_;
+    bool showsHairline_ = true;
     std::vector<std::shared_ptr<NavigationItem>> items_;
     std::function<void()> backAction_;
     double backgroundExtension_ = 0;

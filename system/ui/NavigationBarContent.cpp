@@ -90,6 +90,7 @@ void NavigationBarContent::rebuild(NavigationBar& bar) {
         makeBackground(bar);
     }
     background_->setBackgroundColor(bar.barTintColor().value_or(systemBarBackground));
+    hairline_->setHidden(!bar.showsHairline());
     removeItemViews(bar);
     const auto top = bar.topItem();
     if (!top) {

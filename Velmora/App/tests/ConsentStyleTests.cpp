@@ -36,7 +36,7 @@ TEST(ConsentStyle, TheBannerWearsTheAppsDarkPaletteAndBlue) {
     const auto title = banner->title->attributedText();
     ASSERT_TRUE(title && !title->runs().empty());
     EXPECT_EQ(title->runs().front().attributes.foregroundColor->rgba(), Color::white().rgba());
-    testing::savePicture(*window, "consent-banner.png");
+    testing::savePicture(*window, "app-consent-banner.png");
 }
 
 } // namespace

@@ -185,6 +185,45 @@ TEST_F(CropGesturesTest, HintsShowZoomThenRotateOnceEach) {
     EXPECT_EQ(crop->helpView->helpType, HelpView::HelpType::rotate);
 }
 
+// Where the hint's ring is drawn across the window: the middle of the topmost opaque pixel row
+// of its picture (the top of the ring; a magnifier's handle hangs below it).
+double ringCentreX(const HelpView& hint, const sys::ui::View& window) {
+    const auto image = hint.picture->image();
+    if (!image) {
+        ADD_FAILURE() << "the hint shows no picture";
+        return 0;
+    }
+    const auto pixels = image->pixels();
+    const int width = image->pixelWidth();
+    for (int row = 0; row < image->pixelHeight(); ++row) {
+        int first = -1;
+        int last = -1;
+        for (int column = 0; column < width; ++column) {
+            if (pixels[(static_cast<std::size_t>(row) * width + column) * 4 + 3] > 128) {
+                first = first < 0 ? column : first;
+                last = column;
+            }
+        }
+        if (first >= 0) {
+            const double inPicture = (first + last + 1) / 2.0 / image->scale() *
+                                     hint.picture->bounds().width() / image->size().width;
+            return hint.picture->convert(sys::ui::Point{inPicture, 0}, &window).x;
+        }
+    }
+    ADD_FAILURE() << "the hint's picture is empty";
+    return 0;
+}
+
+TEST_F(CropGesturesTest, EachHintsRingIsCentredOnTheScreen) {
+    ASSERT_TRUE(crop->helpView);
+    EXPECT_NEAR(ringCentreX(*crop->helpView, *window), window->bounds().midX(), 0.5) << "zoom";
+    ASSERT_TRUE(sys::ui::testing::pinch(*crop->previewContainer, 1.3));
+    window->layoutIfNeeded();
+    ASSERT_TRUE(crop->helpView);
+    ASSERT_EQ(crop->helpView->helpType, HelpView::HelpType::rotate);
+    EXPECT_NEAR(ringCentreX(*crop->helpView, *window), window->bounds().midX(), 0.5) << "rotate";
+}
+
 TEST_F(CropGesturesTest, ZoomStaysBetweenHalfAndTwiceWhileTurnsAndMovesStillApply) {
     ASSERT_TRUE(sys::ui::testing::pinch(*crop->previewContainer, 1.5));
     EXPECT_GT(shownScale(), 1.3);

@@ -37,7 +37,8 @@ protected:
     sys::TestMainLoop loop;
     std::shared_ptr<ViewController> root = make<ViewController>();
     std::shared_ptr<Window> window = [this] {
-        auto made = make<Window>(Rect{{0, 0}, {375, 667}});
+        auto made = make<Window>(Rect{{0, 0}, {390, 844}});
+        made->setWindowSafeAreaInsets(EdgeInsets{47, 0, 34, 0});
         made->setRootViewController(root);
         made->makeKeyAndVisible();
         return made;

@@ -3,12 +3,14 @@
 #include "Velmora/Articles/Views/ViewExtensions.hpp"
 #include "Velmora/Database/RealmProvider.hpp"
 #include "Velmora/History/HistoryViewController.hpp"
+#include "Velmora/Main/VLNavigationController.hpp"
 #include "Velmora/Shared/Snackbar.hpp"
 #include "Velmora/Solutions/tests/PendingSingle.hpp"
 #include "Velmora/Solving/SolutionsError.hpp"
 #include "system/bundle/Bundle.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/testing/TemporaryFolder.hpp"
+#include "system/ui/NavigationBar.hpp"
 #include "system/ui/NavigationController.hpp"
 #include "system/ui/NavigationItem.hpp"
 #include "system/ui/Window.hpp"
@@ -80,7 +82,10 @@ struct HistoryHarness {
         };
         screen = make<HistoryViewController>(std::move(environment));
         window->setWindowSafeAreaInsets(EdgeInsets{47, 0, 34, 0});
-        window->setRootViewController(make<NavigationController>(screen));
+        // Shown as the side menu shows it: in the app's navigation controller, tinted white.
+        auto navigation = make<VLNavigationController>(screen);
+        navigation->navigationBar()->setTintColor(Color::white());
+        window->setRootViewController(navigation);
         window->makeKeyAndVisible();
         loop.runUntilIdle();
         window->layoutIfNeeded();
@@ -124,7 +129,7 @@ struct HistoryHarness {
         if (const char* folderName = std::getenv("VELMORA_SCREENSHOT_DIR");
             folderName && *folderName) {
             window->layoutIfNeeded();
-            sys::ui::testing::saveScreenshot(*window, std::filesystem::path(folderName) / name, 2);
+            sys::ui::testing::saveScreenshot(*window, std::filesystem::path(folderName) / name, 3);
         }
     }
 
@@ -183,12 +188,14 @@ TEST(HistoryScreen, NewestFirstWithADateHeaderAtTheFirstEntryOfEachDay) {
 }
 
 TEST(HistoryScreen, WithoutEntriesTheEmptyStateShowsAndClearAllIsOff) {
+    PangoTextEngine::install();
     HistoryHarness history({});
     EXPECT_FALSE(history.screen->emptyView->isHidden());
     EXPECT_FALSE(history.screen->navigationItem()->rightBarButtonItem()->isEnabled());
     EXPECT_TRUE(
         sys::ui::testing::findViewWithText(history.window, localized("No solved problems")));
     EXPECT_TRUE(history.events.empty());
+    history.save("history-empty.png");
 }
 
 TEST(HistoryScreen, TheEmptyStateLeadsBackToTheCamera) {
@@ -248,6 +255,7 @@ TEST(HistoryScreen, ReopensOneEntryAtATimeAndOpensThePagerWithIt) {
 }
 
 TEST(HistoryScreen, AFailedOrEmptyReopenShowsItsMessageAndKeepsTheEntry) {
+    PangoTextEngine::install();
     struct Case {
         const char* name;
         std::function<void(testing::PendingSingle<std::vector<Solution>>&)> answer;
@@ -269,6 +277,9 @@ TEST(HistoryScreen, AFailedOrEmptyReopenShowsItsMessageAndKeepsTheEntry) {
         history.loop.runUntilIdle();
         EXPECT_TRUE(history.pagers.empty()) << "never an empty pager";
         EXPECT_EQ(history.message(), localized(testCase.message));
+        if (testCase.message == std::string_view("solutionFailedMsg")) {
+            history.save("history-reopen-failed.png");
+        }
         EXPECT_EQ(history.storedEntries(), 3u);
         EXPECT_TRUE(history.row(0)->actionBtn->isUserInteractionEnabled());
         history.loop.advance(std::chrono::milliseconds(4500));
@@ -329,12 +340,14 @@ TEST(HistoryScreen, DeletingAnotherEntryKeepsTheLoadAndTheLastDeleteShowsTheEmpt
 }
 
 TEST(HistoryScreen, ClearAllAsksFirstAndEndsARunningReopenBeforeDeleting) {
+    PangoTextEngine::install();
     HistoryHarness history(threeEntries);
     ASSERT_TRUE(history.tapSeeSolution(2));
     ASSERT_TRUE(history.tapClearAll());
     auto alert = sys::ui::testing::presentedAlert(*history.window);
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->alertTitle(), localized("Clear history?"));
+    history.save("history-clear-alert.png");
     ASSERT_TRUE(sys::ui::testing::chooseAlertAction(*history.window, localized("Cancel")));
     history.loop.runUntilIdle();
     EXPECT_EQ(history.storedEntries(), 3u);

@@ -4,7 +4,12 @@
 #include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubePrivacyPolicyViewController.hpp"
 #include "Velmora/Pager/tests/RelatedContentTestSupport.hpp"
 #include "Velmora/Shared/StoredFlag.hpp"
+#include "Velmora/Shared/tests/SharedViewsTestSupport.hpp"
+#include "system/bundle/Bundle.hpp"
 #include "system/ui/Application.hpp"
+#include "system/ui/Button.hpp"
+#include "system/ui/Label.hpp"
+#include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
@@ -147,6 +152,39 @@ TEST(VideoBlock, NothingOfTheVideoServiceIsAskedBeforeTheNoticeIsAccepted) {
     EXPECT_EQ(first->player->state(), State::paused);
     EXPECT_FALSE(first->playVideoControl->isHidden()) << "the paused card shows its play logo";
     EXPECT_FALSE(first->playerYouTubeIcon->isHidden());
+}
+
+// A finger on a video's play logo before the notice was accepted shows the notice over the
+// videos; its picture is saved when VELMORA_SCREENSHOT_DIR names a folder.
+TEST(VideoBlock, TheFirstPlayShowsTheNoticeOverTheVideos) {
+    PangoTextEngine::install();
+    VideoBlock videos;
+    videos.window->setFrame(Rect{{0, 0}, {390, 844}});
+    videos.window->setWindowSafeAreaInsets(EdgeInsets{47, 0, 34, 0});
+    videos.block->setFrame(Rect{{0, 120}, {390, 470}});
+    videos.answer(0, testing::videos(2));
+    ASSERT_TRUE(sys::ui::testing::tap(*videos.block->pages[0]->playVideoControl));
+    videos.loop.advance(std::chrono::seconds(1));
+    videos.window->layoutIfNeeded();
+    auto notice = std::dynamic_pointer_cast<YouTubePrivacyPolicyViewController>(
+        videos.window->rootViewController()->presentedViewController());
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(sys::ui::testing::findView(notice->view(),
+                                           YouTubePrivacyPolicyViewController::agreeIdentifier));
+    // The page text keeps its size: its wrapped lines fit.
+    auto text = std::dynamic_pointer_cast<Label>(sys::ui::testing::findViewWithText(
+        notice->card, sys::Bundle::main().localizedString("youtube.PrivacyPolicy.page.text")));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->displayedFont().pointSize(), text->font().pointSize());
+    // The links start at the card's text inset.
+    for (const char* key : {"youtube.PrivacyPolicy.link.title", "youtube.terms.link.title"}) {
+        auto link = std::dynamic_pointer_cast<Button>(sys::ui::testing::findViewWithText(
+            notice->card, sys::Bundle::main().localizedString(key)));
+        ASSERT_TRUE(link) << key;
+        const Point start = link->titleLabel()->convert(Point{0, 0}, notice->card.get());
+        EXPECT_NEAR(start.x, 16, 0.5) << key;
+    }
+    testing::savePicture(*videos.window, "video-notice.png");
 }
 
 TEST(VideoCard, PlayerStatesSetTheCardsLook) {

@@ -24,6 +24,9 @@ constexpr const char* pictureNames[] = {
     "icMenuShareNormal",
     "icMenuSharePressed",
     "settingsIconCalmira",
+    // the crop screen's gesture hints
+    "zoomIn",
+    "rotate",
     // onboarding
     "tutorial_camera_icon",
     "tutorial_notifications_bg",

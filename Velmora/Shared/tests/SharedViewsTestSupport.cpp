@@ -39,7 +39,7 @@ unsigned roundedCorners(const sys::ui::View& view) {
 void savePicture(sys::ui::View& view, const char* name) {
     if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
         view.layoutIfNeeded();
-        sys::ui::testing::saveScreenshot(view, std::filesystem::path(folder) / name, 2);
+        sys::ui::testing::saveScreenshot(view, std::filesystem::path(folder) / name, 3);
     }
 }
 

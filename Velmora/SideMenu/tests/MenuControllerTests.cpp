@@ -2,11 +2,13 @@
 #include "Velmora/History/HistoryViewController.hpp"
 #include "Velmora/Main/ContainerViewController.hpp"
 #include "Velmora/Main/MainViewController.hpp"
+#include "Velmora/Main/VLNavigationController.hpp"
 #include "Velmora/Shared/HexColor.hpp"
 #include "Velmora/SideMenu/MenuController.hpp"
 #include "Velmora/SideMenu/MenuItemCell.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 #include "system/ui/Device.hpp"
+#include "system/ui/NavigationBar.hpp"
 #include "system/ui/NavigationController.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/Screenshot.hpp"
@@ -117,18 +119,21 @@ TEST(MainViewController, OpensTheSideMenuInABannerContainerOnPhonesAndACardOnTab
     }
 }
 
-// The menu in its navigation controller on a phone-sized window.
+// The menu in its navigation controller on a phone's window, its bar tinted white as the main
+// screen shows it.
 struct MenuOnScreen {
     explicit MenuOnScreen(testing::LaunchHarness& harness) {
+        navigation->navigationBar()->setTintColor(sys::ui::Color::white());
+        window->setWindowSafeAreaInsets(sys::ui::EdgeInsets{47, 0, 34, 0});
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
         harness.loop.runUntilIdle();
     }
     std::shared_ptr<MenuController> menu = sys::ui::make<MenuController>();
     std::shared_ptr<sys::ui::NavigationController> navigation =
-        sys::ui::make<sys::ui::NavigationController>(menu);
+        sys::ui::make<VLNavigationController>(menu);
     std::shared_ptr<sys::ui::Window> window =
-        sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {375, 667}});
+        sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {390, 844}});
 };
 
 // The history opens the app's own records database, in a home folder of the test's own.

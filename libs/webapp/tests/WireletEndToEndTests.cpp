@@ -89,7 +89,7 @@ protected:
             [&taken](const std::optional<sys::ui::Image>&) { taken = true; });
         ASSERT_TRUE(pumpUntil([&] { return taken; }, 60s));
         window->layoutIfNeeded();
-        sys::ui::testing::saveScreenshot(*window, std::filesystem::path(folder) / name, 2);
+        sys::ui::testing::saveScreenshot(*window, std::filesystem::path(folder) / name, 3);
     }
     Wirelet::TriggerCompletion record() {
         return [this](bool value) -> sys::Task<void> {

@@ -377,7 +377,7 @@ TEST_F(BannerTests, PictureOfABannerDrawingItsCreative) {
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
     if (const char* shots = std::getenv("VELMORA_SCREENSHOT_DIR"); shots && *shots) {
         sys::ui::testing::saveScreenshot(*screen, std::filesystem::path(shots) / "ads-banner.png",
-                                         2);
+                                         3);
     }
 }
 

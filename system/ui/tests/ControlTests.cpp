@@ -130,6 +130,12 @@ TEST(LabelTests, MeasuresThroughTheTextMeasurer) {
     EXPECT_EQ(label->displayedFont().pointSize(), 10);
     label->setFrame(Rect{{0, 0}, {52, 12}});
     EXPECT_EQ(label->displayedFont().pointSize(), 8);
+    // A text that needs more lines than the label has shrinks too.
+    label->setNumberOfLines(2);
+    label->setFrame(Rect{{0, 0}, {40, 24}});
+    EXPECT_EQ(label->displayedFont().pointSize(), 10) << "two lines hold it";
+    label->setFrame(Rect{{0, 0}, {30, 24}});
+    EXPECT_LT(label->displayedFont().pointSize(), 10) << "three lines it has not";
 }
 
 TEST(StackViewTests, ArrangesRowsAndColumnsToExactFrames) {

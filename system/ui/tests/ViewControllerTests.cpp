@@ -8,6 +8,7 @@
 #include "system/ui/Window.hpp"
 #include "system/ui/tests/AppearanceLog.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace sys::ui {
@@ -320,6 +321,31 @@ TEST(NavigationBarTests, LargeTitlesFollowTheItemsAndSetTheSafeArea) {
     EXPECT_EQ(second->view()->safeAreaInsets().top, 47 + 44);
     navigation->setNavigationBarHidden(true, false);
     EXPECT_EQ(second->view()->safeAreaInsets().top, 47);
+    Application::shared().removeAllWindows();
+}
+
+// The hairline is the bar's one view that runs along its bottom edge.
+TEST(NavigationBarTests, TheHairlineAlongTheBottomHidesWithoutItsShadow) {
+    sys::TestMainLoop loop;
+    auto navigation = make<NavigationController>(make<ViewController>());
+    auto window = make<Window>();
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    navigation->view()->layoutIfNeeded();
+    const auto bar = navigation->navigationBar();
+    const auto hairlineShown = [&] {
+        bar->layoutIfNeeded();
+        return std::ranges::any_of(bar->subviews(), [&](const auto& view) {
+            const Rect frame = view->frame();
+            return !view->isHidden() && frame.height() <= 1 &&
+                   frame.width() == bar->bounds().width() && frame.maxY() == bar->bounds().height();
+        });
+    };
+    EXPECT_TRUE(hairlineShown());
+    bar->setShowsHairline(false);
+    EXPECT_FALSE(hairlineShown());
+    bar->setShowsHairline(true);
+    EXPECT_TRUE(hairlineShown());
     Application::shared().removeAllWindows();
 }
 

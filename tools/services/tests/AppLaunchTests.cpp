@@ -173,7 +173,7 @@ private:
 void save(sys::ui::View& view, const char* name) {
     if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
         view.layoutIfNeeded();
-        sys::ui::testing::saveScreenshot(view, fs::path(folder) / name, 2);
+        sys::ui::testing::saveScreenshot(view, fs::path(folder) / name, 3);
     }
 }
 

@@ -88,6 +88,8 @@ void YouTubePrivacyPolicyViewController::viewDidLoad() {
     auto text = make<Label>();
     text->setNumberOfLines(4);
     text->setAdjustsFontSizeToFitWidth(true);
+    // Its lines wrap at the card's inner width, so it takes the height of its wrapped lines.
+    text->setPreferredMaxLayoutWidth(cardSize().width - 2 * side);
     text->setAttributedText(styledText(bundle.localizedString("youtube.PrivacyPolicy.page.text"),
                                        textStyle("SFProText-Medium", tablet ? 20.0 : 15.0,
                                                  Color::black().withAlphaComponent(0.7), -0.47, 20,
@@ -101,6 +103,9 @@ void YouTubePrivacyPolicyViewController::viewDidLoad() {
     auto terms = make<Button>();
     terms->setAttributedTitle(
         styledText(bundle.localizedString("youtube.terms.link.title"), linkStyle), normalState);
+    for (const auto& link : {policy, terms}) {
+        link->setContentHorizontalAlignment(ContentHorizontalAlignment::left);
+    }
     auto agree = make<GreenGradientButton>();
     agree->setAccessibilityIdentifier(agreeIdentifier);
     agree->setAttributedTitle(styledText(bundle.localizedString("Agree"),
