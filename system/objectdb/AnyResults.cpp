@@ -22,7 +22,11 @@ Object AnyResults::objectAt(std::size_t index) const {
         throw std::out_of_range("result index " + std::to_string(index) + " of " +
                                 std::to_string(table_->size()));
     }
-    return rows::storedObject(store_, *schema_, table_->rowNumber(index), table_, index);
+    if (!objects_) {
+        objects_ = std::make_shared<ObjectBlock>(
+            ObjectBlock{store_, table_, std::vector<ObjectState>(table_->size())});
+    }
+    return rows::storedObject(objects_, *schema_, index);
 }
 
 AnyResults AnyResults::sorted(std::string_view propertyName, bool ascending) const {
@@ -63,6 +67,7 @@ void AnyResults::refresh() const {
                                        (ascending_ ? " ASC" : " DESC")
                                  : std::string(sql::rowColumn));
     auto& statement = store_->statement(query);
+    objects_.reset();
     table_.reset(); // its memory may serve this read
     auto table = store_->emptyTable(*schema_);
     while (statement.step()) {
