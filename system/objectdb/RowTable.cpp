@@ -26,14 +26,10 @@ void RowTable::clear() {
 std::size_t RowTable::append(std::int64_t rowNumber, const Statement& statement, int firstColumn) {
     const std::size_t row = rowNumbers_.size();
     rowNumbers_.push_back(rowNumber);
-    cells_.resize(cells_.size() + width_);
-    Cell* cell = &cells_[row * width_];
     int column = firstColumn;
     for (const Reading reading : readings_) {
-        if (reading != Reading::none) {
-            *cell = readCell(statement, column++, reading, texts_);
-        }
-        ++cell;
+        cells_.push_back(reading == Reading::none ? Cell{}
+                                                  : readCell(statement, column++, reading, texts_));
     }
     return row;
 }
@@ -69,26 +65,6 @@ void RowTable::orderEqualRunsByRowNumber(std::size_t property) {
 
 Value RowTable::value(std::size_t row, std::size_t property) const {
     return valueOf(cell(row, property), schema_->properties()[property], texts_);
-}
-
-bool RowTable::sameValue(std::size_t left, std::size_t right, std::size_t property) const {
-    const Cell& a = cell(left, property);
-    const Cell& b = cell(right, property);
-    if (a.kind != b.kind) {
-        return false;
-    }
-    switch (a.kind) {
-    case Kind::null:
-        return true;
-    case Kind::integer:
-        return a.bits == b.bits;
-    case Kind::real:
-        return std::bit_cast<double>(a.bits) == std::bit_cast<double>(b.bits);
-    case Kind::text:
-        return std::string_view(texts_).substr(a.bits, a.length) ==
-               std::string_view(texts_).substr(b.bits, b.length);
-    }
-    return false;
 }
 
 Value RowTable::read(const Statement& statement, int column, const PropertyInfo& property) {

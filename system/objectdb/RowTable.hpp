@@ -79,8 +79,27 @@ private:
     const Cell& cell(std::size_t row, std::size_t property) const {
         return cells_[row * width_ + property];
     }
-    // Whether two rows hold the same value of a property.
-    bool sameValue(std::size_t left, std::size_t right, std::size_t property) const;
+    // Whether two rows hold the same value of a property (inline: asked for every row of a
+    // sorted read).
+    bool sameValue(std::size_t left, std::size_t right, std::size_t property) const {
+        const Cell& a = cell(left, property);
+        const Cell& b = cell(right, property);
+        if (a.kind != b.kind) {
+            return false;
+        }
+        switch (a.kind) {
+        case Kind::null:
+            return true;
+        case Kind::integer:
+            return a.bits == b.bits;
+        case Kind::real:
+            return std::bit_cast<double>(a.bits) == std::bit_cast<double>(b.bits);
+        case Kind::text:
+            return std::string_view(texts_).substr(a.bits, a.length) ==
+                   std::string_view(texts_).substr(b.bits, b.length);
+        }
+        return false;
+    }
 
     const ObjectSchema* schema_;
     std::size_t width_;             // cells per row: one per property
