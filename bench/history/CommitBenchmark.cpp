@@ -6,6 +6,7 @@
 
 #include "bench/history/AppHistory.hpp"
 
+#include <atomic>
 #include <barrier>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -33,37 +34,56 @@ void commitShare(odb::Database& database, int writer, int writers) {
     }
 }
 
-void checkAllLanded(const std::filesystem::path& file, benchmark::State& state) {
-    if (bench::openAppHistory(file).objects<Equation>().size() != std::size_t(totalCommits)) {
-        state.SkipWithError("commits were lost");
-    }
-}
+using Clock = std::chrono::steady_clock;
 
-void BM_CommitsFromThreads(benchmark::State& state) {
+// When the writers of a round started, and whether every one of them finished its share.
+struct Round {
+    Clock::time_point began;
+    bool finished;
+};
+
+// Times one round of `runRound(file, writers)` per iteration, each on a fresh file, from the
+// writers' start to the end of the last; the file must then hold every commit.
+template <class RunRound>
+void timeRounds(benchmark::State& state, const std::string& name, RunRound runRound) {
     const auto writers = static_cast<int>(state.range(0));
     const bench::ScratchFiles files{"history-commits", ".realm"};
     for (auto _ : state) {
         state.PauseTiming();
-        const auto file = files.fresh("threads");
+        const auto file = files.fresh(name);
         (void)bench::openAppHistory(file);
-        std::barrier start(writers + 1);
-        std::vector<std::jthread> threads;
-        for (int w = 0; w < writers; ++w) {
-            threads.emplace_back([&, w] {
-                auto database = bench::openAppHistory(file);
-                start.arrive_and_wait();
-                commitShare(database, w, writers);
-            });
+        const Round round = runRound(file, writers);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - round.began).count());
+        if (!round.finished) {
+            state.SkipWithError("a writer failed");
         }
-        start.arrive_and_wait();
-        const auto began = std::chrono::steady_clock::now();
-        threads.clear(); // joins
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
-        checkAllLanded(file, state);
+        if (bench::openAppHistory(file).objects<Equation>().size() != std::size_t(totalCommits)) {
+            state.SkipWithError("commits were lost");
+        }
         std::filesystem::remove(file);
         state.ResumeTiming();
     }
+}
+
+Round threadsRound(const std::filesystem::path& file, int writers) {
+    std::barrier start(writers + 1);
+    std::atomic<bool> finished{true};
+    std::vector<std::jthread> threads;
+    for (int w = 0; w < writers; ++w) {
+        threads.emplace_back([&, w] {
+            try {
+                auto database = bench::openAppHistory(file);
+                start.arrive_and_wait();
+                commitShare(database, w, writers);
+            } catch (...) {
+                finished = false;
+            }
+        });
+    }
+    start.arrive_and_wait();
+    const auto began = Clock::now();
+    threads.clear(); // joins
+    return {began, finished};
 }
 
 // A child writer: opens its handle, says so through `ready`, waits until `go` is closed, then
@@ -83,69 +103,56 @@ void BM_CommitsFromThreads(benchmark::State& state) {
     ::_exit(status);
 }
 
-void BM_CommitsFromProcesses(benchmark::State& state) {
-    const auto writers = static_cast<int>(state.range(0));
-    const bench::ScratchFiles files{"history-commits", ".realm"};
-    for (auto _ : state) {
-        state.PauseTiming();
-        const auto file = files.fresh("processes");
-        (void)bench::openAppHistory(file);
-        int ready[2];
-        int go[2];
-        if (::pipe(ready) != 0 || ::pipe(go) != 0) {
-            state.SkipWithError("no pipes");
-            return;
-        }
-        std::vector<pid_t> children;
-        for (int w = 0; w < writers; ++w) {
-            const pid_t child = ::fork();
-            if (child == 0) {
-                ::close(ready[0]);
-                ::close(go[1]);
-                childWriter(file, w, writers, ready[1], go[0]);
-            }
-            children.push_back(child);
-        }
-        ::close(ready[1]);
-        ::close(go[0]);
-        for (int w = 0; w < writers; ++w) {
-            char byte = 0;
-            (void)!::read(ready[0], &byte, 1);
-        }
-        ::close(ready[0]);
-        const auto began = std::chrono::steady_clock::now();
-        ::close(go[1]);
-        bool failed = false;
-        for (const pid_t child : children) {
-            int result = 0;
-            failed |= ::waitpid(child, &result, 0) != child || !WIFEXITED(result) ||
-                      WEXITSTATUS(result) != 0;
-        }
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
-        if (failed) {
-            state.SkipWithError("a writer failed");
-        }
-        checkAllLanded(file, state);
-        std::filesystem::remove(file);
-        state.ResumeTiming();
+Round processesRound(const std::filesystem::path& file, int writers) {
+    int ready[2];
+    int go[2];
+    if (::pipe(ready) != 0 || ::pipe(go) != 0) {
+        return {Clock::now(), false};
     }
+    std::vector<pid_t> children;
+    for (int w = 0; w < writers; ++w) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(ready[0]);
+            ::close(go[1]);
+            childWriter(file, w, writers, ready[1], go[0]);
+        }
+        children.push_back(child);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    for (int w = 0; w < writers; ++w) {
+        char byte = 0;
+        (void)!::read(ready[0], &byte, 1);
+    }
+    ::close(ready[0]);
+    const auto began = Clock::now();
+    ::close(go[1]);
+    bool finished = true;
+    for (const pid_t child : children) {
+        int result = 0;
+        finished &= child > 0 && ::waitpid(child, &result, 0) == child && WIFEXITED(result) &&
+                    WEXITSTATUS(result) == 0;
+    }
+    return {began, finished};
 }
 
-BENCHMARK(BM_CommitsFromThreads)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CommitsFromProcesses)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+void BM_CommitsFromThreads(benchmark::State& state) {
+    timeRounds(state, "threads", threadsRound);
+}
+
+void BM_CommitsFromProcesses(benchmark::State& state) {
+    timeRounds(state, "processes", processesRound);
+}
+
+// 1, 2 and 4 writers, one round each (repetitions give more).
+void writerCounts(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(1)->Arg(2)->Arg(4)->UseManualTime()->Iterations(1)->Unit(
+        benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_CommitsFromThreads)->Apply(writerCounts);
+BENCHMARK(BM_CommitsFromProcesses)->Apply(writerCounts);
 
 } // namespace
 
