@@ -2,33 +2,21 @@
 // read back newest first, and deleted, through the app's database and through plain SQLite
 // statements on the same kind of file, in one run.
 
-#include "Velmora/Database/RealmProvider.hpp"
-#include "Velmora/Solving/Equation.hpp"
-#include "bench/support/HistoryBenchmarks.hpp"
+#include "bench/history/AppHistory.hpp"
 #include "bench/support/PlainHistory.hpp"
 
 #include <benchmark/benchmark.h>
-#include <filesystem>
-#include <stdexcept>
-#include <string>
+#include <cstddef>
 
 namespace {
 
 namespace odb = sys::objectdb;
 using velmora::Equation;
 
-odb::Database openApp(const std::filesystem::path& file) {
-    return velmora::RealmProvider::open(
-        velmora::RealmProvider::configuration(file),
-        [](const std::string& message) { throw std::runtime_error(message); });
-}
-
 void insertApp(odb::Database& database) {
     database.write([&] {
         for (int i = 0; i < bench::historySize; ++i) {
-            const auto text = bench::problem(i);
-            auto entry = Equation::of({text, "x=" + std::to_string(i), "solve " + text, false},
-                                      sys::Date{double(i)});
+            auto entry = bench::appHistoryEntry(i);
             database.add(entry, odb::UpdatePolicy::all);
         }
     });
@@ -54,6 +42,6 @@ void deleteApp(odb::Database& database) {
 int main(int argc, char** argv) {
     return bench::runHistoryBenchmarks(
         argc, argv, bench::ScratchFiles{"history-bench", ".realm"},
-        bench::HistoryStore{"App", openApp, insertApp, readApp, deleteApp},
+        bench::HistoryStore{"App", bench::openAppHistory, insertApp, readApp, deleteApp},
         bench::plainHistoryStore("Equation"));
 }

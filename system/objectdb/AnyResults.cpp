@@ -1,7 +1,6 @@
 #include "system/objectdb/AnyResults.hpp"
 
 #include "system/objectdb/ObjectRows.hpp"
-#include "system/objectdb/TableSql.hpp"
 
 #include <stdexcept>
 
@@ -22,7 +21,11 @@ Object AnyResults::objectAt(std::size_t index) const {
         throw std::out_of_range("result index " + std::to_string(index) + " of " +
                                 std::to_string(table_->size()));
     }
-    return rows::storedObject(store_, *schema_, table_->rowNumber(index), table_, index);
+    if (!objects_) {
+        objects_ = std::make_shared<ObjectBlock>(
+            ObjectBlock{store_, table_, std::vector<ObjectState>(table_->size())});
+    }
+    return rows::storedObject(objects_, *schema_, index);
 }
 
 AnyResults AnyResults::sorted(std::string_view propertyName, bool ascending) const {
@@ -55,14 +58,11 @@ void AnyResults::refresh() const {
     if (readVersion_ == store_->version()) {
         return;
     }
-    std::string query = sql::selectAll(*schema_);
-    // One sort key only: a second key (the row) makes SQLite's sorter markedly slower, so
-    // the database's order among equal values is restored below.
-    query += " ORDER BY " + (sortProperty_
-                                 ? quotedIdentifier(schema_->properties()[*sortProperty_].name) +
-                                       (ascending_ ? " ASC" : " DESC")
-                                 : std::string(sql::rowColumn));
-    auto& statement = store_->statement(query);
+    const auto& texts = store_->sql(*schema_);
+    auto& statement = store_->prepared(!sortProperty_ ? texts.selectAll
+                                       : ascending_   ? texts.selectAllAscending[*sortProperty_]
+                                                      : texts.selectAllDescending[*sortProperty_]);
+    objects_.reset();
     table_.reset(); // its memory may serve this read
     auto table = store_->emptyTable(*schema_);
     while (statement.step()) {

@@ -4,6 +4,7 @@
 
 #include "system/objectdb/NotificationToken.hpp"
 #include "system/objectdb/Object.hpp"
+#include "system/objectdb/ObjectState.hpp"
 #include "system/objectdb/RowTable.hpp"
 #include "system/objectdb/Store.hpp"
 
@@ -42,6 +43,8 @@ private:
     // The values of every row in the results' order, one table per read rather than
     // allocations per row or value; the objects handed out point into it and keep it alive.
     mutable std::shared_ptr<const RowTable> table_;
+    // The states of the objects handed out from this read, made when the first is asked for.
+    mutable std::shared_ptr<ObjectBlock> objects_;
     mutable std::uint64_t readVersion_ = 0;
 };
 

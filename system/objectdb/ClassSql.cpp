@@ -7,6 +7,7 @@ namespace sys::objectdb {
 
 ClassSql::ClassSql(const ObjectSchema& schema)
     : selectRow(sql::selectRow(schema))
+    , selectAll(sql::selectAll(schema) + " ORDER BY " + sql::rowColumn)
     , highestRow(sql::highestRow(schema, false))
     , highestRowCounted(sql::highestRow(schema, true))
     , findByKey(sql::findByPrimaryKey(schema))
@@ -15,8 +16,8 @@ ClassSql::ClassSql(const ObjectSchema& schema)
     , removeRow("DELETE FROM " + sql::table(schema) + " WHERE " + sql::rowColumn + " = ?")
     , removeAll("DELETE FROM " + sql::table(schema)) {
     const auto count = schema.properties().size();
-    for (auto* texts : {&updateColumn, &listSelect, &listClear, &listClearAll, &listInsert,
-                        &unlinkTarget, &unlinkAll}) {
+    for (auto* texts : {&selectAllAscending, &selectAllDescending, &updateColumn, &listSelect,
+                        &listClear, &listClearAll, &listInsert, &unlinkTarget, &unlinkAll}) {
         texts->resize(count);
     }
     for (std::size_t i = 0; i < count; ++i) {
@@ -32,6 +33,10 @@ ClassSql::ClassSql(const ObjectSchema& schema)
             unlinkAll[i] = listClearAll[i];
             continue;
         }
+        // One sort key only: a second key (the row) makes SQLite's sorter markedly slower, so
+        // the results put runs of equal values in the rows' order themselves.
+        selectAllAscending[i] = sql::selectAll(schema) + " ORDER BY " + column + " ASC";
+        selectAllDescending[i] = sql::selectAll(schema) + " ORDER BY " + column + " DESC";
         updateColumn[i] = sql::updateColumn(schema, property);
         if (property.type == PropertyType::link) {
             const auto set = "UPDATE " + sql::table(schema) + " SET " + column + " = NULL WHERE ";

@@ -13,6 +13,11 @@ struct ClassSql {
     explicit ClassSql(const ObjectSchema& schema);
 
     std::string selectRow; // stored columns of one row
+    // Every row: its row number, then the stored columns; in the order of the rows, or by a
+    // stored column's value ascending or descending (by property index, empty for lists).
+    std::string selectAll;
+    std::vector<std::string> selectAllAscending;
+    std::vector<std::string> selectAllDescending;
     // The highest row number the class used: its highest row or the mark kept in the metadata
     // under key ?1; "counted" also asks SQLite's AUTOINCREMENT counter of table ?2.
     std::string highestRow;

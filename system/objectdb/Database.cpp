@@ -163,7 +163,7 @@ void Database::add(Object& object, UpdatePolicy policy) {
 }
 
 void Database::remove(const Object& object) {
-    if (object.state()->store != store_) {
+    if (object.state()->store != store_.get()) {
         throw std::logic_error("only objects stored in this database can be removed from it");
     }
     rows::remove(*store_, object);

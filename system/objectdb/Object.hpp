@@ -121,6 +121,16 @@ struct ValueTraits {
     static Value toValue(T value) { return Value(std::move(value)); }
 };
 
+// A text is made straight from the one in place, without an optional to move it out of.
+template <>
+struct ValueTraits<std::string> {
+    using Type = std::string;
+    static std::string read(const Object& object, std::size_t index) {
+        return std::string(object.text(index).value());
+    }
+    static Value toValue(std::string value) { return Value(std::move(value)); }
+};
+
 template <class T>
 struct ValueTraits<std::optional<T>> {
     using Type = std::optional<T>;

@@ -67,7 +67,8 @@ const RowTable& reload(ObjectState& state) {
     }
     auto table = std::make_shared<RowTable>(*state.schema);
     state.cachedRow = table->append(state.row, statement, 0);
-    state.cachedRows = std::move(table);
+    state.cachedRows = table.get();
+    state.cachedRowsOwner = std::move(table);
     statement.reset(); // an unfinished statement would keep the table locked
     state.cachedVersion = store.version();
     return *state.cachedRows;
@@ -87,7 +88,7 @@ std::vector<Object> loadList(ObjectState& state, std::size_t list) {
     std::vector<Object> objects;
     objects.reserve(targets.size());
     for (const auto row : targets) {
-        objects.push_back(storedObject(state.store, target, row));
+        objects.push_back(storedObject(store.shared_from_this(), target, row));
     }
     return objects;
 }
@@ -137,19 +138,24 @@ Object storedObject(const std::shared_ptr<Store>& store, const ObjectSchema& sch
                     std::int64_t row) {
     auto state = std::make_shared<ObjectState>();
     state->schema = &schema;
-    state->store = store;
+    state->store = store.get();
+    state->storeOwner = store;
     state->row = row;
     return Object(std::move(state));
 }
 
-Object storedObject(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
-                    std::int64_t row, std::shared_ptr<const RowTable> table, std::size_t index) {
-    auto object = storedObject(store, schema, row);
-    auto& state = *object.state();
-    state.cachedRows = std::move(table);
-    state.cachedRow = index;
-    state.cachedVersion = store->version();
-    return object;
+Object storedObject(const std::shared_ptr<ObjectBlock>& block, const ObjectSchema& schema,
+                    std::size_t index) {
+    auto& state = block->states[index];
+    if (!state.schema) {
+        state.schema = &schema;
+        state.store = block->store.get();
+        state.row = block->table->rowNumber(index);
+        state.cachedRows = block->table.get();
+        state.cachedRow = index;
+        state.cachedVersion = block->store->version();
+    }
+    return Object(std::shared_ptr<ObjectState>(block, &state));
 }
 
 Value value(ObjectState& state, std::size_t property) {
@@ -160,14 +166,14 @@ Value value(ObjectState& state, std::size_t property) {
     }
     auto cached = loaded(state).value(state.cachedRow, property);
     if (info.type == PropertyType::link && std::holds_alternative<std::int64_t>(cached)) {
-        return storedObject(state.store, state.store->schema(info.target),
+        return storedObject(state.store->shared_from_this(), state.store->schema(info.target),
                             std::get<std::int64_t>(cached));
     }
     return cached;
 }
 
 void setValue(ObjectState& state, std::size_t property, Value newValue) {
-    const auto store = state.store;
+    const auto store = state.store->shared_from_this();
     store->requireWrite();
     loaded(state);
     const auto& info = state.schema->properties()[property];
@@ -212,7 +218,7 @@ std::optional<Object> find(const std::shared_ptr<Store>& store, const ObjectSche
 void add(const std::shared_ptr<Store>& store, Object& object, UpdatePolicy policy) {
     auto& state = *object.state();
     if (state.store) {
-        if (state.store != store) {
+        if (state.store != store.get()) {
             throw DatabaseError(DatabaseError::Code::storageFailed,
                                 "the object is stored in another database");
         }
@@ -242,13 +248,16 @@ void add(const std::shared_ptr<Store>& store, Object& object, UpdatePolicy polic
     // new again, with its values, for the caller to add once more.
     auto values = std::move(state.values);
     state.values.clear();
-    state.store = store;
+    state.store = store.get();
+    state.storeOwner = store;
     store->onRollback([weakState = std::weak_ptr(object.state()), values]() mutable {
         if (const auto rolledBack = weakState.lock()) {
-            rolledBack->store.reset();
+            rolledBack->store = nullptr;
+            rolledBack->storeOwner.reset();
             rolledBack->row = 0;
             rolledBack->values = std::move(values);
-            rolledBack->cachedRows.reset();
+            rolledBack->cachedRows = nullptr;
+            rolledBack->cachedRowsOwner.reset();
             rolledBack->cachedVersion = 0;
         }
     });
@@ -261,7 +270,7 @@ void add(const std::shared_ptr<Store>& store, Object& object, UpdatePolicy polic
         } else if (property.type == PropertyType::link) {
             // Stored targets were bound with the row; new ones are stored first.
             const auto* target = std::get_if<Object>(&values[i]);
-            if (target && target->state()->store != store) {
+            if (target && target->state()->store != store.get()) {
                 writeLink(store, state, i, std::move(values[i]), policy);
             }
         }

@@ -16,16 +16,17 @@ namespace rows {
 
 Object storedObject(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
                     std::int64_t row);
-// A stored object whose row was just read, as row `index` of `table`.
-Object storedObject(const std::shared_ptr<Store>& store, const ObjectSchema& schema,
-                    std::int64_t row, std::shared_ptr<const RowTable> table, std::size_t index);
+// The object of row `index` of the block's table, as just read: its state in the block, made
+// on the first call.
+Object storedObject(const std::shared_ptr<ObjectBlock>& block, const ObjectSchema& schema,
+                    std::size_t index);
 
 // Reads the stored object's row again; answers its table (the row is state.cachedRow).
 const RowTable& reload(ObjectState& state);
 // The stored object's row as last read, read again from the database when the cache is old:
 // row state.cachedRow of the table answered.
 inline const RowTable& loaded(ObjectState& state) {
-    if (state.cachedRows && state.cachedVersion == state.store->version()) {
+    if (state.cachedRows && state.cachedVersion == state.store->version()) [[likely]] {
         return *state.cachedRows;
     }
     return reload(state);

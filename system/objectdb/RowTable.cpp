@@ -5,8 +5,17 @@
 #include <algorithm>
 #include <bit>
 #include <numeric>
+#include <sqlite3.h>
 
 namespace sys::objectdb {
+
+RowTable::RowTable(const ObjectSchema& schema)
+    : schema_(&schema)
+    , width_(schema.properties().size()) {
+    for (const auto& property : schema.properties()) {
+        readings_.push_back(readingOf(property));
+    }
+}
 
 void RowTable::clear() {
     rowNumbers_.clear();
@@ -15,17 +24,12 @@ void RowTable::clear() {
 }
 
 std::size_t RowTable::append(std::int64_t rowNumber, const Statement& statement, int firstColumn) {
-    const auto& properties = schema_->properties();
     const std::size_t row = rowNumbers_.size();
     rowNumbers_.push_back(rowNumber);
-    cells_.resize(cells_.size() + width_);
-    Cell* cell = &cells_[row * width_];
     int column = firstColumn;
-    for (const auto& property : properties) {
-        if (property.type != PropertyType::list) {
-            *cell = readCell(statement, column++, property, texts_);
-        }
-        ++cell;
+    for (const Reading reading : readings_) {
+        cells_.push_back(reading == Reading::none ? Cell{}
+                                                  : readCell(statement, column++, reading, texts_));
     }
     return row;
 }
@@ -63,66 +67,64 @@ Value RowTable::value(std::size_t row, std::size_t property) const {
     return valueOf(cell(row, property), schema_->properties()[property], texts_);
 }
 
-bool RowTable::sameValue(std::size_t left, std::size_t right, std::size_t property) const {
-    const Cell& a = cell(left, property);
-    const Cell& b = cell(right, property);
-    if (a.kind != b.kind) {
-        return false;
-    }
-    switch (a.kind) {
-    case Kind::null:
-        return true;
-    case Kind::integer:
-        return a.bits == b.bits;
-    case Kind::real:
-        return std::bit_cast<double>(a.bits) == std::bit_cast<double>(b.bits);
-    case Kind::text:
-        return std::string_view(texts_).substr(a.bits, a.length) ==
-               std::string_view(texts_).substr(b.bits, b.length);
-    }
-    return false;
-}
-
 Value RowTable::read(const Statement& statement, int column, const PropertyInfo& property) {
     std::string texts;
-    return valueOf(readCell(statement, column, property, texts), property, texts);
+    return valueOf(readCell(statement, column, readingOf(property), texts), property, texts);
 }
 
-RowTable::Cell RowTable::readCell(const Statement& statement, int column,
-                                  const PropertyInfo& property, std::string& texts) {
-    Cell cell;
-    if (property.type == PropertyType::text) {
-        // A NULL text comes without a pointer.
-        const auto text = statement.columnOptionalText(column);
-        if (text) {
-            cell.kind = Kind::text;
-            cell.bits = texts.size();
-            // SQLite's texts stay below 2 GB.
-            cell.length = static_cast<std::uint32_t>(text->size());
-            texts.append(*text);
-        }
-        return cell;
-    }
-    // Columns of values that are not optional are NOT NULL: only the others are asked.
-    if ((property.optional || property.type == PropertyType::link) &&
-        statement.columnIsNull(column)) {
-        return cell;
-    }
+RowTable::Reading RowTable::readingOf(const PropertyInfo& property) {
+    const bool mayBeNull = property.optional || property.type == PropertyType::link;
     switch (property.type) {
     case PropertyType::text:
-        break;
+        return Reading::text;
     case PropertyType::integer:
     case PropertyType::link:
     case PropertyType::boolean:
-        cell.kind = Kind::integer;
-        cell.bits = static_cast<std::uint64_t>(statement.columnInt(column));
-        break;
+        return mayBeNull ? Reading::optionalInteger : Reading::integer;
     case PropertyType::real:
     case PropertyType::date:
-        cell.kind = Kind::real;
-        cell.bits = std::bit_cast<std::uint64_t>(statement.columnDouble(column));
-        break;
+        return mayBeNull ? Reading::optionalReal : Reading::real;
     case PropertyType::list:
+        break;
+    }
+    return Reading::none;
+}
+
+RowTable::Cell RowTable::readCell(const Statement& statement, int column, Reading reading,
+                                  std::string& texts) {
+    auto* const handle = statement.handle();
+    Cell cell;
+    switch (reading) {
+    case Reading::none:
+        break;
+    case Reading::text:
+        // A NULL text comes without a pointer; the size is asked after the text, as SQLite
+        // makes the text first.
+        if (const auto* text = sqlite3_column_text(handle, column)) {
+            cell.kind = Kind::text;
+            cell.bits = texts.size();
+            // SQLite's texts stay below 2 GB.
+            cell.length = static_cast<std::uint32_t>(sqlite3_column_bytes(handle, column));
+            texts.append(reinterpret_cast<const char*>(text), cell.length);
+        }
+        break;
+    case Reading::optionalInteger:
+        if (sqlite3_column_type(handle, column) == SQLITE_NULL) {
+            break;
+        }
+        [[fallthrough]];
+    case Reading::integer:
+        cell.kind = Kind::integer;
+        cell.bits = static_cast<std::uint64_t>(sqlite3_column_int64(handle, column));
+        break;
+    case Reading::optionalReal:
+        if (sqlite3_column_type(handle, column) == SQLITE_NULL) {
+            break;
+        }
+        [[fallthrough]];
+    case Reading::real:
+        cell.kind = Kind::real;
+        cell.bits = std::bit_cast<std::uint64_t>(sqlite3_column_double(handle, column));
         break;
     }
     return cell;

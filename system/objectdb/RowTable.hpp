@@ -19,9 +19,7 @@ class Statement;
 
 class RowTable {
 public:
-    explicit RowTable(const ObjectSchema& schema)
-        : schema_(&schema)
-        , width_(schema.properties().size()) {}
+    explicit RowTable(const ObjectSchema& schema);
 
     // Empties the table, keeping its memory for the next read.
     void clear();
@@ -71,17 +69,41 @@ private:
         Kind kind = Kind::null;
     };
 
-    static Cell readCell(const Statement& statement, int column, const PropertyInfo& property,
+    // How a property's column is read: lists have none; only optional values and links may be
+    // NULL (the other columns are NOT NULL).
+    enum class Reading : std::uint8_t { none, text, integer, optionalInteger, real, optionalReal };
+    static Reading readingOf(const PropertyInfo& property);
+    static Cell readCell(const Statement& statement, int column, Reading reading,
                          std::string& texts);
     static Value valueOf(const Cell& cell, const PropertyInfo& property, const std::string& texts);
     const Cell& cell(std::size_t row, std::size_t property) const {
         return cells_[row * width_ + property];
     }
-    // Whether two rows hold the same value of a property.
-    bool sameValue(std::size_t left, std::size_t right, std::size_t property) const;
+    // Whether two rows hold the same value of a property (inline: asked for every row of a
+    // sorted read).
+    bool sameValue(std::size_t left, std::size_t right, std::size_t property) const {
+        const Cell& a = cell(left, property);
+        const Cell& b = cell(right, property);
+        if (a.kind != b.kind) {
+            return false;
+        }
+        switch (a.kind) {
+        case Kind::null:
+            return true;
+        case Kind::integer:
+            return a.bits == b.bits;
+        case Kind::real:
+            return std::bit_cast<double>(a.bits) == std::bit_cast<double>(b.bits);
+        case Kind::text:
+            return std::string_view(texts_).substr(a.bits, a.length) ==
+                   std::string_view(texts_).substr(b.bits, b.length);
+        }
+        return false;
+    }
 
     const ObjectSchema* schema_;
-    std::size_t width_; // cells per row: one per property
+    std::size_t width_;             // cells per row: one per property
+    std::vector<Reading> readings_; // by property
     std::vector<std::int64_t> rowNumbers_;
     std::vector<Cell> cells_; // by row, then property
     std::string texts_;

@@ -43,6 +43,9 @@ public:
     // The same, or nothing when the column is NULL.
     std::optional<std::string_view> columnOptionalText(int column) const;
 
+    // SQLite's statement, for readers of many columns that call SQLite directly.
+    sqlite3_stmt* handle() const { return statement_; }
+
 private:
     sqlite3* connection_;
     sqlite3_stmt* statement_ = nullptr;

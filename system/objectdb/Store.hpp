@@ -28,7 +28,7 @@ namespace sys::objectdb {
 // Runs a job where the observer wants its callbacks (for example posts it to the main loop).
 using CallbackDelivery = std::function<void(std::function<void()>)>;
 
-class Store {
+class Store : public std::enable_shared_from_this<Store> {
 public:
     // Takes the connection over (it is closed with the store) and, when it may write, opens the
     // writers' lock of `file`; throws DatabaseError when the lock file cannot be used. A lock

@@ -4,29 +4,16 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
-#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 namespace sys::objectdb {
-
-// The threads of this process that want the file's turn queue by ticket, so a thread that
-// writes in a loop cannot keep the turn from one that waits.
-struct WriterLock::ProcessTurn {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool held = false;
-    std::thread::id holder;
-    std::uint64_t nextTicket = 0;
-    std::set<std::uint64_t> waiting;
-};
 
 namespace {
 
@@ -53,7 +40,7 @@ constexpr auto longestPause = std::chrono::milliseconds(2);
 
 } // namespace
 
-std::shared_ptr<WriterLock::ProcessTurn> WriterLock::processTurnOf(FileIdentity file) {
+std::shared_ptr<ProcessTurn> WriterLock::processTurnOf(FileIdentity file) {
     static std::mutex mutex;
     // Never destroyed: connections of thread-local handles may outlive the statics at exit.
     static auto& turns = *new std::map<FileIdentity, std::weak_ptr<ProcessTurn>>;
@@ -118,34 +105,17 @@ void WriterLock::unlock() {
 }
 
 void WriterLock::takeProcessTurn(Clock::time_point deadline) {
-    auto& turn = *processTurn_;
-    std::unique_lock guard(turn.mutex);
-    if (turn.held && turn.holder == std::this_thread::get_id()) {
+    if (processTurn_->heldByThisThread()) {
         throw DatabaseError(DatabaseError::Code::locked,
                             "this thread writes the file through another handle");
     }
-    const auto ticket = turn.nextTicket++;
-    turn.waiting.insert(ticket);
-    const bool mine = turn.changed.wait_until(
-        guard, deadline, [&] { return !turn.held && *turn.waiting.begin() == ticket; });
-    turn.waiting.erase(ticket);
-    if (!mine) {
-        // The next in the queue may be free to go now.
-        turn.changed.notify_all();
+    if (!processTurn_->take(deadline)) {
         turnNotFree("another thread of this process");
     }
-    turn.held = true;
-    turn.holder = std::this_thread::get_id();
 }
 
 void WriterLock::releaseProcessTurn() {
-    auto& turn = *processTurn_;
-    {
-        const std::lock_guard guard(turn.mutex);
-        turn.held = false;
-        turn.holder = {};
-    }
-    turn.changed.notify_all();
+    processTurn_->release();
 }
 
 // A blocking lock could not give up at the deadline, so the lock file is tried until then.

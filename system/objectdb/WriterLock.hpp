@@ -1,6 +1,8 @@
 // The turn that the writers of one database file take, across threads and processes.
 #pragma once
 
+#include "system/objectdb/ProcessTurn.hpp"
+
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -9,12 +11,12 @@
 
 namespace sys::objectdb {
 
-// The turn of one file's writers: between the threads of this process a turn shared by every
-// connection to the file, which a waiting thread takes as soon as the one before it lets it go;
-// between processes an exclusive lock on "<file>.lock" beside the database file, held by the
-// thread that has this process's turn. Every wait ends at a deadline: a writer that does not get
-// the turn by then fails with DatabaseError locked and has changed nothing. Nested turns of one
-// connection (a schema upgrade inside an open) count.
+// The turn of one file's writers: between the threads of this process a ProcessTurn shared by
+// every connection to the file, handed from thread to thread without polling; between processes an
+// exclusive lock on "<file>.lock" beside the database file, held by the thread that has this
+// process's turn. Every wait ends at a deadline: a writer that does not get the turn by then fails
+// with DatabaseError locked and has changed nothing. Nested turns of one connection (a schema
+// upgrade inside an open) count.
 class WriterLock {
 public:
     using Clock = std::chrono::steady_clock;
@@ -48,7 +50,6 @@ public:
     };
 
 private:
-    struct ProcessTurn;
     static std::shared_ptr<ProcessTurn> processTurnOf(std::pair<std::uint64_t, std::uint64_t> file);
     void takeProcessTurn(Clock::time_point deadline);
     void releaseProcessTurn();

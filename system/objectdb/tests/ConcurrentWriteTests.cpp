@@ -42,7 +42,7 @@ TEST(ConcurrentWrites, WritersOnSeveralThreadsTakeTurnsAndEveryCommitLands) {
         int threads;
         int writesEach;
     };
-    for (const Case testCase : {Case{2, 1000}, Case{4, 300}}) {
+    for (const Case testCase : {Case{2, 1000}, Case{4, 300}, Case{8, 150}}) {
         SCOPED_TRACE(std::to_string(testCase.threads) + " threads");
         TemporaryFolder folder;
         const auto file = folder.path() / "default.db";

@@ -89,6 +89,30 @@ TEST_F(DatabaseTest, ObjectsFromResultsOutliveTheResults) {
     EXPECT_EQ(kept->get(Entry::date), Date{1});
 }
 
+// An object of a read keeps the file open after its results and every handle are gone, and so
+// do the objects reached through it and the ones stored through it.
+TEST(DatabaseLifetime, ObjectsOfAReadKeepTheFileOpenAfterTheResultsAndHandlesGo) {
+    TemporaryFolder folder;
+    std::optional<Question> kept;
+    std::vector<Choice> answers;
+    {
+        auto database = Database::open(configuration(folder.path() / "default.db"));
+        Question question("q");
+        question.set(Question::answers, {Choice("a", "1", true), Choice("b", "2", false)});
+        database.write([&] { database.add(question); });
+        {
+            const auto results = database.objects<Question>();
+            kept = results[0];
+        }
+        database.write([&] { kept->set(Question::help, Hint("h")); });
+        answers = kept->get(Question::answers);
+    }
+    EXPECT_EQ(kept->get(Question::id), "q");
+    EXPECT_EQ(kept->get(Question::help)->get(Hint::id), "h");
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[1].get(Choice::id), "b");
+}
+
 TEST_F(DatabaseTest, PlainAddOfAnExistingKeyFailsAndRollsBackTheTransaction) {
     database.write([&] {
         Entry entry("a", Date{1});

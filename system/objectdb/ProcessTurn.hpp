@@ -1,0 +1,56 @@
+// The writers' turn of one database file among the threads of this process.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace sys::objectdb {
+
+// One thread at a time holds the turn. A thread that lets the turn go may take it back at once,
+// so that one that commits again and again keeps its connection's cache and its core warm, as a
+// process that takes the lock file back does. Others queue, oldest first, and sleep: the first
+// is woken at every release, to take the turn when its holder does not take it back. A holder that
+// has had the turn for `slice` while others wait hands it, at its next release, straight to the
+// first waiter: every waiter gets the turn within a slice and a transaction for each one ahead of
+// it.
+class ProcessTurn {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    static constexpr Clock::duration defaultSlice = std::chrono::milliseconds(5);
+
+    explicit ProcessTurn(Clock::duration slice = defaultSlice)
+        : slice_(slice) {}
+    ProcessTurn(const ProcessTurn&) = delete;
+    ProcessTurn& operator=(const ProcessTurn&) = delete;
+
+    // Waits for the turn until `deadline`; false, without the turn, when it did not come. The
+    // calling thread must not hold it.
+    bool take(Clock::time_point deadline);
+    void release();
+    bool heldByThisThread() const;
+
+private:
+    struct Waiter {
+        std::thread::id thread;
+        std::condition_variable wake;
+        bool granted = false;
+    };
+
+    void hold(std::thread::id thread, Clock::time_point now);
+    void leave(Waiter& waiter);
+
+    const Clock::duration slice_;
+    mutable std::mutex mutex_;
+    bool held_ = false;
+    std::thread::id holder_;
+    // The thread that held the turn last, and since when its slice runs.
+    std::thread::id lastHolder_;
+    Clock::time_point heldSince_;
+    std::deque<Waiter*> waiting_; // oldest first
+};
+
+} // namespace sys::objectdb
