@@ -66,6 +66,25 @@ TEST(ProblemReaderTest, ReadsMostPhotographedProblemsExactly) {
     EXPECT_GE(exact, 29) << "of " << problems.size();
 }
 
+// Faint ink and a shadow over part of the page: the paper's own brightness is divided out before
+// ink and paper are told apart, so neither leaves the page noise or blank.
+TEST(ProblemReaderTest, ReadsFaintAndShadowedPhotos) {
+    ProblemReader reader;
+    const auto problems = testing::problemCorpus(8, 2026);
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        auto settings = testing::phonePhotoSettings(static_cast<int>(i), 2026);
+        if (i % 2 == 0) {
+            settings.inkContrast = 0.15;
+        } else {
+            settings.shadow = 0.6;
+        }
+        SCOPED_TRACE(problems[i].describe());
+        const auto jpeg = testing::photographed(problems[i], settings);
+        EXPECT_EQ(latexFromText(reader.read(sys::ui::ImageCodec::decode(jpeg)).text).latex,
+                  problems[i].latex);
+    }
+}
+
 class RecognitionServiceTest : public testing::ServicesTrustedProcessWideFixture {
 protected:
     velmora::MathPixService service() {
