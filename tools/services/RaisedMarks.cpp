@@ -79,11 +79,26 @@ int median(std::vector<int> values) {
     return values[values.size() / 2];
 }
 
+/// The pieces whose larger side reaches 30 % of the median piece's.
+int printedPieces(const std::vector<Piece>& pieces) {
+    if (pieces.empty()) {
+        return 0;
+    }
+    std::vector<int> sizes;
+    for (const auto& piece : pieces) {
+        sizes.push_back(std::max(piece.width(), piece.height()));
+    }
+    const int typical = median(sizes);
+    return static_cast<int>(std::count_if(sizes.begin(), sizes.end(),
+                                          [&](int size) { return size * 10 >= typical * 3; }));
+}
+
 } // namespace
 
-std::vector<PageBox> lowerRaisedMarks(InkPage& page) {
+PageMarks lowerRaisedMarks(InkPage& page) {
     const auto pieces = inkPieces(page);
-    std::vector<PageBox> lowered;
+    PageMarks marks{{}, printedPieces(pieces)};
+    auto& lowered = marks.lowered;
     for (const auto& line : lines(pieces)) {
         int tallest = 0;
         for (const Piece* piece : line) {
@@ -117,7 +132,7 @@ std::vector<PageBox> lowerRaisedMarks(InkPage& page) {
                                piece->box.bottom + shift});
         }
     }
-    return lowered;
+    return marks;
 }
 
 } // namespace tools
