@@ -72,8 +72,8 @@ OwnedPix normalised(PIX* grey) {
         const l_uint32* light = pixGetData(paper.get()) + y * pixGetWpl(paper.get());
         l_uint32* out = pixGetData(result.get()) + y * pixGetWpl(result.get());
         for (int x = 0; x < width; ++x) {
-            const int value = std::min(
-                255, GET_DATA_BYTE(ink, x) * 255 / std::max<int>(1, GET_DATA_BYTE(light, x)));
+            const int value = std::min(255, GET_DATA_BYTE(ink, x) * 255 /
+                                                std::max<int>(1, GET_DATA_BYTE(light, x)));
             SET_DATA_BYTE(out, x, value);
         }
     }
