@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <dlfcn.h>
 #include <leptonica/allheaders.h>
 #include <stdexcept>
 #include <string_view>
@@ -21,7 +22,11 @@ namespace {
 constexpr const char* problemCharacters = "0123456789xy+-=()/^<>.";
 
 /// The sizes the page is read at, as shares of its own.
-constexpr std::array readingScales{1.0, 0.6, 0.8};
+/// The sizes in pixels the print is scaled to for the passes (the median mark's larger side):
+/// about the size of the text the engine's model learnt from, and either side of it.
+constexpr std::array printSizes{28, 22, 34};
+/// Print is enlarged by no more than this.
+constexpr double largestScale = 1.5;
 
 /// The printed marks a symbol stands for: "=" has two bars.
 int marksOf(std::string_view symbol) {
@@ -41,6 +46,19 @@ int passedCarets(std::string_view text) {
                       : 0;
     }
     return carets;
+}
+
+/// The engine's OpenMP threads run one pass's network in parallel; on a busy machine they wait
+/// for each other's turns on the processors, and a photo that takes a fifth of a second on an
+/// idle one took over ten. One request reads on one thread: OpenMP's parallel regions are made
+/// inactive (no more than zero active levels), through the runtime the engine loaded, when it
+/// loaded one.
+void readOnOneThread() {
+    using SetLevels = void (*)(int);
+    if (auto* setLevels =
+            reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"))) {
+        setLevels(0);
+    }
 }
 
 struct PixRelease {
@@ -71,6 +89,7 @@ OwnedPix pictureOf(const InkPage& page, double scale) {
 
 ProblemReader::ProblemReader()
     : engine_(std::make_unique<tesseract::TessBaseAPI>()) {
+    readOnOneThread();
     if (engine_->Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
         throw std::runtime_error("The OCR engine's English model is not installed");
     }
@@ -90,9 +109,11 @@ ProblemReader::Reading ProblemReader::read(const sys::ui::Image& photo) {
     const auto marks = lowerRaisedMarks(page);
     const std::scoped_lock lock(mutex_);
     Reading reading;
-    for (const double scale : readingScales) {
+    for (const int size : printSizes) {
+        const double scale =
+            std::min(largestScale, static_cast<double>(size) / std::max(marks.typicalSize, 1));
         const auto pass = readAtScale(page, marks.lowered, scale);
-        if (scale == readingScales.front()) {
+        if (size == printSizes.front()) {
             reading.text = pass.text;
             reading.confidence = pass.confidence;
         }

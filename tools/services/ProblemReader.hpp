@@ -1,7 +1,8 @@
 // Reads the text of a printed problem from a photo with the Tesseract OCR engine (English
-// model, LSTM), limited to the characters school problems print. The page is read in several
-// passes, at its own size and smaller (the engine's errors differ with the size of the print it
-// sees), so that a reading can be checked against the others.
+// model, LSTM), limited to the characters school problems print. The page is read in three
+// passes, its print scaled to three sizes around the one the engine reads best (small print is
+// enlarged, large print shrunk; the engine's errors differ with the size it sees), so that each
+// reading can be checked against the others.
 #pragma once
 
 #include "system/ui/Image.hpp"

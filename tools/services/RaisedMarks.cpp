@@ -79,25 +79,26 @@ int median(std::vector<int> values) {
     return values[values.size() / 2];
 }
 
-/// The pieces whose larger side reaches 30 % of the median piece's.
-int printedPieces(const std::vector<Piece>& pieces) {
+/// The median piece's larger side, and the pieces whose larger side reaches 30 % of it.
+void countPrinted(const std::vector<Piece>& pieces, PageMarks& marks) {
     if (pieces.empty()) {
-        return 0;
+        return;
     }
     std::vector<int> sizes;
     for (const auto& piece : pieces) {
         sizes.push_back(std::max(piece.width(), piece.height()));
     }
-    const int typical = median(sizes);
-    return static_cast<int>(std::count_if(sizes.begin(), sizes.end(),
-                                          [&](int size) { return size * 10 >= typical * 3; }));
+    marks.typicalSize = median(sizes);
+    marks.printed = static_cast<int>(std::count_if(
+        sizes.begin(), sizes.end(), [&](int size) { return size * 10 >= marks.typicalSize * 3; }));
 }
 
 } // namespace
 
 PageMarks lowerRaisedMarks(InkPage& page) {
     const auto pieces = inkPieces(page);
-    PageMarks marks{{}, printedPieces(pieces)};
+    PageMarks marks;
+    countPrinted(pieces, marks);
     auto& lowered = marks.lowered;
     for (const auto& line : lines(pieces)) {
         int tallest = 0;

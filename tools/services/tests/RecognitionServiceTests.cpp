@@ -5,6 +5,7 @@
 #include "system/ui/graphics/ImageCodec.hpp"
 #include "tools/services/LatexFromText.hpp"
 #include "tools/services/ProblemReader.hpp"
+#include "tools/services/ReadProblem.hpp"
 #include "tools/services/testing/ProblemPhotos.hpp"
 #include "tools/services/tests/ServicesFixture.hpp"
 
@@ -56,14 +57,15 @@ TEST(ProblemReaderTest, ReadsMostPhotographedProblemsExactly) {
     for (std::size_t i = 0; i < problems.size(); ++i) {
         const auto jpeg = testing::photographed(
             problems[i], testing::phonePhotoSettings(static_cast<int>(i), seed));
-        const auto latex = latexFromText(reader.read(sys::ui::ImageCodec::decode(jpeg)).text).latex;
+        const auto latex = problemOfReading(reader.read(sys::ui::ImageCodec::decode(jpeg))).latex;
         if (latex == problems[i].latex) {
             ++exact;
         } else {
             std::cout << problems[i].describe() << " read as " << latex << "\n";
+            EXPECT_EQ(latex, "") << "a different problem shown for " << problems[i].describe();
         }
     }
-    EXPECT_GE(exact, 29) << "of " << problems.size();
+    EXPECT_GE(exact, 31) << "of " << problems.size();
 }
 
 // Faint ink and a shadow over part of the page: the paper's own brightness is divided out before
@@ -80,7 +82,7 @@ TEST(ProblemReaderTest, ReadsFaintAndShadowedPhotos) {
         }
         SCOPED_TRACE(problems[i].describe());
         const auto jpeg = testing::photographed(problems[i], settings);
-        EXPECT_EQ(latexFromText(reader.read(sys::ui::ImageCodec::decode(jpeg)).text).latex,
+        EXPECT_EQ(problemOfReading(reader.read(sys::ui::ImageCodec::decode(jpeg))).latex,
                   problems[i].latex);
     }
 }
@@ -147,6 +149,20 @@ TEST_F(RecognitionServiceTest, APhotoOfAProblemIsRecognisedAndSolved) {
     loop.runUntil([&] { return solved.has_value(); });
     ASSERT_EQ(solved->index(), 0u);
     EXPECT_EQ(std::get<0>(*solved).front().original, "x = 5");
+}
+
+TEST_F(RecognitionServiceTest, TheReplyCarriesTheServicesOwnTimeForTheRequest) {
+    const auto jpeg =
+        testing::photographed(testing::linearProblem(3, 5, 20), testing::phonePhotoSettings(0, 11));
+    httplib::Headers headers{{"app_id", configuration().key("recognitionAppId")},
+                             {"app_key", configuration().key("recognitionAppKey")}};
+    const auto reply =
+        client()->Post(pathOf("recognition"), headers, photoBody(jpeg), "application/json");
+    ASSERT_TRUE(reply);
+    const auto timing = reply->get_header_value("Server-Timing");
+    ASSERT_TRUE(timing.starts_with("recognition;dur=")) << timing;
+    // reading a photo takes the engine well over a millisecond
+    EXPECT_GT(std::stod(timing.substr(timing.find('=') + 1)), 1.0) << timing;
 }
 
 TEST_F(RecognitionServiceTest, BadRequestsGetTheServicesErrorReply) {
