@@ -1,7 +1,8 @@
 // The recognition's accuracy over a corpus of distorted photos (`distortedCorpus`): each photo
 // read as the recognition service reads it, and counted as exact, as "no problem recognised",
 // or as a wrong problem shown, with the mean time to read a photo; printed as Markdown tables by
-// kind, distortion and font, and by kind for the printed fonts on ordinary phone photos.
+// kind, distortion and font, by distortion for the printed fonts, and by kind for the printed
+// fonts on ordinary phone photos.
 //
 //   recognition_accuracy [--count N] [--seed S] [--misses]
 #include "system/ui/graphics/ImageCodec.hpp"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
     std::map<std::string, Tally> byDistortion;
     std::map<std::string, Tally> byFont;
     std::map<std::string, Tally> printedUpTo8ByKind;
+    std::map<std::string, Tally> printedByDistortion;
     Tally all;
     Tally printedUpTo8;
     double seconds = 0;
@@ -124,6 +126,7 @@ int main(int argc, char** argv) {
     printTable("kind", byKind);
     printTable("distortion", byDistortion);
     printTable("font", byFont);
+    printTable("distortion, printed fonts", printedByDistortion);
     printTable("kind, printed fonts turned up to 8°, blurred, noisy or JPEG", printedUpTo8ByKind);
     return 0;
 }

@@ -1,9 +1,10 @@
 #include "tools/services/InkPage.hpp"
 
+#include "tools/services/OwnedPix.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <leptonica/allheaders.h>
 #include <memory>
 #include <numbers>
 
@@ -26,11 +27,6 @@ constexpr double leastInk = 200;
 constexpr float largestTurn = 16;
 /// Turns smaller than this are left: they cost the engine nothing.
 constexpr float smallestTurn = 0.3F;
-
-struct PixRelease {
-    void operator()(PIX* pix) const { pixDestroy(&pix); }
-};
-using OwnedPix = std::unique_ptr<PIX, PixRelease>;
 
 /// The photo's luma, or none when Leptonica cannot make the page.
 OwnedPix greyOf(const sys::ui::Image& photo) {

@@ -2,13 +2,13 @@
 
 #include "system/ui/graphics/ImageTransforms.hpp"
 #include "tools/services/InkPage.hpp"
+#include "tools/services/OwnedPix.hpp"
 #include "tools/services/RaisedMarks.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <dlfcn.h>
-#include <leptonica/allheaders.h>
 #include <stdexcept>
 #include <string_view>
 #include <tesseract/baseapi.h>
@@ -60,11 +60,6 @@ void readOnOneThread() {
         setLevels(0);
     }
 }
-
-struct PixRelease {
-    void operator()(PIX* pix) const { pixDestroy(&pix); }
-};
-using OwnedPix = std::unique_ptr<PIX, PixRelease>;
 
 /// The page as an 8-bit Leptonica picture at `scale` of its size (smaller pages are averaged
 /// over the pixels they shrink, so their edges are grey), or none when Leptonica fails.
