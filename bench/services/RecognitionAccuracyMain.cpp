@@ -95,6 +95,9 @@ int main(int argc, char** argv) {
         const bool exact = withoutBlanks(latex) == withoutBlanks(photo.problem.latex);
         std::vector<Tally*> tallies{&all, &byKind[photo.kind], &byDistortion[photo.distortion],
                                     &byFont[photo.settings.font]};
+        if (printedFonts.contains(photo.settings.font)) {
+            tallies.push_back(&printedByDistortion[photo.distortion]);
+        }
         if (printedFonts.contains(photo.settings.font) && plainPhotos.contains(photo.distortion)) {
             tallies.push_back(&printedUpTo8);
             tallies.push_back(&printedUpTo8ByKind[photo.kind]);
