@@ -24,7 +24,7 @@ constexpr const char* problemCharacters = "0123456789xy+-=()/^<>.";
 /// The sizes the page is read at, as shares of its own.
 /// The sizes in pixels the print is scaled to for the passes (the median mark's larger side):
 /// about the size of the text the engine's model learnt from, and either side of it.
-constexpr std::array printSizes{28, 22, 34};
+constexpr std::array printSizes{30, 24, 36};
 /// Print is enlarged by no more than this.
 constexpr double largestScale = 1.5;
 
