@@ -87,6 +87,18 @@ TEST(ProblemReaderTest, ReadsFaintAndShadowedPhotos) {
     }
 }
 
+// Marks the engine is not let read (a root sign, a percent sign, a Greek letter)
+// leave a printed mark no symbol accounts for: the problem is not one the service can show.
+TEST(ProblemReaderTest, APhotoWithMarksItCannotReadShowsNoProblem) {
+    ProblemReader reader;
+    for (const char* printed : {"\u221ax + 3 = 7", "x + 3 = 7 %", "\u03c0 + x = 7"}) {
+        SCOPED_TRACE(printed);
+        const testing::PrintedProblem problem{{{{printed}}}, ""};
+        const auto jpeg = testing::photographed(problem, testing::phonePhotoSettings(0, 7));
+        EXPECT_EQ(problemOfReading(reader.read(sys::ui::ImageCodec::decode(jpeg))).latex, "");
+    }
+}
+
 class RecognitionServiceTest : public testing::ServicesTrustedProcessWideFixture {
 protected:
     velmora::MathPixService service() {
