@@ -21,7 +21,6 @@ namespace {
 /// What printed school problems are made of; other shapes the engine would guess at.
 constexpr const char* problemCharacters = "0123456789xy+-=()/^<>.";
 
-/// The sizes the page is read at, as shares of its own.
 /// The sizes in pixels the print is scaled to for the passes (the median mark's larger side):
 /// about the size of the text the engine's model learnt from, and either side of it.
 constexpr std::array printSizes{30, 24, 36};
