@@ -9,6 +9,7 @@
 #include "tools/services/testing/ProblemPhotos.hpp"
 #include "tools/services/tests/ServicesFixture.hpp"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace tools {
@@ -97,6 +98,28 @@ TEST(ProblemReaderTest, APhotoWithMarksItCannotReadShowsNoProblem) {
         const auto jpeg = testing::photographed(problem, testing::phonePhotoSettings(0, 7));
         EXPECT_EQ(problemOfReading(reader.read(sys::ui::ImageCodec::decode(jpeg))).latex, "");
     }
+}
+
+int threadsOfThisProcess() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Threads:")) {
+            return std::stoi(line.substr(8));
+        }
+    }
+    return -1;
+}
+
+// The engine would run its network on a pool of OpenMP threads, which on a busy machine wait for
+// each other's turns and made a photo take seconds: a reading runs on the caller's thread alone.
+TEST(ProblemReaderTest, ReadsOnTheCallersThreadAlone) {
+    ProblemReader reader;
+    const auto jpeg =
+        testing::photographed(testing::linearProblem(3, 5, 20), testing::phonePhotoSettings(0, 5));
+    const int before = threadsOfThisProcess();
+    ASSERT_GT(before, 0);
+    EXPECT_EQ(problemOfReading(reader.read(sys::ui::ImageCodec::decode(jpeg))).latex, "3x+5=20");
+    EXPECT_EQ(threadsOfThisProcess(), before);
 }
 
 class RecognitionServiceTest : public testing::ServicesTrustedProcessWideFixture {
