@@ -1,6 +1,8 @@
 // The recognition's accuracy over a corpus of distorted photos (`distortedCorpus`): each photo
 // read as the recognition service reads it, and counted as exact, as "no problem recognised",
-// or as a wrong problem shown; printed as Markdown tables by kind, distortion and font.
+// or as a wrong problem shown, with the mean time to read a photo; printed as Markdown tables by
+// kind, distortion and font, by distortion for the printed fonts, and by kind for the printed
+// fonts on ordinary phone photos.
 //
 //   recognition_accuracy [--count N] [--seed S] [--misses]
 #include "system/ui/graphics/ImageCodec.hpp"
@@ -8,13 +10,22 @@
 #include "tools/services/ReadProblem.hpp"
 #include "tools/services/testing/ProblemPhotos.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
+
+/// The fonts that are print rather than handwriting-like, and the distortions of an ordinary
+/// phone photo of print (a turn up to 8°, blur, noise, JPEG).
+const std::set<std::string> printedFonts = {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono"};
+const std::set<std::string> plainPhotos = {"turn within 3°", "turn 4-8°", "blur", "heavy noise",
+                                           "JPEG quality 0.3"};
 
 struct Tally {
     int photos = 0;
@@ -67,16 +78,31 @@ int main(int argc, char** argv) {
     std::map<std::string, Tally> byKind;
     std::map<std::string, Tally> byDistortion;
     std::map<std::string, Tally> byFont;
+    std::map<std::string, Tally> printedUpTo8ByKind;
+    std::map<std::string, Tally> printedByDistortion;
     Tally all;
+    Tally printedUpTo8;
+    double seconds = 0;
     const auto photos = tools::testing::distortedCorpus(count, seed);
     for (std::size_t i = 0; i < photos.size(); ++i) {
         const auto& photo = photos[i];
         const auto jpeg = tools::testing::photographed(photo.problem, photo.settings);
+        const auto started = std::chrono::steady_clock::now();
         const auto reading = reader.read(sys::ui::ImageCodec::decode(jpeg));
         const auto latex = tools::problemOfReading(reading).latex;
+        seconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         const bool exact = withoutBlanks(latex) == withoutBlanks(photo.problem.latex);
-        for (Tally* tally : {&all, &byKind[photo.kind], &byDistortion[photo.distortion],
-                             &byFont[photo.settings.font]}) {
+        std::vector<Tally*> tallies{&all, &byKind[photo.kind], &byDistortion[photo.distortion],
+                                    &byFont[photo.settings.font]};
+        if (printedFonts.contains(photo.settings.font)) {
+            tallies.push_back(&printedByDistortion[photo.distortion]);
+        }
+        if (printedFonts.contains(photo.settings.font) && plainPhotos.contains(photo.distortion)) {
+            tallies.push_back(&printedUpTo8);
+            tallies.push_back(&printedUpTo8ByKind[photo.kind]);
+        }
+        for (Tally* tally : tallies) {
             ++tally->photos;
             tally->exact += exact ? 1 : 0;
             tally->none += latex.empty() ? 1 : 0;
@@ -85,15 +111,25 @@ int main(int argc, char** argv) {
         if (misses && !exact) {
             std::cerr << i << " (" << photo.kind << ", " << photo.distortion << ", "
                       << photo.settings.font << "): " << photo.problem.describe() << " read as \""
-                      << latex << "\" (text \"" << reading.text << "\", least symbol confidence "
-                      << reading.leastSymbolConfidence << ")\n";
+                      << latex << "\" (first pass \"" << reading.text << "\"; complete passes";
+            for (const auto& pass : reading.completePasses) {
+                std::cerr << " \"" << pass << "\"";
+            }
+            std::cerr << ")\n";
         }
     }
     std::cout << "seed " << seed << ": " << all.photos << " photos, " << all.exact << " exact ("
               << percent(all.exact, all.photos) << "), " << all.none << " no problem, " << all.wrong
-              << " wrong problem (" << percent(all.wrong, all.photos) << ")\n";
+              << " wrong problem (" << percent(all.wrong, all.photos) << "); "
+              << seconds / std::max<std::size_t>(photos.size(), 1) << " s per photo\n"
+              << "printed fonts, turned up to 8°, blurred, noisy or JPEG: " << printedUpTo8.photos
+              << " photos, " << printedUpTo8.exact << " exact ("
+              << percent(printedUpTo8.exact, printedUpTo8.photos) << "), " << printedUpTo8.wrong
+              << " wrong problem\n";
     printTable("kind", byKind);
     printTable("distortion", byDistortion);
     printTable("font", byFont);
+    printTable("distortion, printed fonts", printedByDistortion);
+    printTable("kind, printed fonts turned up to 8°, blurred, noisy or JPEG", printedUpTo8ByKind);
     return 0;
 }

@@ -1,8 +1,9 @@
 // A photo of a printed problem made ready for the OCR engine: grey, smoothed against sensor and
-// JPEG noise, cut into ink and paper by Leptonica's Sauvola threshold (local, so that faint ink,
-// shadows and uneven light still separate), turned upright by the page's skew that Leptonica
-// finds (up to 16° either way), and cropped to the ink with a margin, so that the engine sees
-// only the problem. A page with no ink darker than its surroundings has none.
+// JPEG noise, divided by the paper's own brightness around each pixel (so that shadows, uneven
+// light and faint ink leave white paper and ink darker than it), cut into ink and paper halfway
+// between the paper's level and the ink's, turned upright by the page's skew that Leptonica finds
+// (up to 16° either way), and cropped to the ink with a margin, so that the engine sees only the
+// problem. A page with no ink clearly darker than its paper's noise has none.
 #pragma once
 
 #include "system/ui/Image.hpp"

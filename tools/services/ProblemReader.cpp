@@ -2,10 +2,15 @@
 
 #include "system/ui/graphics/ImageTransforms.hpp"
 #include "tools/services/InkPage.hpp"
+#include "tools/services/OwnedPix.hpp"
 #include "tools/services/RaisedMarks.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <dlfcn.h>
 #include <stdexcept>
+#include <string_view>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 #include <vector>
@@ -16,10 +21,69 @@ namespace {
 /// What printed school problems are made of; other shapes the engine would guess at.
 constexpr const char* problemCharacters = "0123456789xy+-=()/^<>.";
 
+/// The sizes in pixels the print is scaled to for the passes (the median mark's larger side):
+/// about the size of the text the engine's model learnt from, and either side of it.
+constexpr std::array printSizes{30, 24, 36};
+/// Print is enlarged by no more than this.
+constexpr double largestScale = 1.5;
+
+/// The printed marks a symbol stands for: "=" has two bars.
+int marksOf(std::string_view symbol) {
+    return symbol == "=" ? 2 : 1;
+}
+
+/// The carets a text implies the engine passed over: "x^2" printed with a caret reads "x2" (the
+/// small caret is lost against the digit beside it), a digit straight after a letter or a
+/// closing bracket, which the mapping to LaTeX reads as a power.
+int passedCarets(std::string_view text) {
+    int carets = 0;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        const char before = text[i - 1];
+        carets += std::isdigit(static_cast<unsigned char>(text[i])) &&
+                          (std::isalpha(static_cast<unsigned char>(before)) || before == ')')
+                      ? 1
+                      : 0;
+    }
+    return carets;
+}
+
+/// The engine's OpenMP threads run one pass's network in parallel; on a busy machine they wait
+/// for each other's turns on the processors, and a photo that takes a fifth of a second on an
+/// idle one took over ten. One request reads on one thread: OpenMP's parallel regions are made
+/// inactive (no more than zero active levels), through the runtime the engine loaded, when it
+/// loaded one.
+void readOnOneThread() {
+    using SetLevels = void (*)(int);
+    if (auto* setLevels =
+            reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"))) {
+        setLevels(0);
+    }
+}
+
+/// The page as an 8-bit Leptonica picture at `scale` of its size (smaller pages are averaged
+/// over the pixels they shrink, so their edges are grey), or none when Leptonica fails.
+OwnedPix pictureOf(const InkPage& page, double scale) {
+    const OwnedPix full(pixCreate(page.width, page.height, 8));
+    if (!full) {
+        return nullptr;
+    }
+    for (int y = 0; y < page.height; ++y) {
+        l_uint32* line = pixGetData(full.get()) + y * pixGetWpl(full.get());
+        for (int x = 0; x < page.width; ++x) {
+            SET_DATA_BYTE(line, x, page.pixels[static_cast<std::size_t>(y) * page.width + x]);
+        }
+    }
+    if (scale == 1) {
+        return OwnedPix(pixClone(full.get()));
+    }
+    return OwnedPix(pixScale(full.get(), static_cast<float>(scale), static_cast<float>(scale)));
+}
+
 } // namespace
 
 ProblemReader::ProblemReader()
     : engine_(std::make_unique<tesseract::TessBaseAPI>()) {
+    readOnOneThread();
     if (engine_->Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
         throw std::runtime_error("The OCR engine's English model is not installed");
     }
@@ -36,35 +100,60 @@ ProblemReader::Reading ProblemReader::read(const sys::ui::Image& photo) {
     if (page.pixels.empty()) {
         return {};
     }
-    const auto powers = lowerRaisedMarks(page);
+    const auto marks = lowerRaisedMarks(page);
     const std::scoped_lock lock(mutex_);
-    engine_->SetImage(page.pixels.data(), page.width, page.height, 1, page.width);
-    engine_->SetSourceResolution(300);
     Reading reading;
-    if (engine_->Recognize(nullptr) == 0) {
-        reading = readSymbols(powers);
+    for (const int size : printSizes) {
+        const double scale =
+            std::min(largestScale, static_cast<double>(size) / std::max(marks.typicalSize, 1));
+        const auto pass = readAtScale(page, marks.lowered, scale);
+        if (size == printSizes.front()) {
+            reading.text = pass.text;
+            reading.confidence = pass.confidence;
+        }
+        if (pass.marks + passedCarets(pass.text) >= marks.printed) {
+            reading.completePasses.push_back(pass.text);
+        }
     }
-    engine_->Clear();
     return reading;
 }
 
-ProblemReader::Reading ProblemReader::readSymbols(const std::vector<PageBox>& powers) {
-    Reading reading;
-    std::string& text = reading.text;
+ProblemReader::Pass ProblemReader::readAtScale(const InkPage& page,
+                                               const std::vector<PageBox>& powers, double scale) {
+    const auto picture = pictureOf(page, scale);
+    if (!picture) {
+        return {};
+    }
+    std::vector<PageBox> scaled;
+    for (const auto& box : powers) {
+        scaled.push_back({static_cast<int>(box.left * scale), static_cast<int>(box.top * scale),
+                          static_cast<int>(box.right * scale),
+                          static_cast<int>(box.bottom * scale)});
+    }
+    engine_->SetImage(picture.get());
+    engine_->SetSourceResolution(300);
+    Pass pass;
+    if (engine_->Recognize(nullptr) == 0) {
+        pass = readSymbols(scaled);
+    }
+    engine_->Clear();
+    return pass;
+}
+
+ProblemReader::Pass ProblemReader::readSymbols(const std::vector<PageBox>& powers) {
+    Pass pass;
+    std::string& text = pass.text;
     const std::unique_ptr<tesseract::ResultIterator> symbols(engine_->GetIterator());
     if (!symbols || symbols->Empty(tesseract::RIL_SYMBOL)) {
-        return reading;
+        return pass;
     }
     double wordConfidences = 0;
     int words = 0;
-    double leastSymbol = 100;
     do {
         if (symbols->IsAtBeginningOf(tesseract::RIL_WORD)) {
             wordConfidences += symbols->Confidence(tesseract::RIL_WORD);
             ++words;
         }
-        leastSymbol =
-            std::min(leastSymbol, static_cast<double>(symbols->Confidence(tesseract::RIL_SYMBOL)));
         if (symbols->IsAtBeginningOf(tesseract::RIL_TEXTLINE) && !text.empty()) {
             text += '\n';
         } else if (symbols->IsAtBeginningOf(tesseract::RIL_WORD) && !text.empty()) {
@@ -85,11 +174,11 @@ ProblemReader::Reading ProblemReader::readSymbols(const std::vector<PageBox>& po
         });
         if (symbol) {
             text += (power ? "^" : "") + std::string(symbol.get());
+            pass.marks += marksOf(symbol.get());
         }
     } while (symbols->Next(tesseract::RIL_SYMBOL));
-    reading.confidence = std::clamp(wordConfidences / std::max(words, 1), 0.0, 100.0) / 100.0;
-    reading.leastSymbolConfidence = std::clamp(leastSymbol, 0.0, 100.0) / 100.0;
-    return reading;
+    pass.confidence = std::clamp(wordConfidences / std::max(words, 1), 0.0, 100.0) / 100.0;
+    return pass;
 }
 
 } // namespace tools

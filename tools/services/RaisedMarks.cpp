@@ -79,11 +79,27 @@ int median(std::vector<int> values) {
     return values[values.size() / 2];
 }
 
+/// The median piece's larger side, and the pieces whose larger side reaches 30 % of it.
+void countPrinted(const std::vector<Piece>& pieces, PageMarks& marks) {
+    if (pieces.empty()) {
+        return;
+    }
+    std::vector<int> sizes;
+    for (const auto& piece : pieces) {
+        sizes.push_back(std::max(piece.width(), piece.height()));
+    }
+    marks.typicalSize = median(sizes);
+    marks.printed = static_cast<int>(std::count_if(
+        sizes.begin(), sizes.end(), [&](int size) { return size * 10 >= marks.typicalSize * 3; }));
+}
+
 } // namespace
 
-std::vector<PageBox> lowerRaisedMarks(InkPage& page) {
+PageMarks lowerRaisedMarks(InkPage& page) {
     const auto pieces = inkPieces(page);
-    std::vector<PageBox> lowered;
+    PageMarks marks;
+    countPrinted(pieces, marks);
+    auto& lowered = marks.lowered;
     for (const auto& line : lines(pieces)) {
         int tallest = 0;
         for (const Piece* piece : line) {
@@ -117,7 +133,7 @@ std::vector<PageBox> lowerRaisedMarks(InkPage& page) {
                                piece->box.bottom + shift});
         }
     }
-    return lowered;
+    return marks;
 }
 
 } // namespace tools

@@ -23,7 +23,16 @@ struct PageBox {
     int bottom = 0;
 };
 
-/// Moves the raised marks of `page` onto their baselines; returns where they now are.
-std::vector<PageBox> lowerRaisedMarks(InkPage& page);
+struct PageMarks {
+    std::vector<PageBox> lowered; ///< where the raised marks now are
+    /// The larger side of the median ink piece, in pixels: the size of the print.
+    int typicalSize = 0;
+    /// The ink pieces no smaller across than 30 % of the median piece: every printed symbol's
+    /// strokes, without specks of noise.
+    int printed = 0;
+};
+
+/// Moves the raised marks of `page` onto their baselines.
+PageMarks lowerRaisedMarks(InkPage& page);
 
 } // namespace tools

@@ -1,13 +1,15 @@
 #include "tools/services/ReadProblem.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <string_view>
+#include <vector>
 
 namespace tools {
 namespace {
 
-/// The engine's least certain symbol must reach this; below it the reading is a guess.
-constexpr double leastSymbolConfidence = 0.05;
+/// A problem is shown when this many passes read it alike.
+constexpr int agreeingPasses = 2;
 
 /// Reads one line of a printed problem by its grammar: sides of terms joined by "+", "-", "*"
 /// and "/", one relation ("=", "<", ">", "<=", ">="), or none in arithmetic without letters; a term
@@ -171,10 +173,21 @@ bool plausibleProblem(std::string_view text) {
 } // namespace
 
 RecognisedProblem problemOfReading(const ProblemReader::Reading& reading) {
-    if (reading.leastSymbolConfidence < leastSymbolConfidence || !plausibleProblem(reading.text)) {
-        return {};
+    std::vector<RecognisedProblem> problems;
+    for (const auto& text : reading.completePasses) {
+        if (plausibleProblem(text)) {
+            problems.push_back(latexFromText(text));
+        }
     }
-    return latexFromText(reading.text);
+    for (const auto& problem : problems) {
+        const auto alike = std::count_if(problems.begin(), problems.end(), [&](const auto& other) {
+            return other.latex == problem.latex;
+        });
+        if (!problem.latex.empty() && alike >= agreeingPasses) {
+            return problem;
+        }
+    }
+    return {};
 }
 
 } // namespace tools

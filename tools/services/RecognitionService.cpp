@@ -5,6 +5,8 @@
 #include "tools/services/DevelopmentKeys.hpp"
 #include "tools/services/ReadProblem.hpp"
 
+#include <chrono>
+
 namespace tools {
 namespace {
 
@@ -43,8 +45,14 @@ nlohmann::json RecognitionService::errorBody(const std::string& id, const std::s
 ServiceMount RecognitionService::mount(httplib::Server& server) {
     server.Post("/recognition/v3/text", [this](const httplib::Request& request,
                                                httplib::Response& response) {
+        const auto started = std::chrono::steady_clock::now();
         const auto [status, body] = recognize(request.get_header_value("app_id"),
                                               request.get_header_value("app_key"), request.body);
+        // The service's own time for the request (decoding, reading, mapping), so that a
+        // client's measurements can tell it from its own part and the transport's.
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - started;
+        response.set_header("Server-Timing", "recognition;dur=" + std::to_string(took.count()));
         replyJSON(response, status, body);
     });
     return {"recognition", "/recognition", "/recognition/v3/text",

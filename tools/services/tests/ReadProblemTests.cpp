@@ -5,43 +5,64 @@
 namespace tools {
 namespace {
 
-TEST(ReadProblemTest, ShowsOnlyConfidentReadingsThatAreSchoolProblems) {
+ProblemReader::Reading readAlike(const std::string& text) {
+    return {text, 0.9, {text, text}};
+}
+
+TEST(ReadProblemTest, ShowsOnlyReadingsThatAreSchoolProblems) {
     struct Case {
         const char* text;
-        double leastSymbolConfidence;
         const char* latex; ///< empty: "no problem recognised"
     };
     const Case cases[] = {
-        {"3x + 5 = 20", 0.9, "3x+5=20"},
-        {"x2 - 5x + 6 = 0", 0.9, "x^{2}-5x+6=0"},
-        {"2(x + 3) = 14", 0.9, "2(x+3)=14"},
-        {"x/4 + 1.5 >= 7", 0.9, "\\frac{x}{4}+1.5\\geq 7"},
-        {"2x + y = 47\nx - 9y = 11", 0.9, "\\begin{array}{l}2x+y=47\\\\x-9y=11\\end{array}"},
-        {"12 + 7", 0.9, "12+7"},
-        {"3x + 5 = 20", 0.01, ""},        // the engine guessed
-        {".", 0.9, ""},                   // a mark that is no letter or digit
-        {"7", 0.9, ""},                   // a number alone asks nothing
-        {"x - 15223", 0.9, ""},           // letters with the relation lost
-        {"^x^278x^412", 0.9, ""},         // a power of nothing
-        {"x^ + 1 = 2", 0.9, ""},          // a power sign with no power
-        {"8x + 12 =", 0.9, ""},           // a side missing
-        {"3x + = 4", 0.9, ""},            // two signs in a row
-        {"x = 2 = 3", 0.9, ""},           // two relations
-        {"4. = 2x", 0.9, ""},             // a decimal point with no decimals
-        {"((x + 1) = 2", 0.9, ""},        // an unclosed bracket
-        {"2x + y\nx - 9y = 11", 0.9, ""}, // a system's line that is no equation
-        {"", 0.9, ""},
+        {"3x + 5 = 20", "3x+5=20"},
+        {"x2 - 5x + 6 = 0", "x^{2}-5x+6=0"},
+        {"2(x + 3) = 14", "2(x+3)=14"},
+        {"x/4 + 1.5 >= 7", "\\frac{x}{4}+1.5\\geq 7"},
+        {"2x + y = 47\nx - 9y = 11", "\\begin{array}{l}2x+y=47\\\\x-9y=11\\end{array}"},
+        {"12 + 7", "12+7"},
+        {".", ""},                   // a mark that is no letter or digit
+        {"7", ""},                   // a number alone asks nothing
+        {"x - 15223", ""},           // letters with the relation lost
+        {"^x^278x^412", ""},         // a power of nothing
+        {"x^ + 1 = 2", ""},          // a power sign with no power
+        {"8x + 12 =", ""},           // a side missing
+        {"3x + = 4", ""},            // two signs in a row
+        {"x = 2 = 3", ""},           // two relations
+        {"4. = 2x", ""},             // a decimal point with no decimals
+        {"((x + 1) = 2", ""},        // an unclosed bracket
+        {"2x + y\nx - 9y = 11", ""}, // a system's line that is no equation
+        {"", ""},
     };
     for (const auto& reading : cases) {
         SCOPED_TRACE(reading.text);
-        EXPECT_EQ(problemOfReading({reading.text, 0.9, reading.leastSymbolConfidence}).latex,
-                  reading.latex);
+        EXPECT_EQ(problemOfReading(readAlike(reading.text)).latex, reading.latex);
+    }
+}
+
+TEST(ReadProblemTest, ShowsAProblemOnlyWhenTwoCompletePassesReadItAlike) {
+    struct Case {
+        std::vector<std::string> passes;
+        const char* latex;
+    };
+    const Case cases[] = {
+        {{"3x + 5 = 20", "3x+5=20", "9x + 5 = 20"}, "3x+5=20"}, // blanks do not matter
+        {{"9x + 5 = 20", "3x + 5 = 20", "3x + 5 = 20"}, "3x+5=20"},
+        {{"x2 - 5x + 6 = 0", "x^2 - 5x + 6 = 0"}, "x^{2}-5x+6=0"}, // one problem, two spellings
+        {{"3x + 5 = 20", "9x + 5 = 20", "3x + 5 = 2"}, ""},        // no two alike
+        {{"3x + 5 = 20"}, ""},                                     // one pass alone
+        {{"3x + 5 =", "3x + 5 =", "3x + 5 = 20"}, ""},             // alike, but no problem
+        {{}, ""},
+    };
+    for (const auto& reading : cases) {
+        SCOPED_TRACE(reading.passes.empty() ? "" : reading.passes.front());
+        EXPECT_EQ(problemOfReading({"", 0.9, reading.passes}).latex, reading.latex);
     }
 }
 
 TEST(ReadProblemTest, DeeplyNestedBracketsAreRefusedWithoutExhaustingTheStack) {
     const std::string deep(200000, '(');
-    EXPECT_EQ(problemOfReading({deep + "x" + std::string(200000, ')') + "=1", 0.9, 0.9}).latex, "");
+    EXPECT_EQ(problemOfReading(readAlike(deep + "x" + std::string(200000, ')') + "=1")).latex, "");
 }
 
 } // namespace

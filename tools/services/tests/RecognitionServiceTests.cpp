@@ -5,9 +5,11 @@
 #include "system/ui/graphics/ImageCodec.hpp"
 #include "tools/services/LatexFromText.hpp"
 #include "tools/services/ProblemReader.hpp"
+#include "tools/services/ReadProblem.hpp"
 #include "tools/services/testing/ProblemPhotos.hpp"
 #include "tools/services/tests/ServicesFixture.hpp"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace tools {
@@ -56,14 +58,68 @@ TEST(ProblemReaderTest, ReadsMostPhotographedProblemsExactly) {
     for (std::size_t i = 0; i < problems.size(); ++i) {
         const auto jpeg = testing::photographed(
             problems[i], testing::phonePhotoSettings(static_cast<int>(i), seed));
-        const auto latex = latexFromText(reader.read(sys::ui::ImageCodec::decode(jpeg)).text).latex;
+        const auto latex = problemOfReading(reader.read(sys::ui::ImageCodec::decode(jpeg))).latex;
         if (latex == problems[i].latex) {
             ++exact;
         } else {
             std::cout << problems[i].describe() << " read as " << latex << "\n";
+            EXPECT_EQ(latex, "") << "a different problem shown for " << problems[i].describe();
         }
     }
-    EXPECT_GE(exact, 29) << "of " << problems.size();
+    EXPECT_GE(exact, 31) << "of " << problems.size();
+}
+
+// Faint ink and a shadow over part of the page: the paper's own brightness is divided out before
+// ink and paper are told apart, so neither leaves the page noise or blank.
+TEST(ProblemReaderTest, ReadsFaintAndShadowedPhotos) {
+    ProblemReader reader;
+    const auto problems = testing::problemCorpus(8, 2026);
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        auto settings = testing::phonePhotoSettings(static_cast<int>(i), 2026);
+        if (i % 2 == 0) {
+            settings.inkContrast = 0.15;
+        } else {
+            settings.shadow = 0.6;
+        }
+        SCOPED_TRACE(problems[i].describe());
+        const auto jpeg = testing::photographed(problems[i], settings);
+        EXPECT_EQ(problemOfReading(reader.read(sys::ui::ImageCodec::decode(jpeg))).latex,
+                  problems[i].latex);
+    }
+}
+
+// Marks the engine is not let read (a root sign, a percent sign, a Greek letter)
+// leave a printed mark no symbol accounts for: the problem is not one the service can show.
+TEST(ProblemReaderTest, APhotoWithMarksItCannotReadShowsNoProblem) {
+    ProblemReader reader;
+    for (const char* printed : {"\u221ax + 3 = 7", "x + 3 = 7 %", "\u03c0 + x = 7"}) {
+        SCOPED_TRACE(printed);
+        const testing::PrintedProblem problem{{{{printed}}}, ""};
+        const auto jpeg = testing::photographed(problem, testing::phonePhotoSettings(0, 7));
+        EXPECT_EQ(problemOfReading(reader.read(sys::ui::ImageCodec::decode(jpeg))).latex, "");
+    }
+}
+
+int threadsOfThisProcess() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Threads:")) {
+            return std::stoi(line.substr(8));
+        }
+    }
+    return -1;
+}
+
+// The engine would run its network on a pool of OpenMP threads, which on a busy machine wait for
+// each other's turns and made a photo take seconds: a reading runs on the caller's thread alone.
+TEST(ProblemReaderTest, ReadsOnTheCallersThreadAlone) {
+    ProblemReader reader;
+    const auto jpeg =
+        testing::photographed(testing::linearProblem(3, 5, 20), testing::phonePhotoSettings(0, 5));
+    const int before = threadsOfThisProcess();
+    ASSERT_GT(before, 0);
+    EXPECT_EQ(problemOfReading(reader.read(sys::ui::ImageCodec::decode(jpeg))).latex, "3x+5=20");
+    EXPECT_EQ(threadsOfThisProcess(), before);
 }
 
 class RecognitionServiceTest : public testing::ServicesTrustedProcessWideFixture {
@@ -128,6 +184,20 @@ TEST_F(RecognitionServiceTest, APhotoOfAProblemIsRecognisedAndSolved) {
     loop.runUntil([&] { return solved.has_value(); });
     ASSERT_EQ(solved->index(), 0u);
     EXPECT_EQ(std::get<0>(*solved).front().original, "x = 5");
+}
+
+TEST_F(RecognitionServiceTest, TheReplyCarriesTheServicesOwnTimeForTheRequest) {
+    const auto jpeg =
+        testing::photographed(testing::linearProblem(3, 5, 20), testing::phonePhotoSettings(0, 11));
+    httplib::Headers headers{{"app_id", configuration().key("recognitionAppId")},
+                             {"app_key", configuration().key("recognitionAppKey")}};
+    const auto reply =
+        client()->Post(pathOf("recognition"), headers, photoBody(jpeg), "application/json");
+    ASSERT_TRUE(reply);
+    const auto timing = reply->get_header_value("Server-Timing");
+    ASSERT_TRUE(timing.starts_with("recognition;dur=")) << timing;
+    // reading a photo takes the engine well over a millisecond
+    EXPECT_GT(std::stod(timing.substr(timing.find('=') + 1)), 1.0) << timing;
 }
 
 TEST_F(RecognitionServiceTest, BadRequestsGetTheServicesErrorReply) {
