@@ -88,7 +88,8 @@ ListLayout TableView::layoutSections() {
                                       : delegate_->viewForFooter(*this, s))) ||
                 (dataSource_ && (header ? dataSource_->titleForHeader(*this, s)
                                         : dataSource_->titleForFooter(*this, s)));
-            return hasContent ? (grouped ? 38.0 : 28.0) : (grouped ? 18.0 : 0.0);
+            return hasContent ? (grouped ? groupedTitledSupplementaryHeight : 28.0)
+                              : (grouped ? groupedUntitledSupplementaryHeight : 0.0);
         };
         const double headerHeight = supplementaryHeight(true);
         section.header = Rect{{0, y}, {width, headerHeight}};

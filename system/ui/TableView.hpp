@@ -65,6 +65,10 @@ extern template class ListView<TableViewCell>;
 
 class TableView : public ListView<TableViewCell> {
 public:
+    // The height a grouped table gives a section's header or footer that has a title or view,
+    // and one that has none: the room the platform keeps between grouped sections.
+    static constexpr double groupedTitledSupplementaryHeight = 38;
+    static constexpr double groupedUntitledSupplementaryHeight = 18;
     TableView(Rect frame, TableViewStyle style);
 
     TableViewStyle style() const { return style_; }

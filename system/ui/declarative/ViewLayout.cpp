@@ -70,19 +70,21 @@ void layOutHorizontalStack(ViewNode& node, const Rect& inner) {
     }
 }
 
-// A section's header, then the rows one under the other, each inset from the sides and centred in
-// its row height, with a hairline under each row that another row follows, from the rows' leading
-// edge to the list's (or the card's) trailing edge; a section among the rows takes the full width
-// on the list's background unless it sets its own, and in a form its rows stand on a rounded card
-// inset from the sides. A button that is a row draws its title from the leading edge.
+// A section's header (none for a section without a title), then the rows one under the other, each
+// inset from the sides and centred in its row height, with a hairline under each row that another
+// row follows, from the rows' leading edge to the list's (or the card's) trailing edge; a section
+// among the rows takes the full width on the list's background unless it sets its own, and in a
+// form its rows stand on a rounded card inset from the sides. A button that is a row draws its
+// title from the leading edge.
 void layOutList(ViewNode& node, const Rect& inner) {
     const bool onCard = node.card != nullptr;
     const double inset = textInset(onCard);
     double y = inner.minY();
     if (node.header) {
+        node.header->setHidden(node.value->string().empty());
         node.header->setFrame(
             Rect{{inner.minX() + inset, y + 14}, {inner.width() - 2 * inset, 20}});
-        y += sectionHeaderHeight;
+        y += sectionHeaderHeight(*node.value);
     }
     const double rowsTop = y;
     const double lineEnd = onCard ? inner.maxX() - rowInset : inner.maxX();

@@ -243,7 +243,7 @@ double heightFor(const ViewNode& node, double width) {
     case Kind::form:
     case Kind::section:
         if (value.kind() == Kind::section) {
-            height += sectionHeaderHeight;
+            height += sectionHeaderHeight(value);
         }
         for (const ViewNode& child : node.children) {
             height +=

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "system/ui/Font.hpp"
+#include "system/ui/TableView.hpp"
 #include "system/ui/declarative/ViewValue.hpp"
 #include "system/ui/geometry/Color.hpp"
 
@@ -13,7 +14,13 @@ namespace sys::ui::declarative {
 
 inline constexpr double rowHeight = 44; // the least height of a list row, and a control's height
 inline constexpr double rowInset = 16;
-inline constexpr double sectionHeaderHeight = 38;
+
+// The room above a section's rows: a titled header's, or for a section without a title only the
+// gap the platform keeps between grouped sections.
+inline double sectionHeaderHeight(const ViewValue& section) {
+    return section.string().empty() ? TableView::groupedUntitledSupplementaryHeight
+                                    : TableView::groupedTitledSupplementaryHeight;
+}
 
 inline Font fontOf(const ViewValue& value, const Font& fallback = Font::systemFont(17)) {
     return value.fontValue().value_or(fallback);

@@ -5,6 +5,7 @@
 #include "system/ui/Label.hpp"
 #include "system/ui/NavigationController.hpp"
 #include "system/ui/Switch.hpp"
+#include "system/ui/TableView.hpp"
 #include "system/ui/TextField.hpp"
 #include "system/ui/Window.hpp"
 #include "system/ui/declarative/HostingController.hpp"
@@ -165,6 +166,31 @@ TEST_F(HostingControllerTests, ListsSectionsAndAlerts) {
     EXPECT_TRUE(chooseAlertAction(*window, "Delete"));
     EXPECT_EQ(findViewWithText(window, "One"), nullptr);
     EXPECT_EQ(presentedAlert(*window), nullptr);
+}
+
+// A section without a title keeps only the gap between grouped sections above its rows; a titled
+// one the room of its header. Each section is measured as it is laid out.
+TEST_F(HostingControllerTests, AnUntitledSectionTakesOnlyTheGroupedGapAboveItsRows) {
+    auto host = make<HostingController>([] {
+        return V::list({V::section("", {V::text("Pinned")}).accessibilityIdentifier("untitled"),
+                        V::section("Items", {V::text("One")}).accessibilityIdentifier("titled")});
+    });
+    show(host);
+    const auto at = [&](std::string_view text) {
+        const auto view = findViewWithText(window, text);
+        return view ? view->convert(view->bounds(), window.get()) : Rect{};
+    };
+    const auto untitled = findView(window, "untitled");
+    const auto titled = findView(window, "titled");
+    ASSERT_TRUE(untitled && titled);
+    const double gap = TableView::groupedUntitledSupplementaryHeight;
+    const double header = TableView::groupedTitledSupplementaryHeight;
+    EXPECT_NEAR(at("Pinned").midY(), gap + 22, 0.01) << "the row under the grouped gap";
+    EXPECT_NEAR(untitled->frame().height(), gap + 44, 0.01);
+    EXPECT_NEAR(titled->frame().minY(), untitled->frame().maxY(), 0.01);
+    EXPECT_NEAR(at("Items").minY(), gap + 44 + 14, 0.01);
+    EXPECT_NEAR(at("One").midY(), gap + 44 + header + 22, 0.01);
+    EXPECT_NEAR(titled->frame().height(), header + 44, 0.01);
 }
 
 TEST_F(HostingControllerTests, FormRowsStandOnCardsPartedByHairlinesOverOneBackground) {
