@@ -2,6 +2,7 @@
 // page indicator, the articles' actions, and sharing a solution as a rendered picture through
 // the share sheet (texts per activity, exclusions, one share at a time, the picture read back).
 #include "Velmora/Pager/OpenSolutionPager.hpp"
+#include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubePrivacyPolicyViewController.hpp"
 #include "Velmora/Pager/tests/RelatedContentTestSupport.hpp"
 #include "Velmora/Share/ShareManager.hpp"
 #include "system/ui/ActivitySheetView.hpp"
@@ -69,11 +70,13 @@ struct PagerScreen : testing::HostWindow {
                         [](EquationParser::EquationType type) {
                             return EquationParser::youtubeSearchRequest(type);
                         },
-                        [] {
+                        [this] {
                             return make<YouTubeVideoView>(YouTubeVideoView::Environment{
-                                [] { return sys::UserDefaults::inMemory(); },
-                                [](const std::string&) {
-                                    return sys::rx::Single<SolutionImage>::just(nullptr);
+                                [this] { return defaults; },
+                                [this](const std::string& url) {
+                                    thumbnailRequests.push_back(url);
+                                    return sys::rx::Single<SolutionImage>::just(
+                                        testing::videoThumbnail(thumbnailRequests.size()));
                                 }});
                         }});
             },
@@ -106,6 +109,9 @@ struct PagerScreen : testing::HostWindow {
         window->layoutIfNeeded();
     }
 
+    // Where the video notice's acceptance is kept, shared by the cards.
+    sys::UserDefaults defaults = sys::UserDefaults::inMemory();
+    std::vector<std::string> thumbnailRequests;
     testing::PendingSearches<YouTubeManager::Completion> videos;
     testing::PendingSearches<WikipediaManager::Completion> wiki;
     std::vector<std::int64_t> articleLimits;
@@ -267,6 +273,42 @@ TEST(PagerScreen, RelatedCardsAreAsTallAsTheirContent) {
     EXPECT_GT(lines, 1.5 * oneLine) << "the title takes two lines";
     EXPECT_GE(title.height(), lines);
     EXPECT_EQ(onScreen(*page->textLabel).minY(), title.maxY() + 8);
+}
+
+// Before the video notice is accepted the cards show no thumbnail and ask for none; a finger that
+// taps a card and agrees gives every card its thumbnail, the tapped one playing over its own.
+TEST(PagerScreen, AFingerThatAcceptsTheVideoNoticeBringsEveryCardsThumbnail) {
+    PangoTextEngine::install();
+    PagerScreen screen(1);
+    ASSERT_TRUE(sys::ui::testing::pan(*screen.pager->scrollView, Point{0, -300}));
+    screen.videos.completions.at(0)(testing::videos(3), std::nullopt);
+    screen.loop.runUntilIdle();
+    screen.window->layoutIfNeeded();
+    const auto& cards = screen.pager->relatedVideoContentView->pages;
+    ASSERT_EQ(cards.size(), 3u);
+    for (const auto& card : cards) {
+        EXPECT_FALSE(card->imageView->image());
+    }
+    EXPECT_TRUE(screen.thumbnailRequests.empty());
+
+    ASSERT_TRUE(sys::ui::testing::tap(*cards[0]->playVideoControl));
+    screen.loop.runUntilIdle();
+    const auto agree = sys::ui::testing::find<Button>(
+        screen.window, YouTubePrivacyPolicyViewController::agreeIdentifier);
+    ASSERT_TRUE(agree) << "the notice asks first";
+    ASSERT_TRUE(sys::ui::testing::tap(*agree));
+    screen.loop.advance(std::chrono::seconds(1)); // the notice's dismissal
+    EXPECT_EQ(screen.thumbnailRequests,
+              (std::vector<std::string>{"https://img.invalid/1.jpg", "https://img.invalid/2.jpg",
+                                        "https://img.invalid/3.jpg"}));
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const auto picture = cards[i]->imageView->image();
+        ASSERT_TRUE(picture) << "card " << i;
+        EXPECT_EQ(picture->size(), (Size{480, 360})) << "card " << i;
+    }
+    EXPECT_EQ(cards[0]->player->state(), VideoPlayerState::playing);
+    EXPECT_FALSE(cards[1]->imageView->isHidden()) << "a paused card shows its thumbnail";
+    EXPECT_FALSE(cards[2]->imageView->isHidden());
 }
 
 TEST(PagerScreen, AVideoSearchWithoutVideosKeepsTheBlockWithItsUnfilledCard) {
@@ -455,6 +497,8 @@ TEST(PagerScreen, Pictures) {
     }
     PangoTextEngine::install();
     PagerScreen screen(3);
+    // A person who accepted the video notice earlier: the cards show their thumbnails.
+    screen.defaults.set(true, YouTubePrivacyPolicyViewController::storageKey());
     screen.videos.completions[0](testing::videos(3, "Solving quadratic equations &amp; more"),
                                  std::nullopt);
     screen.wiki.completions[0](testing::hits(3), std::nullopt);
@@ -462,6 +506,9 @@ TEST(PagerScreen, Pictures) {
         article(1, "Why the quadratic formula works", "Completing the square, step by step.")});
     screen.loop.runUntilIdle();
     screen.window->layoutIfNeeded();
+    for (const auto& card : screen.pager->relatedVideoContentView->pages) {
+        ASSERT_TRUE(card->imageView->image()) << "each card shows its thumbnail";
+    }
     sys::ui::testing::saveScreenshot(*screen.window,
                                      std::filesystem::path(folder) / "pager-solution-page.png", 3);
     auto related = screen.pager->relatedContentView;

@@ -1,13 +1,18 @@
 // Helpers for the related-content tests: searches that answer when the test says, videos and
-// hits made from a few values, and a window with a screen to host blocks and present notices.
+// hits made from a few values, drawn video thumbnails, and a window with a screen to host blocks
+// and present notices.
 #pragma once
 
 #include "Velmora/Pager/SolutionPagerRelatedContent/Wikipedia/WikipediaItem.hpp"
 #include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubeManager.hpp"
+#include "Velmora/Solutions/SolutionImageLoader.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "system/ui/BezierPath.hpp"
 #include "system/ui/ViewController.hpp"
 #include "system/ui/Window.hpp"
+#include "system/ui/graphics/DrawingContext.hpp"
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -49,6 +54,41 @@ inline std::vector<WikipediaItem> hits(int count) {
                           "a <b>matched</b> word &amp; more " + std::to_string(i), i);
     }
     return list;
+}
+
+// The video service's "high" thumbnail of lesson `index`, 480 × 360 with the service's black
+// bands above and below the 16:9 frame: an equation written on a board in chalk beside the
+// parabola it solves, the board's colour changing with the lesson.
+inline SolutionImage videoThumbnail(std::size_t index) {
+    static constexpr std::array<std::array<double, 3>, 3> boards{{
+        {0.13, 0.29, 0.24},
+        {0.12, 0.20, 0.34},
+        {0.24, 0.18, 0.30},
+    }};
+    const auto& board = boards[index % boards.size()];
+    const sys::ui::Size size{480, 360};
+    const sys::ui::Color chalk = sys::ui::Color::sRGB(0.96, 0.95, 0.88, 1);
+    return std::make_shared<const sys::ui::Image>(
+        sys::ui::ImageRenderer(size, 1).image([&](sys::ui::DrawingContext& frame) {
+            frame.fill(sys::ui::BezierPath::rect({{0, 0}, size}), sys::ui::Color::black());
+            frame.fill(sys::ui::BezierPath::rect({{0, 45}, {480, 270}}),
+                       sys::ui::Color::sRGB(board[0], board[1], board[2], 1));
+            sys::ui::BezierPath axes;
+            axes.moveTo({270, 250});
+            axes.lineTo({450, 250});
+            axes.moveTo({360, 80});
+            axes.lineTo({360, 290});
+            frame.stroke(axes, chalk.withAlphaComponent(0.5), 3);
+            sys::ui::BezierPath parabola;
+            parabola.moveTo({290, 90});
+            parabola.curveTo({430, 90}, {330, 300}, {390, 300});
+            frame.stroke(parabola, sys::ui::Color::sRGB(1, 0.82, 0.35, 1), 6);
+            const sys::ui::Font hand("DejaVu Sans", 22, sys::ui::FontWeight::bold);
+            frame.drawText(sys::ui::AttributedString("x\u00b2 \u2212 5x + 6 = 0"), hand, {36, 100},
+                           {240, 1, std::nullopt}, chalk);
+            frame.drawText(sys::ui::AttributedString("x = 2 or x = 3"), hand, {36, 200},
+                           {240, 1, std::nullopt}, chalk);
+        }));
 }
 
 struct HostWindow {
