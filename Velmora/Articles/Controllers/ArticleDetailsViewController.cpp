@@ -94,8 +94,9 @@ ArticleDetailsViewController::~ArticleDetailsViewController() {
 
 void ArticleDetailsViewController::viewDidLoad() {
     ViewController::viewDidLoad();
-    // 1. Navigation: the back item is dark, as the navigation bar above the page is light.
-    navigationItem()->setLeftBarButtonItem(imageBarButtonItem("articles.image.back", Color::black(),
+    // 1. Navigation: the back item is white over the dark gradient that the app's transparent
+    // navigation bar lets show.
+    navigationItem()->setLeftBarButtonItem(imageBarButtonItem("articles.image.back", Color::white(),
                                                               shared_from_this(), "backAction"));
 
     // 2. Views.

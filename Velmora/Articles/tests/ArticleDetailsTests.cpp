@@ -2,6 +2,7 @@
 // hidden after each appearance and load, the action links handed over, the address policy, the
 // shrinking picture and, when VELMORA_SCREENSHOT_DIR names a folder, its picture.
 #include "Velmora/Articles/Controllers/ArticleDetailsViewController.hpp"
+#include "Velmora/Main/VLNavigationController.hpp"
 #include "system/nettesting/LoopbackServer.hpp"
 #include "system/sdk/skeleton/Skeleton.hpp"
 #include "system/ui/NavigationController.hpp"
@@ -9,10 +10,13 @@
 #include "system/ui/graphics/DrawingContext.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
+#include "system/ui/graphics/ViewRenderer.hpp"
 #include "system/ui/testing/Screenshot.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
+#include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 
 namespace velmora::articles {
@@ -52,8 +56,9 @@ struct ArticlePage {
     }};
     std::vector<std::string> actions;
     std::shared_ptr<Window> window = make<Window>(Rect{{0, 0}, {390, 844}});
+    // The app's navigation controller, as the education tab and the solution pager push it on.
     std::shared_ptr<NavigationController> navigation =
-        make<NavigationController>(make<ViewController>());
+        make<VLNavigationController>(make<ViewController>());
     std::shared_ptr<ArticleDetailsViewController> page;
 
     explicit ArticlePage(const std::string& html = content, sys::Data picture = blueCard())
@@ -187,7 +192,9 @@ TEST(ArticlePage, TheContentFillsTheCardUnderThePictureToTheBottom) {
     }
 }
 
-TEST(ArticlePage, TheBackItemTappedByAFingerPopsThePage) {
+// The bar over the page draws nothing of its own: the dark gradient over the picture shows through
+// it, and the back item stands out in white on it.
+TEST(ArticlePage, TheBackItemIsWhiteOnTheDarkHeaderAndAFingerTapPopsThePage) {
     ArticlePage article;
     const auto item = article.page->navigationItem()->leftBarButtonItem();
     ASSERT_TRUE(item);
@@ -195,6 +202,36 @@ TEST(ArticlePage, TheBackItemTappedByAFingerPopsThePage) {
     const auto back = sys::ui::testing::findBarButton(article.window, *item);
     ASSERT_TRUE(back) << sys::ui::testing::viewTree(*article.window);
     EXPECT_GE(back->frame().width(), 24) << "a finger's reach";
+
+    const auto bar = article.navigation->navigationBar();
+    ASSERT_TRUE(
+        article.waitFor([&] { return article.page->imageView->imageView->image() != nullptr; }));
+    constexpr double scale = 3;
+    const auto pixelAt = [&](const Image& picture, Point at) {
+        const auto px = static_cast<std::size_t>(at.x * scale);
+        const auto py = static_cast<std::size_t>(at.y * scale);
+        const auto* pixel = &picture.pixels()[(py * picture.pixelWidth() + px) * 4];
+        return std::array<int, 3>{pixel[0], pixel[1], pixel[2]};
+    };
+    const Image withBar = render(*article.window, scale);
+    bar->setHidden(true);
+    const Image withoutBar = render(*article.window, scale);
+    bar->setHidden(false);
+    const Rect barFrame = bar->convert(bar->bounds(), article.window.get());
+    for (const Point at : {Point{barFrame.midX(), barFrame.midY()},
+                           Point{barFrame.midX(), barFrame.maxY() - 0.5 / scale}}) {
+        EXPECT_EQ(pixelAt(withBar, at), pixelAt(withoutBar, at))
+            << "the bar draws no background nor hairline at " << at.y;
+    }
+    const Rect backFrame = back->convert(back->bounds(), article.window.get());
+    int brightest = 0;
+    for (double y = backFrame.minY(); y < backFrame.maxY(); y += 1 / scale) {
+        for (double x = backFrame.minX(); x < backFrame.maxX(); x += 1 / scale) {
+            const auto [red, green, blue] = pixelAt(withBar, {x, y});
+            brightest = std::max(brightest, std::min({red, green, blue}));
+        }
+    }
+    EXPECT_GT(brightest, 240) << "the back item is drawn in white";
     ASSERT_TRUE(sys::ui::testing::tap(*back));
     sys::ui::testing::pump(1s);
     EXPECT_NE(article.navigation->topViewController(), article.page);
