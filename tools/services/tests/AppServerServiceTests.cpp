@@ -5,6 +5,7 @@
 #include "tools/services/tests/ServicesFixture.hpp"
 
 #include <gtest/gtest.h>
+#include <string_view>
 
 namespace tools {
 namespace {
@@ -91,12 +92,25 @@ TEST_F(AppServerServiceTest, QuizzesAndArticlesComeFromTheFixture) {
     EXPECT_EQ(first->get_header_value("Content-Type"), "image/png");
     EXPECT_NE(first->body, second->body);
     EXPECT_EQ(get("/api/articles/new?id=21")["articlesNewCount"], 4);
-    // every article's page carries the block hidden from readers and the copyright link
-    const auto firstPage = get("/api/articles?offset=0&limit=10");
-    for (const auto& article : firstPage["items"]) {
+    // every article's page is a full article under its sections' headings, and carries the block
+    // hidden from readers and the copyright link
+    const auto count = [](const std::string& text, std::string_view part) {
+        std::size_t found = 0;
+        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+            ++found;
+        }
+        return found;
+    };
+    const auto all = get("/api/articles?offset=0&limit=25");
+    ASSERT_EQ(all["items"].size(), 25u);
+    for (const auto& article : all["items"]) {
         const auto content = article["content"].get<std::string>();
-        EXPECT_NE(content.find(R"(data-action="subscription")"), std::string::npos);
-        EXPECT_NE(content.find(R"(href="action://copyright")"), std::string::npos);
+        const auto id = article["id"].get<int>();
+        EXPECT_GE(count(content, "<h2>"), 2u) << id;
+        EXPECT_GE(count(content, "<p>"), 8u) << id;
+        EXPECT_GT(content.size(), 1200u) << id;
+        EXPECT_NE(content.find(R"(data-action="subscription")"), std::string::npos) << id;
+        EXPECT_NE(content.find(R"(href="action://copyright")"), std::string::npos) << id;
     }
 
     const auto unread = client()->Post(pathOf("appServer") + "/api/articles/unread?limit=2",
