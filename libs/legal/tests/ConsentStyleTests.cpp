@@ -1,6 +1,8 @@
 #include "libs/legal/Interface/TrackingConsentStyle.hpp"
 #include "system/foundation/URL.hpp"
 #include "system/ui/Control.hpp"
+#include "system/ui/Label.hpp"
+#include "system/ui/TextView.hpp"
 #include "system/ui/ViewController.hpp"
 
 #include <gtest/gtest.h>
@@ -180,6 +182,28 @@ TEST(ConsentStyle, TextViewsLinkPolicyOnlyOverHttpsAndItaliciseTheBanner) {
     const auto broken = sys::ui::make<sys::ui::TextView>();
     style.bannerContent.style(*broken, "Read <pp>our notice", {});
     EXPECT_EQ(broken->text(), "Read <pp>our notice");
+}
+
+// A row's description stands its lines 23 points apart; the intro above the rows sets no line
+// spacing, so its lines keep the font's own height.
+TEST(ConsentStyle, RowDescriptionsStandTheirLines23ApartAndTheIntroKeepsItsFontsLines) {
+    const Style style = defaultStyle();
+    const Style::Fonts fonts;
+    for (const auto* rowStyle : {&style.cellSubtitle, &style.subcellTitle}) {
+        const auto label = sys::ui::make<sys::ui::Label>();
+        rowStyle->style(*label, "Needed for the app to work.");
+        ASSERT_TRUE(label->attributedText()) << rowStyle->id;
+        const auto attributes = label->attributedText()->attributesAt(0);
+        ASSERT_TRUE(attributes && attributes->paragraphStyle) << rowStyle->id;
+        const auto& paragraph = attributes->paragraphStyle;
+        EXPECT_NEAR(paragraph->lineSpacing + fonts.r15.lineHeight(), 23, 1e-9) << rowStyle->id;
+    }
+    const auto intro = sys::ui::make<sys::ui::TextView>();
+    style.cellDescription.style(*intro, "Choose which services may use your <pp>data</pp>.", {});
+    for (const std::string part : {"Choose", "data"}) {
+        const auto paragraph = attributesOf(*intro, part).paragraphStyle;
+        EXPECT_EQ(paragraph ? paragraph->lineSpacing : 0, 0) << part;
+    }
 }
 
 TEST(ConsentStyle, ViewTreatments) {
