@@ -7,6 +7,7 @@
 #include "system/ui/Label.hpp"
 
 #include <any>
+#include <cmath>
 
 namespace velmora {
 
@@ -165,6 +166,14 @@ void HistoryItemView::setSwipeButtonsShown(bool shown) {
     swipeShown_ = shown;
     deleteBtn->setHidden(!shown);
     setNeedsLayout();
+}
+
+bool HistoryItemView::gestureRecognizerShouldBegin(const GestureRecognizer& recognizer) const {
+    if (&recognizer != swipe_.get()) {
+        return TableViewCell::gestureRecognizerShouldBegin(recognizer);
+    }
+    const Point moved = swipe_->translation(this);
+    return std::abs(moved.x) > std::abs(moved.y);
 }
 
 void HistoryItemView::panned(PanGestureRecognizer& recognizer) {

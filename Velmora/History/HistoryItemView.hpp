@@ -35,6 +35,8 @@ public:
     void didInit() override;
     void layoutSubviews() override;
     void prepareForReuse() override;
+    // The swipe starts only on a sideways drag: an upright one is left to the list's scrolling.
+    bool gestureRecognizerShouldBegin(const sys::ui::GestureRecognizer& recognizer) const override;
 
     /// "See solution", enabled, no spinner.
     void showReady();

@@ -172,7 +172,9 @@ void HistoryViewController::viewWillAppear(bool animated) {
 void HistoryViewController::viewWillLayoutSubviews() {
     const Rect bounds = view()->bounds();
     const EdgeInsets safe = view()->safeAreaInsets();
-    EdgeInsets table{safe.top, 0, safe.bottom, 0};
+    // The list reaches the screen's bottom edge: its cards scroll under the home indicator and
+    // the table's own bottom safe area (added to its content inset) lets the last one clear it.
+    EdgeInsets table{safe.top, 0, 0, 0};
     if (tabletLayout_) {
         table = view()->layoutMargins();
     }

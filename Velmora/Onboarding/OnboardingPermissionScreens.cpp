@@ -68,7 +68,8 @@ IDFAViewController::IDFAViewController(RequestAuthorization requestAuthorization
     : requestAuthorization_(std::move(requestAuthorization))
     , defaults_(std::move(defaults))
     , trackingAskedKey_(std::move(trackingAskedKey))
-    , backgroundImageView_(sys::ui::make<sys::ui::ImageView>(nullptr)) {}
+    , backgroundImageView_(sys::ui::make<sys::ui::ImageView>(sys::ui::imageNamed(
+          "tutorial_notifications_bg", sys::Bundle::main(), sys::ui::Screen::main().scale()))) {}
 
 void IDFAViewController::viewDidLoad() {
     view()->setBackgroundColor(sys::ui::Color::black());

@@ -5,6 +5,7 @@
 #include "Velmora/Onboarding/OnboardingBaseViewController.hpp"
 #include "libs/tracking/Interface/TorvUserTracking.hpp"
 #include "system/defaults/UserDefaults.hpp"
+#include "system/ui/ImageView.hpp"
 
 #include <functional>
 #include <string>
@@ -23,8 +24,9 @@ public:
     void buttonTapped() override;
 };
 
-// Asks the tracking question each time it has appeared. Every answer, an undecided one too,
-// moves the onboarding on; a decided one is remembered under `trackingAskedKey`.
+// Shows the onboarding's background and asks the tracking question each time it has appeared.
+// Every answer, an undecided one too, moves the onboarding on; a decided one is remembered under
+// `trackingAskedKey`.
 class IDFAViewController : public sys::ui::ViewController, public Onboarding {
 public:
     using RequestAuthorization = std::function<sys::Task<torvusertracking::AuthorizationStatus>()>;
@@ -33,6 +35,7 @@ public:
                        std::string trackingAskedKey);
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    const sys::ui::ImageView& backgroundImageView() const { return *backgroundImageView_; }
 
 private:
     RequestAuthorization requestAuthorization_;

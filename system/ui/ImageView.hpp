@@ -28,6 +28,8 @@ public:
     void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
     // The image on show: the highlighted one while highlighted, when there is one.
     std::shared_ptr<const Image> displayedImage() const;
+    // The rectangle of the bounds the displayed image is drawn in, as the content mode places it.
+    Rect imageRect() const;
 
     Size intrinsicContentSize() const override;
     Size sizeThatFits(Size size) const override;

@@ -27,18 +27,22 @@ test_programs=(
   "libs/backend/libs_backend_tests:libs/backend"
   # only its launch tests draw; they run on their own, as ctest runs every test
   "tools/services/tools_services_tests:tools/services:AppLaunchTest.*"
+  # only its staff menu pictures
+  "libs/notifications/libs_notifications_tests:libs/notifications:StaffMenuPictures.*"
 )
 test_pictures=(
   launch-screen launch-no-connection onboarding-camera onboarding-notifications onboarding-slide
-  main-screen side-menu side-menu-pressed history history-empty history-swiped
+  onboarding-tracking
+  main-screen side-menu side-menu-pressed history history-scrolled history-empty history-swiped
   history-clear-alert history-reopen-failed
   capture-screen capture-no-permission problem-card crop-screen
-  article-page articles-list
+  article-page article-source articles-list
   quiz-hub quiz-unavailable quiz-generate quiz-generation-failed quiz-start quiz-question
   quiz-quit-alert quiz-finish quiz-review quiz-promotion
   pager-solution-page pager-related-content pager-shared-solution
   solution-list solution-steps solution-local-steps video-notice
   debug-menu-main debug-menu-variables app-consent-banner
+  staff-local-notifications staff-network-inspector staff-state-explorer
   webapp webapp-demo ads-banner experiments-screen
 )
 # The library screens render_screens draws, and the typesetting sheet.

@@ -1,5 +1,5 @@
-// The in-app browser of the articles' source site: the page's address under a "Done" button
-// that closes it.
+// The in-app browser of the articles' source site: a bar with a "Done" button that closes it and
+// the site's host.
 #pragma once
 
 #include "system/foundation/URL.hpp"
@@ -21,6 +21,8 @@ public:
 
 private:
     sys::URL url_;
+    std::shared_ptr<sys::ui::View> bar_;
+    std::shared_ptr<sys::ui::View> hairline_;
     std::shared_ptr<sys::ui::Label> address_;
     std::shared_ptr<sys::ui::Button> done_;
 };

@@ -1,7 +1,12 @@
 #include "Velmora/Articles/Articles.hpp"
 #include "Velmora/Articles/Controllers/ArticleSourceViewController.hpp"
+#include "Velmora/Shared/tests/SharedViewsTestSupport.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "system/ui/Application.hpp"
 #include "system/ui/Window.hpp"
+#include "system/ui/graphics/PangoTextEngine.hpp"
+#include "system/ui/testing/TouchDriver.hpp"
+#include "system/ui/testing/ViewQuery.hpp"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +59,41 @@ TEST(Articles, CopyrightOpensOnlyAnHttpsSourceSiteOverTheTopController) {
             loop.runUntilIdle();
         }
     }
+}
+
+// The source site's browser shows its bar below the status bar: "Done" on the leading side and
+// the site's host centred on the screen, on one line and whole; a tap on "Done" closes it.
+TEST(Articles, TheSourceBrowserShowsTheHostBesideDoneAndDoneClosesIt) {
+    sys::ui::PangoTextEngine::install();
+    sys::TestMainLoop loop;
+    auto window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {390, 844}});
+    window->setWindowSafeAreaInsets(sys::ui::EdgeInsets{47, 0, 34, 0});
+    auto root = sys::ui::make<sys::ui::ViewController>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    Articles::setSourceWebsite(*sys::URL::fromString("https://sources.example/articles"));
+    Articles::handleAction("copyright");
+    loop.advance(std::chrono::seconds(1));
+    window->layoutIfNeeded();
+    ASSERT_TRUE(
+        std::dynamic_pointer_cast<ArticleSourceViewController>(root->presentedViewController()));
+    const auto done = sys::ui::testing::findViewWithText(window, "Done");
+    const auto address = sys::ui::testing::findViewWithText(window, "sources.example");
+    ASSERT_TRUE(done && address);
+    const auto doneFrame = done->convert(done->bounds(), window.get());
+    const auto addressFrame = address->convert(address->bounds(), window.get());
+    EXPECT_GE(doneFrame.minY(), 47);
+    EXPECT_LT(doneFrame.midX(), 195) << "Done on the leading side";
+    EXPECT_DOUBLE_EQ(addressFrame.midY(), doneFrame.midY()) << "one line";
+    EXPECT_DOUBLE_EQ(addressFrame.midX(), 195);
+    EXPECT_GE(addressFrame.minX(), doneFrame.maxX());
+    EXPECT_LE(address->intrinsicContentSize().width, addressFrame.width()) << "not cut";
+    velmora::testing::savePicture(*window, "article-source.png");
+
+    ASSERT_TRUE(sys::ui::testing::tap(*done));
+    loop.advance(std::chrono::seconds(1));
+    EXPECT_FALSE(root->presentedViewController());
+    sys::ui::Application::shared().removeAllWindows();
 }
 
 } // namespace

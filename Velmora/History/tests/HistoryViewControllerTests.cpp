@@ -187,6 +187,28 @@ TEST(HistoryScreen, NewestFirstWithADateHeaderAtTheFirstEntryOfEachDay) {
     history.save("history.png");
 }
 
+TEST(HistoryScreen, TheListRunsToTheBottomEdgeAndAFingerScrollsTheLastCardClearOfIt) {
+    PangoTextEngine::install();
+    HistoryHarness history(threeEntries);
+    auto& table = *history.screen->tableView;
+    const double height = history.window->bounds().size.height;
+    const double homeIndicator = history.window->safeAreaInsets().bottom;
+    EXPECT_DOUBLE_EQ(table.convert(table.bounds(), history.window.get()).maxY(), height);
+    EXPECT_DOUBLE_EQ(table.adjustedContentInset().bottom, homeIndicator);
+
+    for (int drag = 0; drag < 3; ++drag) {
+        ASSERT_TRUE(sys::ui::testing::pan(table, {0, -300}));
+        history.loop.advance(std::chrono::seconds(3));
+        history.window->layoutIfNeeded();
+    }
+    auto last = history.row(2);
+    ASSERT_TRUE(last) << "the last entry's card is on screen";
+    const Rect card = last->convert(last->bounds(), history.window.get());
+    EXPECT_LE(card.maxY(), height - homeIndicator + 1e-6) << "the card clears the home indicator";
+    EXPECT_GE(card.origin.y, table.convert(table.bounds(), history.window.get()).origin.y);
+    history.save("history-scrolled.png");
+}
+
 TEST(HistoryScreen, WithoutEntriesTheEmptyStateShowsAndClearAllIsOff) {
     PangoTextEngine::install();
     HistoryHarness history({});

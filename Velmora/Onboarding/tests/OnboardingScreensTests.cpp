@@ -1,10 +1,13 @@
 #include "Velmora/Onboarding/OnboardingAnimationViewController.hpp"
 #include "Velmora/Onboarding/OnboardingPermissionScreens.hpp"
+#include "Velmora/Shared/tests/SharedViewsTestSupport.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "system/runtime/Promise.hpp"
 #include "system/ui/Application.hpp"
 #include "system/ui/Device.hpp"
 #include "system/ui/ImageView.hpp"
 #include "system/ui/Window.hpp"
+#include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
@@ -31,6 +34,10 @@ sys::Task<Status> answer(Status status) {
     co_return status;
 }
 
+sys::Task<Status> answerWhenGiven(sys::Promise<Status> question) {
+    co_return co_await question;
+}
+
 TEST(IDFAViewController, EveryAnswerMovesOnAndADecidedOneIsRemembered) {
     for (const auto status :
          {Status::notDetermined, Status::restricted, Status::denied, Status::authorized}) {
@@ -46,6 +53,36 @@ TEST(IDFAViewController, EveryAnswerMovesOnAndADecidedOneIsRemembered) {
         EXPECT_EQ(receiver->forward, 1) << static_cast<int>(status);
         EXPECT_EQ(defaults.object("asked").has_value(), status != Status::notDetermined);
     }
+}
+
+// While the question is open (nobody has answered yet) the step shows the onboarding's
+// background over the whole screen; the answer then moves the onboarding on.
+TEST(IDFAViewController, ShowsTheBackgroundWhileTheQuestionIsOpen) {
+    sys::ui::PangoTextEngine::install();
+    sys::TestMainLoop loop;
+    auto window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {390, 844}});
+    window->setWindowSafeAreaInsets(sys::ui::EdgeInsets{47, 0, 34, 0});
+    sys::Promise<Status> question;
+    auto receiver = std::make_shared<CountingDelegate>();
+    auto defaults = sys::UserDefaults::inMemory();
+    auto screen = sys::ui::make<IDFAViewController>(
+        [question] { return answerWhenGiven(question); }, defaults, "asked");
+    screen->delegate = receiver;
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+    loop.runUntilIdle();
+    window->layoutIfNeeded();
+    const auto& background = screen->backgroundImageView();
+    ASSERT_TRUE(background.image());
+    EXPECT_EQ(background.convert(background.bounds(), window.get()), window->bounds());
+    EXPECT_EQ(receiver->forward, 0) << "no answer yet";
+    testing::savePicture(*window, "onboarding-tracking.png");
+
+    question.resolve(Status::authorized);
+    loop.runUntilIdle();
+    EXPECT_EQ(receiver->forward, 1);
+    EXPECT_TRUE(defaults.object("asked").has_value());
+    sys::ui::Application::shared().removeAllWindows();
 }
 
 TEST(OnboardingCameraPermissionVC, ShowsTheCameraIconAboveItsTexts) {

@@ -37,6 +37,8 @@ void QuizAlertViewController::loadView() {
     alertView->layer()->setCornerRadius(12);
     alertView->setClipsToBounds(true);
     iconImageView = make<ImageView>(imageNamed("alertIcon", bundle, Screen::main().scale()));
+    // The view spans the card's width at the picture's height: the picture keeps its shape.
+    iconImageView->setContentMode(ContentMode::scaleAspectFit);
     titleLabel = make<Label>();
     titleLabel->setFont(Font("SFProDisplay-Bold", 32));
     titleLabel->setTextColor(Color::black());

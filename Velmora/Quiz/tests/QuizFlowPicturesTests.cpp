@@ -92,6 +92,15 @@ TEST(QuizFlowPictures, GenerationFailureRetryStartAndTheQuestionToLeave) {
         host.navigation->presentedViewController());
     ASSERT_TRUE(alert);
     EXPECT_TRUE(alert->isQuit);
+    // The icon spans the card's width; its picture keeps its own shape, centred in that band.
+    const auto& icon = *alert->iconImageView;
+    ASSERT_TRUE(icon.image());
+    const Size picture = icon.image()->size();
+    const Rect drawn = icon.imageRect();
+    EXPECT_NEAR(drawn.size.width / drawn.size.height, picture.width / picture.height, 1e-6);
+    EXPECT_NEAR(drawn.origin.x + drawn.size.width / 2, icon.bounds().size.width / 2, 1e-6);
+    EXPECT_GE(drawn.origin.y, 0);
+    EXPECT_LE(drawn.origin.y + drawn.size.height, icon.bounds().size.height + 1e-6);
     testing::savePicture(*host.window, "quiz-quit-alert.png");
 }
 

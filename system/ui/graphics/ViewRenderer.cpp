@@ -278,42 +278,6 @@ void drawSublayers(const Layer& layer, DrawingContext& context) {
     }
 }
 
-Rect contentRect(ContentMode mode, Size bounds, Size content) {
-    const double w = bounds.width;
-    const double h = bounds.height;
-    double cw = content.width;
-    double ch = content.height;
-    if (cw <= 0 || ch <= 0) {
-        return Rect{{0, 0}, bounds};
-    }
-    switch (mode) {
-    case ContentMode::scaleToFill:
-    case ContentMode::redraw:
-        return Rect{{0, 0}, bounds};
-    case ContentMode::scaleAspectFit:
-    case ContentMode::scaleAspectFill: {
-        const double s = mode == ContentMode::scaleAspectFit ? std::min(w / cw, h / ch)
-                                                             : std::max(w / cw, h / ch);
-        cw *= s;
-        ch *= s;
-        return Rect{{(w - cw) / 2, (h - ch) / 2}, {cw, ch}};
-    }
-    default:
-        break;
-    }
-    const bool left = mode == ContentMode::left || mode == ContentMode::topLeft ||
-                      mode == ContentMode::bottomLeft;
-    const bool right = mode == ContentMode::right || mode == ContentMode::topRight ||
-                       mode == ContentMode::bottomRight;
-    const bool top =
-        mode == ContentMode::top || mode == ContentMode::topLeft || mode == ContentMode::topRight;
-    const bool bottom = mode == ContentMode::bottom || mode == ContentMode::bottomLeft ||
-                        mode == ContentMode::bottomRight;
-    const double x = left ? 0 : right ? w - cw : (w - cw) / 2;
-    const double y = top ? 0 : bottom ? h - ch : (h - ch) / 2;
-    return Rect{{x, y}, {cw, ch}};
-}
-
 // Applies an alignment and line-break mode to the runs that have no paragraph style.
 AttributedString withParagraphDefaults(AttributedString text, TextAlignment alignment,
                                        LineBreakMode mode) {
@@ -474,8 +438,7 @@ void drawPageControl(const PageControl& control, DrawingContext& context) {
 void drawContent(const View& view, DrawingContext& context) {
     if (const auto* imageView = dynamic_cast<const ImageView*>(&view)) {
         if (const auto image = imageView->displayedImage()) {
-            context.drawImage(*image,
-                              contentRect(view.contentMode(), view.bounds().size, image->size()));
+            context.drawImage(*image, imageView->imageRect());
         }
     } else if (const auto* label = dynamic_cast<const Label*>(&view)) {
         drawLabel(*label, context);
