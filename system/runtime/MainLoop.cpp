@@ -26,9 +26,12 @@ MainLoop::MainLoop(Time time)
 
 MainLoop::MainLoop(Time time, std::thread::id mainThread)
     : time_(time)
-    , mainThread_(mainThread) {}
+    , mainThread_(mainThread)
+    , address_(std::make_shared<MainLoopAddress>(*this)) {}
 
 MainLoop::~MainLoop() {
+    // First, so that no post through the address reaches the loop once it starts going.
+    address_->clear();
     // Waits for a post still inside the lock on another thread; queued jobs are dropped after.
     std::deque<Job> ready;
     std::map<std::pair<TimePoint, TimerId>, Job> timers;
@@ -66,6 +69,22 @@ void MainLoop::post(Job job) {
     std::lock_guard lock(mutex_);
     ready_.push_back(std::move(job));
     wake_.notify_one();
+}
+
+bool MainLoopAddress::post(Job job) {
+    std::lock_guard lock(mutex_);
+    if (!loop_) {
+        return false;
+    }
+    // Not virtual: a subclass's part may already be destroyed while the loop's own part still
+    // takes posts.
+    loop_->MainLoop::post(std::move(job));
+    return true;
+}
+
+void MainLoopAddress::clear() {
+    std::lock_guard lock(mutex_);
+    loop_ = nullptr;
 }
 
 MainLoop::TimerId MainLoop::postAfter(Duration delay, Job job) {

@@ -12,6 +12,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <source_location>
@@ -28,6 +29,29 @@ namespace sys {
 class WaitTimedOut : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+class MainLoop;
+
+/// Posts to one main loop for as long as that loop lives, from any thread: once the loop is
+/// destroyed, each post drops its job. For work on other threads that may report after the loop
+/// it reports to is gone (a test's loop, which ends with its test).
+class MainLoopAddress {
+public:
+    explicit MainLoopAddress(MainLoop& loop)
+        : loop_(&loop) {}
+    MainLoopAddress(const MainLoopAddress&) = delete;
+    MainLoopAddress& operator=(const MainLoopAddress&) = delete;
+
+    /// Queues `job` on the loop; false (the job destroyed unrun) once the loop is gone.
+    bool post(Job job);
+
+private:
+    friend class MainLoop;
+    void clear();
+
+    std::mutex mutex_;
+    MainLoop* loop_;
 };
 
 /// The main thread's loop: jobs posted now or after a delay, run one at a time on the main
@@ -59,6 +83,9 @@ public:
 
     /// Queues the job to run on the main thread; callable from any thread.
     void post(Job job) override;
+    /// This loop's address: posts through it reach this loop while it lives and are dropped
+    /// after, so it may be kept by what outlives the loop.
+    const std::shared_ptr<MainLoopAddress>& address() const noexcept { return address_; }
     /// Queues the job to run once `delay` has passed on this loop's clock; the answer cancels it.
     TimerId postAfter(Duration delay, Job job);
     /// Removes a job queued by `postAfter` that has not started; true when it was removed.
@@ -123,6 +150,7 @@ private:
     TimerId nextTimer_ = 1;
     TimePoint virtualNow_{};
     std::atomic<bool> stopRequested_{false};
+    const std::shared_ptr<MainLoopAddress> address_;
 };
 
 /// A main loop with a manual clock for tests. While it lives it is `MainLoop::current()`; the

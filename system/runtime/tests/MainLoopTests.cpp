@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -180,6 +181,44 @@ TEST(MainLoopTest, RunSurvivesTimersCancelledFromAnotherThreadWhileItWaits) {
     loop.run();
     other.join();
     EXPECT_EQ(loop.pending(), 0u);
+}
+
+TEST(MainLoopTest, AnAddressReachesItsLoopWhileItLivesAndDropsJobsAfter) {
+    auto loop = std::make_unique<sys::TestMainLoop>();
+    const std::shared_ptr<sys::MainLoopAddress> address = loop->address();
+    int ran = 0;
+    EXPECT_TRUE(address->post([&] { ++ran; }));
+    EXPECT_EQ(loop->runUntilIdle(), 1u);
+    EXPECT_EQ(ran, 1);
+
+    loop.reset();
+    const auto captured = std::make_shared<int>(0);
+    EXPECT_FALSE(address->post([&ran, captured] { ++ran; }));
+    EXPECT_EQ(captured.use_count(), 1) << "the dropped job is destroyed, not kept";
+    EXPECT_EQ(ran, 1);
+}
+
+// Posts through the address from another thread while the loop is destroyed: each post either
+// reaches the living loop or is dropped (AddressSanitizer reports a post that reaches the freed
+// loop).
+TEST(MainLoopTest, AnAddressPostedToWhileItsLoopIsDestroyedNeverReachesTheFreedLoop) {
+    for (int round = 0; round < 50; ++round) {
+        auto loop = std::make_unique<sys::TestMainLoop>();
+        std::atomic<int> posted{0};
+        std::thread poster([&posted, address = loop->address()] {
+            const auto giveUpAt = std::chrono::steady_clock::now() + 30s;
+            while (address->post([] {}) && std::chrono::steady_clock::now() < giveUpAt) {
+                ++posted;
+            }
+        });
+        const auto giveUpAt = std::chrono::steady_clock::now() + 30s;
+        while (posted.load() < 10 && std::chrono::steady_clock::now() < giveUpAt) {
+            std::this_thread::yield();
+        }
+        loop.reset();
+        poster.join();
+        ASSERT_GE(posted.load(), 10) << "the poster ran before the loop went";
+    }
 }
 
 TEST(MainLoopTest, RunUntilIdleOffTheMainThreadIsFatal) {

@@ -1,12 +1,15 @@
 // The engine side of a web view can go before the engine's signals do: at the process's exit
 // its destroy job is dropped. The signals that come after it must reach nothing (under the
-// sanitizers, a signal reaching the freed engine side stops the program).
+// sanitizers, a signal reaching the freed engine side stops the program). Likewise a web view
+// can outlive the loop it was made on: what it sends there after must reach nothing.
 #include "system/nettesting/LoopbackServer.hpp"
 #include "system/web/engine/EngineThread.hpp"
 #include "system/web/engine/EngineWebView.hpp"
 #include "system/web/tests/WebViewFixture.hpp"
 
 #include <atomic>
+#include <future>
+#include <memory>
 
 namespace sys::web::testing {
 namespace {
@@ -80,6 +83,30 @@ TEST(EngineLifetime, SignalsThatComeAfterTheEngineSideIsGoneReachNothing) {
     EXPECT_EQ(handler->messages.size(), heard) << "no message reaches the view after the release";
     EXPECT_LT(heard, 300u);
     link->close();
+}
+
+// A web view kept past its test's loop (as by a process-wide holder): the loads below answer
+// through the view's link, from the main thread and from the engine thread, after that loop is
+// freed. Under the sanitizers, an answer reaching the freed loop stops the program.
+TEST(EngineLifetime, AWebViewThatOutlivesItsLoopSendsNothingToIt) {
+    auto first = std::make_unique<sys::TestMainLoop>();
+    RecordingDelegate delegate;
+    const auto view =
+        sys::ui::make<WebView>(WebViewConfiguration{}, sys::ui::Rect{{0, 0}, {100, 100}});
+    view->setNavigationDelegate(&delegate);
+    first.reset();
+    sys::TestMainLoop next;
+
+    // Refused at once by the view, and failed on the engine thread (no such folder).
+    view->loadFileURL(*URL::fromString("https://example.com/"), URL::fileURLWithPath("/", true));
+    view->loadFileURL(URL::fileURLWithPath("/velmora-missing/page.html"),
+                      URL::fileURLWithPath("/velmora-missing/", true));
+    std::promise<void> ran;
+    detail::EngineThread::shared().post([&ran] { ran.set_value(); });
+    ASSERT_EQ(ran.get_future().wait_for(engineTimeout), std::future_status::ready)
+        << "the engine thread ran the loads";
+    sys::ui::testing::pump();
+    EXPECT_TRUE(delegate.failures.empty()) << "no answer went to the loop that came after";
 }
 
 } // namespace
