@@ -59,12 +59,22 @@ void View::layoutPendingSubviews(bool laidOut) {
     // The visit holds the subviews it is to reach, as a subview's layout may remove its siblings.
     std::vector<std::shared_ptr<View>> queue;
     queue.reserve(pendingLayout_.size());
-    for (View* subview : pendingLayout_) {
-        subview->layoutMark_ = LayoutMark::queued;
-        queue.push_back(subview->sharedAs<View>());
+    if (pendingLayout_.size() * 8 >= subviews_.size()) {
+        // Many of them: one walk of the subviews in order finds them sooner than a sort.
+        for (const auto& subview : subviews_) {
+            if (subview->layoutMark_ == LayoutMark::pending) {
+                subview->layoutMark_ = LayoutMark::queued;
+                queue.push_back(subview);
+            }
+        }
+    } else {
+        for (View* subview : pendingLayout_) {
+            subview->layoutMark_ = LayoutMark::queued;
+            queue.push_back(subview->sharedAs<View>());
+        }
+        std::sort(queue.begin(), queue.end(), before);
     }
     pendingLayout_.clear();
-    std::sort(queue.begin(), queue.end(), before);
     visitingAfterLayout_ = laidOut;
     for (std::size_t next = 0; next < queue.size(); ++next) {
         View& subview = *queue[next];
