@@ -222,6 +222,40 @@ TEST_F(WindowedTests, PassVisitsViewsNeedingLayoutInSubviewOrder) {
     EXPECT_EQ(log, (std::vector<std::string>{"root", "d", "e", "b"}));
 }
 
+TEST_F(WindowedTests, FewViewsNeedingLayoutAmongManyFollowEveryReorder) {
+    std::vector<std::string> log;
+    auto root = make<LoggingView>("root", log);
+    window->addSubview(root);
+    std::vector<std::shared_ptr<LoggingView>> views;
+    for (int i = 0; i < 40; ++i) {
+        views.push_back(make<LoggingView>(std::to_string(i), log));
+        root->addSubview(views.back());
+    }
+    loop.runUntilIdle();
+    const auto pass = [&](std::initializer_list<int> marked) {
+        log.clear();
+        for (int i : marked) {
+            views[static_cast<std::size_t>(i)]->setNeedsLayout();
+        }
+        root->layoutIfNeeded();
+        return log;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(pass({30, 5, 17}), (Names{"5", "17", "30"}));
+    root->bringSubviewToFront(views[5].get());
+    EXPECT_EQ(pass({30, 5, 17}), (Names{"17", "30", "5"}));
+    root->sendSubviewToBack(views[30].get());
+    EXPECT_EQ(pass({5, 17, 30}), (Names{"30", "17", "5"}));
+    root->insertSubview(views[17], 0);
+    EXPECT_EQ(pass({5, 17, 30}), (Names{"root", "17", "30", "5"}));
+    root->insertSubview(views[17], 39);
+    root->insertSubviewAbove(views[39], views[2].get());
+    EXPECT_EQ(pass({5, 17, 39, 3}), (Names{"root", "39", "3", "17", "5"}));
+    views[39]->setNeedsLayout();
+    views[39]->removeFromSuperview();
+    EXPECT_EQ(pass({5, 1}), (Names{"root", "1", "5"}));
+}
+
 TEST_F(WindowedTests, SubviewsAddedDuringTheirSuperviewsLayoutWaitForTheNextPass) {
     std::vector<std::string> log;
     auto root = make<LoggingView>("root", log);
