@@ -22,8 +22,8 @@ namespace {
 constexpr const char* problemCharacters = "0123456789xy+-=()/^<>.";
 
 /// The sizes in pixels the print is scaled to for the passes (the median mark's larger side):
-/// about the size of the text the engine's model learnt from, and either side of it.
-constexpr std::array printSizes{30, 24, 36};
+/// about the size of the text the engine's model learnt from, and steps either side of it.
+constexpr std::array printSizes{30, 24, 36, 27, 33};
 /// Print is enlarged by no more than this.
 constexpr double largestScale = 1.5;
 
