@@ -31,6 +31,7 @@
 #include <random>
 #include <regex>
 #include <sstream>
+#include <utility>
 
 namespace tools {
 namespace {
@@ -200,6 +201,16 @@ void save(sys::ui::View& view, const char* name) {
 }
 
 TEST_F(AppLaunchTest, APersonGoesThroughTheFirstLaunchThenTheProgramRelaunchesToTheMainScreen) {
+    // The app launches once per process, as on a phone, and keeps what that launch made for the
+    // rest of it: the platforms' shared instance runs its SDKs once and ignores later runs, the
+    // shared keychain store stays on the folder of the first launch, the main screen handed over
+    // stays the active one, and the web app client's start is the process's. A second launch in
+    // the same process (a repeat of this test) would not be a first launch, so it is not made.
+    static bool launched = false;
+    if (std::exchange(launched, true)) {
+        GTEST_SKIP() << "The app launches once per process and this process has launched it: "
+                        "run the first launch again in a new process.";
+    }
     sys::ui::PangoTextEngine::install();
     velmora::registerAppStoryboards();
     auto& camera = sys::privacy::CameraAuthorization::shared();
