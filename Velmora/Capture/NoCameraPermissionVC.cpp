@@ -49,8 +49,13 @@ void NoCameraPermissionVC::updateOverlay(CameraViewController& camera) {
         removeOverlay();
         return;
     }
-    if (overlaySlot()) {
-        return;
+    if (const auto& shown = overlaySlot()) {
+        const auto view = shown->viewIfLoaded();
+        if (view && view->superview() == camera.view()) {
+            return;
+        }
+        // The overlay of a capture screen that is gone (or another one): this screen gets its own.
+        removeOverlay();
     }
     auto overlay = sys::ui::make<NoCameraPermissionVC>();
     auto view = overlay->view();

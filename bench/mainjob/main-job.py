@@ -7,7 +7,7 @@ screenshots). The processor time is the app process's (all its threads) within t
     python3 bench/mainjob/main-job.py [--runs N] [photo ...]
 
 Recognition and answers hold the two services' computation and the app's requests; launch and
-rendering are the app's own. Prints the median of each stage per photo over the runs, and the
+rendering are the app's own. The staff menu's use, once after the photos, is left out. Prints the median of each stage per photo over the runs, and the
 machine's load average when the runs began."""
 import json
 import os
@@ -39,8 +39,11 @@ for _ in range(runs):
             totals[GROUPS[line["stage"]]] += line["seconds"]
             cpu[GROUPS[line["stage"]]] += line.get("cpu", 0.0)
     summary = next(line for line in lines if line["event"] == "summary")
-    # what the stages leave out of the app's run: the screenshots of the capture screen and card
-    totals["rendering"] += summary["seconds"] - sum(totals.values())
+    # what the stages leave out of the app's run: the screenshots of the capture screen and card;
+    # not the staff menu's use, which comes once after the photos and is no photo's work
+    staff = sum(line["seconds"] for line in lines
+                if line["event"] == "stage" and line["stage"] == "staff menu")
+    totals["rendering"] += summary["seconds"] - staff - sum(totals.values())
     per_run.append({stage: seconds / photos for stage, seconds in totals.items()})
     cpu_runs.append({stage: seconds / photos for stage, seconds in cpu.items()})
 

@@ -22,8 +22,7 @@ Object AnyResults::objectAt(std::size_t index) const {
                                 std::to_string(table_->size()));
     }
     if (!objects_) {
-        objects_ = std::make_shared<ObjectBlock>(
-            ObjectBlock{store_, table_, std::vector<ObjectState>(table_->size())});
+        objects_ = std::make_shared<ObjectBlock>(store_, table_);
     }
     return rows::storedObject(objects_, *schema_, index);
 }

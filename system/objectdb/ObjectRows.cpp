@@ -146,14 +146,14 @@ Object storedObject(const std::shared_ptr<Store>& store, const ObjectSchema& sch
 
 Object storedObject(const std::shared_ptr<ObjectBlock>& block, const ObjectSchema& schema,
                     std::size_t index) {
-    auto& state = block->states[index];
+    auto& state = block->state(index);
     if (!state.schema) {
         state.schema = &schema;
-        state.store = block->store.get();
-        state.row = block->table->rowNumber(index);
-        state.cachedRows = block->table.get();
+        state.store = &block->store();
+        state.row = block->table().rowNumber(index);
+        state.cachedRows = &block->table();
         state.cachedRow = index;
-        state.cachedVersion = block->store->version();
+        state.cachedVersion = block->store().version();
     }
     return Object(std::shared_ptr<ObjectState>(block, &state));
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace sys::objectdb {
@@ -31,14 +32,42 @@ struct ObjectState {
     std::uint64_t cachedVersion = 0;
 };
 
-// The states of the objects that one read of results hands out, made in one allocation as they
-// are asked for (state i for row i of the table), so that handing out an object allocates
-// nothing and counts one reference. The block keeps the store and the table its states point
+// The states of the objects that one read of results hands out, in one allocation left
+// unwritten until a state is asked for (state i for row i of the table), so that handing out an
+// object allocates nothing and counts one reference, and a read that hands out few objects does
+// not clear the room of all of them. The block keeps the store and the table its states point
 // into.
-struct ObjectBlock {
-    std::shared_ptr<Store> store;
-    std::shared_ptr<const RowTable> table;
-    std::vector<ObjectState> states; // a state without a schema is not handed out yet
+class ObjectBlock {
+public:
+    ObjectBlock(std::shared_ptr<Store> store, std::shared_ptr<const RowTable> table);
+    ~ObjectBlock();
+    ObjectBlock(const ObjectBlock&) = delete;
+    ObjectBlock& operator=(const ObjectBlock&) = delete;
+
+    Store& store() const { return *store_; }
+    const RowTable& table() const { return *table_; }
+    // State `index`, made empty when it is asked for the first time (its schema unset).
+    ObjectState& state(std::size_t index) {
+        if (!made_[index]) {
+            new (&slots_[index].state) ObjectState();
+            made_[index] = true;
+        }
+        return slots_[index].state;
+    }
+
+private:
+    // Room for one state, constructed only when asked for.
+    union Slot {
+        Slot() {}
+        ~Slot() {}
+        ObjectState state;
+    };
+
+    std::shared_ptr<Store> store_;
+    std::shared_ptr<const RowTable> table_;
+    std::size_t size_;
+    std::unique_ptr<Slot[]> slots_;
+    std::unique_ptr<bool[]> made_;
 };
 
 } // namespace sys::objectdb

@@ -15,6 +15,7 @@ bool ProcessTurn::take(Clock::time_point deadline) {
     Waiter waiter;
     waiter.thread = me;
     waiting_.push_back(&waiter);
+    Clock::duration pause = firstLook;
     for (;;) {
         if (waiter.granted) {
             return true; // the one before made this thread the holder and took it off the queue
@@ -24,32 +25,34 @@ bool ProcessTurn::take(Clock::time_point deadline) {
             hold(me, Clock::now());
             return true;
         }
-        if (Clock::now() >= deadline) {
+        const auto now = Clock::now();
+        if (now >= deadline) {
             leave(waiter);
             return false;
         }
-        waiter.wake.wait_until(guard, deadline);
+        if (waiting_.front() == &waiter) {
+            waiter.wake.wait_until(guard, std::min(deadline, now + pause));
+            pause = std::min(pause * 2, longestLook);
+        } else {
+            waiter.wake.wait_until(guard, deadline); // woken when it comes first
+        }
     }
 }
 
-// The first waiter is woken under the mutex: it cannot have left, and its wake-up gone with it,
+// A granted waiter is woken under the mutex: it cannot have left, and its wake-up gone with it,
 // before.
 void ProcessTurn::release() {
     const std::lock_guard guard(mutex_);
-    if (waiting_.empty()) {
+    const auto now = Clock::now();
+    if (waiting_.empty() || now - heldSince_ < slice_) {
+        // The holder may take the turn back; else the first waiter finds it free when it looks.
         held_ = false;
         return;
     }
     Waiter& first = *waiting_.front();
-    const auto now = Clock::now();
-    if (now - heldSince_ < slice_) {
-        // The holder may take the turn back before the first waiter does.
-        held_ = false;
-    } else {
-        leave(first);
-        first.granted = true;
-        hold(first.thread, now);
-    }
+    leave(first);
+    first.granted = true;
+    hold(first.thread, now);
     first.wake.notify_one();
 }
 
@@ -68,8 +71,13 @@ void ProcessTurn::hold(std::thread::id thread, Clock::time_point now) {
     }
 }
 
+// The waiter that comes first is woken to start looking at the turn.
 void ProcessTurn::leave(Waiter& waiter) {
+    const bool wasFirst = waiting_.front() == &waiter;
     waiting_.erase(std::find(waiting_.begin(), waiting_.end(), &waiter));
+    if (wasFirst && !waiting_.empty()) {
+        waiting_.front()->wake.notify_one();
+    }
 }
 
 } // namespace sys::objectdb

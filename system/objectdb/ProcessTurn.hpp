@@ -11,16 +11,20 @@ namespace sys::objectdb {
 
 // One thread at a time holds the turn. A thread that lets the turn go may take it back at once,
 // so that one that commits again and again keeps its connection's cache and its core warm, as a
-// process that takes the lock file back does. Others queue, oldest first, and sleep: the first
-// is woken at every release, to take the turn when its holder does not take it back. A holder that
-// has had the turn for `slice` while others wait hands it, at its next release, straight to the
-// first waiter: every waiter gets the turn within a slice and a transaction for each one ahead of
-// it.
+// process that takes the lock file back does. Others queue, oldest first, and sleep. A release
+// wakes no one: the first waiter looks at the turn again after a pause that starts at
+// `firstLook` and doubles up to `longestLook`, so it takes a turn its holder does not take back
+// within that pause, and a holder that commits again and again is not slowed by a wake-up at
+// every commit. A holder that has had the turn for `slice` while others wait hands it, at its
+// next release, straight to the first waiter and wakes it: every waiter gets the turn within a
+// slice and a transaction for each one ahead of it.
 class ProcessTurn {
 public:
     using Clock = std::chrono::steady_clock;
 
     static constexpr Clock::duration defaultSlice = std::chrono::milliseconds(5);
+    static constexpr Clock::duration firstLook = std::chrono::microseconds(50);
+    static constexpr Clock::duration longestLook = std::chrono::milliseconds(1);
 
     explicit ProcessTurn(Clock::duration slice = defaultSlice)
         : slice_(slice) {}

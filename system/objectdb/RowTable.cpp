@@ -19,17 +19,61 @@ RowTable::RowTable(const ObjectSchema& schema)
 
 void RowTable::clear() {
     rowNumbers_.clear();
-    cells_.clear();
-    texts_.clear();
+    texts_.clear(); // the cells are written over by the next rows
+}
+
+void RowTable::readCell(const Statement& statement, int column, Reading reading, std::string& texts,
+                        Cell& cell) {
+    auto* const handle = statement.handle();
+    switch (reading) {
+    case Reading::none:
+        break;
+    case Reading::text:
+        // A NULL text comes without a pointer; the size is asked after the text, as SQLite
+        // makes the text first.
+        if (const auto* text = sqlite3_column_text(handle, column)) {
+            cell.kind = Kind::text;
+            cell.bits = texts.size();
+            // SQLite's texts stay below 2 GB.
+            cell.length = static_cast<std::uint32_t>(sqlite3_column_bytes(handle, column));
+            texts.append(reinterpret_cast<const char*>(text), cell.length);
+        }
+        break;
+    case Reading::optionalInteger:
+        if (sqlite3_column_type(handle, column) == SQLITE_NULL) {
+            break;
+        }
+        [[fallthrough]];
+    case Reading::integer:
+        cell.kind = Kind::integer;
+        cell.bits = static_cast<std::uint64_t>(sqlite3_column_int64(handle, column));
+        break;
+    case Reading::optionalReal:
+        if (sqlite3_column_type(handle, column) == SQLITE_NULL) {
+            break;
+        }
+        [[fallthrough]];
+    case Reading::real:
+        cell.kind = Kind::real;
+        cell.bits = std::bit_cast<std::uint64_t>(sqlite3_column_double(handle, column));
+        break;
+    }
 }
 
 std::size_t RowTable::append(std::int64_t rowNumber, const Statement& statement, int firstColumn) {
     const std::size_t row = rowNumbers_.size();
     rowNumbers_.push_back(rowNumber);
+    if (cells_.size() < (row + 1) * width_) {
+        cells_.resize(std::max(2 * cells_.size(), (row + 1) * width_));
+    }
+    Cell* cell = cells_.data() + row * width_;
     int column = firstColumn;
     for (const Reading reading : readings_) {
-        cells_.push_back(reading == Reading::none ? Cell{}
-                                                  : readCell(statement, column++, reading, texts_));
+        *cell = Cell{};
+        if (reading != Reading::none) {
+            readCell(statement, column++, reading, texts_, *cell);
+        }
+        ++cell;
     }
     return row;
 }
@@ -69,7 +113,9 @@ Value RowTable::value(std::size_t row, std::size_t property) const {
 
 Value RowTable::read(const Statement& statement, int column, const PropertyInfo& property) {
     std::string texts;
-    return valueOf(readCell(statement, column, readingOf(property), texts), property, texts);
+    Cell cell;
+    readCell(statement, column, readingOf(property), texts, cell);
+    return valueOf(cell, property, texts);
 }
 
 RowTable::Reading RowTable::readingOf(const PropertyInfo& property) {
@@ -88,46 +134,6 @@ RowTable::Reading RowTable::readingOf(const PropertyInfo& property) {
         break;
     }
     return Reading::none;
-}
-
-RowTable::Cell RowTable::readCell(const Statement& statement, int column, Reading reading,
-                                  std::string& texts) {
-    auto* const handle = statement.handle();
-    Cell cell;
-    switch (reading) {
-    case Reading::none:
-        break;
-    case Reading::text:
-        // A NULL text comes without a pointer; the size is asked after the text, as SQLite
-        // makes the text first.
-        if (const auto* text = sqlite3_column_text(handle, column)) {
-            cell.kind = Kind::text;
-            cell.bits = texts.size();
-            // SQLite's texts stay below 2 GB.
-            cell.length = static_cast<std::uint32_t>(sqlite3_column_bytes(handle, column));
-            texts.append(reinterpret_cast<const char*>(text), cell.length);
-        }
-        break;
-    case Reading::optionalInteger:
-        if (sqlite3_column_type(handle, column) == SQLITE_NULL) {
-            break;
-        }
-        [[fallthrough]];
-    case Reading::integer:
-        cell.kind = Kind::integer;
-        cell.bits = static_cast<std::uint64_t>(sqlite3_column_int64(handle, column));
-        break;
-    case Reading::optionalReal:
-        if (sqlite3_column_type(handle, column) == SQLITE_NULL) {
-            break;
-        }
-        [[fallthrough]];
-    case Reading::real:
-        cell.kind = Kind::real;
-        cell.bits = std::bit_cast<std::uint64_t>(sqlite3_column_double(handle, column));
-        break;
-    }
-    return cell;
 }
 
 Value RowTable::valueOf(const Cell& cell, const PropertyInfo& property, const std::string& texts) {

@@ -73,8 +73,9 @@ private:
     // NULL (the other columns are NOT NULL).
     enum class Reading : std::uint8_t { none, text, integer, optionalInteger, real, optionalReal };
     static Reading readingOf(const PropertyInfo& property);
-    static Cell readCell(const Statement& statement, int column, Reading reading,
-                         std::string& texts);
+    // Reads a column into an empty cell.
+    static void readCell(const Statement& statement, int column, Reading reading,
+                         std::string& texts, Cell& cell);
     static Value valueOf(const Cell& cell, const PropertyInfo& property, const std::string& texts);
     const Cell& cell(std::size_t row, std::size_t property) const {
         return cells_[row * width_ + property];
@@ -105,7 +106,7 @@ private:
     std::size_t width_;             // cells per row: one per property
     std::vector<Reading> readings_; // by property
     std::vector<std::int64_t> rowNumbers_;
-    std::vector<Cell> cells_; // by row, then property
+    std::vector<Cell> cells_; // by row, then property; past size() rows, room for more
     std::string texts_;
 };
 

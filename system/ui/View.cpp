@@ -182,6 +182,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
         }
         index = std::min(index, subviews_.size());
         subviews_.insert(subviews_.begin() + static_cast<long>(index), keep);
+        renumberSubviews(std::min(index, oldIndex));
         setNeedsLayout();
         return;
     }
@@ -193,11 +194,14 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
         // Taken from its superview first, as removing it would.
         keep->leaveConstraintsAbove(*old);
         old->willRemoveSubview(keep.get());
-        std::erase(old->subviews_, keep);
+        keep->leavePendingLayout(*old);
+        old->subviews_.erase(old->subviews_.begin() + keep->indexInSuperview_);
+        old->renumberSubviews(keep->indexInSuperview_);
         old->setNeedsLayout();
     }
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<long>(index), keep);
+    renumberSubviews(index);
     keep->superview_ = sharedAs<View>();
     if (oldWindow != window_) {
         keep->moveToWindow(oldWindow, window_);
@@ -205,8 +209,11 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
     didAddSubview(keep.get());
     keep->didMoveToSuperview();
     keep->updateTraits();
+    keep->layoutMark_ = LayoutMark::none;
+    keep->joinedDuringLayout_ = false;
     if (keep->needsLayout_ || keep->subtreeNeedsLayout_) {
-        subtreeNeedsLayout_ = true;
+        enlistForLayout(*keep);
+        keep->joinedDuringLayout_ = visitingAfterLayout_;
     }
     setNeedsLayout();
     LayoutEngine::treeChanged(*keep);
@@ -232,6 +239,7 @@ void View::bringSubviewToFront(const View* view) {
                               [view](const auto& v) { return v.get() == view; });
     if (found != subviews_.end()) {
         std::rotate(found, found + 1, subviews_.end());
+        renumberSubviews(static_cast<std::size_t>(found - subviews_.begin()));
     }
 }
 
@@ -240,6 +248,7 @@ void View::sendSubviewToBack(const View* view) {
                               [view](const auto& v) { return v.get() == view; });
     if (found != subviews_.end()) {
         std::rotate(subviews_.begin(), found, found + 1);
+        renumberSubviews(0);
     }
 }
 
@@ -253,7 +262,9 @@ void View::removeFromSuperview() {
     parent->willRemoveSubview(this);
     willMoveToSuperview(nullptr);
     View* oldRoot = rootView();
-    std::erase(parent->subviews_, keep);
+    leavePendingLayout(*parent);
+    parent->subviews_.erase(parent->subviews_.begin() + indexInSuperview_);
+    parent->renumberSubviews(indexInSuperview_);
     superview_.reset();
     oldRoot->forgetCachedRoots();
     if (window_) {
@@ -464,32 +475,6 @@ void View::scheduleLayoutPass() {
 void View::layoutIfNeeded() {
     LayoutEngine::prepareLayout(*this);
     layoutSubtree();
-}
-
-void View::layoutSubtree() {
-    const bool laidOut = needsLayout_;
-    if (laidOut) {
-        performLayout();
-    }
-    if (!subtreeNeedsLayout_) {
-        return;
-    }
-    subtreeNeedsLayout_ = false;
-    if (laidOut) {
-        // Its own layout may have changed the subviews: the pass goes over those it had then.
-        const auto subviews = subviews_;
-        for (const auto& subview : subviews) {
-            subview->layoutSubtree();
-        }
-        return;
-    }
-    // Passing through on the way to a view below that needs layout.
-    for (std::size_t i = 0; i < subviews_.size(); ++i) {
-        if (subviews_[i]->needsLayout_ || subviews_[i]->subtreeNeedsLayout_) {
-            const std::shared_ptr<View> subview = subviews_[i];
-            subview->layoutSubtree();
-        }
-    }
 }
 
 void View::performLayout() {

@@ -257,6 +257,16 @@ private:
     // Before this view leaves `parent`: drops the constraints above that name its subtree.
     void leaveConstraintsAbove(View& parent);
     void markAncestorsForLayout();
+    // Records `subview`, which needs layout or has a view below that does, for this view's next
+    // visit of its subviews.
+    void enlistForLayout(View& subview);
+    // Before this view leaves its superview `parent`: out of the parent's record.
+    void leavePendingLayout(View& parent);
+    // Visits the recorded subviews in their order; `laidOut` says this view has just been laid
+    // out, and subviews that join it meanwhile then wait for the next pass.
+    void layoutPendingSubviews(bool laidOut);
+    // Gives the subviews from `first` on their positions.
+    void renumberSubviews(std::size_t first);
     View* cachedRoot() const;
     // Called on a root whose tree changed: every cached answer naming it is out of date.
     void forgetCachedRoots();
@@ -284,6 +294,23 @@ private:
     bool needsLayout_ = true;
     // Set on every view above one that needs layout, so a layout pass visits only those paths.
     bool subtreeNeedsLayout_ = false;
+    // Where the superview keeps this view for its next visit of the subviews that need layout.
+    enum class LayoutMark : std::uint8_t {
+        none,
+        pending, // in its `pendingLayout_`, at `pendingSlot_`
+        queued,  // in the list of its visit under way
+    };
+    LayoutMark layoutMark_ = LayoutMark::none;
+    // Joined the superview while it visited its subviews after its own layout.
+    bool joinedDuringLayout_ = false;
+    // The view is visiting its subviews after its own layout.
+    bool visitingAfterLayout_ = false;
+    std::uint32_t pendingSlot_ = 0;
+    // Position in the superview's `subviews_`.
+    std::uint32_t indexInSuperview_ = 0;
+    // Subviews that need layout or have a view below that does, in the order they were marked:
+    // a pass visits these alone, so its cost follows the views that changed.
+    std::vector<View*> pendingLayout_;
     // The root found last, valid while that view is still a root with the same `rootStamp_`:
     // a root takes a new stamp when it joins a tree or a subtree leaves it.
     mutable std::weak_ptr<View> cachedRoot_;

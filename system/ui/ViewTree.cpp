@@ -92,11 +92,4 @@ bool View::isDescendant(const View* ancestor) const {
     return false;
 }
 
-void View::markAncestorsForLayout() {
-    for (auto parent = superview_.lock(); parent && !parent->subtreeNeedsLayout_;
-         parent = parent->superview_.lock()) {
-        parent->subtreeNeedsLayout_ = true;
-    }
-}
-
 } // namespace sys::ui

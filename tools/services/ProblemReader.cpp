@@ -18,12 +18,15 @@
 namespace tools {
 namespace {
 
-/// What printed school problems are made of; other shapes the engine would guess at.
-constexpr const char* problemCharacters = "0123456789xy+-=()/^<>.";
+/// What printed school problems are made of, and "z": a "z" the engine could not read as itself
+/// it would read as the "2" it looks like, and solve a different problem; read as "z", it shows
+/// none. Other shapes the engine would guess at. (Every other letter let in cost more right
+/// readings, of digits taken for letters, than it saved.)
+constexpr const char* problemCharacters = "0123456789xyz+-=()/^<>.";
 
 /// The sizes in pixels the print is scaled to for the passes (the median mark's larger side):
-/// about the size of the text the engine's model learnt from, and either side of it.
-constexpr std::array printSizes{30, 24, 36};
+/// about the size of the text the engine's model learnt from, and steps either side of it.
+constexpr std::array printSizes{30, 24, 36, 27, 33};
 /// Print is enlarged by no more than this.
 constexpr double largestScale = 1.5;
 

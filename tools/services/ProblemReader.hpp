@@ -1,6 +1,6 @@
 // Reads the text of a printed problem from a photo with the Tesseract OCR engine (English
-// model, LSTM), limited to the characters school problems print. The page is read in three
-// passes, its print scaled to three sizes around the one the engine reads best (small print is
+// model, LSTM), limited to the characters school problems print. The page is read in five
+// passes, its print scaled to five sizes around the one the engine reads best (small print is
 // enlarged, large print shrunk; the engine's errors differ with the size it sees), so that each
 // reading can be checked against the others.
 #pragma once

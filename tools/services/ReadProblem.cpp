@@ -8,8 +8,9 @@
 namespace tools {
 namespace {
 
-/// A problem is shown when this many passes read it alike.
-constexpr int agreeingPasses = 2;
+/// A problem is shown when this many complete passes read it alike, and more of them than read
+/// anything else (another problem, or text that is no problem).
+constexpr int agreeingPasses = 3;
 
 /// Reads one line of a printed problem by its grammar: sides of terms joined by "+", "-", "*"
 /// and "/", one relation ("=", "<", ">", "<=", ">="), or none in arithmetic without letters; a term
@@ -173,17 +174,18 @@ bool plausibleProblem(std::string_view text) {
 } // namespace
 
 RecognisedProblem problemOfReading(const ProblemReader::Reading& reading) {
+    // Each complete pass's problem; empty where its text reads as none, which counts against
+    // every problem the others read.
     std::vector<RecognisedProblem> problems;
     for (const auto& text : reading.completePasses) {
-        if (plausibleProblem(text)) {
-            problems.push_back(latexFromText(text));
-        }
+        problems.push_back(plausibleProblem(text) ? latexFromText(text) : RecognisedProblem{});
     }
     for (const auto& problem : problems) {
         const auto alike = std::count_if(problems.begin(), problems.end(), [&](const auto& other) {
             return other.latex == problem.latex;
         });
-        if (!problem.latex.empty() && alike >= agreeingPasses) {
+        const auto otherwise = static_cast<std::ptrdiff_t>(problems.size()) - alike;
+        if (!problem.latex.empty() && alike >= agreeingPasses && alike > otherwise) {
             return problem;
         }
     }

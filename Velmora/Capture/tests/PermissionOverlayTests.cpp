@@ -41,6 +41,22 @@ TEST_F(CaptureScreenTest, PermissionOverlayMatrix) {
     }
 }
 
+// The overlay of a capture screen that went without taking it away does not stand in for the
+// overlay of the next capture screen.
+TEST_F(CaptureScreenTest, ANewCaptureScreenGetsItsOwnOverlay) {
+    CameraAccess::shared().setStatus(Status::denied);
+    show();
+    const auto left = NoCameraPermissionVC::overlay();
+    ASSERT_TRUE(left);
+    show();
+    const auto overlay = NoCameraPermissionVC::overlay();
+    ASSERT_TRUE(overlay);
+    EXPECT_NE(overlay, left);
+    EXPECT_EQ(camera->camearNoPermissionView.lock(), overlay->view());
+    EXPECT_EQ(overlay->view()->superview(), camera->view());
+    EXPECT_FALSE(left->view()->superview()) << "the left overlay is taken away";
+}
+
 TEST_F(CaptureScreenTest, OverlayButtonAsksOnceThenOpensTheSettings) {
     CameraAccess::shared().setStatus(Status::notDetermined);
     CameraAccess::shared().setAnswer(Status::authorized);

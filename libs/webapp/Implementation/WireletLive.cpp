@@ -170,8 +170,13 @@ Wirelet liveWirelet(Wirelet::Configuration configuration, vesko::VeskoWitness ve
         Host{std::move(configuration), std::move(vesko), std::move(lurkwell), std::move(secretMenu),
              std::move(parts), std::move(holder), std::move(bridge), std::move(core)});
 
-    setPresentWebAppHook(
-        [holder = host->holder] { sys::spawn(sys::globalQueue(), presentFromHook(holder)); });
+    // The hook is the process's and outlives this client: it keeps the holder weakly, so that
+    // the client's web app view and its web view go with the client.
+    setPresentWebAppHook([weak = std::weak_ptr<ViewControllerHolder>(host->holder)] {
+        if (auto holder = weak.lock()) {
+            sys::spawn(sys::globalQueue(), presentFromHook(std::move(holder)));
+        }
+    });
 
     const std::shared_ptr<const Host> shared = host;
     return Wirelet{

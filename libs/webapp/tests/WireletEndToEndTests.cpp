@@ -138,6 +138,13 @@ TEST_F(WireletEndToEndTest, TheFixtureWebAppStartsCallsTheModulesAndAnswersTrigg
     wirelet.evaluateTrigger("unknown", WireletNavigation::modal(), record());
     ASSERT_TRUE(pumpUntil([&] { return completions.size() == 2; }, 60s));
     EXPECT_EQ(completions, (std::vector<bool>{false, true}));
+
+    // The client gone, its web app view and web view go with it: a web view left behind would
+    // post the engine's messages to this test's main loop after the loop has ended.
+    const std::weak_ptr<sys::web::WebView> webView = screen()->webView();
+    wirelet = Wirelet{};
+    holder.reset();
+    EXPECT_TRUE(pumpUntil([&] { return webView.expired(); }, 10s));
 }
 
 } // namespace

@@ -69,6 +69,36 @@ TEST(ProcessTurn, AWaiterGetsTheTurnFromAThreadThatKeepsTakingItBack) {
     EXPECT_TRUE(waiter.get());
 }
 
+// A release inside the holder's slice wakes no one, yet a waiter finds the turn its holder let go
+// for good within a pause, not at its deadline or the slice's end; the waiters behind it follow.
+TEST(ProcessTurn, WaitersTakeATurnThatItsHolderDoesNotTakeBack) {
+    ProcessTurn turn(1h);
+    ASSERT_TRUE(turn.take(Clock::now() + 1s));
+    constexpr int waiters = 3;
+    std::atomic<int> started{0};
+    std::vector<std::future<bool>> waiting;
+    for (int w = 0; w < waiters; ++w) {
+        waiting.push_back(std::async(std::launch::async, [&] {
+            ++started;
+            const bool took = turn.take(Clock::now() + 30s);
+            if (took) {
+                turn.release();
+            }
+            return took;
+        }));
+    }
+    const auto giveUp = Clock::now() + 10s;
+    while (started < waiters && Clock::now() < giveUp) {
+        std::this_thread::yield();
+    }
+    const auto released = Clock::now();
+    turn.release();
+    for (auto& waiter : waiting) {
+        EXPECT_TRUE(waiter.get());
+    }
+    EXPECT_LT(Clock::now() - released, 10s);
+}
+
 // A waiter that gives up at its deadline leaves the queue: the holder keeps the turn, and the
 // waiters behind it get it when the holder lets it go.
 TEST(ProcessTurn, AWaiterThatGivesUpLeavesTheQueueToTheNext) {

@@ -30,7 +30,7 @@ std::string Conflict::message() const {
 
 namespace {
 
-constexpr std::size_t noUse = SIZE_MAX;
+constexpr std::uint32_t noUse = UINT32_MAX;
 
 void writeToStandardError(const Conflict& conflict) {
     std::cerr << conflict.message() << std::endl;
@@ -103,7 +103,7 @@ private:
     // memory in order, and where each one is.
     std::vector<VariableUse> variables_;
     detail::HandleIndex variableIndex_{this};
-    std::vector<std::size_t> useOfSymbol_; // by symbol: the index in `variables_` of its variable
+    std::vector<std::uint32_t> useOfSymbol_; // by symbol: the index in `variables_` of its variable
     std::unordered_map<const void*, Edit> edits_;
 };
 
@@ -314,7 +314,7 @@ void Solver::Implementation::updateVariables(const std::function<void(const Vari
 }
 
 Symbol Solver::Implementation::symbolFor(const Variable& variable) {
-    std::size_t index = variableIndex_.find(variable.id(), variable.holderSlot());
+    const std::uint32_t index = variableIndex_.find(variable.id(), variable.holderSlot());
     VariableUse& use = variables_[index];
     if (use.symbol == noSymbol) {
         use.symbol = tableau_.newSymbol(SymbolKind::external);

@@ -6,21 +6,36 @@
 
 namespace sys::ui::layout::detail {
 
+const std::vector<SymbolicWeight::Level>& SymbolicWeight::levels() const {
+    static const std::vector<Level> none;
+    return levels_ ? *levels_ : none;
+}
+
 void SymbolicWeight::add(double priority, double value) {
-    auto it = std::find_if(levels_.begin(), levels_.end(),
+    if (!levels_) {
+        if (nearZero(value)) {
+            return;
+        }
+        levels_ = std::make_unique<std::vector<Level>>();
+    }
+    auto& levels = *levels_;
+    auto it = std::find_if(levels.begin(), levels.end(),
                            [&](const Level& level) { return level.priority <= priority; });
-    if (it != levels_.end() && it->priority == priority) {
+    if (it != levels.end() && it->priority == priority) {
         it->value += value;
         if (nearZero(it->value)) {
-            levels_.erase(it);
+            levels.erase(it);
         }
     } else if (!nearZero(value)) {
-        levels_.insert(it, Level{priority, value});
+        levels.insert(it, Level{priority, value});
+    }
+    if (levels.empty()) {
+        levels_.reset();
     }
 }
 
 void SymbolicWeight::addScaled(const SymbolicWeight& other, double factor) {
-    for (const auto& level : other.levels_) {
+    for (const auto& level : other.levels()) {
         add(level.priority, factor * level.value);
     }
 }
@@ -28,13 +43,15 @@ void SymbolicWeight::addScaled(const SymbolicWeight& other, double factor) {
 int SymbolicWeight::compareRatios(const SymbolicWeight& a, double aDivisor, const SymbolicWeight& b,
                                   double bDivisor) {
     // a/ad - b/bd has the sign of a·bd - b·ad; walk both level lists from the top priority.
-    auto ai = a.levels_.begin();
-    auto bi = b.levels_.begin();
-    while (ai != a.levels_.end() || bi != b.levels_.end()) {
+    const auto& aLevels = a.levels();
+    const auto& bLevels = b.levels();
+    auto ai = aLevels.begin();
+    auto bi = bLevels.begin();
+    while (ai != aLevels.end() || bi != bLevels.end()) {
         double difference = 0.0;
-        if (bi == b.levels_.end() || (ai != a.levels_.end() && ai->priority > bi->priority)) {
+        if (bi == bLevels.end() || (ai != aLevels.end() && ai->priority > bi->priority)) {
             difference = ai++->value * bDivisor;
-        } else if (ai == a.levels_.end() || bi->priority > ai->priority) {
+        } else if (ai == aLevels.end() || bi->priority > ai->priority) {
             difference = -bi++->value * aDivisor;
         } else {
             difference = ai++->value * bDivisor - bi++->value * aDivisor;

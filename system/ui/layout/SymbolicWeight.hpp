@@ -1,22 +1,25 @@
 // A coefficient of the solver's objective: one number per constraint priority, compared
 // priority by priority from the highest down (the symbolic weights of the Cassowary method).
+// The tableau keeps one for every symbol and most are zero, so a zero weight takes one pointer
+// and no heap.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 namespace sys::ui::layout::detail {
 
 class SymbolicWeight {
 public:
-    bool isZero() const { return levels_.empty(); }
+    bool isZero() const { return !levels_ || levels_->empty(); }
     /// Whether the highest priority with a non-zero part is negative.
-    bool isNegative() const { return !levels_.empty() && levels_.front().value < 0.0; }
+    bool isNegative() const { return !isZero() && levels_->front().value < 0.0; }
 
     /// Adds `value` at `priority`.
     void add(double priority, double value);
     /// `this += factor·other`.
     void addScaled(const SymbolicWeight& other, double factor);
-    void clear() { levels_.clear(); }
+    void clear() { levels_.reset(); }
 
     /// The sign of `a / aDivisor - b / bDivisor`, for positive divisors.
     static int compareRatios(const SymbolicWeight& a, double aDivisor, const SymbolicWeight& b,
@@ -27,7 +30,10 @@ private:
         double priority;
         double value;
     };
-    std::vector<Level> levels_; // highest priority first, no value near zero
+    const std::vector<Level>& levels() const;
+
+    // Highest priority first, no value near zero; none while the weight is zero.
+    std::unique_ptr<std::vector<Level>> levels_;
 };
 
 } // namespace sys::ui::layout::detail

@@ -9,33 +9,25 @@ Symbol Tableau::newSymbol(SymbolKind kind) {
     if (!freeSymbols_.empty()) {
         Symbol symbol = freeSymbols_.back();
         freeSymbols_.pop_back();
-        kinds_[symbol] = kind;
+        symbols_[symbol].kind = kind;
         externals_ += kind == SymbolKind::external;
-        usersUnknown_[symbol] = 0;
+        symbols_[symbol].usersUnknown = 0;
         touch(symbol);
         return symbol;
     }
-    auto symbol = static_cast<Symbol>(kinds_.size());
-    kinds_.push_back(kind);
-    basic_.push_back(0);
+    auto symbol = static_cast<Symbol>(symbols_.size());
+    symbols_.push_back(SymbolState{.kind = kind});
     rows_.emplace_back();
     columns_.emplace_back();
     definitionUsers_.emplace_back();
     objective_.emplace_back();
-    isCandidate_.push_back(0);
-    valueEpoch_.push_back(0);
-    values_.push_back(0.0);
-    scratch_.push_back(0.0);
-    visited_.push_back(0);
-    isTouched_.push_back(0);
-    usersUnknown_.push_back(0);
     externals_ += kind == SymbolKind::external;
     touch(symbol);
     return symbol;
 }
 
 void Tableau::releaseSymbol(Symbol symbol) {
-    externals_ -= kinds_[symbol] == SymbolKind::external;
+    externals_ -= symbols_[symbol].kind == SymbolKind::external;
     objective_[symbol].clear();
     columns_[symbol].clear();
     definitionUsers_[symbol].clear();
@@ -43,7 +35,7 @@ void Tableau::releaseSymbol(Symbol symbol) {
 }
 
 double Tableau::value(Symbol symbol) const {
-    if (!basic_[symbol]) {
+    if (!symbols_[symbol].basic) {
         return 0.0;
     }
     if (isRestricted(symbol)) {
@@ -55,7 +47,7 @@ double Tableau::value(Symbol symbol) const {
     pending.assign(1, symbol);
     while (!pending.empty()) {
         Symbol top = pending.back();
-        if (valueEpoch_[top] == epoch_) {
+        if (symbols_[top].valueEpoch == epoch_) {
             pending.pop_back();
             continue;
         }
@@ -63,30 +55,30 @@ double Tableau::value(Symbol symbol) const {
         double sum = rows_[top].constant;
         for (const auto& entry : rows_[top].entries) {
             Symbol used = entry.symbol;
-            usersUnknown_[used] = 0; // `top` is about to be known
-            if (!basic_[used]) {
+            symbols_[used].usersUnknown = 0; // `top` is about to be known
+            if (!symbols_[used].basic) {
                 continue;
             }
             if (isRestricted(used)) {
                 sum += entry.coefficient * rows_[used].constant;
-            } else if (valueEpoch_[used] == epoch_) {
-                sum += entry.coefficient * values_[used];
+            } else if (symbols_[used].valueEpoch == epoch_) {
+                sum += entry.coefficient * symbols_[used].value;
             } else {
                 ready = false;
                 pending.push_back(used);
             }
         }
         if (ready) {
-            values_[top] = sum;
-            valueEpoch_[top] = epoch_;
+            symbols_[top].value = sum;
+            symbols_[top].valueEpoch = epoch_;
             pending.pop_back();
         }
     }
-    return values_[symbol];
+    return symbols_[symbol].value;
 }
 
 void Tableau::addToObjective(Symbol symbol, double priority, double weight) {
-    if (basic_[symbol]) {
+    if (symbols_[symbol].basic) {
         for (const auto& entry : rows_[symbol].entries) {
             objective_[entry.symbol].add(priority, weight * entry.coefficient);
             markCandidate(entry.symbol);
@@ -101,7 +93,7 @@ bool Tableau::add(Row row, Symbol marker, Symbol other, std::vector<Symbol>& blo
     // A variable no definition mentions yet takes the row as its definition, as it stands.
     for (const auto& entry : row.entries) {
         Symbol symbol = entry.symbol;
-        if (kinds_[symbol] == SymbolKind::external && !basic_[symbol] &&
+        if (symbols_[symbol].kind == SymbolKind::external && !symbols_[symbol].basic &&
             definitionUsers_[symbol].empty()) {
             row.solveFor(symbol);
             define(symbol, std::move(row));
@@ -112,7 +104,7 @@ bool Tableau::add(Row row, Symbol marker, Symbol other, std::vector<Symbol>& blo
     // Otherwise a variable left in the expanded row takes it: the row mentions no basic
     // symbol, so no definition can come to depend on itself.
     for (const auto& entry : expanded.entries) {
-        if (kinds_[entry.symbol] == SymbolKind::external) {
+        if (symbols_[entry.symbol].kind == SymbolKind::external) {
             Symbol symbol = entry.symbol;
             expanded.solveFor(symbol);
             define(symbol, std::move(expanded));
@@ -124,8 +116,9 @@ bool Tableau::add(Row row, Symbol marker, Symbol other, std::vector<Symbol>& blo
     }
     Symbol subject = chooseSubject(expanded, marker, other);
     bool onlyDummies =
-        std::all_of(expanded.entries.begin(), expanded.entries.end(),
-                    [&](const Entry& entry) { return kinds_[entry.symbol] == SymbolKind::dummy; });
+        std::all_of(expanded.entries.begin(), expanded.entries.end(), [&](const Entry& entry) {
+            return symbols_[entry.symbol].kind == SymbolKind::dummy;
+        });
     if (subject == noSymbol && onlyDummies) {
         // Required equalities alone decide this row: it is redundant when it holds already.
         if (!nearZero(expanded.constant)) {
@@ -151,13 +144,20 @@ Row Tableau::expand(const Row& row) {
     std::vector<Symbol> order; // post-order: a variable after those it mentions
     std::vector<std::pair<Symbol, std::size_t>> path;
     visitMark_ += 2;
-    const std::uint64_t mark = visitMark_;
+    if (visitMark_ < 2) {
+        // The marks wrapped around: none may match one left from before.
+        for (SymbolState& state : symbols_) {
+            state.visited = 0;
+        }
+        visitMark_ = 2;
+    }
+    const std::uint32_t mark = visitMark_;
     for (const auto& start : row.entries) {
-        if (kinds_[start.symbol] != SymbolKind::external || !basic_[start.symbol] ||
-            visited_[start.symbol] == mark) {
+        if (symbols_[start.symbol].kind != SymbolKind::external || !symbols_[start.symbol].basic ||
+            symbols_[start.symbol].visited == mark) {
             continue;
         }
-        visited_[start.symbol] = mark;
+        symbols_[start.symbol].visited = mark;
         path.emplace_back(start.symbol, 0);
         while (!path.empty()) {
             auto& [symbol, next] = path.back();
@@ -168,8 +168,9 @@ Row Tableau::expand(const Row& row) {
                 continue;
             }
             Symbol used = entries[next++].symbol;
-            if (kinds_[used] == SymbolKind::external && basic_[used] && visited_[used] != mark) {
-                visited_[used] = mark;
+            if (symbols_[used].kind == SymbolKind::external && symbols_[used].basic &&
+                symbols_[used].visited != mark) {
+                symbols_[used].visited = mark;
                 path.emplace_back(used, 0);
             }
         }
@@ -177,11 +178,11 @@ Row Tableau::expand(const Row& row) {
 
     std::vector<Symbol> touched;
     auto accumulate = [&](Symbol symbol, double coefficient) {
-        if (visited_[symbol] != mark + 1) {
-            visited_[symbol] = mark + 1;
+        if (symbols_[symbol].visited != mark + 1) {
+            symbols_[symbol].visited = mark + 1;
             touched.push_back(symbol);
         }
-        scratch_[symbol] += coefficient;
+        symbols_[symbol].scratch += coefficient;
     };
     Row result;
     result.constant = row.constant;
@@ -189,8 +190,8 @@ Row Tableau::expand(const Row& row) {
         accumulate(entry.symbol, entry.coefficient);
     }
     auto replace = [&](Symbol basic) {
-        double coefficient = scratch_[basic];
-        scratch_[basic] = 0.0;
+        double coefficient = symbols_[basic].scratch;
+        symbols_[basic].scratch = 0.0;
         if (coefficient == 0.0) {
             return;
         }
@@ -204,16 +205,16 @@ Row Tableau::expand(const Row& row) {
     }
     // Restricted rows mention non-basic symbols only, so one pass replaces them.
     for (std::size_t i = 0, count = touched.size(); i < count; ++i) {
-        if (basic_[touched[i]] && isRestricted(touched[i])) {
+        if (symbols_[touched[i]].basic && isRestricted(touched[i])) {
             replace(touched[i]);
         }
     }
     result.entries.reserve(touched.size());
     for (Symbol symbol : touched) {
-        if (!basic_[symbol] && !nearZero(scratch_[symbol])) {
-            result.entries.push_back(Entry{symbol, scratch_[symbol]});
+        if (!symbols_[symbol].basic && !nearZero(symbols_[symbol].scratch)) {
+            result.entries.push_back(Entry{symbol, symbols_[symbol].scratch});
         }
-        scratch_[symbol] = 0.0;
+        symbols_[symbol].scratch = 0.0;
     }
     std::sort(result.entries.begin(), result.entries.end(),
               [](const Entry& a, const Entry& b) { return a.symbol < b.symbol; });
@@ -257,7 +258,7 @@ bool Tableau::addArtificialRow(const Row& row, std::vector<Symbol>& blocking) {
     install(artificial, row);
     optimize(&objective);
     bool satisfied = nearZero(objective.constant);
-    if (basic_[artificial]) {
+    if (symbols_[artificial].basic) {
         Row remaining = uninstall(artificial);
         if (satisfied) {
             // The artificial variable sits at zero in the basis: swap it for any restricted
@@ -285,7 +286,7 @@ bool Tableau::addArtificialRow(const Row& row, std::vector<Symbol>& blocking) {
 }
 
 void Tableau::eliminate(Symbol symbol) {
-    if (basic_[symbol]) {
+    if (symbols_[symbol].basic) {
         Row row = isRestricted(symbol) ? uninstall(symbol) : undefine(symbol);
         substituteIntoDefinitions(symbol, row);
         return;
@@ -336,7 +337,7 @@ bool Tableau::shiftConstant(Symbol marker, double markerCoefficient, Symbol othe
     // one: old = new + shift, where the symbol's coefficient times the shift is the change.
     Symbol renamed = marker;
     double shift = constantDelta / markerCoefficient;
-    if (!basic_[marker] && other != noSymbol && basic_[other]) {
+    if (!symbols_[marker].basic && other != noSymbol && symbols_[other].basic) {
         renamed = other;
         shift = constantDelta / otherCoefficient;
     }
@@ -348,11 +349,11 @@ bool Tableau::shiftConstant(Symbol marker, double markerCoefficient, Symbol othe
             infeasible_.push_back(basic);
         }
         // A basic dummy's row holds only dummies: nothing can bring it back to zero.
-        if (kinds_[basic] == SymbolKind::dummy && !nearZero(rows_[basic].constant)) {
+        if (symbols_[basic].kind == SymbolKind::dummy && !nearZero(rows_[basic].constant)) {
             pinnedHold = false;
         }
     };
-    if (basic_[renamed]) {
+    if (symbols_[renamed].basic) {
         move(renamed, -shift);
     } else {
         columns_[renamed].forEach(
@@ -374,7 +375,8 @@ bool Tableau::dualOptimize() {
         std::size_t kept = 0;
         Symbol leaving = noSymbol;
         for (Symbol symbol : infeasible_) {
-            if (basic_[symbol] && isRestricted(symbol) && rows_[symbol].constant < -epsilon) {
+            if (symbols_[symbol].basic && isRestricted(symbol) &&
+                rows_[symbol].constant < -epsilon) {
                 infeasible_[kept++] = symbol;
                 leaving = std::min(leaving, symbol);
             }
@@ -407,7 +409,7 @@ bool Tableau::dualOptimize() {
         pivot(leaving, entering);
     }
     feasible = feasible && std::none_of(infeasible_.begin(), infeasible_.end(), [&](Symbol s) {
-                   return basic_[s] && isRestricted(s) && rows_[s].constant < -epsilon;
+                   return symbols_[s].basic && isRestricted(s) && rows_[s].constant < -epsilon;
                });
     infeasible_.clear();
     return feasible;
@@ -418,14 +420,14 @@ void Tableau::define(Symbol variable, Row row) {
         definitionUsers_[entry.symbol].insert(variable);
     }
     rows_[variable] = std::move(row);
-    basic_[variable] = 1;
+    symbols_[variable].basic = 1;
     touch(variable);
 }
 
 Row Tableau::undefine(Symbol variable) {
     Row row = std::move(rows_[variable]);
     rows_[variable] = Row{};
-    basic_[variable] = 0;
+    symbols_[variable].basic = 0;
     touch(variable);
     for (const auto& entry : row.entries) {
         definitionUsers_[entry.symbol].erase(variable);
@@ -445,8 +447,8 @@ void Tableau::substituteIntoDefinitions(Symbol symbol, const Row& row) {
 }
 
 void Tableau::markCandidate(Symbol symbol) {
-    if (!isCandidate_[symbol]) {
-        isCandidate_[symbol] = 1;
+    if (!symbols_[symbol].candidate) {
+        symbols_[symbol].candidate = 1;
         candidates_.push_back(symbol);
     }
 }
@@ -460,14 +462,14 @@ void Tableau::install(Symbol basic, Row row) {
         infeasible_.push_back(basic);
     }
     rows_[basic] = std::move(row);
-    basic_[basic] = 1;
+    symbols_[basic].basic = 1;
     touch(basic);
 }
 
 Row Tableau::uninstall(Symbol basic) {
     Row row = std::move(rows_[basic]);
     rows_[basic] = Row{};
-    basic_[basic] = 0;
+    symbols_[basic].basic = 0;
     touch(basic);
     for (const auto& entry : row.entries) {
         columns_[entry.symbol].erase(basic);
@@ -540,11 +542,11 @@ Symbol Tableau::enteringSymbol(const Row* artificial) {
     Symbol entering = noSymbol;
     std::size_t kept = 0;
     for (Symbol symbol : candidates_) {
-        if (!basic_[symbol] && canEnter(symbol) && objective_[symbol].isNegative()) {
+        if (!symbols_[symbol].basic && canEnter(symbol) && objective_[symbol].isNegative()) {
             candidates_[kept++] = symbol;
             entering = std::min(entering, symbol);
         } else {
-            isCandidate_[symbol] = 0;
+            symbols_[symbol].candidate = 0;
         }
     }
     candidates_.resize(kept);
@@ -579,7 +581,7 @@ Symbol Tableau::eliminationRow(Symbol symbol) const {
     // where nothing holds it at zero.
     Symbol pinned = noSymbol;
     columns_[symbol].forEach([&](Symbol user) {
-        if (kinds_[user] == SymbolKind::dummy) {
+        if (symbols_[user].kind == SymbolKind::dummy) {
             pinned = std::min(pinned, user);
         }
     });
@@ -621,22 +623,22 @@ void Tableau::touch(Symbol symbol) {
         return;
     }
     // The values of the variables whose definitions reach the symbol are no longer known. The
-    // walk stops at a symbol already listed whose users are all unknown: `usersUnknown_` says
+    // walk stops at a symbol already listed whose users are all unknown: `usersUnknown` says
     // so from the walk that passed it until one of its users is evaluated again.
     std::vector<Symbol>& stack = invalidating_;
     stack.assign(1, symbol);
     while (!stack.empty()) {
         Symbol current = stack.back();
         stack.pop_back();
-        const bool known = valueEpoch_[current] == epoch_;
-        if (isTouched_[current] && !known && usersUnknown_[current]) {
+        const bool known = symbols_[current].valueEpoch == epoch_;
+        if (symbols_[current].touched && !known && symbols_[current].usersUnknown) {
             continue;
         }
-        valueEpoch_[current] = 0;
-        if (!isTouched_[current]) {
-            isTouched_[current] = 1;
+        symbols_[current].valueEpoch = 0;
+        if (!symbols_[current].touched) {
+            symbols_[current].touched = 1;
             touched_.push_back(current);
-            if (kinds_[current] == SymbolKind::external &&
+            if (symbols_[current].kind == SymbolKind::external &&
                 ++listedVariables_ > std::max<std::size_t>(16, externals_ / 8)) {
                 allUnknown_ = true;
                 forgetAllValues();
@@ -644,17 +646,20 @@ void Tableau::touch(Symbol symbol) {
             }
         }
         definitionUsers_[current].forEach([&](Symbol user) {
-            if (!isTouched_[user] || valueEpoch_[user] == epoch_ || !usersUnknown_[user]) {
+            if (!symbols_[user].touched || symbols_[user].valueEpoch == epoch_ ||
+                !symbols_[user].usersUnknown) {
                 stack.push_back(user);
             }
         });
-        usersUnknown_[current] = 1;
+        symbols_[current].usersUnknown = 1;
     }
 }
 
 void Tableau::forgetAllValues() {
     if (++epoch_ == 0) { // after 2^32 epochs: every stamp is cleared, none can match by chance
-        std::fill(valueEpoch_.begin(), valueEpoch_.end(), 0);
+        for (SymbolState& state : symbols_) {
+            state.valueEpoch = 0;
+        }
         epoch_ = 1;
     }
 }
@@ -664,8 +669,8 @@ std::optional<std::vector<Symbol>> Tableau::takeChangedVariables() {
     // definitions included, unless there were too many to list.
     std::vector<Symbol> changed;
     for (Symbol symbol : touched_) {
-        isTouched_[symbol] = 0;
-        if (kinds_[symbol] == SymbolKind::external && !allUnknown_) {
+        symbols_[symbol].touched = 0;
+        if (symbols_[symbol].kind == SymbolKind::external && !allUnknown_) {
             changed.push_back(symbol);
         }
     }
@@ -681,7 +686,7 @@ std::optional<std::vector<Symbol>> Tableau::takeChangedVariables() {
 std::size_t Tableau::pivotLimit() const {
     // Bland's rule ends every run; the limit only guards against rounding going round in
     // circles, far above what any run takes.
-    return 10'000 + 50 * kinds_.size();
+    return 10'000 + 50 * symbols_.size();
 }
 
 } // namespace sys::ui::layout::detail

@@ -30,7 +30,7 @@ public:
     Symbol newSymbol(SymbolKind kind);
     /// Forgets a symbol that no row, definition or objective coefficient mentions any more.
     void releaseSymbol(Symbol symbol);
-    SymbolKind kind(Symbol symbol) const { return kinds_[symbol]; }
+    SymbolKind kind(Symbol symbol) const { return symbols_[symbol].kind; }
     /// The symbol's value in the current solution: 0 when not basic.
     double value(Symbol symbol) const;
 
@@ -67,9 +67,10 @@ public:
     std::optional<std::vector<Symbol>> takeChangedVariables();
 
 private:
-    bool isRestricted(Symbol symbol) const { return kinds_[symbol] != SymbolKind::external; }
+    bool isRestricted(Symbol symbol) const { return symbols_[symbol].kind != SymbolKind::external; }
     bool canEnter(Symbol symbol) const {
-        return kinds_[symbol] == SymbolKind::slack || kinds_[symbol] == SymbolKind::error;
+        const SymbolKind kind = symbols_[symbol].kind;
+        return kind == SymbolKind::slack || kind == SymbolKind::error;
     }
     Row expand(const Row& row);
     Symbol chooseSubject(const Row& row, Symbol marker, Symbol other) const;
@@ -91,8 +92,23 @@ private:
     Symbol eliminationRow(Symbol symbol) const;
     std::size_t pivotLimit() const;
 
-    std::vector<SymbolKind> kinds_;
-    std::vector<char> basic_;
+    // What is kept of each symbol by number, side by side, so that a visit of a symbol reads
+    // one place. The values of variables found since nothing they depend on changed are known
+    // while their epoch is the current one; a new epoch forgets them all. `scratch` and
+    // `visited` are room for expanding rows.
+    struct SymbolState {
+        SymbolKind kind = SymbolKind::external;
+        bool basic = false;
+        bool candidate = false;    // listed in `candidates_`
+        bool touched = false;      // listed in `touched_`
+        bool usersUnknown = false; // every variable defined with the symbol is unknown
+        std::uint32_t valueEpoch = 0;
+        std::uint32_t visited = 0;
+        double value = 0.0;
+        double scratch = 0.0;
+    };
+    static_assert(sizeof(SymbolState) == 32);
+    mutable std::vector<SymbolState> symbols_;
     std::vector<Row> rows_; // by basic symbol: restricted rows and variable definitions
     // By symbol: the restricted basic symbols whose rows mention it.
     std::vector<SymbolSet> columns_;
@@ -104,31 +120,21 @@ private:
     // Symbols whose objective coefficient changed since it was last seen non-negative: every
     // negative coefficient is among them, so the primal simplex does not scan the objective.
     std::vector<Symbol> candidates_;
-    std::vector<char> isCandidate_;
     // Restricted basic symbols whose constant may have gone negative.
     std::vector<Symbol> infeasible_;
     // The row of the artificial objective while `addArtificialRow` runs.
     Row* artificial_ = nullptr;
 
-    // Values of variables found since nothing they depend on changed, and scratch space for
-    // expanding rows; both are indexed by symbol.
-    // A value is known while its epoch is the current one; a new epoch forgets them all.
-    mutable std::vector<std::uint32_t> valueEpoch_;
     std::uint32_t epoch_ = 1;
-    mutable std::vector<double> values_;
     mutable std::vector<Symbol> pending_;
-    std::vector<double> scratch_;
-    std::vector<std::uint64_t> visited_;
     // Symbols whose row, value or definition changed since `takeChangedVariables`, and the
     // variables whose definitions reach them.
     std::vector<Symbol> touched_;
-    std::vector<char> isTouched_;
     std::vector<Symbol> invalidating_;
-    mutable std::vector<char> usersUnknown_; // every variable defined with the symbol is unknown
     std::size_t externals_ = 0;
     std::size_t listedVariables_ = 0;
     bool allUnknown_ = false; // more changed than listing pays for: every value is forgotten
-    std::uint64_t visitMark_ = 0;
+    std::uint32_t visitMark_ = 0;
 };
 
 } // namespace sys::ui::layout::detail

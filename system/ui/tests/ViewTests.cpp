@@ -5,8 +5,10 @@
 #include "system/ui/ViewController.hpp"
 #include "system/ui/Window.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <utility>
 
 namespace sys::ui {
 namespace {
@@ -144,6 +146,154 @@ TEST_F(WindowedTests, LayoutRunsOncePerPassOnTheMainLoop) {
     EXPECT_EQ(view->layouts, 3);
     loop.runUntilIdle();
     EXPECT_EQ(view->layouts, 3);
+}
+
+// Logs its name when laid out and runs what a test gives it then.
+class LoggingView : public View {
+public:
+    LoggingView(std::string name, std::vector<std::string>& log)
+        : name_(std::move(name))
+        , log_(log) {}
+    std::function<void()> onLayout;
+    void layoutSubviews() override {
+        View::layoutSubviews();
+        log_.push_back(name_);
+        if (auto run = std::exchange(onLayout, nullptr)) {
+            run();
+        }
+    }
+
+private:
+    std::string name_;
+    std::vector<std::string>& log_;
+};
+
+TEST_F(WindowedTests, PassVisitsViewsNeedingLayoutInSubviewOrder) {
+    std::vector<std::string> log;
+    auto root = make<LoggingView>("root", log);
+    window->addSubview(root);
+    std::vector<std::shared_ptr<LoggingView>> rows;
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        rows.push_back(make<LoggingView>(name, log));
+        root->addSubview(rows.back());
+    }
+    auto inner = make<LoggingView>("c1", log);
+    rows[2]->addSubview(inner);
+    loop.runUntilIdle();
+    log.clear();
+
+    // Flagged in another order than the subviews'; the one inside c goes before d.
+    rows[3]->setNeedsLayout();
+    inner->setNeedsLayout();
+    rows[1]->setNeedsLayout();
+    loop.runUntilIdle();
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "c1", "d"}));
+
+    // A sibling after the one being laid out that it flags goes in the same pass; one before it
+    // waits for the next pass.
+    log.clear();
+    rows[2]->onLayout = [&] {
+        rows[4]->setNeedsLayout();
+        rows[0]->setNeedsLayout();
+    };
+    rows[2]->setNeedsLayout();
+    root->layoutIfNeeded();
+    EXPECT_EQ(log, (std::vector<std::string>{"c", "e"}));
+    root->layoutIfNeeded();
+    EXPECT_EQ(log, (std::vector<std::string>{"c", "e", "a"}));
+
+    // A view moved in front keeps its place in the order.
+    log.clear();
+    rows[0]->setNeedsLayout();
+    rows[4]->setNeedsLayout();
+    root->sendSubviewToBack(rows[4].get());
+    root->layoutIfNeeded();
+    EXPECT_EQ(log, (std::vector<std::string>{"e", "a"}));
+
+    // A view that leaves while it needs layout is not visited; its tree lays out where it goes.
+    log.clear();
+    rows[1]->setNeedsLayout();
+    rows[3]->setNeedsLayout();
+    rows[1]->removeFromSuperview();
+    root->layoutIfNeeded();
+    EXPECT_EQ(log, (std::vector<std::string>{"root", "d"}));
+    rows[4]->addSubview(rows[1]);
+    root->layoutIfNeeded();
+    EXPECT_EQ(log, (std::vector<std::string>{"root", "d", "e", "b"}));
+}
+
+TEST_F(WindowedTests, FewViewsNeedingLayoutAmongManyFollowEveryReorder) {
+    std::vector<std::string> log;
+    auto root = make<LoggingView>("root", log);
+    window->addSubview(root);
+    std::vector<std::shared_ptr<LoggingView>> views;
+    for (int i = 0; i < 40; ++i) {
+        views.push_back(make<LoggingView>(std::to_string(i), log));
+        root->addSubview(views.back());
+    }
+    loop.runUntilIdle();
+    const auto pass = [&](std::initializer_list<int> marked) {
+        log.clear();
+        for (int i : marked) {
+            views[static_cast<std::size_t>(i)]->setNeedsLayout();
+        }
+        root->layoutIfNeeded();
+        return log;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(pass({30, 5, 17}), (Names{"5", "17", "30"}));
+    root->bringSubviewToFront(views[5].get());
+    EXPECT_EQ(pass({30, 5, 17}), (Names{"17", "30", "5"}));
+    root->sendSubviewToBack(views[30].get());
+    EXPECT_EQ(pass({5, 17, 30}), (Names{"30", "17", "5"}));
+    root->insertSubview(views[17], 0);
+    EXPECT_EQ(pass({5, 17, 30}), (Names{"root", "17", "30", "5"}));
+    root->insertSubview(views[17], 39);
+    root->insertSubviewAbove(views[39], views[2].get());
+    EXPECT_EQ(pass({5, 17, 39, 3}), (Names{"root", "39", "3", "17", "5"}));
+    views[39]->setNeedsLayout();
+    views[39]->removeFromSuperview();
+    EXPECT_EQ(pass({5, 1}), (Names{"root", "1", "5"}));
+}
+
+TEST_F(WindowedTests, SubviewsAddedDuringTheirSuperviewsLayoutWaitForTheNextPass) {
+    std::vector<std::string> log;
+    auto root = make<LoggingView>("root", log);
+    window->addSubview(root);
+    auto first = make<LoggingView>("first", log);
+    root->addSubview(first);
+    loop.runUntilIdle();
+    log.clear();
+
+    // Added by the superview's own layout: laid out in the same pass.
+    root->onLayout = [&] { root->addSubview(make<LoggingView>("own", log)); };
+    root->setNeedsLayout();
+    root->layoutIfNeeded();
+    EXPECT_EQ(log, (std::vector<std::string>{"root", "own"}));
+
+    // Added beside a subview by that subview's layout, in the superview's own layout pass: in the
+    // next pass; inside it: in this one.
+    loop.runUntilIdle();
+    log.clear();
+    first->onLayout = [&] {
+        root->addSubview(make<LoggingView>("sibling", log));
+        first->addSubview(make<LoggingView>("child", log));
+    };
+    root->setNeedsLayout();
+    first->setNeedsLayout();
+    root->layoutIfNeeded();
+    EXPECT_EQ(log, (std::vector<std::string>{"root", "first", "child"}));
+    loop.runUntilIdle();
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"root", "first", "child", "root", "first", "sibling"}));
+
+    // On a pass only passing through the superview, a subview added after the one being laid out
+    // that needs layout is laid out in the same pass.
+    log.clear();
+    first->onLayout = [&] { root->addSubview(make<LoggingView>("later", log)); };
+    first->setNeedsLayout();
+    root->layoutIfNeeded();
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "later"}));
 }
 
 TEST_F(WindowedTests, SafeAreaAndMarginsFollowTheWindow) {

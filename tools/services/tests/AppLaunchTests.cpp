@@ -31,6 +31,7 @@
 #include <random>
 #include <regex>
 #include <sstream>
+#include <utility>
 
 namespace tools {
 namespace {
@@ -104,9 +105,40 @@ ProgramRun runProgram(std::vector<std::string> arguments, std::chrono::seconds l
     return run;
 }
 
-// The app's process-wide settings point into folders of this suite: its home (stores, user
-// defaults), its keychain and a copy of its bundle whose platform configuration is encrypted
-// with a key made for the run. The services' app-side configuration is the app's --config.
+// The app's main bundle, and the platforms' shared instance that reads its folder, are made once
+// per process on first use, from the bundle folder set at that moment: the app's bundle does not
+// move while it runs. Another suite may have made them before this one (the answers' localized
+// strings do), and a repeat of this suite would find the folder of the first run gone: so the copy
+// of the app's bundle, with its platform configuration encrypted with a key made for the run, is
+// set for the whole program before any test runs and lives until the program ends.
+class AppBundleEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (folder_) {
+            return; // a repeat: the bundle of the first run stays the main one
+        }
+        folder_ = std::make_unique<sys::testing::TemporaryFolder>("velmora-app-bundle");
+        const fs::path bundle = folder_->path() / "bundle";
+        fs::copy(VELMORA_APP_RESOURCES, bundle, fs::copy_options::recursive);
+        const std::string key = freshPlatformsKey();
+        std::ifstream source(PLATFORMS_CONFIG_SOURCE, std::ios::binary);
+        const std::string plain{std::istreambuf_iterator<char>(source), {}};
+        std::ofstream(bundle / tilvane::Platforms::configurationResourceName, std::ios::trunc)
+            << tilvane::encryptData(sys::Data(plain.begin(), plain.end()), key);
+        ::setenv("VELMORA_BUNDLE_DIR", bundle.c_str(), 1);
+        ::setenv(tilvane::Platforms::keySettingName, key.c_str(), 1);
+    }
+
+private:
+    // Removed when the program ends (the test framework never deletes its environments).
+    static inline std::unique_ptr<sys::testing::TemporaryFolder> folder_;
+};
+
+[[maybe_unused]] const auto* const appBundle =
+    ::testing::AddGlobalTestEnvironment(new AppBundleEnvironment);
+
+// The app's other process-wide settings point into folders of this suite: its home (stores, user
+// defaults) and its keychain. The services' app-side configuration is the app's --config.
 class AppLaunchTest : public testing::ServicesTrustedProcessWideFixture {
 protected:
     static void SetUpTestSuite() {
@@ -115,13 +147,6 @@ protected:
             processLoop_ = new sys::TestMainLoop();
         }
         folder_ = std::make_unique<sys::testing::TemporaryFolder>("velmora-app");
-        const fs::path bundle = folder_->path() / "bundle";
-        fs::copy(VELMORA_APP_RESOURCES, bundle, fs::copy_options::recursive);
-        const std::string key = freshPlatformsKey();
-        std::ifstream source(PLATFORMS_CONFIG_SOURCE, std::ios::binary);
-        const std::string plain{std::istreambuf_iterator<char>(source), {}};
-        std::ofstream(bundle / tilvane::Platforms::configurationResourceName, std::ios::trunc)
-            << tilvane::encryptData(sys::Data(plain.begin(), plain.end()), key);
         configuration().write(configurationFile());
         const auto set = [](const char* name, const std::string& value) {
             settings_.push_back(
@@ -129,8 +154,6 @@ protected:
         };
         set("VELMORA_HOME", (folder_->path() / "home").string());
         set("VELMORA_KEYCHAIN_DIR", (folder_->path() / "keychain").string());
-        set("VELMORA_BUNDLE_DIR", bundle.string());
-        set(tilvane::Platforms::keySettingName, key);
         set("VELMORA_PREFERRED_LANGUAGES", "en-US");
     }
     static void TearDownTestSuite() {
@@ -178,6 +201,16 @@ void save(sys::ui::View& view, const char* name) {
 }
 
 TEST_F(AppLaunchTest, APersonGoesThroughTheFirstLaunchThenTheProgramRelaunchesToTheMainScreen) {
+    // The app launches once per process, as on a phone, and keeps what that launch made for the
+    // rest of it: the platforms' shared instance runs its SDKs once and ignores later runs, the
+    // shared keychain store stays on the folder of the first launch, the main screen handed over
+    // stays the active one, and the web app client's start is the process's. A second launch in
+    // the same process (a repeat of this test) would not be a first launch, so it is not made.
+    static bool launched = false;
+    if (std::exchange(launched, true)) {
+        GTEST_SKIP() << "The app launches once per process and this process has launched it: "
+                        "run the first launch again in a new process.";
+    }
     sys::ui::PangoTextEngine::install();
     velmora::registerAppStoryboards();
     auto& camera = sys::privacy::CameraAuthorization::shared();

@@ -6,7 +6,7 @@ namespace tools {
 namespace {
 
 ProblemReader::Reading readAlike(const std::string& text) {
-    return {text, 0.9, {text, text}};
+    return {text, 0.9, {text, text, text}};
 }
 
 TEST(ReadProblemTest, ShowsOnlyReadingsThatAreSchoolProblems) {
@@ -40,18 +40,21 @@ TEST(ReadProblemTest, ShowsOnlyReadingsThatAreSchoolProblems) {
     }
 }
 
-TEST(ReadProblemTest, ShowsAProblemOnlyWhenTwoCompletePassesReadItAlike) {
+TEST(ReadProblemTest, ShowsAProblemOnlyWhenThreeCompletePassesAndMostOfThemReadItAlike) {
     struct Case {
         std::vector<std::string> passes;
         const char* latex;
     };
     const Case cases[] = {
-        {{"3x + 5 = 20", "3x+5=20", "9x + 5 = 20"}, "3x+5=20"}, // blanks do not matter
-        {{"9x + 5 = 20", "3x + 5 = 20", "3x + 5 = 20"}, "3x+5=20"},
-        {{"x2 - 5x + 6 = 0", "x^2 - 5x + 6 = 0"}, "x^{2}-5x+6=0"}, // one problem, two spellings
-        {{"3x + 5 = 20", "9x + 5 = 20", "3x + 5 = 2"}, ""},        // no two alike
+        {{"3x + 5 = 20", "3x+5=20", "9x + 5 = 20", "3x + 5 = 20"},
+         "3x+5=20"}, // blanks do not matter
+        {{"9x + 5 = 20", "3x + 5 = 20", "3x + 5 = 2", "3x + 5 = 20", "3x + 5 = 20"}, "3x+5=20"},
+        {{"x2 - 5x + 6 = 0", "x^2 - 5x + 6 = 0", "x2-5x+6=0"}, "x^{2}-5x+6=0"}, // two spellings
+        {{"4x + 10 = 29", "4x + 10 = 22", "4x + 10 = 29"}, ""}, // two alike are not enough
+        {{"x + 13 = 22", "x + 13 = 22", "x + 13 = 22", "8x + 13522", "8x + 13 = 22", "x+13=2"},
+         ""}, // as many read otherwise, a pass that is no problem among them
+        {{"3x + 5 =", "3x + 5 =", "3x + 5 =", "3x + 5 = 20"}, ""}, // alike, but no problem
         {{"3x + 5 = 20"}, ""},                                     // one pass alone
-        {{"3x + 5 =", "3x + 5 =", "3x + 5 = 20"}, ""},             // alike, but no problem
         {{}, ""},
     };
     for (const auto& reading : cases) {

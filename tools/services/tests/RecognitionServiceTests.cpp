@@ -88,11 +88,13 @@ TEST(ProblemReaderTest, ReadsFaintAndShadowedPhotos) {
     }
 }
 
-// Marks the engine is not let read (a root sign, a percent sign, a Greek letter)
-// leave a printed mark no symbol accounts for: the problem is not one the service can show.
+// Marks the engine is not let read (a root sign, a percent sign, a Greek letter) leave a printed
+// mark no symbol accounts for, and a letter the problems do not solve for reads as itself, not
+// as the digit it looks like: the problem is not one the service can show.
 TEST(ProblemReaderTest, APhotoWithMarksItCannotReadShowsNoProblem) {
     ProblemReader reader;
-    for (const char* printed : {"\u221ax + 3 = 7", "x + 3 = 7 %", "\u03c0 + x = 7"}) {
+    for (const char* printed :
+         {"\u221ax + 3 = 7", "x + 3 = 7 %", "\u03c0 + x = 7", "2x + 3 = 7z", "5a - 3 = 12"}) {
         SCOPED_TRACE(printed);
         const testing::PrintedProblem problem{{{{printed}}}, ""};
         const auto jpeg = testing::photographed(problem, testing::phonePhotoSettings(0, 7));

@@ -1,0 +1,154 @@
+// A layout pass walks down only the paths to views that need layout: each view records which of
+// its subviews need it (or have a view below that does), so a pass over a superview of n subviews
+// of which k changed costs in proportion to k.
+#include "system/ui/View.hpp"
+
+#include <algorithm>
+
+namespace sys::ui {
+
+void View::markAncestorsForLayout() {
+    View* child = this;
+    for (auto parent = superview_.lock(); parent && child->layoutMark_ == LayoutMark::none;
+         parent = parent->superview_.lock()) {
+        parent->enlistForLayout(*child);
+        child = parent.get();
+    }
+}
+
+void View::enlistForLayout(View& subview) {
+    subview.layoutMark_ = LayoutMark::pending;
+    subview.pendingSlot_ = static_cast<std::uint32_t>(pendingLayout_.size());
+    pendingLayout_.push_back(&subview);
+    subtreeNeedsLayout_ = true;
+}
+
+void View::leavePendingLayout(View& parent) {
+    if (layoutMark_ == LayoutMark::pending) {
+        View* last = parent.pendingLayout_.back();
+        parent.pendingLayout_[pendingSlot_] = last;
+        last->pendingSlot_ = pendingSlot_;
+        parent.pendingLayout_.pop_back();
+    }
+    layoutMark_ = LayoutMark::none;
+    joinedDuringLayout_ = false;
+}
+
+void View::renumberSubviews(std::size_t first) {
+    for (std::size_t i = first; i < subviews_.size(); ++i) {
+        subviews_[i]->indexInSuperview_ = static_cast<std::uint32_t>(i);
+    }
+}
+
+void View::layoutSubtree() {
+    const bool laidOut = needsLayout_;
+    if (laidOut) {
+        performLayout();
+    }
+    if (!subtreeNeedsLayout_) {
+        return;
+    }
+    subtreeNeedsLayout_ = false;
+    layoutPendingSubviews(laidOut);
+}
+
+void View::layoutPendingSubviews(bool laidOut) {
+    const auto before = [](const std::shared_ptr<View>& a, const std::shared_ptr<View>& b) {
+        return a->indexInSuperview_ < b->indexInSuperview_;
+    };
+    // One view whose subviews are being visited. The visit holds the subviews it is to reach, as
+    // a subview's layout may remove its siblings; `reached` is the one being laid out.
+    struct Visit {
+        std::shared_ptr<View> view;
+        std::vector<std::shared_ptr<View>> queue;
+        std::size_t next = 0;
+        View* reached = nullptr;
+    };
+    // The visits under way, innermost last: a tree as deep as it is large is walked without
+    // recursion.
+    std::vector<Visit> visits;
+    const auto beginVisit = [&](View& view, bool viewLaidOut) {
+        Visit visit{view.sharedAs<View>(), {}, 0, nullptr};
+        auto& queue = visit.queue;
+        queue.reserve(view.pendingLayout_.size());
+        if (view.pendingLayout_.size() * 8 >= view.subviews_.size()) {
+            // Many of them: one walk of the subviews in order finds them sooner than a sort.
+            for (const auto& subview : view.subviews_) {
+                if (subview->layoutMark_ == LayoutMark::pending) {
+                    subview->layoutMark_ = LayoutMark::queued;
+                    queue.push_back(subview);
+                }
+            }
+        } else {
+            for (View* subview : view.pendingLayout_) {
+                subview->layoutMark_ = LayoutMark::queued;
+                queue.push_back(subview->sharedAs<View>());
+            }
+            std::sort(queue.begin(), queue.end(), before);
+        }
+        view.pendingLayout_.clear();
+        view.visitingAfterLayout_ = viewLaidOut;
+        visits.push_back(std::move(visit));
+    };
+    // Subviews after the one just laid out that its layout marked are laid out in this pass, as
+    // a walk of the subviews in order would reach them; those before it, and those that joined
+    // after the view's own layout, wait for the next pass.
+    const auto admitMarked = [&](Visit& visit) {
+        View& view = *visit.view;
+        const std::uint32_t reached = visit.reached->indexInSuperview_;
+        std::size_t kept = 0;
+        for (View* marked : view.pendingLayout_) {
+            if (marked->indexInSuperview_ <= reached || marked->joinedDuringLayout_) {
+                marked->pendingSlot_ = static_cast<std::uint32_t>(kept);
+                view.pendingLayout_[kept++] = marked;
+                continue;
+            }
+            marked->layoutMark_ = LayoutMark::queued;
+            auto shared = marked->sharedAs<View>();
+            const auto at = std::upper_bound(visit.queue.begin() + static_cast<long>(visit.next),
+                                             visit.queue.end(), shared, before);
+            visit.queue.insert(at, std::move(shared));
+        }
+        view.pendingLayout_.resize(kept);
+    };
+    const auto endVisit = [](View& view) {
+        view.visitingAfterLayout_ = false;
+        for (View* waiting : view.pendingLayout_) {
+            waiting->joinedDuringLayout_ = false;
+        }
+    };
+
+    beginVisit(*this, laidOut);
+    while (!visits.empty()) {
+        Visit& visit = visits.back();
+        View& view = *visit.view;
+        if (visit.reached) {
+            if (!view.pendingLayout_.empty()) {
+                admitMarked(visit);
+            }
+            visit.reached = nullptr;
+        }
+        if (visit.next == visit.queue.size()) {
+            endVisit(view);
+            visits.pop_back();
+            continue;
+        }
+        View& subview = *visit.queue[visit.next++];
+        if (subview.layoutMark_ != LayoutMark::queued || subview.superview_.lock().get() != &view) {
+            continue; // left this view since
+        }
+        subview.layoutMark_ = LayoutMark::none;
+        visit.reached = &subview;
+        // What `layoutSubtree` does, with the visit of its subviews pushed instead of called.
+        const bool subviewLaidOut = subview.needsLayout_;
+        if (subviewLaidOut) {
+            subview.performLayout();
+        }
+        if (subview.subtreeNeedsLayout_) {
+            subview.subtreeNeedsLayout_ = false;
+            beginVisit(subview, subviewLaidOut); // `visit` is not used after this
+        }
+    }
+}
+
+} // namespace sys::ui
