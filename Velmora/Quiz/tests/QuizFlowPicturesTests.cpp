@@ -13,7 +13,6 @@
 #include "Velmora/Quiz/tests/QuizPlayFixtures.hpp"
 #include "Velmora/Shared/HexColor.hpp"
 #include "Velmora/Shared/tests/SharedViewsTestSupport.hpp"
-#include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 
 #include <gtest/gtest.h>
@@ -25,9 +24,7 @@ using namespace sys::ui;
 using Coordinator = QuizCoordinatorViewController;
 
 TEST(QuizFlowPictures, GenerationFailureRetryStartAndTheQuestionToLeave) {
-    PangoTextEngine::install();
-    testing::QuizWindow host;
-    host.window->setWindowSafeAreaInsets(EdgeInsets{47, 0, 34, 0});
+    testing::QuizPictureWindow host;
     testing::QuizDatabase store;
     store.addCategory("7", "Linear Equations");
     QuizServerCategory category;
@@ -107,9 +104,7 @@ TEST(QuizFlowPictures, GenerationFailureRetryStartAndTheQuestionToLeave) {
 // A finished quiz reviewed from the hub: its first question, drawn by the web engine, with the
 // answers marked.
 TEST(QuizFlowPictures, TheReviewOfAFinishedQuiz) {
-    PangoTextEngine::install();
-    testing::QuizWindow host;
-    host.window->setWindowSafeAreaInsets(EdgeInsets{47, 0, 34, 0});
+    testing::QuizPictureWindow host;
     testing::QuizDatabase store;
     store.addCategory("7", "Linear Equations");
     auto quiz = store.addQuiz({{}, {}, {}});
@@ -149,9 +144,7 @@ TEST(QuizFlowPictures, TheReviewOfAFinishedQuiz) {
 
 // The promotion of the maker's other product, as the quiz hub's card presents it.
 TEST(QuizFlowPictures, ThePromotionScreen) {
-    PangoTextEngine::install();
-    testing::QuizWindow host;
-    host.window->setWindowSafeAreaInsets(EdgeInsets{47, 0, 34, 0});
+    testing::QuizPictureWindow host;
     // Over a dark screen with no bar, as over the quiz hub.
     host.navigation->setNavigationBarHidden(true, false);
     host.navigation->topViewController()->view()->setBackgroundColor(colorWithHex("#10203a"));

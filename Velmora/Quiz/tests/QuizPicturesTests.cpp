@@ -7,7 +7,6 @@
 #include "Velmora/Quiz/QuizContainer/QuizCoordinatorViewController.hpp"
 #include "Velmora/Quiz/tests/QuizPlayFixtures.hpp"
 #include "system/ui/ActivityViewController.hpp"
-#include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/Screenshot.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
@@ -47,9 +46,7 @@ void saveIfAsked(View& view, const char* name) {
 }
 
 TEST(QuizPictures, AQuestionPageIsMeasuredAndTheResultShowsTimeAndScore) {
-    PangoTextEngine::install();
-    testing::QuizWindow host;
-    host.window->setWindowSafeAreaInsets(EdgeInsets{47, 0, 34, 0});
+    testing::QuizPictureWindow host;
     testing::QuizDatabase store;
     store.addCategory("7", "Linear Equations");
     auto quiz = store.addQuiz({QuestionSpec{"grid", {false, true, false, false}},

@@ -97,6 +97,7 @@ inline std::vector<std::int64_t> states(const Quiz& quiz) {
 #include "system/ui/NavigationController.hpp"
 #include "system/ui/Screen.hpp"
 #include "system/ui/Window.hpp"
+#include "system/ui/graphics/PangoTextEngine.hpp"
 
 namespace velmora::testing {
 
@@ -125,6 +126,17 @@ struct QuizWindow {
         sys::ui::Rect{{0, 0}, sys::ui::Screen::main().bounds().size});
     std::shared_ptr<sys::ui::NavigationController> navigation =
         sys::ui::make<sys::ui::NavigationController>(sys::ui::make<sys::ui::ViewController>());
+};
+
+/// Installs the text engine that draws, before the window that shows the text is made.
+struct DrawnText {
+    DrawnText() { sys::ui::PangoTextEngine::install(); }
+};
+
+/// A quiz window drawn as a phone shows it: real text, and the phone's status bar and home
+/// indicator as its safe area.
+struct QuizPictureWindow : DrawnText, QuizWindow {
+    QuizPictureWindow() { window->setWindowSafeAreaInsets(sys::ui::EdgeInsets{47, 0, 34, 0}); }
 };
 
 } // namespace velmora::testing
