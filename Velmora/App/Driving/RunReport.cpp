@@ -61,10 +61,18 @@ void RunReport::nothingRecognised(const std::filesystem::path& photo,
              << std::flush;
         return;
     }
-    out_ << "no problem recognised in " << photo.string() << " ("
-         << (message.empty() ? "" : "the app: \"" + message + "\"; ")
-         << "the card: " << card.string() << ")\n"
-         << std::flush;
+    std::vector<std::string> notes;
+    if (!message.empty()) {
+        notes.push_back("the app: \"" + message + "\"");
+    }
+    if (!card.empty()) {
+        notes.push_back("the card: " + card.string());
+    }
+    out_ << "no problem recognised in " << photo.string();
+    for (std::size_t index = 0; index < notes.size(); ++index) {
+        out_ << (index ? "; " : " (") << notes[index];
+    }
+    out_ << (notes.empty() ? "\n" : ")\n") << std::flush;
 }
 
 void RunReport::solved(const PhotoResult& result) {

@@ -104,7 +104,7 @@ ScriptRun::~ScriptRun() = default;
 
 int ScriptRun::run(const std::vector<ScriptStep>& steps) {
     const auto start = Clock::now();
-    fs::create_directories(options_.screenshots);
+    fs::create_directories(options_.pictures);
     fs::create_directories(options_.workFolder);
     for (const auto& step : steps) {
         if (step.kind == StepKind::launch) {
@@ -203,8 +203,9 @@ void ScriptRun::useStaffMenu() {
         if (!options_.staff) {
             throw std::runtime_error("the configuration names no local backend with its secret");
         }
-        const auto use =
-            driving::useStaffMenu(window_, pace_, *options_.staff, options_.screenshots);
+        const auto use = driving::useStaffMenu(
+            window_, pace_, *options_.staff,
+            options_.screenshots ? std::optional(options_.pictures) : std::nullopt);
         report_.stage("staff menu", secondsSince(start), {}, processorSeconds() - processorStart);
         report_.staffMenuUsed(use.item, use.alert, use.screenshots);
     } catch (const std::exception& failure) {
@@ -214,10 +215,13 @@ void ScriptRun::useStaffMenu() {
 
 fs::path ScriptRun::screenshot(const std::string& name) {
     auto window = window_();
-    const fs::path folder = photo_ ? photo_->folder : options_.screenshots;
+    window->layoutIfNeeded();
+    if (!options_.screenshots) {
+        return {};
+    }
+    const fs::path folder = photo_ ? photo_->folder : options_.pictures;
     fs::create_directories(folder);
     const fs::path path = folder / (name + ".png");
-    window->layoutIfNeeded();
     sys::ui::testing::saveScreenshot(*window, path, screenshotScale);
     if (photo_) {
         photo_->result.screenshots.push_back(path);
@@ -274,7 +278,7 @@ void ScriptRun::usePhoto(const fs::path& file) {
     photo_->index = summary_.photos;
     photo_->result.photo = file;
     photo_->folder =
-        options_.screenshots / (std::to_string(photo_->index) + "-" + file.stem().string());
+        options_.pictures / (std::to_string(photo_->index) + "-" + file.stem().string());
     notices_->mark(window_());
     try {
         const auto picture = readPhoto(file);
@@ -474,6 +478,7 @@ void ScriptRun::share() {
     waitOrThrow([&] { return !pager_->isSharing(); }, "the share sheet's closing");
     pace_.settle();
     if (auto picture = pager_->lastSharedPicture()) {
+        fs::create_directories(photo_->folder);
         const fs::path path = photo_->folder / "shared.png";
         writeFile(path, sys::ui::ImageCodec::pngData(*picture));
         photo_->result.sharedPicture = path;
