@@ -168,7 +168,7 @@ void RunReport::staffMenuUsed(const std::string& item, const std::string& alert,
 void RunReport::servicesReceived(const nlohmann::json& status) {
     if (format_ == Format::jsonLines) {
         nlohmann::json line{{"event", "services"}};
-        for (const char* service : {"analytics", "diagnostics"}) {
+        for (const char* service : {"analytics", "diagnostics", "serving"}) {
             line[service] = status.is_object() ? status.value(service, nlohmann::json::object())
                                                : nlohmann::json::object();
         }
@@ -187,7 +187,19 @@ void RunReport::servicesReceived(const nlohmann::json& status) {
          << receivedCount(status, "analytics", "signatureFailures") << " refused for it\n"
          << "  diagnostics  " << receivedCount(status, "diagnostics", "events") << " events in "
          << receivedCount(status, "diagnostics", "batches") << " batches after "
-         << receivedCount(status, "diagnostics", "setups") << " setup calls\n"
+         << receivedCount(status, "diagnostics", "setups") << " setup calls\n";
+    long long requests = 0;
+    double serving = 0;
+    if (const auto found = status.find("serving"); found != status.end() && found->is_object()) {
+        for (const auto& served : *found) {
+            if (served.is_object()) {
+                requests += served.value("requests", 0LL);
+                serving += served.value("seconds", 0.0);
+            }
+        }
+    }
+    out_ << "  serving      " << requests << " requests in " << seconds(serving)
+         << " of the services' own time\n"
          << std::flush;
 }
 

@@ -1,9 +1,10 @@
 // A driver script run against the app in this process: each step drives the screens as a person
 // would (sys::ui::testing), saves the picture the person shares, pictures of the screens as PNG
-// at 3× when asked, and tells the report what it found. A photo that cannot be used, that shows no problem, or whose road the app ends with a
-// notice or an alert (not connected, no solutions, …) is reported with the app's words; the run
-// goes back to the capture screen and on with the next photo step. Each step waits for what it
-// needs (a screen shown, an answer), the app's failure notice or its limit, and no longer.
+// at 3× when asked, and tells the report what it found. A photo that cannot be used, that shows no
+// problem, or whose road the app ends with a notice or an alert (not connected, no solutions, …) is
+// reported with the app's words; the run goes back to the capture screen and on with the next photo
+// step. Each step waits for what it needs (a screen shown, an answer), the app's failure notice or
+// its limit, and no longer.
 #pragma once
 
 #include "Velmora/App/Driving/DriverScript.hpp"

@@ -4,8 +4,9 @@
 // "--script <file>" runs a driver script (Velmora/App/Driving/DriverScript.hpp) against the
 // app and stops, with "--pictures <folder>" where the pictures the person shares go (default
 // "pictures"), "--screenshots <folder>" for pictures of the screens at each step as well (both
-// then go there) and "--json" for its report as JSON lines; with a configuration of the local services, the
-// report ends with what they received from the app (Velmora/App/Driving/ServicesReceipt.hpp).
+// then go there) and "--json" for its report as JSON lines; with a configuration of the local
+// services, the report ends with what they received from the app
+// (Velmora/App/Driving/ServicesReceipt.hpp).
 #include "Velmora/App/AppDelegate.hpp"
 #include "Velmora/App/AppStoryboards.hpp"
 #include "Velmora/App/Driving/ScriptRun.hpp"
