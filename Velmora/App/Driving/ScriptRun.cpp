@@ -148,7 +148,7 @@ int ScriptRun::run(const std::vector<ScriptStep>& steps) {
 void ScriptRun::perform(const ScriptStep& step) {
     switch (step.kind) {
     case StepKind::capture:
-        return capture();
+        return timed("capturing", [this] { capture(); });
     case StepKind::recognise:
         return timed("recognising", [this] { recognise(); });
     case StepKind::solve:
@@ -236,6 +236,7 @@ std::shared_ptr<CameraViewController> ScriptRun::camera() const {
 
 void ScriptRun::launch() {
     const auto start = Clock::now();
+    const double processorStart = processorSeconds();
     if (!pace_.waitFor([this] { return window_() != nullptr; }, options_.limit)) {
         throw DriveError("the app made no window");
     }
@@ -243,7 +244,7 @@ void ScriptRun::launch() {
     sys::privacy::CameraAuthorization::shared().setAnswer(
         sys::privacy::CameraAuthorization::Status::authorized);
     passFirstLaunch(window_(), pace_, options_.limit);
-    report_.stage("launching", secondsSince(start), {});
+    report_.stage("launching", secondsSince(start), {}, processorSeconds() - processorStart);
     screenshot("main-screen");
 }
 
