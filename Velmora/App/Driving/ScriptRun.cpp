@@ -41,6 +41,10 @@ namespace fs = std::filesystem;
 // Pictures are those of a phone's screen at its scale.
 constexpr double screenshotScale = 3;
 
+// How often a wait looks for the app's failure notices: each look walks the whole view tree,
+// which at every one of the loop's millisecond rechecks would keep a processor busy.
+constexpr auto noticeInterval = std::chrono::milliseconds(20);
+
 // A step could not be taken for this photo; the run goes on with the next one.
 class PhotoFailure : public std::runtime_error {
 public:
@@ -179,11 +183,16 @@ void ScriptRun::timed(const std::string& stage, const std::function<void()>& act
 void ScriptRun::waitOrThrow(const std::function<bool()>& done, const std::string& what) {
     // What the app tells the person when its step fails ends the wait at once, with its words.
     std::optional<std::string> notice;
+    auto nextLook = Clock::now();
     const bool came = pace_.waitFor(
         [&] {
             if (done()) {
                 return true;
             }
+            if (Clock::now() < nextLook) {
+                return false;
+            }
+            nextLook = Clock::now() + noticeInterval;
             notice = notices_->fresh(window_());
             return notice.has_value();
         },
