@@ -102,6 +102,20 @@ TEST(ProblemReaderTest, APhotoWithMarksItCannotReadShowsNoProblem) {
     }
 }
 
+// Blurred, the handwriting-like print runs the "8" of "8x" into the "x": the engine reads the
+// one piece as "x" alone, over a box far wider than an "x" is, and such a pass lost a mark.
+TEST(ProblemReaderTest, TwoMarksRunTogetherAreNotReadAsOne) {
+    ProblemReader reader;
+    for (int i = 0; i < 6; ++i) {
+        auto settings = testing::phonePhotoSettings(i, 2026);
+        settings.font = "Humor Sans";
+        settings.blur = 3;
+        const auto jpeg = testing::photographed(testing::linearProblem(8, 13, 22), settings);
+        const auto latex = problemOfReading(reader.read(sys::ui::ImageCodec::decode(jpeg))).latex;
+        EXPECT_TRUE(latex.empty() || latex == "8x+13=22") << i << ": " << latex;
+    }
+}
+
 int threadsOfThisProcess() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
