@@ -91,7 +91,8 @@ bool readsMarksRunTogether(const std::vector<SymbolBox>& symbols) {
     return false;
 }
 
-/// How far the engine's choice `symbol` leads its next choice at the iterator's symbol.
+/// How far the engine's choice `symbol` leads its next choice at the iterator's symbol; with no
+/// other choice listed, by the whole scale.
 double leadOf(const tesseract::ResultIterator& at, std::string_view symbol) {
     tesseract::ChoiceIterator choices(at);
     double chosen = 100;

@@ -25,8 +25,9 @@ public:
     struct PassText {
         std::string text; ///< its lines, separated by line breaks
         /// For each symbol read (a caret left out), how far the engine's choice for it leads
-        /// its next choice, in the engine's confidence points (0 to 100): a small lead is a
-        /// symbol it nearly read as another.
+        /// its next choice, in the engine's confidence points (up to 100; below 0 where it
+        /// chose against a choice it rated higher): a small lead is a symbol it nearly read as
+        /// another.
         std::vector<double> leads;
     };
 
