@@ -90,7 +90,7 @@ TEST(ReadProblemTest, RefusesAReadingWhoseSymbolsTheEngineNearlyReadAsOthers) {
         {"two doubtful in every pass",
          {{"2x+9>3y", twoDoubtful}, {"2x+9>3y", twoDoubtful}, {"2x+9>3y", twoDoubtful}},
          ""},
-        {"one pass sure of each", // the second of them in the last pass
+        {"one of the two sure in one pass",
          {{"2x+9>34", twoDoubtful},
           {"2x+9>34", twoDoubtful},
           {"2x+9>34", {90, 80, 12, 70, 85, 60, 60}}},
