@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
                       << photo.settings.font << "): " << photo.problem.describe() << " read as \""
                       << latex << "\" (first pass \"" << reading.text << "\"; complete passes";
             for (const auto& pass : reading.completePasses) {
-                std::cerr << " \"" << pass << "\"";
+                std::cerr << " \"" << pass.text << "\"";
             }
             std::cerr << ")\n";
         }

@@ -50,6 +50,64 @@ int passedCarets(std::string_view text) {
     return carets;
 }
 
+/// No digit or letter of print is this many times as wide as it is high: a box that is holds
+/// two marks run together that the engine read as one ("8x" blurred into one piece read "x").
+constexpr double runTogetherWidth = 1.6;
+
+struct SymbolBox {
+    std::string text;
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+bool isDigit(std::string_view symbol) {
+    return symbol.size() == 1 && std::isdigit(static_cast<unsigned char>(symbol[0]));
+}
+
+bool isLetter(std::string_view symbol) {
+    return symbol == "x" || symbol == "y" || symbol == "z";
+}
+
+/// Whether a digit or letter of `symbols` was read over marks run together. A letter or ")"
+/// with a digit straight after it is a power whose caret the engine passed over, and its box or
+/// the digit's takes the caret in; those two are let be.
+bool readsMarksRunTogether(const std::vector<SymbolBox>& symbols) {
+    const auto powerAt = [&](std::size_t base) {
+        return base + 1 < symbols.size() &&
+               (isLetter(symbols[base].text) || symbols[base].text == ")") &&
+               isDigit(symbols[base + 1].text);
+    };
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        const auto& symbol = symbols[i];
+        const bool inAPower = powerAt(i) || (i > 0 && powerAt(i - 1));
+        if ((isDigit(symbol.text) || isLetter(symbol.text)) && !inAPower &&
+            symbol.right - symbol.left >=
+                runTogetherWidth * std::max(symbol.bottom - symbol.top, 1)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// How far the engine's choice `symbol` leads its next choice at the iterator's symbol; with no
+/// other choice listed, by the whole scale.
+double leadOf(const tesseract::ResultIterator& at, std::string_view symbol) {
+    tesseract::ChoiceIterator choices(at);
+    double chosen = 100;
+    double next = 0;
+    do {
+        const char* choice = choices.GetUTF8Text();
+        if (choice != nullptr && choice == symbol) {
+            chosen = choices.Confidence();
+        } else if (choice != nullptr) {
+            next = std::max<double>(next, choices.Confidence());
+        }
+    } while (choices.Next());
+    return chosen - next;
+}
+
 /// The engine's OpenMP threads run one pass's network in parallel; on a busy machine they wait
 /// for each other's turns on the processors, and a photo that takes a fifth of a second on an
 /// idle one took over ten. One request reads on one thread: OpenMP's parallel regions are made
@@ -92,6 +150,11 @@ ProblemReader::ProblemReader()
     }
     engine_->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
     engine_->SetVariable("tessedit_char_whitelist", problemCharacters);
+    // Each symbol's other choices with their confidences, at one point of confidence for each
+    // point of the network's rating (at five, the engine's default, every choice but the first
+    // is cut off at 0).
+    engine_->SetVariable("lstm_choice_mode", "1");
+    engine_->SetVariable("lstm_rating_coefficient", "1");
 }
 
 ProblemReader::~ProblemReader() {
@@ -111,11 +174,11 @@ ProblemReader::Reading ProblemReader::read(const sys::ui::Image& photo) {
             std::min(largestScale, static_cast<double>(size) / std::max(marks.typicalSize, 1));
         const auto pass = readAtScale(page, marks.lowered, scale);
         if (size == printSizes.front()) {
-            reading.text = pass.text;
+            reading.text = pass.reading.text;
             reading.confidence = pass.confidence;
         }
-        if (pass.marks + passedCarets(pass.text) >= marks.printed) {
-            reading.completePasses.push_back(pass.text);
+        if (pass.marks + passedCarets(pass.reading.text) >= marks.printed && !pass.runTogether) {
+            reading.completePasses.push_back(pass.reading);
         }
     }
     return reading;
@@ -145,7 +208,8 @@ ProblemReader::Pass ProblemReader::readAtScale(const InkPage& page,
 
 ProblemReader::Pass ProblemReader::readSymbols(const std::vector<PageBox>& powers) {
     Pass pass;
-    std::string& text = pass.text;
+    std::string& text = pass.reading.text;
+    std::vector<SymbolBox> boxes;
     const std::unique_ptr<tesseract::ResultIterator> symbols(engine_->GetIterator());
     if (!symbols || symbols->Empty(tesseract::RIL_SYMBOL)) {
         return pass;
@@ -178,8 +242,13 @@ ProblemReader::Pass ProblemReader::readSymbols(const std::vector<PageBox>& power
         if (symbol) {
             text += (power ? "^" : "") + std::string(symbol.get());
             pass.marks += marksOf(symbol.get());
+            boxes.push_back({symbol.get(), left, top, right, bottom});
+            if (std::string_view(symbol.get()) != "^") {
+                pass.reading.leads.push_back(leadOf(*symbols, symbol.get()));
+            }
         }
     } while (symbols->Next(tesseract::RIL_SYMBOL));
+    pass.runTogether = readsMarksRunTogether(boxes);
     pass.confidence = std::clamp(wordConfidences / std::max(words, 1), 0.0, 100.0) / 100.0;
     return pass;
 }

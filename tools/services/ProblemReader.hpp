@@ -21,12 +21,24 @@ namespace tools {
 
 class ProblemReader {
 public:
+    /// One pass's reading of the page.
+    struct PassText {
+        std::string text; ///< its lines, separated by line breaks
+        /// For each symbol read (a caret left out), how far the engine's choice for it leads
+        /// its next choice, in the engine's confidence points (up to 100; below 0 where it
+        /// chose against a choice it rated higher): a small lead is a symbol it nearly read as
+        /// another.
+        std::vector<double> leads;
+    };
+
     struct Reading {
         std::string text;      ///< the first pass's lines, separated by line breaks
         double confidence = 0; ///< the first pass's mean word confidence, from 0 to 1
-        /// The text of each pass that accounted for every printed mark on the page: a pass
-        /// that read fewer symbols than there are marks lost one.
-        std::vector<std::string> completePasses;
+        /// Each pass that accounted for every printed mark on the page, one symbol for each: a
+        /// pass that read fewer symbols than there are marks lost one, and a pass that read a
+        /// digit or letter over a box far wider than it is high read two marks run together as
+        /// one.
+        std::vector<PassText> completePasses;
     };
 
     /// Loads the engine's English model; throws when it is not installed.
@@ -42,16 +54,18 @@ public:
 
 private:
     struct Pass {
-        std::string text;
+        PassText reading;
         double confidence = 0;
-        int marks = 0; ///< the printed marks its symbols account for
+        int marks = 0;            ///< the printed marks its symbols account for
+        bool runTogether = false; ///< a symbol read over two marks run together
     };
 
     /// The page read at `scale` of its size.
     Pass readAtScale(const InkPage& page, const std::vector<PageBox>& powers, double scale);
 
     /// The recognised text, "^" before each symbol read where a raised mark was lowered to (in
-    /// `powers`, at the scale read), its words' mean confidence, and the marks it accounts for.
+    /// `powers`, at the scale read), its symbols' leads, its words' mean confidence, the marks
+    /// it accounts for, and whether a symbol was read over marks run together.
     Pass readSymbols(const std::vector<PageBox>& powers);
 
     std::mutex mutex_;

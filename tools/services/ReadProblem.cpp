@@ -12,6 +12,17 @@ namespace {
 /// anything else (another problem, or text that is no problem).
 constexpr int agreeingPasses = 3;
 
+/// No two symbols of a problem shown may be doubtful together: each symbol's lead over the
+/// engine's next choice for it is the largest of the agreeing passes (one pass sure of it is
+/// enough), and the two smallest of those leads add up to at least this. One doubtful symbol is
+/// common in right readings of print (a "0" nearly read "9"); the wrong readings of generated
+/// photos had two, each nearly read as another ("4" as "y" beside "9" as "4").
+constexpr double leastLeadsOfTwo = 28;
+/// Nor, when a complete pass read the page otherwise, one symbol that every agreeing pass nearly
+/// read as another: the engine's choice for it was a toss ("5x" read "9x" by three passes of
+/// five, each by a lead of at most 4 points).
+constexpr double leastLeadAgainstOthers = 5;
+
 /// Reads one line of a printed problem by its grammar: sides of terms joined by "+", "-", "*"
 /// and "/", one relation ("=", "<", ">", "<=", ">="), or none in arithmetic without letters; a term
 /// is factors side by side (numbers with an optional decimal part, the letters x and y, bracketed
@@ -82,8 +93,16 @@ private:
         if (!atDigit()) {
             return false;
         }
+        const std::size_t start = position_;
         while (atDigit()) {
             ++position_;
+        }
+        // Digits straight after a letter or a bracket are its power with the caret passed over
+        // ("x2" for x^2). Print puts a number before the letter it multiplies (12x), and school
+        // problems raise to one digit: more is a mark read as a digit ("x^2" read "x72").
+        if (start > 0 && std::string_view("xy)").find(line_[start - 1]) != std::string::npos &&
+            position_ - start > 1) {
+            return fail();
         }
         if (at(".")) {
             ++position_;
@@ -115,6 +134,10 @@ private:
 
     bool base() {
         if (at("xy")) {
+            // A letter straight after itself is one mark read twice: print writes x·x as x^2.
+            if (position_ > 0 && line_[position_ - 1] == line_[position_]) {
+                return fail();
+            }
             ++position_;
             return true;
         }
@@ -171,22 +194,51 @@ bool plausibleProblem(std::string_view text) {
     return lines == 1 || (lines > 1 && everyLineARelation);
 }
 
+/// Each symbol's largest lead over the agreeing passes (one pass sure of it is enough). Passes
+/// that read the problem alike read the same symbols, carets aside, which have no leads.
+std::vector<double> leadsOf(const std::vector<const ProblemReader::PassText*>& agreeing) {
+    std::vector<double> leads;
+    for (const auto* pass : agreeing) {
+        if (leads.empty()) {
+            leads = pass->leads;
+        } else if (pass->leads.size() == leads.size()) {
+            std::transform(leads.begin(), leads.end(), pass->leads.begin(), leads.begin(),
+                           [](double one, double other) { return std::max(one, other); });
+        }
+    }
+    std::sort(leads.begin(), leads.end());
+    return leads;
+}
+
+/// Whether the agreeing passes' reading is doubtful: two of its symbols nearly read as others,
+/// or one nearly read as another while a complete pass read the page otherwise.
+bool doubtful(const std::vector<const ProblemReader::PassText*>& agreeing, bool readOtherwise) {
+    const auto leads = leadsOf(agreeing);
+    return (leads.size() >= 2 && leads[0] + leads[1] < leastLeadsOfTwo) ||
+           (readOtherwise && !leads.empty() && leads[0] < leastLeadAgainstOthers);
+}
+
 } // namespace
 
 RecognisedProblem problemOfReading(const ProblemReader::Reading& reading) {
     // Each complete pass's problem; empty where its text reads as none, which counts against
     // every problem the others read.
     std::vector<RecognisedProblem> problems;
-    for (const auto& text : reading.completePasses) {
-        problems.push_back(plausibleProblem(text) ? latexFromText(text) : RecognisedProblem{});
+    for (const auto& pass : reading.completePasses) {
+        problems.push_back(plausibleProblem(pass.text) ? latexFromText(pass.text)
+                                                       : RecognisedProblem{});
     }
     for (const auto& problem : problems) {
-        const auto alike = std::count_if(problems.begin(), problems.end(), [&](const auto& other) {
-            return other.latex == problem.latex;
-        });
+        std::vector<const ProblemReader::PassText*> agreeing;
+        for (std::size_t i = 0; i < problems.size(); ++i) {
+            if (problems[i].latex == problem.latex) {
+                agreeing.push_back(&reading.completePasses[i]);
+            }
+        }
+        const auto alike = static_cast<std::ptrdiff_t>(agreeing.size());
         const auto otherwise = static_cast<std::ptrdiff_t>(problems.size()) - alike;
         if (!problem.latex.empty() && alike >= agreeingPasses && alike > otherwise) {
-            return problem;
+            return doubtful(agreeing, otherwise > 0) ? RecognisedProblem{} : problem;
         }
     }
     return {};

@@ -6,7 +6,15 @@ namespace tools {
 namespace {
 
 ProblemReader::Reading readAlike(const std::string& text) {
-    return {text, 0.9, {text, text, text}};
+    return {text, 0.9, {{text, {}}, {text, {}}, {text, {}}}};
+}
+
+ProblemReader::Reading readAs(const std::vector<std::string>& texts) {
+    ProblemReader::Reading reading{"", 0.9, {}};
+    for (const auto& text : texts) {
+        reading.completePasses.push_back({text, {}});
+    }
+    return reading;
 }
 
 TEST(ReadProblemTest, ShowsOnlyReadingsThatAreSchoolProblems) {
@@ -32,6 +40,10 @@ TEST(ReadProblemTest, ShowsOnlyReadingsThatAreSchoolProblems) {
         {"4. = 2x", ""},             // a decimal point with no decimals
         {"((x + 1) = 2", ""},        // an unclosed bracket
         {"2x + y\nx - 9y = 11", ""}, // a system's line that is no equation
+        {"2xx + 2 > 8", ""},         // one mark read as two letters
+        {"x72 - 15x + 56 = 0", ""},  // a caret read as a digit of the power
+        {"(x + 1)12 = 9", ""},
+        {"3x + 12 = x2", "3x+12=x^{2}"},
         {"", ""},
     };
     for (const auto& reading : cases) {
@@ -59,6 +71,48 @@ TEST(ReadProblemTest, ShowsAProblemOnlyWhenThreeCompletePassesAndMostOfThemReadI
     };
     for (const auto& reading : cases) {
         SCOPED_TRACE(reading.passes.empty() ? "" : reading.passes.front());
+        EXPECT_EQ(problemOfReading(readAs(reading.passes)).latex, reading.latex);
+    }
+}
+
+// Each pass gives, for each symbol, how far the engine's choice leads its next one.
+TEST(ReadProblemTest, RefusesAReadingWhoseSymbolsTheEngineNearlyReadAsOthers) {
+    struct Case {
+        const char* what;
+        std::vector<ProblemReader::PassText> passes;
+        const char* latex;
+    };
+    const std::vector<double> sure{90, 80, 95, 70, 85, 90, 60};
+    const std::vector<double> twoDoubtful{90, 80, 12, 70, 85, 14, 60};
+    const std::vector<double> oneDoubtful{90, 80, 3, 70, 85, 90, 60};
+    const Case cases[] = {
+        {"sure", {{"2x+9>34", sure}, {"2x+9>34", sure}, {"2x+9>34", sure}}, "2x+9>34"},
+        {"two doubtful in every pass",
+         {{"2x+9>3y", twoDoubtful}, {"2x+9>3y", twoDoubtful}, {"2x+9>3y", twoDoubtful}},
+         ""},
+        {"one of the two sure in one pass",
+         {{"2x+9>34", twoDoubtful},
+          {"2x+9>34", twoDoubtful},
+          {"2x+9>34", {90, 80, 12, 70, 85, 60, 60}}},
+         "2x+9>34"},
+        {"one doubtful, every pass alike",
+         {{"5x-6=11", oneDoubtful}, {"5x-6=11", oneDoubtful}, {"5x-6=11", oneDoubtful}},
+         "5x-6=11"},
+        {"one doubtful, passes reading otherwise",
+         {{"9x-6=11", oneDoubtful},
+          {"9x-6=11", oneDoubtful},
+          {"9x-6=11", oneDoubtful},
+          {"5x-6=11", sure}},
+         ""},
+        {"one nearly doubtful, passes reading otherwise",
+         {{"9x-6=11", {90, 80, 8, 70, 85, 90, 60}},
+          {"9x-6=11", oneDoubtful},
+          {"9x-6=11", oneDoubtful},
+          {"5x-6=11", sure}},
+         "9x-6=11"},
+    };
+    for (const auto& reading : cases) {
+        SCOPED_TRACE(reading.what);
         EXPECT_EQ(problemOfReading({"", 0.9, reading.passes}).latex, reading.latex);
     }
 }

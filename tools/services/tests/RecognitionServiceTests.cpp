@@ -9,6 +9,8 @@
 #include "tools/services/testing/ProblemPhotos.hpp"
 #include "tools/services/tests/ServicesFixture.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -99,6 +101,40 @@ TEST(ProblemReaderTest, APhotoWithMarksItCannotReadShowsNoProblem) {
         const testing::PrintedProblem problem{{{{printed}}}, ""};
         const auto jpeg = testing::photographed(problem, testing::phonePhotoSettings(0, 7));
         EXPECT_EQ(problemOfReading(reader.read(sys::ui::ImageCodec::decode(jpeg))).latex, "");
+    }
+}
+
+// Each complete pass gives every symbol it read, carets aside, the lead of the engine's choice
+// for it over the next, which the check of doubtful readings weighs.
+TEST(ProblemReaderTest, GivesEachSymbolReadTheLeadOfItsChoice) {
+    ProblemReader reader;
+    const auto jpeg = testing::photographed(testing::problemCorpus(3, 2026)[1],
+                                            testing::phonePhotoSettings(1, 2026));
+    const auto reading = reader.read(sys::ui::ImageCodec::decode(jpeg));
+    ASSERT_FALSE(reading.completePasses.empty());
+    for (const auto& pass : reading.completePasses) {
+        SCOPED_TRACE(pass.text);
+        EXPECT_EQ(pass.leads.size(), static_cast<std::size_t>(std::count_if(
+                                         pass.text.begin(), pass.text.end(), [](char c) {
+                                             return c != ' ' && c != '\n' && c != '^';
+                                         })));
+        for (const double lead : pass.leads) {
+            EXPECT_LE(std::abs(lead), 100);
+        }
+    }
+}
+
+// Blurred, the handwriting-like print runs the "8" of "8x" into the "x": the engine reads the
+// one piece as "x" alone, over a box far wider than an "x" is, and such a pass lost a mark.
+TEST(ProblemReaderTest, TwoMarksRunTogetherAreNotReadAsOne) {
+    ProblemReader reader;
+    for (int i = 0; i < 6; ++i) {
+        auto settings = testing::phonePhotoSettings(i, 2026);
+        settings.font = "Humor Sans";
+        settings.blur = 3;
+        const auto jpeg = testing::photographed(testing::linearProblem(8, 13, 22), settings);
+        const auto latex = problemOfReading(reader.read(sys::ui::ImageCodec::decode(jpeg))).latex;
+        EXPECT_TRUE(latex.empty() || latex == "8x+13=22") << i << ": " << latex;
     }
 }
 
