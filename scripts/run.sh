@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The app's main job: solves photos of mathematics problems with the headless app against the
 # local services, and prints the recognised problems, their solutions with steps and where the
-# pictures of the screens were written; then uses the secret menu as staff, and ends with what
-# the local analytics and diagnostics services received from the app.
+# picture each solution was shared as was written; then uses the secret menu as staff, and ends
+# with what the local analytics and diagnostics services received from the app.
 #
 #   scripts/run.sh [--json] [--keep] [--port N] [--screenshots DIR] [photo ...]
 #
@@ -13,6 +13,8 @@
 # backend and resets the terms' acceptance from the secret menu's legal page; everything it
 # started stops when it ends or on Ctrl-C. --json prints JSON lines; --keep keeps the app's
 # sandbox (its database, its history) in build/release/run-sandbox for the next --keep run.
+# The shared pictures go to build/pictures; --screenshots DIR pictures the screens at each step
+# as well (PNG at the phone's 3x), and both go to DIR.
 # Exit status: 0 when the run got to its end (photos that failed are counted in the summary),
 # 1 when the app did not, 2 when the services did not start, 3 when another run is going.
 set -euo pipefail
@@ -23,7 +25,7 @@ build=${VELMORA_BUILD_DIR:-$root/build/release}
 json=0
 keep=0
 port=0
-screenshots=$root/build/screenshots
+screenshots=
 photos=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -31,7 +33,7 @@ while [ $# -gt 0 ]; do
     --keep) keep=1 ;;
     --port) port=$2; shift ;;
     --screenshots) screenshots=$2; shift ;;
-    -h|--help) sed -n '2,17p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,19p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "run.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
     *) photos+=("$1") ;;
   esac
@@ -170,15 +172,17 @@ with open(sys.argv[1], "w") as script:
     json.dump(steps, script, indent=1)
 PYTHON
 
-rm -rf "$screenshots"
-mkdir -p "$screenshots"
+pictures=(--pictures "$root/build/pictures")
+[ -n "$screenshots" ] && pictures=(--screenshots "$screenshots")
+rm -rf "${pictures[1]}"
+mkdir -p "${pictures[1]}"
 report=()
 [ "$json" -eq 1 ] && report=(--json)
 VELMORA_HOME=$sandbox/home VELMORA_KEYCHAIN_DIR=$sandbox/keychain \
   VELMORA_BUNDLE_DIR=$sandbox/bundle VELMORA_PLATFORMS_KEY=$key \
   VELMORA_PREFERRED_LANGUAGES=en-US \
   "$build/Velmora/App/Program/velmora" --config "$sandbox/services.json" \
-  --script "$sandbox/script.json" --screenshots "$screenshots" "${report[@]}" \
+  --script "$sandbox/script.json" "${pictures[@]}" "${report[@]}" \
   2>"$sandbox/velmora.log" &
 app_pid=$!
 status=0

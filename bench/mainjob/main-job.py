@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
 """Wall and processor time of the README's main job (scripts/run.sh) per photo, split by stage:
-launch (the app's launch shared by the photos), recognition, answers (the solutions and their
-steps) and rendering (the capture screen, paging, the shared picture, the history and the
-screenshots). The processor time is the app process's (all its threads) within the stage.
+capture (back to the capture screen), recognition (the shutter to the problem card), answers
+(the solutions and their steps) and rendering (paging through the solutions, the shared picture,
+the history); the launch, once per run, apart. The processor time is the app process's (all its
+threads) within the stage. The services' own time is what they measured serving the run's
+requests (the time each reply's Server-Timing header tells, summed per service in their status);
+the app's own part of a photo is its wall time less that.
 
-    python3 bench/mainjob/main-job.py [--runs N] [photo ...]
+    python3 bench/mainjob/main-job.py [--runs N] [--screenshots DIR] [photo ...]
 
-Recognition and answers hold the two services' computation and the app's requests; launch and
-rendering are the app's own. The staff menu's use, once after the photos, is left out. Prints the median of each stage per photo over the runs, and the
-machine's load average when the runs began."""
+Without --screenshots it measures the run as the README runs it, which pictures no screen;
+with it, the run as CI runs it, with pictures of the screens at each step. The staff menu's use,
+once after the photos, is left out. Prints the medians over the runs and the machine's load
+average when the runs began."""
 import json
 import os
 import pathlib
@@ -22,39 +26,57 @@ runs = 3
 if arguments[:1] == ["--runs"]:
     runs, arguments = int(arguments[1]), arguments[2:]
 
-GROUPS = {"launching": "launch", "recognising": "recognition", "solving": "answers",
+STAGES = {"capturing": "capture", "recognising": "recognition", "solving": "answers",
           "steps": "answers", "paging": "rendering", "sharing": "rendering",
           "history": "rendering"}
-per_run, cpu_runs = [], []
-load = os.getloadavg()[0]
-for _ in range(runs):
+GROUPS = ("capture", "recognition", "answers", "rendering")
+
+
+def measure():
+    """One run's figures: per photo for the stages and the services, once for the launch."""
     output = subprocess.run([root / "scripts/run.sh", "--json", *arguments], check=True,
                             capture_output=True, text=True).stdout
     lines = [json.loads(line) for line in output.splitlines() if line.startswith("{")]
     photos = max(1, sum(1 for line in lines if line["event"] in ("solved", "unrecognised")))
-    totals = dict.fromkeys(("launch", "recognition", "answers", "rendering"), 0.0)
-    cpu = dict.fromkeys(totals, 0.0)
+    wall = dict.fromkeys(GROUPS, 0.0)
+    cpu = dict.fromkeys(GROUPS, 0.0)
+    figures = {}
     for line in lines:
-        if line["event"] == "stage" and line["stage"] in GROUPS:
-            totals[GROUPS[line["stage"]]] += line["seconds"]
-            cpu[GROUPS[line["stage"]]] += line.get("cpu", 0.0)
-    summary = next(line for line in lines if line["event"] == "summary")
-    # what the stages leave out of the app's run: the screenshots of the capture screen and card;
-    # not the staff menu's use, which comes once after the photos and is no photo's work
-    staff = sum(line["seconds"] for line in lines
-                if line["event"] == "stage" and line["stage"] == "staff menu")
-    totals["rendering"] += summary["seconds"] - staff - sum(totals.values())
-    per_run.append({stage: seconds / photos for stage, seconds in totals.items()})
-    cpu_runs.append({stage: seconds / photos for stage, seconds in cpu.items()})
+        if line["event"] != "stage":
+            continue
+        if line["stage"] == "launching":
+            figures["launch wall"], figures["launch cpu"] = line["seconds"], line["cpu"]
+        elif line["stage"] in STAGES:
+            wall[STAGES[line["stage"]]] += line["seconds"]
+            cpu[STAGES[line["stage"]]] += line["cpu"]
+    services = next(line for line in lines if line["event"] == "services")
+    # the status asked after the photos is no photo's work
+    serving = sum(served["seconds"] for name, served in services["serving"].items()
+                  if name != "status")
+    for group in GROUPS:
+        figures[group + " wall"] = wall[group] / photos
+        figures[group + " cpu"] = cpu[group] / photos
+    figures["photo wall"] = sum(wall.values()) / photos
+    figures["photo cpu"] = sum(cpu.values()) / photos
+    figures["services"] = serving / photos
+    figures["photos"] = photos
+    return figures
 
-median = {stage: statistics.median(run[stage] for run in per_run) for stage in per_run[0]}
-median_cpu = {stage: statistics.median(run[stage] for run in cpu_runs) for stage in per_run[0]}
-total = sum(median.values())
-print(f"load average {load:.1f} on {os.cpu_count()} processors")
-print(f"{'stage':12} {'wall':>8}  {'share':>7}  {'processor':>9}")
-for stage, seconds in median.items():
-    processor = f"{median_cpu[stage]:6.2f} s" if stage != "rendering" else "     -"
-    print(f"{stage:12} {seconds:6.2f} s  {100 * seconds / total:5.1f} %  {processor:>9}")
-own = median["launch"] + median["rendering"]
-print(f"{'per photo':12} {total:6.2f} s;  the app's own part (launch, rendering) "
-      f"{100 * own / total:.1f} %")
+
+load = os.getloadavg()
+measured = [measure() for _ in range(runs)]
+median = {key: statistics.median(run[key] for run in measured) for key in measured[0]}
+photos = int(median["photos"])
+print(f"load average {load[0]:.1f} {load[1]:.1f} {load[2]:.1f} on {os.cpu_count()} processors; "
+      f"medians of {runs} runs of {photos} photos"
+      + (" with screenshots" if "--screenshots" in arguments else ""))
+print(f"{'stage':14} {'wall':>8}  {'processor':>9}")
+print(f"{'launch (once)':14} {median['launch wall']:6.2f} s  {median['launch cpu']:7.2f} s")
+for group in GROUPS:
+    print(f"{group:14} {median[group + ' wall']:6.2f} s  {median[group + ' cpu']:7.2f} s")
+print(f"{'per photo':14} {median['photo wall']:6.2f} s  {median['photo cpu']:7.2f} s")
+own = median["photo wall"] - median["services"]
+print(f"the services' own time {median['services']:.2f} s per photo; the app's own part "
+      f"{own:.2f} s, {100 * own / median['photo wall']:.1f} % of a photo's wall time")
+print(f"with the launch shared by the {photos} photos: "
+      f"{median['photo wall'] + median['launch wall'] / photos:.2f} s per photo")

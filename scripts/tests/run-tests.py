@@ -57,18 +57,24 @@ with tempfile.TemporaryDirectory() as folder:
                           text=True, timeout=600)
     check(f"no problem recognised in {blank}" in text.stdout, f"the message: {text.stdout}")
 
-    # the app's own failures, between good photos: each costs its photo only
+    # the app's own failures, between good photos: each costs its photo only; without
+    # --screenshots no screen is pictured, the shared pictures alone are saved
     words = folder / "words.jpg"
     subprocess.run([samples, "--print", "Good morning", words], check=True)
     unsolvable = folder / "unsolvable.jpg"
     subprocess.run([samples, "--print", "x + 1 = x + 2", unsolvable], check=True)
     good = [root / "resources/samples/linear-equation.jpg",
             root / "resources/samples/bracket-equation.jpg"]
-    done = subprocess.run([run, "--json", "--screenshots", shots, good[0], words, unsolvable,
-                           good[1]], capture_output=True, text=True, timeout=600)
+    done = subprocess.run([run, "--json", good[0], words, unsolvable, good[1]],
+                          capture_output=True, text=True, timeout=600)
     got = events(done.stdout)
-    solved = [pathlib.Path(e["photo"]).name for e in got if e["event"] == "solved"]
-    check(solved == [good[0].name, good[1].name], f"the good photos solve: {solved}")
+    solved = [e for e in got if e["event"] == "solved"]
+    check([pathlib.Path(e["photo"]).name for e in solved] == [good[0].name, good[1].name],
+          f"the good photos solve: {solved}")
+    check(all(not e["screenshots"] and pathlib.Path(e["shared"]).is_file() for e in solved),
+          f"no screenshots, each shared picture saved: {solved}")
+    staff = [e for e in got if e["event"] == "staff"]
+    check(staff and not staff[0]["screenshots"], f"no screenshots of the staff menu: {staff}")
     unrecognised = [e for e in got if e["event"] == "unrecognised"]
     check(len(unrecognised) == 1 and unrecognised[0]["photo"].endswith("words.jpg")
           and unrecognised[0]["message"], f"words are no problem, in the app's words: {unrecognised}")

@@ -9,7 +9,7 @@ namespace sys::ui {
 void Label::setText(std::optional<std::string> text) {
     text_ = std::move(text);
     attributed_.reset();
-    invalidateIntrinsicContentSize();
+    remeasure();
     setNeedsLayout();
 }
 
@@ -29,23 +29,23 @@ std::optional<AttributedString> Label::attributedText() const {
 void Label::setAttributedText(std::optional<AttributedString> text) {
     attributed_ = std::move(text);
     text_ = attributed_ ? std::optional<std::string>(attributed_->string()) : std::nullopt;
-    invalidateIntrinsicContentSize();
+    remeasure();
     setNeedsLayout();
 }
 
 void Label::setFont(Font font) {
     font_ = std::move(font);
-    invalidateIntrinsicContentSize();
+    remeasure();
 }
 
 void Label::setNumberOfLines(int lines) {
     numberOfLines_ = lines;
-    invalidateIntrinsicContentSize();
+    remeasure();
 }
 
 void Label::setPreferredMaxLayoutWidth(double width) {
     preferredMaxLayoutWidth_ = width;
-    invalidateIntrinsicContentSize();
+    remeasure();
 }
 
 AttributedString Label::content() const {
@@ -79,9 +79,19 @@ Font Label::displayedFont() const {
     return font_.withSize(font_.pointSize() * scale);
 }
 
+void Label::remeasure() {
+    measured_.reset();
+    invalidateIntrinsicContentSize();
+}
+
 Size Label::intrinsicContentSize() const {
-    const double width = numberOfLines_ != 1 ? preferredMaxLayoutWidth_ : 0;
-    return TextMeasurer::current().measure(content(), font_, width, numberOfLines_);
+    const std::uint64_t generation = TextMeasurer::generation();
+    if (!measured_ || measured_->generation != generation) {
+        const double width = numberOfLines_ != 1 ? preferredMaxLayoutWidth_ : 0;
+        measured_ = Measured{
+            generation, TextMeasurer::current().measure(content(), font_, width, numberOfLines_)};
+    }
+    return measured_->size;
 }
 
 Size Label::sizeThatFits(Size size) const {

@@ -6,6 +6,7 @@
 #include "system/ui/AttributedString.hpp"
 #include "system/ui/View.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -54,7 +55,15 @@ public:
     double lastBaselineOffset() const override;
 
 private:
+    // The intrinsic size as last measured, under the measurer of `generation`.
+    struct Measured {
+        std::uint64_t generation;
+        Size size;
+    };
+
     AttributedString content() const;
+    // The text, its font or its lines changed: the size is measured again when next asked.
+    void remeasure();
 
     std::optional<std::string> text_;
     std::optional<AttributedString> attributed_;
@@ -67,6 +76,8 @@ private:
     double minimumScaleFactor_ = 0;
     double preferredMaxLayoutWidth_ = 0;
     bool enabled_ = true;
+    // Layout passes ask for the intrinsic size far more often than the text changes.
+    mutable std::optional<Measured> measured_;
 };
 
 } // namespace sys::ui

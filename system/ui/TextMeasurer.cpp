@@ -18,6 +18,8 @@ std::shared_ptr<const TextMeasurer>& installed() {
     return measurer;
 }
 
+std::uint64_t installs = 0;
+
 bool isContinuationByte(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
@@ -43,6 +45,12 @@ const TextMeasurer& TextMeasurer::current() {
 void TextMeasurer::setCurrent(std::shared_ptr<const TextMeasurer> measurer) {
     std::lock_guard lock(measurerMutex());
     installed() = measurer ? std::move(measurer) : std::make_shared<DeterministicTextMeasurer>();
+    ++installs;
+}
+
+std::uint64_t TextMeasurer::generation() {
+    std::lock_guard lock(measurerMutex());
+    return installs;
 }
 
 Size DeterministicTextMeasurer::measure(const AttributedString& text, const Font& font,

@@ -5,6 +5,7 @@
 #include "system/ui/AttributedString.hpp"
 #include "system/ui/geometry/Size.hpp"
 
+#include <cstdint>
 #include <memory>
 
 namespace sys::ui {
@@ -29,6 +30,8 @@ public:
     static const TextMeasurer& current();
     // Installs `measurer` for the process (the deterministic one again when null).
     static void setCurrent(std::shared_ptr<const TextMeasurer> measurer);
+    // Counts the installs: a size measured under one generation holds while it lasts.
+    static std::uint64_t generation();
 };
 
 // Every character (code point) is 0.5 × the font size wide and a line is 1.2 × the size high

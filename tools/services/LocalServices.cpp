@@ -57,7 +57,9 @@ nlohmann::json seedFile(const LocalServices::Options& options, const std::string
 } // namespace
 
 nlohmann::json LocalServices::received() const {
-    return {{"analytics", analytics_->received()}, {"diagnostics", diagnostics_->received()}};
+    return {{"analytics", analytics_->received()},
+            {"diagnostics", diagnostics_->received()},
+            {"serving", server_->serving()}};
 }
 
 ServiceMount LocalServices::mountStatus(httplib::Server& server) {

@@ -1,7 +1,8 @@
 // All local services in one process: the HTTPS listener with every service mounted on it, the
 // answer worker, and the analytics and diagnostics services on listeners of their own. The
 // listener's "/status" (base URL "status") answers what the analytics and diagnostics services
-// received, as `received()` words it, for a run to report. Made
+// received and the time the services took for their requests, as `received()` words it, for a
+// run to report. Made
 // from a data folder, which holds the certificates and keys (made at the first start) and the
 // seed files of the services (copied there from the seed folder at the first start, so that
 // they can be edited).
@@ -48,7 +49,8 @@ public:
 
     const ServicesConfiguration& configuration() const { return configuration_; }
     AnswerWorker& answerWorker() { return *answerWorker_; }
-    /// {"analytics": AnalyticsService::received(), "diagnostics": DiagnosticsService::received()}
+    /// {"analytics": AnalyticsService::received(), "diagnostics": DiagnosticsService::received(),
+    ///  "serving": ServicesServer::serving()}
     nlohmann::json received() const;
 
     static constexpr const char* statusPath = "/status";

@@ -2,9 +2,19 @@
 
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 
 namespace tools {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// When the request this listener thread serves came to its routes.
+thread_local std::optional<Clock::time_point> routedAt;
+
+} // namespace
 
 ServicesServer::ServicesServer(const std::filesystem::path& certificateFile,
                                const std::filesystem::path& keyFile)
@@ -18,6 +28,48 @@ ServicesServer::ServicesServer(const std::filesystem::path& certificateFile,
     server_.set_error_handler([this](const httplib::Request& request, httplib::Response& response) {
         answerListenerError(request, response);
     });
+    server_.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+        routedAt = Clock::now();
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    // runs once the reply is made, before it is written
+    server_.set_post_routing_handler(
+        [this](const httplib::Request& request, httplib::Response& response) {
+            noteServed(request, response);
+        });
+}
+
+void ServicesServer::noteServed(const httplib::Request& request, httplib::Response& response) {
+    if (!routedAt) {
+        return; // refused before its routes (a request line over the limit)
+    }
+    const auto took = std::chrono::duration<double>(Clock::now() - *routedAt);
+    routedAt.reset();
+    response.set_header("Server-Timing", "serving;dur=" + std::to_string(took.count() * 1000.0));
+    if (const auto* mount = mountOf(request.path)) {
+        std::lock_guard lock(servedMutex_);
+        auto& served = served_[mount->name];
+        ++served.requests;
+        served.seconds += took.count();
+    }
+}
+
+nlohmann::json ServicesServer::serving() const {
+    std::lock_guard lock(servedMutex_);
+    nlohmann::json services = nlohmann::json::object();
+    for (const auto& [name, served] : served_) {
+        services[name] = {{"requests", served.requests}, {"seconds", served.seconds}};
+    }
+    return services;
+}
+
+const ServiceMount* ServicesServer::mountOf(const std::string& path) const {
+    for (const auto& mount : mounts_) {
+        if (path.starts_with(mount.prefix + "/") || path == mount.prefix) {
+            return &mount;
+        }
+    }
+    return nullptr;
 }
 
 ServicesServer::~ServicesServer() {
@@ -56,11 +108,9 @@ void ServicesServer::answerListenerError(const httplib::Request& request,
                                 : response.status == 414 ? "The query is over 8 KiB"
                                 : response.status == 404 ? "No such path"
                                                          : "The request cannot be served";
-    for (const auto& mount : mounts_) {
-        if (request.path.starts_with(mount.prefix + "/") || request.path == mount.prefix) {
-            mount.errorReply(response.status, message, response);
-            return;
-        }
+    if (const auto* mount = mountOf(request.path)) {
+        mount->errorReply(response.status, message, response);
+        return;
     }
     replyJSON(response, response.status, nlohmann::json{{"error", message}});
 }

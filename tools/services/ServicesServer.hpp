@@ -1,12 +1,17 @@
 // The one HTTPS listener of the local services, on 127.0.0.1: each service adds its routes
 // under its own path prefix. Errors the listener raises itself (a body over 16 MiB, an unknown
-// path) are worded as the service whose prefix the path has words them.
+// path) are worded as the service whose prefix the path has words them. Every reply tells the
+// time the services took for it in a "Server-Timing: serving;dur=<ms>" header, and the listener
+// sums those times per service for the run's report.
 #pragma once
 
 #include "tools/services/ServiceMount.hpp"
 
 #include <filesystem>
 #include <httplib.h>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,11 +40,25 @@ public:
     std::string origin() const;
     const std::vector<ServiceMount>& mounts() const { return mounts_; }
 
+    /// The requests served so far and the time they took, by service:
+    /// {"<mount name>": {"requests": n, "seconds": s}, …}.
+    nlohmann::json serving() const;
+
 private:
+    struct Served {
+        long long requests = 0;
+        double seconds = 0;
+    };
+
     void answerListenerError(const httplib::Request& request, httplib::Response& response) const;
+    /// The mount whose prefix `path` has, or null.
+    const ServiceMount* mountOf(const std::string& path) const;
+    void noteServed(const httplib::Request& request, httplib::Response& response);
 
     httplib::SSLServer server_;
     std::vector<ServiceMount> mounts_;
+    mutable std::mutex servedMutex_;
+    std::map<std::string, Served> served_;
     int port_ = 0;
     std::thread thread_;
 };

@@ -61,10 +61,18 @@ void RunReport::nothingRecognised(const std::filesystem::path& photo,
              << std::flush;
         return;
     }
-    out_ << "no problem recognised in " << photo.string() << " ("
-         << (message.empty() ? "" : "the app: \"" + message + "\"; ")
-         << "the card: " << card.string() << ")\n"
-         << std::flush;
+    std::vector<std::string> notes;
+    if (!message.empty()) {
+        notes.push_back("the app: \"" + message + "\"");
+    }
+    if (!card.empty()) {
+        notes.push_back("the card: " + card.string());
+    }
+    out_ << "no problem recognised in " << photo.string();
+    for (std::size_t index = 0; index < notes.size(); ++index) {
+        out_ << (index ? "; " : " (") << notes[index];
+    }
+    out_ << (notes.empty() ? "\n" : ")\n") << std::flush;
 }
 
 void RunReport::solved(const PhotoResult& result) {
@@ -160,7 +168,7 @@ void RunReport::staffMenuUsed(const std::string& item, const std::string& alert,
 void RunReport::servicesReceived(const nlohmann::json& status) {
     if (format_ == Format::jsonLines) {
         nlohmann::json line{{"event", "services"}};
-        for (const char* service : {"analytics", "diagnostics"}) {
+        for (const char* service : {"analytics", "diagnostics", "serving"}) {
             line[service] = status.is_object() ? status.value(service, nlohmann::json::object())
                                                : nlohmann::json::object();
         }
@@ -179,7 +187,19 @@ void RunReport::servicesReceived(const nlohmann::json& status) {
          << receivedCount(status, "analytics", "signatureFailures") << " refused for it\n"
          << "  diagnostics  " << receivedCount(status, "diagnostics", "events") << " events in "
          << receivedCount(status, "diagnostics", "batches") << " batches after "
-         << receivedCount(status, "diagnostics", "setups") << " setup calls\n"
+         << receivedCount(status, "diagnostics", "setups") << " setup calls\n";
+    long long requests = 0;
+    double serving = 0;
+    if (const auto found = status.find("serving"); found != status.end() && found->is_object()) {
+        for (const auto& served : *found) {
+            if (served.is_object()) {
+                requests += served.value("requests", 0LL);
+                serving += served.value("seconds", 0.0);
+            }
+        }
+    }
+    out_ << "  serving      " << requests << " requests in " << seconds(serving)
+         << " of the services' own time\n"
          << std::flush;
 }
 

@@ -49,8 +49,9 @@ public:
                double processorSeconds = 0);
     // The photo could not be used, for `reason`.
     void photoFailed(const std::filesystem::path& photo, const std::string& reason);
-    // Recognition read nothing in the photo; `card` is the picture of the screen then, `message`
-    // what the app told the person (empty when it told nothing).
+    // Recognition read nothing in the photo; `card` is the picture of the screen then (empty
+    // when the run takes no screenshots), `message` what the app told the person (empty when it
+    // told nothing).
     void nothingRecognised(const std::filesystem::path& photo, const std::filesystem::path& card,
                            const std::string& message = {});
     void solved(const PhotoResult& result);

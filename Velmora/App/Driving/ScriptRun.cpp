@@ -41,6 +41,10 @@ namespace fs = std::filesystem;
 // Pictures are those of a phone's screen at its scale.
 constexpr double screenshotScale = 3;
 
+// How often a wait looks for the app's failure notices: each look walks the whole view tree,
+// which at every one of the loop's millisecond rechecks would keep a processor busy.
+constexpr auto noticeInterval = std::chrono::milliseconds(20);
+
 // A step could not be taken for this photo; the run goes on with the next one.
 class PhotoFailure : public std::runtime_error {
 public:
@@ -104,7 +108,7 @@ ScriptRun::~ScriptRun() = default;
 
 int ScriptRun::run(const std::vector<ScriptStep>& steps) {
     const auto start = Clock::now();
-    fs::create_directories(options_.screenshots);
+    fs::create_directories(options_.pictures);
     fs::create_directories(options_.workFolder);
     for (const auto& step : steps) {
         if (step.kind == StepKind::launch) {
@@ -148,7 +152,7 @@ int ScriptRun::run(const std::vector<ScriptStep>& steps) {
 void ScriptRun::perform(const ScriptStep& step) {
     switch (step.kind) {
     case StepKind::capture:
-        return capture();
+        return timed("capturing", [this] { capture(); });
     case StepKind::recognise:
         return timed("recognising", [this] { recognise(); });
     case StepKind::solve:
@@ -179,11 +183,16 @@ void ScriptRun::timed(const std::string& stage, const std::function<void()>& act
 void ScriptRun::waitOrThrow(const std::function<bool()>& done, const std::string& what) {
     // What the app tells the person when its step fails ends the wait at once, with its words.
     std::optional<std::string> notice;
+    auto nextLook = Clock::now();
     const bool came = pace_.waitFor(
         [&] {
             if (done()) {
                 return true;
             }
+            if (Clock::now() < nextLook) {
+                return false;
+            }
+            nextLook = Clock::now() + noticeInterval;
             notice = notices_->fresh(window_());
             return notice.has_value();
         },
@@ -203,8 +212,9 @@ void ScriptRun::useStaffMenu() {
         if (!options_.staff) {
             throw std::runtime_error("the configuration names no local backend with its secret");
         }
-        const auto use =
-            driving::useStaffMenu(window_, pace_, *options_.staff, options_.screenshots);
+        const auto use = driving::useStaffMenu(
+            window_, pace_, *options_.staff,
+            options_.screenshots ? std::optional(options_.pictures) : std::nullopt);
         report_.stage("staff menu", secondsSince(start), {}, processorSeconds() - processorStart);
         report_.staffMenuUsed(use.item, use.alert, use.screenshots);
     } catch (const std::exception& failure) {
@@ -214,10 +224,13 @@ void ScriptRun::useStaffMenu() {
 
 fs::path ScriptRun::screenshot(const std::string& name) {
     auto window = window_();
-    const fs::path folder = photo_ ? photo_->folder : options_.screenshots;
+    window->layoutIfNeeded();
+    if (!options_.screenshots) {
+        return {};
+    }
+    const fs::path folder = photo_ ? photo_->folder : options_.pictures;
     fs::create_directories(folder);
     const fs::path path = folder / (name + ".png");
-    window->layoutIfNeeded();
     sys::ui::testing::saveScreenshot(*window, path, screenshotScale);
     if (photo_) {
         photo_->result.screenshots.push_back(path);
@@ -232,6 +245,7 @@ std::shared_ptr<CameraViewController> ScriptRun::camera() const {
 
 void ScriptRun::launch() {
     const auto start = Clock::now();
+    const double processorStart = processorSeconds();
     if (!pace_.waitFor([this] { return window_() != nullptr; }, options_.limit)) {
         throw DriveError("the app made no window");
     }
@@ -239,7 +253,7 @@ void ScriptRun::launch() {
     sys::privacy::CameraAuthorization::shared().setAnswer(
         sys::privacy::CameraAuthorization::Status::authorized);
     passFirstLaunch(window_(), pace_, options_.limit);
-    report_.stage("launching", secondsSince(start), {});
+    report_.stage("launching", secondsSince(start), {}, processorSeconds() - processorStart);
     screenshot("main-screen");
 }
 
@@ -274,7 +288,7 @@ void ScriptRun::usePhoto(const fs::path& file) {
     photo_->index = summary_.photos;
     photo_->result.photo = file;
     photo_->folder =
-        options_.screenshots / (std::to_string(photo_->index) + "-" + file.stem().string());
+        options_.pictures / (std::to_string(photo_->index) + "-" + file.stem().string());
     notices_->mark(window_());
     try {
         const auto picture = readPhoto(file);
@@ -474,6 +488,7 @@ void ScriptRun::share() {
     waitOrThrow([&] { return !pager_->isSharing(); }, "the share sheet's closing");
     pace_.settle();
     if (auto picture = pager_->lastSharedPicture()) {
+        fs::create_directories(photo_->folder);
         const fs::path path = photo_->folder / "shared.png";
         writeFile(path, sys::ui::ImageCodec::pngData(*picture));
         photo_->result.sharedPicture = path;

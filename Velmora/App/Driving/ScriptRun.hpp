@@ -1,9 +1,10 @@
 // A driver script run against the app in this process: each step drives the screens as a person
-// would (sys::ui::testing), saves pictures of them as PNG at 3× and tells the report what it
-// found. A photo that cannot be used, that shows no problem, or whose road the app ends with a
-// notice or an alert (not connected, no solutions, …) is reported with the app's words; the run
-// goes back to the capture screen and on with the next photo step. Each step waits for what it
-// needs (a screen shown, an answer), the app's failure notice or its limit, and no longer.
+// would (sys::ui::testing), saves the picture the person shares, pictures of the screens as PNG
+// at 3× when asked, and tells the report what it found. A photo that cannot be used, that shows no
+// problem, or whose road the app ends with a notice or an alert (not connected, no solutions, …) is
+// reported with the app's words; the run goes back to the capture screen and on with the next photo
+// step. Each step waits for what it needs (a screen shown, an answer), the app's failure notice or
+// its limit, and no longer.
 #pragma once
 
 #include "Velmora/App/Driving/DriverScript.hpp"
@@ -33,7 +34,10 @@ public:
     struct Options {
         // Where the pictures go: the main screen's at the top, each photo's in a folder of its
         // own ("1-<name>", "2-<name>", …).
-        std::filesystem::path screenshots;
+        std::filesystem::path pictures;
+        // Whether the screens are pictured at each step; without, the run draws no screen and
+        // saves only the pictures the person shares.
+        bool screenshots = false;
         // Where the camera's photos are prepared.
         std::filesystem::path workFolder;
         // How long a screen may take to come.
@@ -71,6 +75,8 @@ private:
     void perform(const ScriptStep& step);
     void finishPhoto();
     void backToCapture();
+    /// The picture of the screen now, saved as `name`.png; an empty path when the run takes
+    /// no screenshots.
     std::filesystem::path screenshot(const std::string& name);
     void waitOrThrow(const std::function<bool()>& done, const std::string& what);
     void timed(const std::string& stage, const std::function<void()>& action);

@@ -100,7 +100,7 @@ std::optional<StaffAccess> staffAccess(const std::filesystem::path& configuratio
 
 StaffMenuUse useStaffMenu(const std::function<std::shared_ptr<sys::ui::Window>()>& window,
                           const Pace& pace, const StaffAccess& access,
-                          const std::filesystem::path& screenshots) {
+                          const std::optional<std::filesystem::path>& screenshots) {
     auto& wrapton = appWrapton();
     const auto device = wrapton.portello()->userDefaultsId().id;
     if (const int status = markStaff(access, device, pace); status != 204) {
@@ -128,8 +128,11 @@ StaffMenuUse useStaffMenu(const std::function<std::shared_ptr<sys::ui::Window>()
     }
     StaffMenuUse use{"Legal > Reset > Terms of Service", {}, {}};
     const auto save = [&](const std::string& name) {
-        const auto path = screenshots / ("staff-" + name + ".png");
         key->layoutIfNeeded();
+        if (!screenshots) {
+            return;
+        }
+        const auto path = *screenshots / ("staff-" + name + ".png");
         sys::ui::testing::saveScreenshot(*key, path, screenshotScale);
         use.screenshots.push_back(path);
     };

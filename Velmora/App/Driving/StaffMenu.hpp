@@ -32,9 +32,10 @@ struct StaffMenuUse {
     std::vector<std::filesystem::path> screenshots;
 };
 
-// Takes the road; throws std::runtime_error naming the step that did not come.
+// Takes the road, with a picture of each screen in `screenshots` when it is given; throws
+// std::runtime_error naming the step that did not come.
 StaffMenuUse useStaffMenu(const std::function<std::shared_ptr<sys::ui::Window>()>& window,
                           const Pace& pace, const StaffAccess& access,
-                          const std::filesystem::path& screenshots);
+                          const std::optional<std::filesystem::path>& screenshots);
 
 } // namespace velmora::driving

@@ -2,9 +2,11 @@
 // AppBuildSettings), "--exit-on-main-screen" (stop once the main screen with its tabs shows,
 // for scripted runs) and "--screenshot <file>" (with the former: save the main screen as PNG);
 // "--script <file>" runs a driver script (Velmora/App/Driving/DriverScript.hpp) against the
-// app and stops, with "--screenshots <folder>" where its pictures go (default "screenshots")
-// and "--json" for its report as JSON lines; with a configuration of the local services, the
-// report ends with what they received from the app (Velmora/App/Driving/ServicesReceipt.hpp).
+// app and stops, with "--pictures <folder>" where the pictures the person shares go (default
+// "pictures"), "--screenshots <folder>" for pictures of the screens at each step as well (both
+// then go there) and "--json" for its report as JSON lines; with a configuration of the local
+// services, the report ends with what they received from the app
+// (Velmora/App/Driving/ServicesReceipt.hpp).
 #include "Velmora/App/AppDelegate.hpp"
 #include "Velmora/App/AppStoryboards.hpp"
 #include "Velmora/App/Driving/ScriptRun.hpp"
@@ -72,8 +74,7 @@ void exitOnMainScreen(std::optional<std::string> screenshot) {
 // answers the run's status.
 // With a configuration of the local services, the report ends with what they received.
 int runScript(const std::vector<velmora::driving::ScriptStep>& steps, int reportDescriptor,
-              const std::filesystem::path& screenshots, bool json,
-              const std::filesystem::path& work,
+              velmora::driving::ScriptRun::Options options, bool json,
               const std::optional<std::filesystem::path>& servicesConfiguration,
               const std::shared_ptr<velmora::AppDelegate>& delegate) {
     __gnu_cxx::stdio_filebuf<char> reportBuffer(reportDescriptor, std::ios::out);
@@ -84,7 +85,6 @@ int runScript(const std::vector<velmora::driving::ScriptStep>& steps, int report
     application.setDelegate(delegate);
     application.launch();
     const auto pace = velmora::driving::Pace::realTime();
-    velmora::driving::ScriptRun::Options options{screenshots, work};
     std::optional<sys::URL> servicesStatus;
     if (servicesConfiguration) {
         options.staff = velmora::driving::staffAccess(*servicesConfiguration);
@@ -178,12 +178,19 @@ int main(int argc, char** argv) {
     }
     auto delegate =
         std::make_shared<velmora::AppDelegate>(velmora::AppDelegateEnvironment::live(*settings));
-    const int status =
-        script
-            ? runScript(*script, reportDescriptor,
-                        optionValue(argc, argv, "--screenshots").value_or("screenshots"),
-                        hasOption(argc, argv, "--json"), work->path(), configurationFile, delegate)
-            : sys::ui::applicationMain(argc, argv, delegate);
+    int status = 0;
+    if (script) {
+        const auto screenshots = optionValue(argc, argv, "--screenshots");
+        velmora::driving::ScriptRun::Options options;
+        options.pictures =
+            screenshots.value_or(optionValue(argc, argv, "--pictures").value_or("pictures"));
+        options.screenshots = screenshots.has_value();
+        options.workFolder = work->path();
+        status = runScript(*script, reportDescriptor, std::move(options),
+                           hasOption(argc, argv, "--json"), configurationFile, delegate);
+    } else {
+        status = sys::ui::applicationMain(argc, argv, delegate);
+    }
     // The platform's application main never returns: the process ends here as an app's process
     // ends, without tearing down the live clients, whose pool threads may still be at work.
     std::cout.flush();

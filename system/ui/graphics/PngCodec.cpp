@@ -6,6 +6,7 @@
 #include <new>
 #include <png.h>
 #include <string>
+#include <zlib.h>
 
 namespace sys::ui {
 
@@ -132,6 +133,11 @@ std::vector<std::uint8_t> PngCodec::encode(const Image& image) {
         state.rows[static_cast<std::size_t>(y)] =
             image.pixels().data() + static_cast<std::size_t>(y) * width * 4;
     }
+    // Pictures of screens are mostly flat colour: unfiltered rows at the fastest deflate level
+    // come out about half again as large and five times as fast as every filter tried on each
+    // row at the default level.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, Z_BEST_SPEED);
     png_set_rows(png, info, const_cast<png_bytepp>(state.rows.data()));
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     png_destroy_write_struct(&png, &info);

@@ -1,8 +1,10 @@
-// The services' status: what the analytics and diagnostics services received, as the run's
-// report tells it, asked over the listener's "/status".
+// The services' status: what the analytics and diagnostics services received and the time the
+// services took for their requests, as the run's report tells it, asked over the listener's
+// "/status".
 #include "tools/analytics_service/AnalyticsService.hpp"
 #include "tools/services/tests/ServicesFixture.hpp"
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace tools::testing {
@@ -34,10 +36,28 @@ protected:
         EXPECT_TRUE(reply && reply->status == 200);
         return reply ? nlohmann::json::parse(reply->body, nullptr, false) : nlohmann::json();
     }
+
+    // The status without its times, which no two runs share.
+    static nlohmann::json received() {
+        auto counts = status();
+        EXPECT_TRUE(counts.contains("serving")) << counts.dump();
+        counts.erase("serving");
+        return counts;
+    }
+
+    // The requests and seconds the status counts for `service`; zero when it counts none.
+    static std::pair<long long, double> served(const std::string& service) {
+        const auto serving = status().value("serving", nlohmann::json::object());
+        const auto found = serving.find(service);
+        if (found == serving.end()) {
+            return {0, 0.0};
+        }
+        return {found->value("requests", 0LL), found->value("seconds", 0.0)};
+    }
 };
 
 TEST_F(ServicesStatus, CountsWhatTheAnalyticsAndDiagnosticsServicesReceived) {
-    const auto nothing = status();
+    const auto nothing = received();
     EXPECT_EQ(nothing,
               (nlohmann::json{
                   {"analytics",
@@ -67,11 +87,33 @@ TEST_F(ServicesStatus, CountsWhatTheAnalyticsAndDiagnosticsServicesReceived) {
         "application/json");
     ASSERT_TRUE(events && events->status == 200);
 
-    EXPECT_EQ(status(),
+    EXPECT_EQ(received(),
               (nlohmann::json{
                   {"analytics",
                    {{"events", 2}, {"sessions", 1}, {"batches", 2}, {"signatureFailures", 1}}},
                   {"diagnostics", {{"events", 3}, {"batches", 1}, {"setups", 1}}}}));
+}
+
+TEST_F(ServicesStatus, EveryReplyTellsTheTimeTheServicesTookAndTheStatusSumsItPerService) {
+    const auto [requestsBefore, secondsBefore] = served("answers");
+    const auto start = std::chrono::steady_clock::now();
+    // a question without the app's id is served too: the answer service words its refusal
+    const auto refused = client()->Get(pathOf("answers") + "?input=x%2B1%3D2");
+    const auto answered = client()->Get(
+        pathOf("answers") + "?appid=" + configuration().key("answerAppId") + "&input=x%2B1%3D2");
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(refused && answered);
+    EXPECT_NE(refused->body, answered->body);
+    for (const auto* reply : {&refused, &answered}) {
+        const auto timing = (*reply)->get_header_value("Server-Timing");
+        EXPECT_TRUE(timing.starts_with("serving;dur=")) << timing;
+    }
+
+    const auto [requests, seconds] = served("answers");
+    EXPECT_EQ(requests, requestsBefore + 2);
+    EXPECT_GT(seconds, secondsBefore);
+    EXPECT_LE(seconds - secondsBefore, wall);
 }
 
 } // namespace

@@ -11,7 +11,10 @@ namespace {
 
 const nlohmann::json received{
     {"analytics", {{"events", 30}, {"sessions", 2}, {"batches", 3}, {"signatureFailures", 0}}},
-    {"diagnostics", {{"events", 46}, {"batches", 2}, {"setups", 1}}}};
+    {"diagnostics", {{"events", 46}, {"batches", 2}, {"setups", 1}}},
+    {"serving",
+     {{"answers", {{"requests", 6}, {"seconds", 0.5}}},
+      {"recognition", {{"requests", 3}, {"seconds", 0.75}}}}}};
 
 TEST(ServicesReceipt, TheAppsEventsCountOnceBothServicesHaveABatch) {
     EXPECT_TRUE(receivedFromTheApp(received));
@@ -52,7 +55,8 @@ TEST(ServicesReceipt, TheReportEndsWithWhatEachServiceReceived) {
     EXPECT_EQ(text.str(), "The local services received:\n"
                           "  analytics    30 events (2 sessions) in 3 batches with their "
                           "signature checked, 0 refused for it\n"
-                          "  diagnostics  46 events in 2 batches after 1 setup calls\n");
+                          "  diagnostics  46 events in 2 batches after 1 setup calls\n"
+                          "  serving      9 requests in 1.25 s of the services' own time\n");
     std::ostringstream lines;
     RunReport(lines, RunReport::Format::jsonLines).servicesReceived(received);
     auto expected = received;
@@ -64,7 +68,8 @@ TEST(ServicesReceipt, TheReportEndsWithWhatEachServiceReceived) {
     EXPECT_EQ(nlohmann::json::parse(silent.str()),
               (nlohmann::json{{"event", "services"},
                               {"analytics", nlohmann::json::object()},
-                              {"diagnostics", nlohmann::json::object()}}));
+                              {"diagnostics", nlohmann::json::object()},
+                              {"serving", nlohmann::json::object()}}));
 }
 
 } // namespace
