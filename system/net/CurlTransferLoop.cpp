@@ -198,6 +198,17 @@ std::optional<std::string> readExtraTrust(Transfer& transfer) {
     return std::nullopt;
 }
 
+// The system's authorities are looked up in their hashed folder, one file for the issuer a
+// connection needs, rather than read whole from the bundle for every connection (tens of
+// milliseconds each, as the servers here take one request per connection). Where libcurl knows
+// no such folder the bundle stays.
+void lookUpSystemAuthoritiesInTheirFolder(CURL* easy) {
+    char* folder = nullptr;
+    if (curl_easy_getinfo(easy, CURLINFO_CAPATH, &folder) == CURLE_OK && folder && *folder) {
+        curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
+    }
+}
+
 bool startsSecure(const Transfer& transfer) {
     const auto scheme = transfer.request.url.scheme();
     return scheme && equalsIgnoringCase(*scheme, "https");
@@ -295,6 +306,7 @@ bool prepare(Transfer& transfer) {
     // out unprotected.
     ok = ok && curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR,
                                 startsSecure(transfer) ? "https" : "http,https") == CURLE_OK;
+    lookUpSystemAuthoritiesInTheirFolder(easy);
     if (!transfer.extraTrust.empty()) {
         curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, addExtraTrust);
         curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &transfer);
