@@ -89,8 +89,8 @@ void appShutterToUpload(benchmark::State& state) {
 // The same work directly: libjpeg decodes into RGBA rows (16 a call, into the kind of buffer an
 // `Image` keeps, as the app's decoder does), a loop cuts the stored rows and turns them upright
 // (orientation 6: stored column x becomes shown row x), Cairo scales the result with its good
-// filter and the edge pixels padded (as the app does, so that both make the same picture),
-// libjpeg encodes it.
+// filter to the fitted size and pads the edge pixels, libjpeg encodes it. The part's edges are
+// rounded, and the picture scaled, as the app does them, so both write the same JPEG bytes.
 using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 
 Surface directCutAndTurn(const bench::DirectPicture& picture) {
@@ -100,8 +100,8 @@ Surface directCutAndTurn(const bench::DirectPicture& picture) {
 
     const int cx = int(std::lround(rectOfInterest.minX() * w));
     const int cy = int(std::lround(rectOfInterest.minY() * h));
-    const int cw = int(std::lround(rectOfInterest.width() * w));
-    const int ch = int(std::lround(rectOfInterest.height() * h));
+    const int cw = int(std::lround(rectOfInterest.maxX() * w)) - cx;
+    const int ch = int(std::lround(rectOfInterest.maxY() * h)) - cy;
     // Upright: shown (x, y) comes from stored (cx + y, cy + ch - 1 - x); Cairo's ARGB32 words.
     const int uw = ch;
     const int uh = cw;
@@ -127,7 +127,7 @@ std::vector<std::uint8_t> directFitAndEncode(cairo_surface_t* upright) {
     const int fh = int(std::lround(uh * ratio));
     Surface fitted(cairo_image_surface_create(CAIRO_FORMAT_RGB24, fw, fh), cairo_surface_destroy);
     cairo_t* cairo = cairo_create(fitted.get());
-    cairo_scale(cairo, ratio, ratio);
+    cairo_scale(cairo, double(fw) / uw, double(fh) / uh);
     cairo_set_source_surface(cairo, upright, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_GOOD);
     cairo_pattern_set_extend(cairo_get_source(cairo), CAIRO_EXTEND_PAD);
