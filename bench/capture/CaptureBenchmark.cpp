@@ -184,6 +184,13 @@ void directFitAndEncodeBenchmark(benchmark::State& state) {
 }
 
 void directShutterToUploadBenchmark(benchmark::State& state) {
+    // The two roads do the same job only while they write the same bytes.
+    const Surface check = directCutAndTurn(bench::decodeJpegDirectly(phonePhoto()));
+    if (directFitAndEncode(check.get()) != velmora::uploadJpeg(*velmora::cutToRectOfInterest(
+                                               ImageCodec::decode(phonePhoto()), rectOfInterest))) {
+        state.SkipWithError("the direct road writes other JPEG bytes than the app's");
+        return;
+    }
     for (auto _ : state) {
         const Surface upright = directCutAndTurn(bench::decodeJpegDirectly(phonePhoto()));
         benchmark::DoNotOptimize(directFitAndEncode(upright.get()));
