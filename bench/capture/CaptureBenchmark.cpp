@@ -22,7 +22,7 @@ using namespace sys::ui;
 
 constexpr int photoWidth = 4032;
 constexpr int photoHeight = 3024;
-// The viewfinder's part of the stored rows: a 2600 × 1300 pixel band of the upright picture.
+// The viewfinder's part of the stored rows: 2601 × 1733 pixels of the upright picture.
 const Rect rectOfInterest{{0.30, 0.08}, {0.43, 0.86}};
 
 // A photo-like picture (smooth shading with printed-looking strokes and grain) as JPEG with an
