@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <jpeglib.h>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -21,7 +22,7 @@ using namespace sys::ui;
 
 constexpr int photoWidth = 4032;
 constexpr int photoHeight = 3024;
-// The viewfinder's part of the stored rows: a 2600 × 1300 pixel band of the upright picture.
+// The viewfinder's part of the stored rows: 2601 × 1733 pixels of the upright picture.
 const Rect rectOfInterest{{0.30, 0.08}, {0.43, 0.86}};
 
 // A photo-like picture (smooth shading with printed-looking strokes and grain) as JPEG with an
@@ -88,23 +89,25 @@ void appShutterToUpload(benchmark::State& state) {
 // The same work directly: libjpeg decodes into RGBA rows (16 a call, into the kind of buffer an
 // `Image` keeps, as the app's decoder does), a loop cuts the stored rows and turns them upright
 // (orientation 6: stored column x becomes shown row x), Cairo scales the result with its good
-// filter, libjpeg encodes it.
-std::vector<std::uint8_t> directShutterToUpload() {
-    const bench::DirectPicture picture = bench::decodeJpegDirectly(phonePhoto());
+// filter to the fitted size and pads the edge pixels, libjpeg encodes it. The part's edges are
+// rounded, and the picture scaled, as the app does them, so both write the same JPEG bytes.
+using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+
+Surface directCutAndTurn(const bench::DirectPicture& picture) {
     const std::uint8_t* stored = picture.pixels.data();
     const int w = picture.width;
     const int h = picture.height;
 
     const int cx = int(std::lround(rectOfInterest.minX() * w));
     const int cy = int(std::lround(rectOfInterest.minY() * h));
-    const int cw = int(std::lround(rectOfInterest.width() * w));
-    const int ch = int(std::lround(rectOfInterest.height() * h));
+    const int cw = int(std::lround(rectOfInterest.maxX() * w)) - cx;
+    const int ch = int(std::lround(rectOfInterest.maxY() * h)) - cy;
     // Upright: shown (x, y) comes from stored (cx + y, cy + ch - 1 - x); Cairo's ARGB32 words.
     const int uw = ch;
     const int uh = cw;
-    cairo_surface_t* upright = cairo_image_surface_create(CAIRO_FORMAT_RGB24, uw, uh);
-    auto* out = cairo_image_surface_get_data(upright);
-    const int stride = cairo_image_surface_get_stride(upright);
+    Surface upright(cairo_image_surface_create(CAIRO_FORMAT_RGB24, uw, uh), cairo_surface_destroy);
+    auto* out = cairo_image_surface_get_data(upright.get());
+    const int stride = cairo_image_surface_get_stride(upright.get());
     for (int y = 0; y < uh; ++y) {
         auto* line = reinterpret_cast<std::uint32_t*>(out + std::size_t(y) * stride);
         for (int x = 0; x < uw; ++x) {
@@ -112,19 +115,25 @@ std::vector<std::uint8_t> directShutterToUpload() {
             line[x] = 0xFF000000u | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
         }
     }
-    cairo_surface_mark_dirty(upright);
+    cairo_surface_mark_dirty(upright.get());
+    return upright;
+}
 
+std::vector<std::uint8_t> directFitAndEncode(cairo_surface_t* upright) {
+    const int uw = cairo_image_surface_get_width(upright);
+    const int uh = cairo_image_surface_get_height(upright);
     const double ratio = std::min(1024.0 / uw, 1024.0 / uh);
     const int fw = int(std::lround(uw * ratio));
     const int fh = int(std::lround(uh * ratio));
-    cairo_surface_t* fitted = cairo_image_surface_create(CAIRO_FORMAT_RGB24, fw, fh);
-    cairo_t* cairo = cairo_create(fitted);
-    cairo_scale(cairo, ratio, ratio);
+    Surface fitted(cairo_image_surface_create(CAIRO_FORMAT_RGB24, fw, fh), cairo_surface_destroy);
+    cairo_t* cairo = cairo_create(fitted.get());
+    cairo_scale(cairo, double(fw) / uw, double(fh) / uh);
     cairo_set_source_surface(cairo, upright, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cairo), CAIRO_EXTEND_PAD);
     cairo_paint(cairo);
     cairo_destroy(cairo);
-    cairo_surface_flush(fitted);
+    cairo_surface_flush(fitted.get());
 
     jpeg_compress_struct encoder{};
     jpeg_error_mgr encodeErrors{};
@@ -140,8 +149,8 @@ std::vector<std::uint8_t> directShutterToUpload() {
     jpeg_set_defaults(&encoder);
     jpeg_set_quality(&encoder, 95, TRUE);
     jpeg_start_compress(&encoder, TRUE);
-    const auto* pixels = cairo_image_surface_get_data(fitted);
-    const int fittedStride = cairo_image_surface_get_stride(fitted);
+    const auto* pixels = cairo_image_surface_get_data(fitted.get());
+    const int fittedStride = cairo_image_surface_get_stride(fitted.get());
     while (encoder.next_scanline < encoder.image_height) {
         auto* row =
             const_cast<JSAMPROW>(pixels + std::size_t(encoder.next_scanline) * fittedStride);
@@ -151,14 +160,40 @@ std::vector<std::uint8_t> directShutterToUpload() {
     jpeg_destroy_compress(&encoder);
     std::vector<std::uint8_t> jpeg(buffer, buffer + size);
     std::free(buffer);
-    cairo_surface_destroy(fitted);
-    cairo_surface_destroy(upright);
     return jpeg;
 }
 
-void directShutterToUploadBenchmark(benchmark::State& state) {
+void directDecode(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(directShutterToUpload());
+        benchmark::DoNotOptimize(bench::decodeJpegDirectly(phonePhoto()));
+    }
+}
+
+void directCutAndTurnBenchmark(benchmark::State& state) {
+    const bench::DirectPicture photo = bench::decodeJpegDirectly(phonePhoto());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(directCutAndTurn(photo));
+    }
+}
+
+void directFitAndEncodeBenchmark(benchmark::State& state) {
+    const Surface upright = directCutAndTurn(bench::decodeJpegDirectly(phonePhoto()));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(directFitAndEncode(upright.get()));
+    }
+}
+
+void directShutterToUploadBenchmark(benchmark::State& state) {
+    // The two roads do the same job only while they write the same bytes.
+    const Surface check = directCutAndTurn(bench::decodeJpegDirectly(phonePhoto()));
+    if (directFitAndEncode(check.get()) != velmora::uploadJpeg(*velmora::cutToRectOfInterest(
+                                               ImageCodec::decode(phonePhoto()), rectOfInterest))) {
+        state.SkipWithError("the direct road writes other JPEG bytes than the app's");
+        return;
+    }
+    for (auto _ : state) {
+        const Surface upright = directCutAndTurn(bench::decodeJpegDirectly(phonePhoto()));
+        benchmark::DoNotOptimize(directFitAndEncode(upright.get()));
     }
 }
 
@@ -168,6 +203,9 @@ BENCHMARK(appDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(appCutAndTurn)->Unit(benchmark::kMillisecond);
 BENCHMARK(appFitAndEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(appShutterToUpload)->Unit(benchmark::kMillisecond);
+BENCHMARK(directDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(directCutAndTurnBenchmark)->Unit(benchmark::kMillisecond);
+BENCHMARK(directFitAndEncodeBenchmark)->Unit(benchmark::kMillisecond);
 BENCHMARK(directShutterToUploadBenchmark)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
