@@ -217,6 +217,24 @@ TEST_F(AutoLayoutTests, RemovingAViewDropsTheConstraintsAboveThatNameIt) {
     layout(); // nothing left names the freed views
 }
 
+// A constraint held past the view that installs it is inactive and names no view; one that a
+// second view installed since stays with that view when the first goes.
+TEST_F(AutoLayoutTests, AConstraintOutlivingItsViewIsNoLongerInstalled) {
+    auto first = constrained();
+    auto second = constrained();
+    auto width = first->widthAnchor().constraint(40);
+    auto moved = first->heightAnchor().constraint(20);
+    LayoutConstraint::activate({width, moved});
+    second->addConstraint(moved);
+    ASSERT_EQ(width->installedOn(), first);
+    first->removeFromSuperview();
+    first.reset();
+    EXPECT_FALSE(width->isActive());
+    EXPECT_EQ(width->installedOn(), nullptr);
+    EXPECT_EQ(moved->installedOn(), second);
+    layout();
+}
+
 // A constraint installed high up can place a view several levels down: a change moves that
 // view, though neither its superview nor the view holding the constraint changed size.
 TEST_F(AutoLayoutTests, AChangeAboveMovesADeepViewAndLeavesTheOthers) {
