@@ -93,6 +93,13 @@ void LayoutEngine::treeWillChange(View& view) {
     }
 }
 
+void LayoutEngine::viewDestroyed(const View& view) {
+    // A view's slot names the engine that keeps its record there.
+    if (const void* holder = view.engineSlot().holder) {
+        static_cast<ConstraintEngine*>(const_cast<void*>(holder))->viewDestroyed(view);
+    }
+}
+
 void LayoutEngine::prepareLayout(View& view) {
     if (ConstraintEngine* engine = engineOf(view, false); engine && engine->needsUpdate()) {
         engine->update();

@@ -52,6 +52,7 @@ View::View(Rect frame)
 }
 
 View::~View() {
+    LayoutEngine::viewDestroyed(*this);
     // Its constraints may outlive it: they are no longer installed anywhere.
     for (const auto& constraint : constraints_) {
         if (constraint->installedOn_ == this) {
