@@ -390,7 +390,7 @@ void ConstraintEngine::untrack(const LayoutConstraint* constraint) {
 }
 
 void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>& constraint,
-                                         std::vector<ToSolve>& toSolve) {
+                                         std::vector<ToSolve>* toSolve) {
     if (!constraint->isActive() || !belongs(*constraint) || !constraint->firstItem()) {
         untrack(constraint.get());
         return;
@@ -407,7 +407,9 @@ void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>
             usesBaseline(constraint->secondAttribute())) {
             baselineConstraints_.insert(constraint.get());
         }
-        toSolve.push_back({constraint.get(), tracked_.size() - 1});
+        if (toSolve) {
+            toSolve->push_back({constraint.get(), tracked_.size() - 1});
+        }
         return;
     }
     Tracked& tracked = *found;
@@ -430,8 +432,10 @@ void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>
         }
         tracked.inSolver = false;
         tracked.broken = false;
-        toSolve.push_back({constraint.get(), trackedIndex_.find(constraint.get(),
-                                                                 constraint->engineSlot())});
+        if (toSolve) {
+            toSolve->push_back(
+                {constraint.get(), trackedIndex_.find(constraint.get(), constraint->engineSlot())});
+        }
     }
     tracked.solved = solved;
 }
@@ -441,14 +445,15 @@ void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>
 void ConstraintEngine::update(const View* applying) {
     dirty_ = false;
     std::vector<ToSolve> toSolve;
-    if (rebuild_) {
+    const bool rebuilding = rebuild_;
+    if (rebuilding) {
         // Nothing is tracked yet: every constraint of the tree is taken as the walk finds it,
-        // without a list of them all.
+        // and every record goes to the solver in that order, without a list of them.
         rebuild_ = false;
         acquire(root_); // held for the engine's life
         forEachView(*root_, [&](View& view) {
             for (const auto& constraint : view.constraints()) {
-                refreshConstraint(constraint, toSolve);
+                refreshConstraint(constraint, nullptr);
             }
         });
     }
@@ -487,7 +492,7 @@ void ConstraintEngine::update(const View* applying) {
         }
     }
     for (const auto& constraint : pending) {
-        refreshConstraint(constraint, toSolve);
+        refreshConstraint(constraint, &toSolve);
     }
     // Baselines follow the views' heights, which the last pass may have changed.
     std::vector<const LayoutConstraint*> baselines(baselineConstraints_.begin(),
@@ -495,7 +500,7 @@ void ConstraintEngine::update(const View* applying) {
     for (const auto* constraint : baselines) {
         if (Tracked* found = findTracked(constraint)) {
             const auto held = found->constraint; // the entry may go while refreshing
-            refreshConstraint(held, toSolve);
+            refreshConstraint(held, &toSolve);
         }
     }
 
@@ -514,15 +519,23 @@ void ConstraintEngine::update(const View* applying) {
         }
     }
 
+    const auto solve = [&](Tracked& tracked) {
+        if (!tracked.inSolver) {
+            tracked.inSolver = true;
+            tracked.broken = !solver_.addConstraint(tracked.solved);
+        }
+    };
+    for (std::uint32_t i = 0; rebuilding && i < tracked_.size(); ++i) {
+        solve(tracked_[i]);
+    }
     for (const auto& [constraint, position] : toSolve) {
         // Records move as others leave: one that moved is found again through its constraint.
         Tracked* tracked =
             position < tracked_.size() && tracked_[position].constraint.get() == constraint
                 ? &tracked_[position]
                 : findTracked(constraint);
-        if (tracked && !tracked->inSolver) {
-            tracked->inSolver = true;
-            tracked->broken = !solver_.addConstraint(tracked->solved);
+        if (tracked) {
+            solve(*tracked);
         }
     }
 

@@ -142,8 +142,10 @@ private:
     };
 
     Tracked* findTracked(const LayoutConstraint* constraint);
+    // Brings the record of the constraint up to date, listing in `toSolve` (unless null) one
+    // that is to be given to the solver.
     void refreshConstraint(const std::shared_ptr<LayoutConstraint>& constraint,
-                           std::vector<ToSolve>& toSolve);
+                           std::vector<ToSolve>* toSolve);
     void untrack(const LayoutConstraint* constraint);
     layout::Constraint solvedConstraint(const LayoutConstraint& constraint, const Item& first,
                                         const Item* second, double& constant);

@@ -48,7 +48,11 @@ void LayoutEngine::constantChanged(View& view, LayoutConstraint& constraint) {
 }
 
 void LayoutEngine::translatesMaskChanged(View& view) {
-    engineOf(view, true)->viewChanged(view);
+    // A tree without an engine yet has no constraints: the engine made with the first one
+    // reads every view's flag then.
+    if (ConstraintEngine* engine = engineOf(view, false)) {
+        engine->viewChanged(view);
+    }
     if (auto parent = view.superview()) {
         parent->setNeedsLayout();
     }
