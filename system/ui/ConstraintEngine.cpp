@@ -385,8 +385,8 @@ void ConstraintEngine::untrack(const LayoutConstraint* constraint) {
         solver_.removeConstraint(tracked.solved);
     }
     // Each holds a reference of its own: the first's release leaves the second's record.
-    release(tracked.first);
-    release(tracked.second);
+    release(&items_[tracked.first]);
+    release(tracked.second == noItem ? nullptr : &items_[tracked.second]);
 }
 
 void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>& constraint,
@@ -402,7 +402,9 @@ void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>
         double constant = 0;
         solver::Constraint solved = solvedConstraint(*constraint, *first, second, constant);
         trackedIndex_.insert(constraint.get(), constraint->engineSlot(), tracked_.size());
-        tracked_.emplaceBack(Tracked{constraint, first, second, solved, false, false});
+        tracked_.emplaceBack(
+            Tracked{constraint, solved, first->number, second ? second->number : noItem, false,
+                    false});
         if (usesBaseline(constraint->firstAttribute()) ||
             usesBaseline(constraint->secondAttribute())) {
             baselineConstraints_.insert(constraint.get());
@@ -415,7 +417,8 @@ void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>
     Tracked& tracked = *found;
     double constant = 0;
     solver::Constraint solved =
-        solvedConstraint(*constraint, *tracked.first, tracked.second, constant);
+        solvedConstraint(*constraint, items_[tracked.first],
+                         tracked.second == noItem ? nullptr : &items_[tracked.second], constant);
     const bool samePriority = tracked.solved.strength().priority == constraint->priority();
     if (-tracked.solved.expression().constant() == constant && samePriority) {
         return;

@@ -112,13 +112,14 @@ private:
         bool placed = false;
         bool frameStale = false; // listed in its superview's `staleFrames_`
     };
+    static constexpr std::uint32_t noItem = layout::detail::HandleIndex::none;
     struct Tracked {
         std::shared_ptr<LayoutConstraint> constraint;
-        // The records of its items, which it holds.
-        Item* first;
-        Item* second;
         // The solver's constraint, whose constant and strength are the ones it was made with.
         layout::Constraint solved;
+        // The numbers of the records of its items, which it holds (`noItem` for no second).
+        std::uint32_t first;
+        std::uint32_t second;
         bool inSolver;
         bool broken;
     };

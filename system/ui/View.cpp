@@ -603,10 +603,12 @@ TraitCollection View::computeTraits() const {
 
 TraitCollection View::traitCollection() const {
     const TraitCollection screen = Screen::main().traitCollection();
-    if (!traitsCache_ || traitsCache_->screen != screen) {
-        traitsCache_ = CachedTraits{screen, computeTraits()};
+    if (!hasCachedTraits_ || cachedScreenTraits_ != screen) {
+        cachedTraits_ = computeTraits();
+        cachedScreenTraits_ = screen;
+        hasCachedTraits_ = true;
     }
-    return traitsCache_->traits;
+    return cachedTraits_;
 }
 
 void View::setOverrideUserInterfaceStyle(UserInterfaceStyle style) {
@@ -617,14 +619,16 @@ void View::setOverrideUserInterfaceStyle(UserInterfaceStyle style) {
 void View::traitCollectionDidChange(const std::optional<TraitCollection>&) {}
 
 void View::updateTraits() {
-    traitsCache_.reset();
+    hasCachedTraits_ = false;
     const TraitCollection now = traitCollection();
-    if (lastTraits_ && *lastTraits_ == now) {
+    if (hasReportedTraits_ && reportedTraits_ == now) {
         // The views below derive theirs from these, which did not change.
         return;
     }
-    const std::optional<TraitCollection> previous = lastTraits_;
-    lastTraits_ = now;
+    const std::optional<TraitCollection> previous =
+        hasReportedTraits_ ? std::optional(reportedTraits_) : std::nullopt;
+    reportedTraits_ = now;
+    hasReportedTraits_ = true;
     traitCollectionDidChange(previous);
     if (auto controller = owningViewController()) {
         controller->traitCollectionDidChange(previous);

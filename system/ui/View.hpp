@@ -325,14 +325,12 @@ private:
     mutable std::uint64_t cachedRootStamp_ = 0;
     std::uint64_t rootStamp_;
     mutable std::uint64_t walkMark_ = 0; // for `nearestCommonAncestor`
-    std::optional<TraitCollection> lastTraits_;
-    // The traits as computed last, with the screen's traits they came from: valid until the
-    // screen's traits change or `updateTraits` runs here.
-    struct CachedTraits {
-        TraitCollection screen;
-        TraitCollection traits;
-    };
-    mutable std::optional<CachedTraits> traitsCache_;
+    // The traits last reported to `traitCollectionDidChange` (while `hasReportedTraits_`).
+    TraitCollection reportedTraits_;
+    // The traits as computed last, with the screen's traits they came from: valid (while
+    // `hasCachedTraits_`) until the screen's traits change or `updateTraits` runs here.
+    mutable TraitCollection cachedScreenTraits_;
+    mutable TraitCollection cachedTraits_;
     std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
     float hugging_[2] = {250, 250};
     float compression_[2] = {750, 750};
@@ -346,6 +344,8 @@ private:
     UserInterfaceStyle overrideStyle_ = UserInterfaceStyle::unspecified;
     bool hidden_ = false;
     bool userInteractionEnabled_ = true;
+    bool hasReportedTraits_ = false;
+    mutable bool hasCachedTraits_ = false;
     bool translatesMask_ = true;
     bool needsLayout_ = true;
     // Set on every view above one that needs layout, so a layout pass visits only those paths.

@@ -223,8 +223,9 @@ TEST_F(AutoLayoutTests, AConstraintOutlivingItsViewIsNoLongerInstalled) {
     auto first = constrained();
     auto second = constrained();
     auto width = first->widthAnchor().constraint(40);
-    auto moved = first->heightAnchor().constraint(20);
-    LayoutConstraint::activate({width, moved});
+    width->setActive(true);
+    auto moved = second->heightAnchor().constraint(20);
+    first->addConstraint(moved);
     second->addConstraint(moved);
     ASSERT_EQ(width->installedOn(), first);
     first->removeFromSuperview();
@@ -233,6 +234,7 @@ TEST_F(AutoLayoutTests, AConstraintOutlivingItsViewIsNoLongerInstalled) {
     EXPECT_EQ(width->installedOn(), nullptr);
     EXPECT_EQ(moved->installedOn(), second);
     layout();
+    EXPECT_EQ(second->frame().size.height, 20);
 }
 
 // A constraint installed high up can place a view several levels down: a change moves that
