@@ -402,9 +402,8 @@ void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>
         double constant = 0;
         solver::Constraint solved = solvedConstraint(*constraint, *first, second, constant);
         trackedIndex_.insert(constraint.get(), constraint->engineSlot(), tracked_.size());
-        tracked_.emplaceBack(
-            Tracked{constraint, solved, first->number, second ? second->number : noItem, false,
-                    false});
+        tracked_.emplaceBack(Tracked{constraint, solved, first->number,
+                                     second ? second->number : noItem, false, false});
         if (usesBaseline(constraint->firstAttribute()) ||
             usesBaseline(constraint->secondAttribute())) {
             baselineConstraints_.insert(constraint.get());

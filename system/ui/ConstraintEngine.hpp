@@ -106,8 +106,8 @@ private:
         std::uint32_t number = 0;
         std::uint32_t references = 0;
         bool isGuide = false;
-        bool gone = false;      // the view was destroyed while its record was held
-        bool ownsSlot = false;  // the number is in the view's own slot, not in `viewIndex_`'s table
+        bool gone = false;     // the view was destroyed while its record was held
+        bool ownsSlot = false; // the number is in the view's own slot, not in `viewIndex_`'s table
         bool inputsDirty = false;
         bool placed = false;
         bool frameStale = false; // listed in its superview's `staleFrames_`
