@@ -179,11 +179,11 @@ bool ConstraintEngine::belongs(const LayoutConstraint& constraint) const {
 // Items --------------------------------------------------------------------------------------
 
 View* ConstraintEngine::Item::view() const {
-    return object && !isGuide && !gone ? static_cast<View*>(object) : nullptr;
+    return object && kind == Kind::view && !gone ? static_cast<View*>(object) : nullptr;
 }
 
 LayoutGuide* ConstraintEngine::Item::guide() const {
-    return object && isGuide ? static_cast<LayoutGuide*>(object) : nullptr;
+    return object && kind == Kind::guide ? static_cast<LayoutGuide*>(object) : nullptr;
 }
 
 ConstraintEngine::Item* ConstraintEngine::find(const View& view) {
@@ -223,10 +223,11 @@ ConstraintEngine::Item& ConstraintEngine::newItem(Object* object) {
     item->object = object;
     item->number = number;
     if (auto* view = dynamic_cast<View*>(object)) {
+        item->kind = Kind::view;
         viewIndex_.insert(view, view->engineSlot(), number);
         item->ownsSlot = view->engineSlot().holder == this;
     } else {
-        item->isGuide = true;
+        item->kind = dynamic_cast<LayoutGuide*>(object) ? Kind::guide : Kind::other;
         guideItems_.emplace(object, item);
     }
     markDirty(*item);
@@ -271,7 +272,7 @@ void ConstraintEngine::freeItem(Item& item) {
     removeInputs(item);
     measuredItems_.erase(&item);
     staleFrames_.erase(&item);
-    if (item.isGuide) {
+    if (item.kind != Kind::view) {
         guideItems_.erase(item.object);
     } else if (!item.ownsSlot) {
         // Found through the index's table, by address alone: the view may be gone.

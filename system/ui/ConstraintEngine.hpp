@@ -82,6 +82,7 @@ private:
         std::vector<layout::Constraint> constraints;
     };
     enum InputKind { frameInput, intrinsicInput, guideInput, inputKinds };
+    enum class Kind : std::uint8_t { view, guide, other };
     // A view or guide in the solver, while a constraint names it or it is the superview of one
     // that is (a view's frame is solved relative to its superview's). Records are numbered; a
     // view keeps its record's number in its `engineSlot`.
@@ -105,7 +106,7 @@ private:
         double placedY = 0;
         std::uint32_t number = 0;
         std::uint32_t references = 0;
-        bool isGuide = false;
+        Kind kind = Kind::other;
         bool gone = false;     // the view was destroyed while its record was held
         bool ownsSlot = false; // the number is in the view's own slot, not in `viewIndex_`'s table
         bool inputsDirty = false;
@@ -170,7 +171,7 @@ private:
     std::uint64_t generation_ = 0;
 
     // The records of items, with the numbers of those free for reuse; a view's number is found
-    // through its slot, a guide's through `guideItems_`.
+    // through its slot, a guide's (or any other item's) through `guideItems_`.
     ConstraintEngineRecords<Item> items_;
     std::vector<std::uint32_t> freeItems_;
     layout::detail::HandleIndex viewIndex_{this};
