@@ -513,12 +513,15 @@ void ConstraintEngine::update(const View* applying) {
     for (const auto& [object, item] : guideItems_) {
         markDirty(*item);
     }
-    std::vector<Item*> dirty;
-    dirty.swap(dirtyItems_);
-    for (Item* item : dirty) {
-        // A record freed since is no longer dirty; one reused since was marked again.
-        if (item->inputsDirty) {
-            updateInputs(*item);
+    {
+        // Let go before the solver takes the constraints: after a rebuild it lists every item.
+        std::vector<Item*> dirty;
+        dirty.swap(dirtyItems_);
+        for (Item* item : dirty) {
+            // A record freed since is no longer dirty; one reused since was marked again.
+            if (item->inputsDirty) {
+                updateInputs(*item);
+            }
         }
     }
 
