@@ -75,18 +75,25 @@ ConstraintEngine::ConstraintEngine(View& root, std::optional<Fitting> fitting)
 
 solver::Constraint ConstraintEngine::described(const solver::Constraint& constraint) const {
     // Descriptions name views and print numbers: made only for a report, which is rare.
-    for (const auto& tracked : tracked_) {
-        if (tracked.solved.sameAs(constraint)) {
-            return constraint.withDescription(tracked.constraint->description());
+    for (std::uint32_t i = 0; i < tracked_.size(); ++i) {
+        if (tracked_[i].solved.sameAs(constraint)) {
+            return constraint.withDescription(tracked_[i].constraint->description());
         }
     }
     return constraint;
 }
 
 ConstraintEngine::~ConstraintEngine() {
-    // The constraints outlive the engine: their slots are left for the next one to claim.
-    for (const Tracked& tracked : tracked_) {
-        trackedIndex_.erase(tracked.constraint.get(), tracked.constraint->engineSlot());
+    // The constraints and views outlive the engine: their slots are left for the next one to
+    // claim.
+    for (std::uint32_t i = 0; i < tracked_.size(); ++i) {
+        const LayoutConstraint* constraint = tracked_[i].constraint.get();
+        trackedIndex_.erase(constraint, constraint->engineSlot());
+    }
+    for (std::uint32_t i = 0; i < items_.size(); ++i) {
+        if (View* view = items_[i].view(); view && items_[i].ownsSlot) {
+            viewIndex_.erase(view, view->engineSlot());
+        }
     }
 }
 
@@ -101,11 +108,14 @@ void ConstraintEngine::constraintChanged(const std::shared_ptr<LayoutConstraint>
 
 void ConstraintEngine::viewChanged(View& view) {
     dirty_ = true;
-    markDirty(&view);
+    Item* item = find(view);
+    if (!item) {
+        return;
+    }
+    markDirty(*item);
     // A view that stops keeping its frame takes the solved one at its superview's next layout.
-    if (auto found = items_.find(&view);
-        found != items_.end() && !view.translatesAutoresizingMaskIntoConstraints()) {
-        markFrameStale(found->second);
+    if (!view.translatesAutoresizingMaskIntoConstraints()) {
+        markFrameStale(*item);
     }
 }
 
@@ -113,20 +123,25 @@ void ConstraintEngine::frameChanged(View& view) {
     if (writingFrames_) {
         return;
     }
-    if (auto found = items_.find(&view); found != items_.end()) {
-        markFrameStale(found->second);
+    if (Item* item = find(view)) {
+        markFrameStale(*item);
+    }
+}
+
+void ConstraintEngine::viewDestroyed(const View& view) {
+    if (Item* item = find(view)) {
+        item->gone = true;
     }
 }
 
 void ConstraintEngine::markFrameStale(Item& item) {
-    if (!item.view || !item.parent || item.frameStale) {
+    if (!item.view() || !item.parent || item.frameStale) {
         return;
     }
     // A superview that has not placed its subviews yet sets all of their frames.
-    auto parent = items_.find(item.parent);
-    if (parent != items_.end() && parent->second.placed) {
+    if (item.parent->placed) {
         item.frameStale = true;
-        staleFrames_[item.parent].push_back(item.object);
+        staleFrames_[item.parent].push_back(&item);
     }
 }
 
@@ -148,11 +163,10 @@ void ConstraintEngine::collectConstraints(View& subtree) {
     });
 }
 
-void ConstraintEngine::markDirty(Object* object) {
-    auto found = items_.find(object);
-    if (found != items_.end() && !found->second.inputsDirty) {
-        found->second.inputsDirty = true;
-        dirtyItems_.push_back(object);
+void ConstraintEngine::markDirty(Item& item) {
+    if (!item.inputsDirty) {
+        item.inputsDirty = true;
+        dirtyItems_.push_back(&item);
     }
 }
 
@@ -164,54 +178,114 @@ bool ConstraintEngine::belongs(const LayoutConstraint& constraint) const {
 
 // Items --------------------------------------------------------------------------------------
 
-Object* ConstraintEngine::parentOf(const Item& item) const {
-    if (item.view) {
-        return item.view == root_ ? nullptr : item.view->superview().get();
+View* ConstraintEngine::Item::view() const {
+    return object && kind == Kind::view && !gone ? static_cast<View*>(object) : nullptr;
+}
+
+LayoutGuide* ConstraintEngine::Item::guide() const {
+    return object && kind == Kind::guide ? static_cast<LayoutGuide*>(object) : nullptr;
+}
+
+ConstraintEngine::Item* ConstraintEngine::find(const View& view) {
+    const std::uint32_t number = viewIndex_.find(&view, view.engineSlot());
+    return number == layout::detail::HandleIndex::none ? nullptr : &items_[number];
+}
+
+ConstraintEngine::Item* ConstraintEngine::find(const Object* object) {
+    if (const auto* view = dynamic_cast<const View*>(object)) {
+        return find(*view);
     }
-    return item.guide ? item.guide->owningView().get() : nullptr;
+    auto found = guideItems_.find(object);
+    return found == guideItems_.end() ? nullptr : found->second;
+}
+
+Object* ConstraintEngine::parentOf(const Item& item) const {
+    if (View* view = item.view()) {
+        return view == root_ ? nullptr : view->superview().get();
+    }
+    LayoutGuide* guide = item.guide();
+    return guide ? guide->owningView().get() : nullptr;
+}
+
+ConstraintEngine::Item& ConstraintEngine::newItem(Object* object) {
+    std::uint32_t number = items_.size();
+    Item* item = nullptr;
+    if (freeItems_.empty()) {
+        item = &items_.emplaceBack();
+    } else {
+        number = freeItems_.back();
+        freeItems_.pop_back();
+        // A free record keeps the variables it had until it is reused: new ones start afresh.
+        item = &items_[number];
+        std::destroy_at(item);
+        std::construct_at(item);
+    }
+    item->object = object;
+    item->number = number;
+    if (auto* view = dynamic_cast<View*>(object)) {
+        item->kind = Kind::view;
+        viewIndex_.insert(view, view->engineSlot(), number);
+        item->ownsSlot = view->engineSlot().holder == this;
+    } else {
+        item->kind = dynamic_cast<LayoutGuide*>(object) ? Kind::guide : Kind::other;
+        guideItems_.emplace(object, item);
+    }
+    markDirty(*item);
+    return *item;
 }
 
 ConstraintEngine::Item& ConstraintEngine::acquire(Object* object) {
     // A new item holds its parent, which may be new too: up the tree until a known one.
     Item* first = nullptr;
+    Item* child = nullptr;
     for (Object* current = object; current;) {
-        auto [found, isNew] = items_.try_emplace(current);
-        Item& item = found->second;
-        ++item.references;
+        Item* item = find(current);
+        const bool isNew = item == nullptr;
+        if (isNew) {
+            item = &newItem(current);
+        }
+        ++item->references;
+        if (child) {
+            child->parent = item;
+        }
         if (!first) {
-            first = &item;
+            first = item;
         }
         if (!isNew) {
             break;
         }
-        item.object = current;
-        item.view = dynamic_cast<View*>(current);
-        item.guide = item.view ? nullptr : dynamic_cast<LayoutGuide*>(current);
-        item.parent = parentOf(item);
-        if (item.guide) {
-            guides_.insert(current);
-        }
-        markDirty(current);
-        current = item.parent;
+        child = item;
+        current = parentOf(*item);
     }
     return *first;
 }
 
-void ConstraintEngine::release(Object* object) {
-    while (object) {
-        auto found = items_.find(object);
-        if (found == items_.end() || --found->second.references > 0) {
-            return;
-        }
-        Item& item = found->second;
-        removeInputs(item);
-        measuredItems_.erase(object);
-        guides_.erase(object);
-        staleFrames_.erase(object);
-        Object* parent = item.parent;
-        items_.erase(found);
-        object = parent;
+void ConstraintEngine::release(Item* item) {
+    while (item && --item->references == 0) {
+        Item* parent = item->parent;
+        freeItem(*item);
+        item = parent;
     }
+}
+
+void ConstraintEngine::freeItem(Item& item) {
+    removeInputs(item);
+    measuredItems_.erase(&item);
+    staleFrames_.erase(&item);
+    if (item.kind != Kind::view) {
+        guideItems_.erase(item.object);
+    } else if (!item.ownsSlot) {
+        // Found through the index's table, by address alone: the view may be gone.
+        layout::detail::HolderSlot notHeld;
+        viewIndex_.erase(item.object, notHeld);
+    } else if (!item.gone) {
+        viewIndex_.erase(item.object, static_cast<View*>(item.object)->engineSlot());
+    }
+    item.object = nullptr;
+    item.parent = nullptr;
+    item.inputsDirty = false;
+    item.frameStale = false;
+    freeItems_.push_back(item.number);
 }
 
 // Constraints --------------------------------------------------------------------------------
@@ -256,9 +330,9 @@ void ConstraintEngine::appendTerms(std::vector<solver::Term>& terms, const Item&
         break;
     case LayoutAttribute::firstBaseline:
     case LayoutAttribute::lastBaseline:
-        if (item.view) {
-            offset = attribute == LayoutAttribute::firstBaseline ? item.view->firstBaselineOffset()
-                                                                 : item.view->lastBaselineOffset();
+        if (View* view = item.view()) {
+            offset = attribute == LayoutAttribute::firstBaseline ? view->firstBaselineOffset()
+                                                                 : view->lastBaselineOffset();
         }
         add(v.y, 1);
         break;
@@ -306,20 +380,18 @@ void ConstraintEngine::untrack(const LayoutConstraint* constraint) {
         const LayoutConstraint* moved = tracked_[index].constraint.get();
         trackedIndex_.move(moved, moved->engineSlot(), index);
     }
-    tracked_.pop_back();
+    tracked_.popBack();
     baselineConstraints_.erase(constraint);
     if (tracked.inSolver && !tracked.broken) {
         solver_.removeConstraint(tracked.solved);
     }
-    // Released by object: the second may be the first's record, gone with it.
-    Object* first = tracked.first->object;
-    Object* second = tracked.second ? tracked.second->object : nullptr;
-    release(first);
-    release(second);
+    // Each holds a reference of its own: the first's release leaves the second's record.
+    release(&items_[tracked.first]);
+    release(tracked.second == noItem ? nullptr : &items_[tracked.second]);
 }
 
 void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>& constraint,
-                                         std::vector<ToSolve>& toSolve) {
+                                         std::vector<ToSolve>* toSolve) {
     if (!constraint->isActive() || !belongs(*constraint) || !constraint->firstItem()) {
         untrack(constraint.get());
         return;
@@ -330,26 +402,29 @@ void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>
         Item* second = constraint->secondItem() ? &acquire(constraint->secondItem()) : nullptr;
         double constant = 0;
         solver::Constraint solved = solvedConstraint(*constraint, *first, second, constant);
-        trackedIndex_.insert(constraint.get(), constraint->engineSlot(),
-                             static_cast<std::uint32_t>(tracked_.size()));
-        tracked_.push_back(Tracked{constraint, first, second, solved, constant,
-                                   constraint->priority(), false, false});
+        trackedIndex_.insert(constraint.get(), constraint->engineSlot(), tracked_.size());
+        tracked_.emplaceBack(Tracked{constraint, solved, first->number,
+                                     second ? second->number : noItem, false, false});
         if (usesBaseline(constraint->firstAttribute()) ||
             usesBaseline(constraint->secondAttribute())) {
             baselineConstraints_.insert(constraint.get());
         }
-        toSolve.push_back({constraint.get(), static_cast<std::uint32_t>(tracked_.size() - 1)});
+        if (toSolve) {
+            toSolve->push_back({constraint.get(), tracked_.size() - 1});
+        }
         return;
     }
     Tracked& tracked = *found;
     double constant = 0;
     solver::Constraint solved =
-        solvedConstraint(*constraint, *tracked.first, tracked.second, constant);
-    if (tracked.constant == constant && tracked.priority == constraint->priority()) {
+        solvedConstraint(*constraint, items_[tracked.first],
+                         tracked.second == noItem ? nullptr : &items_[tracked.second], constant);
+    const bool samePriority = tracked.solved.strength().priority == constraint->priority();
+    if (-tracked.solved.expression().constant() == constant && samePriority) {
         return;
     }
     const bool held = tracked.inSolver && !tracked.broken;
-    if (held && tracked.priority == constraint->priority()) {
+    if (held && samePriority) {
         // Only the constant moved: the solver shifts it in place.
         const solver::Constraint before = tracked.solved;
         tracked.solved = solved;
@@ -360,22 +435,30 @@ void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>
         }
         tracked.inSolver = false;
         tracked.broken = false;
-        toSolve.push_back(
-            {constraint.get(), static_cast<std::uint32_t>(&tracked - tracked_.data())});
+        if (toSolve) {
+            toSolve->push_back(
+                {constraint.get(), trackedIndex_.find(constraint.get(), constraint->engineSlot())});
+        }
     }
     tracked.solved = solved;
-    tracked.constant = constant;
-    tracked.priority = constraint->priority();
 }
 
 // Passes -------------------------------------------------------------------------------------
 
 void ConstraintEngine::update(const View* applying) {
     dirty_ = false;
-    if (rebuild_) {
+    std::vector<ToSolve> toSolve;
+    const bool rebuilding = rebuild_;
+    if (rebuilding) {
+        // Nothing is tracked yet: every constraint of the tree is taken as the walk finds it,
+        // and every record goes to the solver in that order, without a list of them.
         rebuild_ = false;
         acquire(root_); // held for the engine's life
-        collectConstraints(*root_);
+        forEachView(*root_, [&](View& view) {
+            for (const auto& constraint : view.constraints()) {
+                refreshConstraint(constraint, nullptr);
+            }
+        });
     }
 
     // Constraints that left go first, so that what they held is released before anything new
@@ -392,31 +475,27 @@ void ConstraintEngine::update(const View* applying) {
     moved.swap(movedViews_);
     for (const auto& weak : moved) {
         auto view = weak.lock();
-        auto found = view ? items_.find(view.get()) : items_.end();
-        if (found == items_.end() || view->rootView() != root_) {
+        Item* found = view ? find(*view) : nullptr;
+        if (!found || view->rootView() != root_) {
             continue;
         }
-        Object* parent = parentOf(found->second);
-        if (found->second.parent != parent) {
-            Object* old = found->second.parent;
-            if (parent) {
-                acquire(parent);
-            }
-            found->second.parent = parent;
+        Object* parent = parentOf(*found);
+        Item* old = found->parent;
+        if ((old ? old->object : nullptr) != parent) {
+            found->parent = parent ? &acquire(parent) : nullptr;
             // The inputs name the old superview's variables, and are given again only when
             // their numbers change, which a move to a holder of the same size does not do:
             // they go before the old superview's record can, so that the solver keeps no
             // variable whose record is gone.
-            removeInputs(found->second);
+            removeInputs(*found);
             release(old);
-            markDirty(view.get());
-            found->second.frameStale = false; // listed with the old superview, if at all
-            markFrameStale(found->second);
+            markDirty(*found);
+            found->frameStale = false; // listed with the old superview, if at all
+            markFrameStale(*found);
         }
     }
-    std::vector<ToSolve> toSolve;
     for (const auto& constraint : pending) {
-        refreshConstraint(constraint, toSolve);
+        refreshConstraint(constraint, &toSolve);
     }
     // Baselines follow the views' heights, which the last pass may have changed.
     std::vector<const LayoutConstraint*> baselines(baselineConstraints_.begin(),
@@ -424,34 +503,45 @@ void ConstraintEngine::update(const View* applying) {
     for (const auto* constraint : baselines) {
         if (Tracked* found = findTracked(constraint)) {
             const auto held = found->constraint; // the entry may go while refreshing
-            refreshConstraint(held, toSolve);
+            refreshConstraint(held, &toSolve);
         }
     }
 
-    for (const Object* object : measuredItems_) {
-        markDirty(const_cast<Object*>(object));
+    for (Item* item : measuredItems_) {
+        markDirty(*item);
     }
-    for (const Object* object : guides_) {
-        markDirty(const_cast<Object*>(object));
+    for (const auto& [object, item] : guideItems_) {
+        markDirty(*item);
     }
-    std::vector<Object*> dirty;
-    dirty.swap(dirtyItems_);
-    for (Object* object : dirty) {
-        auto found = items_.find(object);
-        if (found != items_.end() && found->second.inputsDirty) {
-            updateInputs(found->second);
+    {
+        // Let go before the solver takes the constraints: after a rebuild it lists every item.
+        std::vector<Item*> dirty;
+        dirty.swap(dirtyItems_);
+        for (Item* item : dirty) {
+            // A record freed since is no longer dirty; one reused since was marked again.
+            if (item->inputsDirty) {
+                updateInputs(*item);
+            }
         }
     }
 
+    const auto solve = [&](Tracked& tracked) {
+        if (!tracked.inSolver) {
+            tracked.inSolver = true;
+            tracked.broken = !solver_.addConstraint(tracked.solved);
+        }
+    };
+    for (std::uint32_t i = 0; rebuilding && i < tracked_.size(); ++i) {
+        solve(tracked_[i]);
+    }
     for (const auto& [constraint, position] : toSolve) {
         // Records move as others leave: one that moved is found again through its constraint.
         Tracked* tracked =
             position < tracked_.size() && tracked_[position].constraint.get() == constraint
                 ? &tracked_[position]
                 : findTracked(constraint);
-        if (tracked && !tracked->inSolver) {
-            tracked->inSolver = true;
-            tracked->broken = !solver_.addConstraint(tracked->solved);
+        if (tracked) {
+            solve(*tracked);
         }
     }
 
@@ -479,19 +569,19 @@ void ConstraintEngine::update(const View* applying) {
 void ConstraintEngine::reportChanged(Item& item, const View* applying) {
     // The frame of a view that keeps its own is not the solver's to set, and a guide's frame is
     // set when its view lays out.
-    if (auto* guide = item.guide) {
+    if (auto* guide = item.guide()) {
         if (auto owningView = guide->owningView(); owningView && owningView.get() != applying) {
             owningView->setNeedsLayout();
         }
         return;
     }
-    View* view = item.view;
+    View* view = item.view();
     if (!view || view == root_ || view->translatesAutoresizingMaskIntoConstraints() ||
-        !item.parent) {
+        !item.parent || !item.parent->view()) {
         return;
     }
-    auto* parent = static_cast<View*>(item.parent);
-    const Variables& p = items_.at(parent).variables;
+    View* parent = item.parent->view();
+    const Variables& p = item.parent->variables;
     const Variables& v = item.variables;
     const Rect bounds = parent->bounds();
     const Rect solved{
@@ -513,11 +603,11 @@ void ConstraintEngine::apply(View& view) {
     if (view.subviews().empty() && view.layoutGuides().empty()) {
         return;
     }
-    auto own = items_.find(&view);
-    if (own == items_.end()) {
+    Item* own = find(view);
+    if (!own) {
         return;
     }
-    Item& item = own->second;
+    Item& item = *own;
     const Rect bounds = view.bounds();
     const double originX = item.variables.x.value() - bounds.origin.x;
     const double originY = item.variables.y.value() - bounds.origin.y;
@@ -533,12 +623,11 @@ void ConstraintEngine::apply(View& view) {
     // The subviews listed as stale, each still a subview here (one that left has no item here or
     // another superview's), no longer listed.
     std::vector<Item*> stale;
-    if (auto listed = staleFrames_.find(&view); listed != staleFrames_.end()) {
-        for (const Object* object : listed->second) {
-            auto found = items_.find(object);
-            if (found != items_.end() && found->second.view && found->second.parent == &view) {
-                found->second.frameStale = false;
-                stale.push_back(&found->second);
+    if (auto listed = staleFrames_.find(own); listed != staleFrames_.end()) {
+        for (Item* subviewItem : listed->second) {
+            if (subviewItem->view() && subviewItem->parent == own) {
+                subviewItem->frameStale = false;
+                stale.push_back(subviewItem);
             }
         }
         staleFrames_.erase(listed);
@@ -551,35 +640,34 @@ void ConstraintEngine::apply(View& view) {
         item.placedY = originY;
         const auto subviews = view.subviews();
         for (const auto& subview : subviews) {
-            if (auto found = items_.find(subview.get()); found != items_.end()) {
-                place(*subview, found->second);
+            if (Item* found = find(*subview)) {
+                place(*subview, *found);
             }
         }
     } else {
         for (Item* subviewItem : stale) {
-            const auto subview = subviewItem->view->sharedAs<View>();
+            const auto subview = subviewItem->view()->sharedAs<View>();
             place(*subview, *subviewItem);
         }
     }
     writingFrames_ = false;
     for (const auto& guide : view.layoutGuides()) {
-        auto found = items_.find(guide.get());
-        if (found != items_.end()) {
-            guide->setSolvedFrame(local(found->second.variables));
+        if (auto found = guideItems_.find(guide.get()); found != guideItems_.end()) {
+            guide->setSolvedFrame(local(found->second->variables));
         }
     }
 }
 
-bool ConstraintEngine::places(const View& view) const {
-    return items_.contains(&view);
+bool ConstraintEngine::places(const View& view) {
+    return find(view) != nullptr;
 }
 
-Size ConstraintEngine::solvedSize(const View& view) const {
-    auto found = items_.find(&view);
-    if (found == items_.end()) {
+Size ConstraintEngine::solvedSize(const View& view) {
+    const Item* found = find(view);
+    if (!found) {
         return {};
     }
-    const Variables& v = found->second.variables;
+    const Variables& v = found->variables;
     return {v.width.value(), v.height.value()};
 }
 

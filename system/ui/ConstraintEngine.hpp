@@ -4,6 +4,7 @@
 // and only the views whose frames came out different are laid out again.
 #pragma once
 
+#include "system/ui/ConstraintEngineRecords.hpp"
 #include "system/ui/LayoutAnchor.hpp"
 #include "system/ui/geometry/Size.hpp"
 #include "system/ui/layout/HandleIndex.hpp"
@@ -57,8 +58,11 @@ public:
     // guides, first bringing the solver up to date.
     void apply(View& view);
 
-    bool places(const View& view) const;
-    Size solvedSize(const View& view) const;
+    bool places(const View& view);
+    Size solvedSize(const View& view);
+
+    // A view of the tree is being destroyed: its record names it no more.
+    void viewDestroyed(const View& view);
 
 private:
     struct Variables {
@@ -78,47 +82,58 @@ private:
         std::vector<layout::Constraint> constraints;
     };
     enum InputKind { frameInput, intrinsicInput, guideInput, inputKinds };
+    enum class Kind : std::uint8_t { view, guide, other };
     // A view or guide in the solver, while a constraint names it or it is the superview of one
-    // that is (a view's frame is solved relative to its superview's).
+    // that is (a view's frame is solved relative to its superview's). Records are numbered; a
+    // view keeps its record's number in its `engineSlot`.
     struct Item {
         Item()
             : variables(this) {}
         Item(const Item&) = delete;
         Item& operator=(const Item&) = delete;
 
-        Object* object = nullptr;
-        View* view = nullptr;         // the object when it is a view
-        LayoutGuide* guide = nullptr; // the object when it is a guide
-        Object* parent = nullptr;     // the superview, or a guide's owning view
-        std::size_t references = 0;
+        View* view() const;         // null for a guide, a free record or a view that is gone
+        LayoutGuide* guide() const; // null for a view or a free record
+
+        Object* object = nullptr; // null while the record is free
+        Item* parent = nullptr;   // the superview's record, or a guide's owning view's
+        std::uint64_t reported = 0;
         Variables variables;
         std::array<std::unique_ptr<Input>, inputKinds> inputs;
-        bool inputsDirty = false;
-        std::uint64_t reported = 0;
         // Whether the view has set its subviews' frames, and from where: its own position less
         // its bounds' origin. While that stays, only the subviews in `staleFrames_` need them.
-        bool placed = false;
         double placedX = 0;
         double placedY = 0;
+        std::uint32_t number = 0;
+        std::uint32_t references = 0;
+        Kind kind = Kind::other;
+        bool gone = false;     // the view was destroyed while its record was held
+        bool ownsSlot = false; // the number is in the view's own slot, not in `viewIndex_`'s table
+        bool inputsDirty = false;
+        bool placed = false;
         bool frameStale = false; // listed in its superview's `staleFrames_`
     };
+    static constexpr std::uint32_t noItem = layout::detail::HandleIndex::none;
     struct Tracked {
         std::shared_ptr<LayoutConstraint> constraint;
-        // The records of its items, which it holds.
-        Item* first;
-        Item* second;
+        // The solver's constraint, whose constant and strength are the ones it was made with.
         layout::Constraint solved;
-        double constant;
-        float priority;
+        // The numbers of the records of its items, which it holds (`noItem` for no second).
+        std::uint32_t first;
+        std::uint32_t second;
         bool inSolver;
         bool broken;
     };
 
+    Item* find(const View& view);
+    Item* find(const Object* object);
+    Item& newItem(Object* object);
     Item& acquire(Object* object);
-    void release(Object* object);
+    void release(Item* item);
+    void freeItem(Item& item);
     Object* parentOf(const Item& item) const;
     layout::Constraint described(const layout::Constraint& constraint) const;
-    void markDirty(Object* object);
+    void markDirty(Item& item);
     bool belongs(const LayoutConstraint& constraint) const;
     void collectConstraints(View& subtree);
 
@@ -129,8 +144,10 @@ private:
     };
 
     Tracked* findTracked(const LayoutConstraint* constraint);
+    // Brings the record of the constraint up to date, listing in `toSolve` (unless null) one
+    // that is to be given to the solver.
     void refreshConstraint(const std::shared_ptr<LayoutConstraint>& constraint,
-                           std::vector<ToSolve>& toSolve);
+                           std::vector<ToSolve>* toSolve);
     void untrack(const LayoutConstraint* constraint);
     layout::Constraint solvedConstraint(const LayoutConstraint& constraint, const Item& first,
                                         const Item* second, double& constant);
@@ -153,25 +170,29 @@ private:
     bool rebuild_ = true;
     std::uint64_t generation_ = 0;
 
-    std::unordered_map<const Object*, Item> items_;
+    // The records of items, with the numbers of those free for reuse; a view's number is found
+    // through its slot, a guide's (or any other item's) through `guideItems_`.
+    ConstraintEngineRecords<Item> items_;
+    std::vector<std::uint32_t> freeItems_;
+    layout::detail::HandleIndex viewIndex_{this};
+    std::unordered_map<const Object*, Item*> guideItems_;
     // The constraints tracked, side by side, and where each one is: kept in the constraint
     // itself for its tree's engine, so that a lookup reads nothing the caller does not.
-    std::vector<Tracked> tracked_;
+    ConstraintEngineRecords<Tracked> tracked_;
     layout::detail::HandleIndex trackedIndex_{this};
     std::unordered_set<const LayoutConstraint*> baselineConstraints_;
-    std::unordered_set<const Object*> measuredItems_;
-    std::unordered_set<const Object*> guides_;
+    std::unordered_set<Item*> measuredItems_;
 
     // What changed since the last update.
     std::vector<std::shared_ptr<LayoutConstraint>> pendingConstraints_; // may repeat one
-    std::vector<Object*> dirtyItems_;
+    std::vector<Item*> dirtyItems_;
     std::vector<std::weak_ptr<View>> movedViews_;
 
     // The items whose variables the last update changed.
     std::vector<Item*> changedItems_;
     // By view that placed its subviews: those whose solved frames may differ from their frames,
     // so that a layout sets the frames that changed instead of every subview's.
-    std::unordered_map<const Object*, std::vector<const Object*>> staleFrames_;
+    std::unordered_map<const Item*, std::vector<Item*>> staleFrames_;
     bool writingFrames_ = false;
 };
 

@@ -56,15 +56,16 @@ void ConstraintEngine::removeInputs(Item& item) {
 void ConstraintEngine::updateInputs(Item& item) {
     item.inputsDirty = false;
     const Variables v = item.variables;
-    if (auto* guide = item.guide) {
+    if (auto* guide = item.guide()) {
         auto owner = guide->owningView();
-        if (!owner || guide->kind() == LayoutGuide::Kind::custom || !items_.contains(owner.get())) {
+        const Item* ownerItem = owner ? find(*owner) : nullptr;
+        if (!ownerItem || guide->kind() == LayoutGuide::Kind::custom) {
             return;
         }
         const EdgeInsets insets = guide->kind() == LayoutGuide::Kind::safeArea
                                       ? owner->safeAreaInsets()
                                       : owner->effectiveLayoutMargins();
-        const Variables o = items_.at(owner.get()).variables;
+        const Variables o = ownerItem->variables;
         setInput(item, guideInput, {insets.top, insets.left, insets.bottom, insets.right, 0, 0},
                  [&] {
                      return std::vector<solver::Constraint>{
@@ -76,7 +77,7 @@ void ConstraintEngine::updateInputs(Item& item) {
                  });
         return;
     }
-    View* view = item.view;
+    View* view = item.view();
     if (!view) {
         return;
     }
@@ -105,9 +106,8 @@ void ConstraintEngine::updateInputs(Item& item) {
         const double rightMargin = pb.size.width - offset.x - frame.size.width;
         const double bottomMargin = pb.size.height - offset.y - frame.size.height;
         const unsigned mask = parent ? view->autoresizingMask() : 0;
-        const Variables p = parent && items_.contains(parent.get())
-                                ? items_.at(parent.get()).variables
-                                : Variables{};
+        const Item* parentItem = parent ? find(*parent) : nullptr;
+        const Variables p = parentItem ? parentItem->variables : Variables{};
         setInput(item, frameInput,
                  {offset.x, offset.y, frame.size.width, frame.size.height,
                   parent ? static_cast<double>(mask) : -1.0, rightMargin * 4096 + bottomMargin},
@@ -144,7 +144,7 @@ void ConstraintEngine::updateInputs(Item& item) {
                      return made;
                  });
         setInput(item, intrinsicInput, {}, [] { return std::vector<solver::Constraint>{}; });
-        measuredItems_.erase(item.object);
+        measuredItems_.erase(&item);
         return;
     }
     setInput(item, frameInput, {-1, -1, -1, -1, -1, -1},
@@ -153,9 +153,9 @@ void ConstraintEngine::updateInputs(Item& item) {
     // Text measurement can change without a notice (another measurer installed): a view with
     // an intrinsic size is measured again at every update.
     if (intrinsic.width != noIntrinsicMetric || intrinsic.height != noIntrinsicMetric) {
-        measuredItems_.insert(item.object);
+        measuredItems_.insert(&item);
     } else {
-        measuredItems_.erase(item.object);
+        measuredItems_.erase(&item);
     }
     const double hugW = view->contentHuggingPriority(0);
     const double hugH = view->contentHuggingPriority(1);

@@ -2,6 +2,7 @@
 // layout guide, from which constraints are made.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace sys::ui {
@@ -9,7 +10,7 @@ namespace sys::ui {
 class LayoutConstraint;
 class Object;
 
-enum class LayoutAttribute {
+enum class LayoutAttribute : std::uint8_t {
     notAnAttribute,
     left,
     right,
@@ -25,7 +26,7 @@ enum class LayoutAttribute {
     lastBaseline,
 };
 
-enum class LayoutRelation { lessThanOrEqual = -1, equal = 0, greaterThanOrEqual = 1 };
+enum class LayoutRelation : std::int8_t { lessThanOrEqual = -1, equal = 0, greaterThanOrEqual = 1 };
 
 // An attribute of one item (a view or a layout guide), not owned.
 class LayoutAnchor {

@@ -89,12 +89,22 @@ LayoutConstraint::LayoutConstraint(Object* firstItem, LayoutAttribute firstAttri
                                    LayoutAttribute secondAttribute, double multiplier,
                                    double constant)
     : firstItem_(firstItem)
-    , firstAttribute_(firstAttribute)
-    , relation_(relation)
     , secondItem_(secondItem)
-    , secondAttribute_(secondAttribute)
     , multiplier_(multiplier)
-    , constant_(constant) {}
+    , constant_(constant)
+    , firstAttribute_(firstAttribute)
+    , secondAttribute_(secondAttribute)
+    , relation_(relation) {}
+
+bool LayoutConstraint::isActive() const {
+    // A view being destroyed (its class's destructor running) no longer installs anything.
+    return installedOn_ && !installedOn_->weak_from_this().expired();
+}
+
+std::shared_ptr<View> LayoutConstraint::installedOn() const {
+    return installedOn_ ? std::static_pointer_cast<View>(installedOn_->weak_from_this().lock())
+                        : nullptr;
+}
 
 void LayoutConstraint::setConstant(double constant) {
     if (constant == constant_) {
@@ -134,7 +144,7 @@ void LayoutConstraint::setActive(bool active) {
         if (auto view = installedOn()) {
             view->removeConstraint(this);
         }
-        installedOn_.reset();
+        installedOn_ = nullptr;
         return;
     }
     View* first = viewOf(firstItem_);

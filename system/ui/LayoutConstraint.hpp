@@ -41,7 +41,7 @@ public:
     // A priority between 1 and 1000; an active constraint cannot move between required and
     // optional (a programming error, as on the platform).
     void setPriority(float priority);
-    bool isActive() const { return !installedOn_.expired(); }
+    bool isActive() const;
     void setActive(bool active);
     const std::string& identifier() const {
         static const std::string none;
@@ -57,7 +57,7 @@ public:
     static void deactivate(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints);
 
     // The view the constraint is installed on while active.
-    std::shared_ptr<View> installedOn() const { return installedOn_.lock(); }
+    std::shared_ptr<View> installedOn() const;
     // "<first>.top == <second>.bottom + 8 @750" with the items' accessibility identifiers.
     std::string description() const;
 
@@ -66,20 +66,21 @@ public:
 
 private:
     friend class View;
-    void setInstalledOn(const std::shared_ptr<View>& view) { installedOn_ = view; }
+    // The view that installs it, or null; a view that goes clears it on its constraints first.
+    void setInstalledOn(View* view) { installedOn_ = view; }
 
     Object* firstItem_;
-    LayoutAttribute firstAttribute_;
-    LayoutRelation relation_;
     Object* secondItem_;
-    LayoutAttribute secondAttribute_;
     double multiplier_;
     double constant_;
-    float priority_ = LayoutPriority::required;
+    View* installedOn_ = nullptr;
     // Most constraints have no identifier: one costs a pointer until it has.
     std::unique_ptr<const std::string> identifier_;
-    std::weak_ptr<View> installedOn_;
     mutable layout::detail::HolderSlot engineSlot_;
+    float priority_ = LayoutPriority::required;
+    LayoutAttribute firstAttribute_;
+    LayoutAttribute secondAttribute_;
+    LayoutRelation relation_;
 };
 
 } // namespace sys::ui

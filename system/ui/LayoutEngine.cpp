@@ -48,7 +48,11 @@ void LayoutEngine::constantChanged(View& view, LayoutConstraint& constraint) {
 }
 
 void LayoutEngine::translatesMaskChanged(View& view) {
-    engineOf(view, true)->viewChanged(view);
+    // A tree without an engine yet has no constraints: the engine made with the first one
+    // reads every view's flag then.
+    if (ConstraintEngine* engine = engineOf(view, false)) {
+        engine->viewChanged(view);
+    }
     if (auto parent = view.superview()) {
         parent->setNeedsLayout();
     }
@@ -90,6 +94,13 @@ void LayoutEngine::treeChanged(View& view) {
 void LayoutEngine::treeWillChange(View& view) {
     if (ConstraintEngine* engine = engineOf(view, false)) {
         engine->subtreeMoved(view);
+    }
+}
+
+void LayoutEngine::viewDestroyed(const View& view) {
+    // A view's slot names the engine that keeps its record there.
+    if (const void* holder = view.engineSlot().holder) {
+        static_cast<ConstraintEngine*>(const_cast<void*>(holder))->viewDestroyed(view);
     }
 }
 

@@ -26,6 +26,8 @@ public:
     // After `view` joined a new superview, and before it leaves its superview.
     static void treeChanged(View& view);
     static void treeWillChange(View& view);
+    // While `view` is destroyed: the engine holding a record of it forgets the view.
+    static void viewDestroyed(const View& view);
 
     // At the start of a layout pass from `view`: brings the tree's engine up to date, which
     // asks the views whose solved frames changed for layout.

@@ -51,7 +51,27 @@ View::View(Rect frame)
     forgetCachedRoots();
 }
 
-View::~View() = default;
+View::~View() {
+    LayoutEngine::viewDestroyed(*this);
+    // Its constraints may outlive it: they are no longer installed anywhere.
+    for (const auto& constraint : constraints_) {
+        if (constraint->installedOn_ == this) {
+            constraint->setInstalledOn(nullptr);
+        }
+    }
+}
+
+View::Extras& View::extras() {
+    if (!extras_) {
+        extras_ = std::make_unique<Extras>();
+    }
+    return *extras_;
+}
+
+const View::Extras& View::defaultExtras() {
+    static const Extras none;
+    return none;
+}
 
 std::shared_ptr<Layer> View::makeLayer() const {
     return make<Layer>();
@@ -76,11 +96,11 @@ void View::syncLayerFrame() {
 void View::placeLayer() const {
     layer_->setBounds(Rect{{0, 0}, bounds_.size});
     layer_->setPosition(center_);
-    layer_->setAffineTransform(transform_);
+    layer_->setAffineTransform(transform());
 }
 
 Rect View::frame() const {
-    return transform_.frameAround(center_, bounds_.size);
+    return shownExtras().transform.frameAround(center_, bounds_.size);
 }
 
 void View::setFrame(const Rect& frame) {
@@ -160,7 +180,7 @@ void View::setCenter(Point center) {
 }
 
 void View::setTransform(const AffineTransform& transform) {
-    transform_ = transform;
+    extras().transform = transform;
     syncLayerFrame();
 }
 
@@ -344,19 +364,19 @@ void View::setBackgroundColor(std::optional<Color> color) {
 
 Color View::tintColor() const {
     for (const View* view = this; view; view = view->superview_.lock().get()) {
-        if (view->tintColor_) {
-            return *view->tintColor_;
+        if (const auto& color = view->shownExtras().tintColor) {
+            return *color;
         }
     }
     return Color::sRGB(0, 122.0 / 255, 1, 1);
 }
 
 void View::setTintColor(std::optional<Color> color) {
-    tintColor_ = color;
+    extras().tintColor = color;
 }
 
 std::shared_ptr<View> View::viewWithTag(long tag) {
-    if (tag_ == tag) {
+    if (this->tag() == tag) {
         return sharedAs<View>();
     }
     for (const auto& subview : subviews_) {
@@ -372,7 +392,7 @@ Point View::convert(Point point, const View* to) const {
     Point p = point;
     for (const View* view = this; view->superview_.lock(); view = view->superview_.lock().get()) {
         const Point b = boundsCenter(view->bounds_);
-        const Point t = view->transform_.apply(Point{p.x - b.x, p.y - b.y});
+        const Point t = view->transform().apply(Point{p.x - b.x, p.y - b.y});
         p = {t.x + view->center_.x, t.y + view->center_.y};
     }
     if (!to) {
@@ -385,7 +405,7 @@ Point View::convert(Point point, const View* to) const {
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const View* view = *it;
         const Point local{p.x - view->center_.x, p.y - view->center_.y};
-        const Point t = view->transform_.inverted().apply(local);
+        const Point t = view->transform().inverted().apply(local);
         const Point b = boundsCenter(view->bounds_);
         p = {t.x + b.x, t.y + b.y};
     }
@@ -404,7 +424,7 @@ Point View::convertFrom(Point point, const View* from) const {
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
             const View* view = *it;
             const Point local{p.x - view->center_.x, p.y - view->center_.y};
-            const Point t = view->transform_.inverted().apply(local);
+            const Point t = view->transform().inverted().apply(local);
             const Point b = boundsCenter(view->bounds_);
             p = {t.x + b.x, t.y + b.y};
         }
@@ -539,13 +559,13 @@ EdgeInsets View::safeAreaInsets() const {
 }
 
 void View::setLayoutMargins(EdgeInsets margins) {
-    layoutMargins_ = margins;
+    extras().layoutMargins = margins;
     setNeedsLayout();
 }
 
 EdgeInsets View::effectiveLayoutMargins() const {
-    EdgeInsets margins = layoutMargins_;
-    if (insetsLayoutMarginsFromSafeArea_) {
+    EdgeInsets margins = layoutMargins();
+    if (insetsLayoutMarginsFromSafeArea()) {
         const EdgeInsets safe = safeAreaInsets();
         margins.top += safe.top;
         margins.left += safe.left;
@@ -583,10 +603,12 @@ TraitCollection View::computeTraits() const {
 
 TraitCollection View::traitCollection() const {
     const TraitCollection screen = Screen::main().traitCollection();
-    if (!traitsCache_ || traitsCache_->screen != screen) {
-        traitsCache_ = CachedTraits{screen, computeTraits()};
+    if (!hasCachedTraits_ || cachedScreenTraits_ != screen) {
+        cachedTraits_ = computeTraits();
+        cachedScreenTraits_ = screen;
+        hasCachedTraits_ = true;
     }
-    return traitsCache_->traits;
+    return cachedTraits_;
 }
 
 void View::setOverrideUserInterfaceStyle(UserInterfaceStyle style) {
@@ -597,14 +619,16 @@ void View::setOverrideUserInterfaceStyle(UserInterfaceStyle style) {
 void View::traitCollectionDidChange(const std::optional<TraitCollection>&) {}
 
 void View::updateTraits() {
-    traitsCache_.reset();
+    hasCachedTraits_ = false;
     const TraitCollection now = traitCollection();
-    if (lastTraits_ && *lastTraits_ == now) {
+    if (hasReportedTraits_ && reportedTraits_ == now) {
         // The views below derive theirs from these, which did not change.
         return;
     }
-    const std::optional<TraitCollection> previous = lastTraits_;
-    lastTraits_ = now;
+    const std::optional<TraitCollection> previous =
+        hasReportedTraits_ ? std::optional(reportedTraits_) : std::nullopt;
+    reportedTraits_ = now;
+    hasReportedTraits_ = true;
     traitCollectionDidChange(previous);
     if (auto controller = owningViewController()) {
         controller->traitCollectionDidChange(previous);
@@ -622,15 +646,18 @@ void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recogn
     if (auto old = recognizer->view(); old && old.get() != this) {
         old->removeGestureRecognizer(recognizer.get());
     }
-    if (std::find(gestureRecognizers_.begin(), gestureRecognizers_.end(), recognizer) ==
-        gestureRecognizers_.end()) {
-        gestureRecognizers_.push_back(recognizer);
+    auto& recognizers = extras().gestureRecognizers;
+    if (std::find(recognizers.begin(), recognizers.end(), recognizer) == recognizers.end()) {
+        recognizers.push_back(recognizer);
     }
     recognizer->setView(sharedAs<View>());
 }
 
 void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
-    std::erase_if(gestureRecognizers_, [recognizer](const auto& r) {
+    if (!extras_) {
+        return;
+    }
+    std::erase_if(extras_->gestureRecognizers, [recognizer](const auto& r) {
         if (r.get() == recognizer) {
             r->setView(nullptr);
             return true;
@@ -676,7 +703,7 @@ void View::addConstraint(const std::shared_ptr<LayoutConstraint>& constraint) {
     // view's constraints.
     if (constraint && constraint->installedOn().get() != this) {
         constraints_.push_back(constraint);
-        constraint->setInstalledOn(sharedAs<View>());
+        constraint->setInstalledOn(this);
         LayoutEngine::constraintAdded(*this, constraint);
     }
 }
@@ -704,23 +731,25 @@ void View::setContentCompressionResistancePriority(float priority, int axis) {
 }
 
 std::shared_ptr<LayoutGuide> View::safeAreaLayoutGuide() {
-    if (!safeAreaGuide_) {
-        safeAreaGuide_ = make<LayoutGuide>(LayoutGuide::Kind::safeArea);
-        addLayoutGuide(safeAreaGuide_);
+    auto& guide = extras().safeAreaGuide;
+    if (!guide) {
+        guide = make<LayoutGuide>(LayoutGuide::Kind::safeArea);
+        addLayoutGuide(guide);
     }
-    return safeAreaGuide_;
+    return guide;
 }
 
 std::shared_ptr<LayoutGuide> View::layoutMarginsGuide() {
-    if (!marginsGuide_) {
-        marginsGuide_ = make<LayoutGuide>(LayoutGuide::Kind::margins);
-        addLayoutGuide(marginsGuide_);
+    auto& guide = extras().marginsGuide;
+    if (!guide) {
+        guide = make<LayoutGuide>(LayoutGuide::Kind::margins);
+        addLayoutGuide(guide);
     }
-    return marginsGuide_;
+    return guide;
 }
 
 void View::addLayoutGuide(const std::shared_ptr<LayoutGuide>& guide) {
-    guides_.push_back(guide);
+    extras().guides.push_back(guide);
     guide->setOwningView(sharedAs<View>());
 }
 

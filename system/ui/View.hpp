@@ -13,6 +13,7 @@
 #include "system/ui/geometry/Point.hpp"
 #include "system/ui/geometry/Rect.hpp"
 #include "system/ui/geometry/Size.hpp"
+#include "system/ui/layout/HandleIndex.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -71,7 +72,7 @@ public:
     void setBounds(const Rect& bounds);
     Point center() const { return center_; }
     void setCenter(Point center);
-    AffineTransform transform() const { return transform_; }
+    AffineTransform transform() const { return shownExtras().transform; }
     void setTransform(const AffineTransform& transform);
 
     // The tree, subviews in back-to-front order.
@@ -110,15 +111,19 @@ public:
     void setContentMode(ContentMode mode) { contentMode_ = mode; }
     bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
     void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
-    long tag() const { return tag_; }
-    void setTag(long tag) { tag_ = tag; }
+    long tag() const { return shownExtras().tag; }
+    void setTag(long tag) { extras().tag = tag; }
     std::shared_ptr<View> viewWithTag(long tag);
-    const std::string& accessibilityIdentifier() const { return accessibilityIdentifier_; }
-    void setAccessibilityIdentifier(std::string identifier) {
-        accessibilityIdentifier_ = std::move(identifier);
+    const std::string& accessibilityIdentifier() const {
+        return shownExtras().accessibilityIdentifier;
     }
-    const std::string& accessibilityLabel() const { return accessibilityLabel_; }
-    void setAccessibilityLabel(std::string label) { accessibilityLabel_ = std::move(label); }
+    void setAccessibilityIdentifier(std::string identifier) {
+        extras().accessibilityIdentifier = std::move(identifier);
+    }
+    const std::string& accessibilityLabel() const { return shownExtras().accessibilityLabel; }
+    void setAccessibilityLabel(std::string label) {
+        extras().accessibilityLabel = std::move(label);
+    }
 
     // The layer, made on first use by `makeLayer`, which a view class overrides to choose its
     // layer class.
@@ -151,11 +156,13 @@ public:
 
     // Safe area and margins.
     EdgeInsets safeAreaInsets() const;
-    EdgeInsets layoutMargins() const { return layoutMargins_; }
+    EdgeInsets layoutMargins() const { return shownExtras().layoutMargins; }
     void setLayoutMargins(EdgeInsets margins);
-    bool insetsLayoutMarginsFromSafeArea() const { return insetsLayoutMarginsFromSafeArea_; }
+    bool insetsLayoutMarginsFromSafeArea() const {
+        return shownExtras().insetsLayoutMarginsFromSafeArea;
+    }
     void setInsetsLayoutMarginsFromSafeArea(bool insets) {
-        insetsLayoutMarginsFromSafeArea_ = insets;
+        extras().insetsLayoutMarginsFromSafeArea = insets;
     }
     // The margins measured from the bounds (the safe area added when the view insets from it).
     EdgeInsets effectiveLayoutMargins() const;
@@ -175,7 +182,7 @@ public:
 
     // Gesture recognisers.
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {
-        return gestureRecognizers_;
+        return shownExtras().gestureRecognizers;
     }
     void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     void removeGestureRecognizer(const GestureRecognizer* recognizer);
@@ -218,7 +225,9 @@ public:
     void setContentCompressionResistancePriority(float priority, int axis);
     std::shared_ptr<LayoutGuide> safeAreaLayoutGuide();
     std::shared_ptr<LayoutGuide> layoutMarginsGuide();
-    const std::vector<std::shared_ptr<LayoutGuide>>& layoutGuides() const { return guides_; }
+    const std::vector<std::shared_ptr<LayoutGuide>>& layoutGuides() const {
+        return shownExtras().guides;
+    }
     void addLayoutGuide(const std::shared_ptr<LayoutGuide>& guide);
     XAxisAnchor leadingAnchor() { return {this, LayoutAttribute::leading}; }
     XAxisAnchor trailingAnchor() { return {this, LayoutAttribute::trailing}; }
@@ -239,11 +248,14 @@ public:
 
     // The controller whose root view this is (not owned).
     std::shared_ptr<ViewController> owningViewController() const {
-        return owningController_.lock();
+        return extras_ ? extras_->owningController.lock() : nullptr;
     }
     void setOwningViewController(const std::shared_ptr<ViewController>& controller) {
-        owningController_ = controller;
+        extras().owningController = controller;
     }
+
+    // Where the engine of the view's tree keeps its record of the view.
+    layout::detail::HolderSlot& engineSlot() const { return engineSlot_; }
 
 protected:
     // The layer class of the view; a view class overrides it to back itself with another one.
@@ -277,20 +289,64 @@ private:
     void scheduleLayoutPass();
     TraitCollection computeTraits() const;
 
+    // What most views of a large tree never set, kept out of line and made when one of it is
+    // set: a view that has none reads the defaults.
+    struct Extras {
+        AffineTransform transform;
+        std::optional<Color> tintColor;
+        long tag = 0;
+        std::string accessibilityIdentifier;
+        std::string accessibilityLabel;
+        EdgeInsets layoutMargins{8, 8, 8, 8};
+        bool insetsLayoutMarginsFromSafeArea = true;
+        std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers;
+        std::vector<std::shared_ptr<LayoutGuide>> guides;
+        std::shared_ptr<LayoutGuide> safeAreaGuide;
+        std::shared_ptr<LayoutGuide> marginsGuide;
+        std::weak_ptr<ViewController> owningController;
+    };
+    const Extras& shownExtras() const { return extras_ ? *extras_ : defaultExtras(); }
+    Extras& extras();
+    static const Extras& defaultExtras();
+
     Rect bounds_;
     Point center_;
-    AffineTransform transform_;
     std::weak_ptr<View> superview_;
     std::vector<std::shared_ptr<View>> subviews_;
     mutable std::shared_ptr<Layer> layer_;
-    bool hidden_ = false;
+    std::unique_ptr<Extras> extras_;
     double alpha_ = 1;
-    std::optional<Color> tintColor_;
+    // Subviews that need layout or have a view below that does, in the order they were marked:
+    // a pass visits these alone, so its cost follows the views that changed.
+    std::vector<View*> pendingLayout_;
+    // The root found last, valid while that view is still a root with the same `rootStamp_`:
+    // a root takes a new stamp when it joins a tree or a subtree leaves it.
+    mutable std::weak_ptr<View> cachedRoot_;
+    mutable std::uint64_t cachedRootStamp_ = 0;
+    std::uint64_t rootStamp_;
+    mutable std::uint64_t walkMark_ = 0; // for `nearestCommonAncestor`
+    // The traits last reported to `traitCollectionDidChange` (while `hasReportedTraits_`).
+    TraitCollection reportedTraits_;
+    // The traits as computed last, with the screen's traits they came from: valid (while
+    // `hasCachedTraits_`) until the screen's traits change or `updateTraits` runs here.
+    mutable TraitCollection cachedScreenTraits_;
+    mutable TraitCollection cachedTraits_;
+    std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
+    float hugging_[2] = {250, 250};
+    float compression_[2] = {750, 750};
+    Window* window_ = nullptr;
+    mutable layout::detail::HolderSlot engineSlot_;
+    unsigned autoresizingMask_ = 0;
+    std::uint32_t pendingSlot_ = 0;
+    // Position in the superview's `subviews_`.
+    std::uint32_t indexInSuperview_ = 0;
     ContentMode contentMode_ = ContentMode::scaleToFill;
+    UserInterfaceStyle overrideStyle_ = UserInterfaceStyle::unspecified;
+    bool hidden_ = false;
     bool userInteractionEnabled_ = true;
-    long tag_ = 0;
-    std::string accessibilityIdentifier_;
-    std::string accessibilityLabel_;
+    bool hasReportedTraits_ = false;
+    mutable bool hasCachedTraits_ = false;
+    bool translatesMask_ = true;
     bool needsLayout_ = true;
     // Set on every view above one that needs layout, so a layout pass visits only those paths.
     bool subtreeNeedsLayout_ = false;
@@ -305,40 +361,6 @@ private:
     bool joinedDuringLayout_ = false;
     // The view is visiting its subviews after its own layout.
     bool visitingAfterLayout_ = false;
-    std::uint32_t pendingSlot_ = 0;
-    // Position in the superview's `subviews_`.
-    std::uint32_t indexInSuperview_ = 0;
-    // Subviews that need layout or have a view below that does, in the order they were marked:
-    // a pass visits these alone, so its cost follows the views that changed.
-    std::vector<View*> pendingLayout_;
-    // The root found last, valid while that view is still a root with the same `rootStamp_`:
-    // a root takes a new stamp when it joins a tree or a subtree leaves it.
-    mutable std::weak_ptr<View> cachedRoot_;
-    mutable std::uint64_t cachedRootStamp_ = 0;
-    std::uint64_t rootStamp_;
-    mutable std::uint64_t walkMark_ = 0; // for `nearestCommonAncestor`
-    EdgeInsets layoutMargins_{8, 8, 8, 8};
-    bool insetsLayoutMarginsFromSafeArea_ = true;
-    UserInterfaceStyle overrideStyle_ = UserInterfaceStyle::unspecified;
-    std::optional<TraitCollection> lastTraits_;
-    // The traits as computed last, with the screen's traits they came from: valid until the
-    // screen's traits change or `updateTraits` runs here.
-    struct CachedTraits {
-        TraitCollection screen;
-        TraitCollection traits;
-    };
-    mutable std::optional<CachedTraits> traitsCache_;
-    std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
-    bool translatesMask_ = true;
-    unsigned autoresizingMask_ = 0;
-    std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
-    float hugging_[2] = {250, 250};
-    float compression_[2] = {750, 750};
-    std::vector<std::shared_ptr<LayoutGuide>> guides_;
-    std::shared_ptr<LayoutGuide> safeAreaGuide_;
-    std::shared_ptr<LayoutGuide> marginsGuide_;
-    std::weak_ptr<ViewController> owningController_;
-    Window* window_ = nullptr;
 };
 
 } // namespace sys::ui

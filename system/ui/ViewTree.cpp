@@ -23,6 +23,9 @@ View* View::cachedRoot() const {
 }
 
 View* View::rootView() const {
+    if (View* known = cachedRoot()) {
+        return known; // most lookups: nothing to record
+    }
     // Up to the first view that knows its root, then that root is recorded on the way.
     const View* view = this;
     View* root = nullptr;

@@ -217,6 +217,65 @@ TEST_F(AutoLayoutTests, RemovingAViewDropsTheConstraintsAboveThatNameIt) {
     layout(); // nothing left names the freed views
 }
 
+// A constraint held past the view that installs it is inactive and names no view; one that a
+// second view installed since stays with that view when the first goes.
+TEST_F(AutoLayoutTests, AConstraintOutlivingItsViewIsNoLongerInstalled) {
+    auto first = constrained();
+    auto second = constrained();
+    auto width = first->widthAnchor().constraint(40);
+    width->setActive(true);
+    auto moved = second->heightAnchor().constraint(20);
+    first->addConstraint(moved);
+    second->addConstraint(moved);
+    ASSERT_EQ(width->installedOn(), first);
+    first->removeFromSuperview();
+    first.reset();
+    EXPECT_FALSE(width->isActive());
+    EXPECT_EQ(width->installedOn(), nullptr);
+    EXPECT_EQ(moved->installedOn(), second);
+    layout();
+    EXPECT_EQ(second->frame().size.height, 20);
+}
+
+// The engine's records of views that no constraint names any more are taken by the next views
+// it records: those are placed by their own constraints, even where they give them the frames
+// the records' first views had, and the first views are left where they were.
+TEST_F(AutoLayoutTests, ViewsTakingTheRecordsOfOnesReleasedArePlacedAfresh) {
+    struct Pair {
+        std::shared_ptr<View> box;
+        std::shared_ptr<View> inner = make<View>();
+        std::vector<std::shared_ptr<LayoutConstraint>> constraints;
+    };
+    const auto pair = [this] {
+        Pair made;
+        made.box = constrained();
+        made.inner->setTranslatesAutoresizingMaskIntoConstraints(false);
+        made.box->addSubview(made.inner);
+        made.constraints = {
+            made.box->leadingAnchor().constraint(root->leadingAnchor(), 10),
+            made.box->topAnchor().constraint(root->topAnchor(), 10),
+            made.box->widthAnchor().constraint(40),
+            made.box->heightAnchor().constraint(20),
+            made.inner->leadingAnchor().constraint(made.box->leadingAnchor(), 5),
+            made.inner->topAnchor().constraint(made.box->topAnchor(), 5),
+            made.inner->widthAnchor().constraint(10),
+            made.inner->heightAnchor().constraint(10),
+        };
+        LayoutConstraint::activate(made.constraints);
+        return made;
+    };
+    Pair first = pair();
+    layout();
+    LayoutConstraint::deactivate(first.constraints);
+    layout();
+    Pair second = pair();
+    layout();
+    for (const Pair* placed : {&first, &second}) {
+        EXPECT_EQ(placed->box->frame(), (Rect{{10, 10}, {40, 20}}));
+        EXPECT_EQ(placed->inner->frame(), (Rect{{5, 5}, {10, 10}}));
+    }
+}
+
 // A constraint installed high up can place a view several levels down: a change moves that
 // view, though neither its superview nor the view holding the constraint changed size.
 TEST_F(AutoLayoutTests, AChangeAboveMovesADeepViewAndLeavesTheOthers) {
