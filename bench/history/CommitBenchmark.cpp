@@ -6,6 +6,7 @@
 
 #include "bench/history/AppHistory.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <barrier>
 #include <benchmark/benchmark.h>
@@ -42,25 +43,41 @@ struct Round {
     bool finished;
 };
 
-// Times one round of `runRound(file, writers)` per iteration, each on a fresh file, from the
-// writers' start to the end of the last; the file must then hold every commit.
+// The seconds of one round of `runRound(file, writers)` on a fresh file, from the writers'
+// start to the end of the last, or why it failed.
+struct TimedRound {
+    double seconds = 0;
+    const char* error = nullptr;
+};
+
+template <class RunRound>
+TimedRound timeRound(const bench::ScratchFiles& files, const std::string& name, int writers,
+                     RunRound runRound) {
+    const auto file = files.fresh(name);
+    (void)bench::openAppHistory(file);
+    const Round round = runRound(file, writers);
+    TimedRound timed{std::chrono::duration<double>(Clock::now() - round.began).count()};
+    if (!round.finished) {
+        timed.error = "a writer failed";
+    } else if (bench::openAppHistory(file).objects<Equation>().size() !=
+               std::size_t(totalCommits)) {
+        timed.error = "commits were lost";
+    }
+    std::filesystem::remove(file);
+    return timed;
+}
+
+// Times one round per iteration; the file must then hold every commit.
 template <class RunRound>
 void timeRounds(benchmark::State& state, const std::string& name, RunRound runRound) {
-    const auto writers = static_cast<int>(state.range(0));
     const bench::ScratchFiles files{"history-commits", ".realm"};
     for (auto _ : state) {
         state.PauseTiming();
-        const auto file = files.fresh(name);
-        (void)bench::openAppHistory(file);
-        const Round round = runRound(file, writers);
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - round.began).count());
-        if (!round.finished) {
-            state.SkipWithError("a writer failed");
+        const auto round = timeRound(files, name, static_cast<int>(state.range(0)), runRound);
+        state.SetIterationTime(round.seconds);
+        if (round.error) {
+            state.SkipWithError(round.error);
         }
-        if (bench::openAppHistory(file).objects<Equation>().size() != std::size_t(totalCommits)) {
-            state.SkipWithError("commits were lost");
-        }
-        std::filesystem::remove(file);
         state.ResumeTiming();
     }
 }
@@ -137,6 +154,51 @@ Round processesRound(const std::filesystem::path& file, int writers) {
     return {began, finished};
 }
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const auto middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Threads against processes in one run, for a disk whose speed drifts: `pairs` rounds of each,
+// threads then processes, then processes then threads, and so on, so that a drift falls on
+// both alike. Reports the median of the ratios threads ÷ processes of the pairs and their
+// range, and the median round of each; the time is the median threads round.
+void BM_ThreadsOverProcesses(benchmark::State& state) {
+    constexpr int pairs = 11;
+    const auto writers = static_cast<int>(state.range(0));
+    const bench::ScratchFiles files{"history-commits", ".realm"};
+    for (auto _ : state) {
+        std::vector<double> threads;
+        std::vector<double> processes;
+        std::vector<double> ratios;
+        for (int pair = 0; pair < pairs; ++pair) {
+            TimedRound byThreads;
+            TimedRound byProcesses;
+            if (pair % 2 == 0) {
+                byThreads = timeRound(files, "threads", writers, threadsRound);
+                byProcesses = timeRound(files, "processes", writers, processesRound);
+            } else {
+                byProcesses = timeRound(files, "processes", writers, processesRound);
+                byThreads = timeRound(files, "threads", writers, threadsRound);
+            }
+            if (const char* error = byThreads.error ? byThreads.error : byProcesses.error) {
+                state.SkipWithError(error);
+                return;
+            }
+            threads.push_back(byThreads.seconds);
+            processes.push_back(byProcesses.seconds);
+            ratios.push_back(byThreads.seconds / byProcesses.seconds);
+        }
+        state.SetIterationTime(median(threads));
+        state.counters["threads_ms"] = 1e3 * median(threads);
+        state.counters["processes_ms"] = 1e3 * median(processes);
+        state.counters["ratio"] = median(ratios);
+        state.counters["ratio_low"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters["ratio_high"] = *std::max_element(ratios.begin(), ratios.end());
+    }
+}
+
 void BM_CommitsFromThreads(benchmark::State& state) {
     timeRounds(state, "threads", threadsRound);
 }
@@ -153,6 +215,11 @@ void writerCounts(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(BM_CommitsFromThreads)->Apply(writerCounts);
 BENCHMARK(BM_CommitsFromProcesses)->Apply(writerCounts);
+BENCHMARK(BM_ThreadsOverProcesses)
+    ->Arg(4)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

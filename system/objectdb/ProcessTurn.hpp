@@ -17,12 +17,16 @@ namespace sys::objectdb {
 // within that pause, and a holder that commits again and again is not slowed by a wake-up at
 // every commit. A holder that has had the turn for `slice` while others wait hands it, at its
 // next release, straight to the first waiter and wakes it: every waiter gets the turn within a
-// slice and a transaction for each one ahead of it.
+// slice and a transaction for each one ahead of it. The slice is long beside a hand-over, which
+// wakes a sleeping thread that then reads again what the one before wrote (about half a
+// millisecond, while no one commits), so that hand-overs take a few percent of the turn's time
+// even when every commit waits for the disk; a process that lets the lock file go takes it back
+// without any.
 class ProcessTurn {
 public:
     using Clock = std::chrono::steady_clock;
 
-    static constexpr Clock::duration defaultSlice = std::chrono::milliseconds(5);
+    static constexpr Clock::duration defaultSlice = std::chrono::milliseconds(50);
     static constexpr Clock::duration firstLook = std::chrono::microseconds(50);
     static constexpr Clock::duration longestLook = std::chrono::milliseconds(1);
 

@@ -12,8 +12,10 @@ namespace sys::objectdb {
 RowTable::RowTable(const ObjectSchema& schema)
     : schema_(&schema)
     , width_(schema.properties().size()) {
-    for (const auto& property : schema.properties()) {
-        readings_.push_back(readingOf(property));
+    for (std::size_t i = 0; i < width_; ++i) {
+        if (const auto reading = readingOf(schema.properties()[i]); reading != Reading::none) {
+            columns_.push_back({reading, static_cast<std::uint32_t>(i)});
+        }
     }
 }
 
@@ -22,89 +24,98 @@ void RowTable::clear() {
     texts_.clear(); // the cells are written over by the next rows
 }
 
-void RowTable::readCell(const Statement& statement, int column, Reading reading, std::string& texts,
-                        Cell& cell) {
-    auto* const handle = statement.handle();
+// Inline: called for every cell of a read. Each column is asked for its value once, and the
+// value for its content; the connections run without SQLite's mutex, so the value needs no
+// more protection than the statement has.
+[[gnu::always_inline]] inline void RowTable::readCell(sqlite3_stmt* statement, int column,
+                                                      Reading reading, std::string& texts,
+                                                      Cell& cell) {
+    if (reading == Reading::none) {
+        cell = Cell{};
+        return;
+    }
+    sqlite3_value* const value = sqlite3_column_value(statement, column);
     switch (reading) {
-    case Reading::none:
-        break;
     case Reading::text:
         // A NULL text comes without a pointer; the size is asked after the text, as SQLite
-        // makes the text first.
-        if (const auto* text = sqlite3_column_text(handle, column)) {
-            cell.kind = Kind::text;
-            cell.bits = texts.size();
-            // SQLite's texts stay below 2 GB.
-            cell.length = static_cast<std::uint32_t>(sqlite3_column_bytes(handle, column));
-            texts.append(reinterpret_cast<const char*>(text), cell.length);
+        // makes the text first. SQLite's texts stay below 2 GB.
+        if (const auto* text = sqlite3_value_text(value)) {
+            const auto length = static_cast<std::uint32_t>(sqlite3_value_bytes(value));
+            cell = {texts.size(), length, Kind::text};
+            texts.append(reinterpret_cast<const char*>(text), length);
+            return;
         }
         break;
     case Reading::optionalInteger:
-        if (sqlite3_column_type(handle, column) == SQLITE_NULL) {
+        if (sqlite3_value_type(value) == SQLITE_NULL) {
             break;
         }
         [[fallthrough]];
     case Reading::integer:
-        cell.kind = Kind::integer;
-        cell.bits = static_cast<std::uint64_t>(sqlite3_column_int64(handle, column));
-        break;
+        cell = {static_cast<std::uint64_t>(sqlite3_value_int64(value)), 0, Kind::integer};
+        return;
     case Reading::optionalReal:
-        if (sqlite3_column_type(handle, column) == SQLITE_NULL) {
+        if (sqlite3_value_type(value) == SQLITE_NULL) {
             break;
         }
         [[fallthrough]];
     case Reading::real:
-        cell.kind = Kind::real;
-        cell.bits = std::bit_cast<std::uint64_t>(sqlite3_column_double(handle, column));
+        cell = {std::bit_cast<std::uint64_t>(sqlite3_value_double(value)), 0, Kind::real};
+        return;
+    case Reading::none:
         break;
     }
+    cell = Cell{};
 }
 
 std::size_t RowTable::append(std::int64_t rowNumber, const Statement& statement, int firstColumn) {
     const std::size_t row = rowNumbers_.size();
     rowNumbers_.push_back(rowNumber);
     if (cells_.size() < (row + 1) * width_) {
+        // New cells are null, which the cells of lists stay.
         cells_.resize(std::max(2 * cells_.size(), (row + 1) * width_));
     }
-    Cell* cell = cells_.data() + row * width_;
+    Cell* const cells = cells_.data() + row * width_;
+    auto* const handle = statement.handle();
     int column = firstColumn;
-    for (const Reading reading : readings_) {
-        *cell = Cell{};
-        if (reading != Reading::none) {
-            readCell(statement, column++, reading, texts_, *cell);
-        }
-        ++cell;
+    for (const ColumnRead& read : columns_) {
+        readCell(handle, column++, read.reading, texts_, cells[read.property]);
     }
     return row;
 }
 
 void RowTable::orderEqualRunsByRowNumber(std::size_t property) {
-    std::vector<std::size_t> order;
+    const std::size_t rows = size();
+    std::size_t first = 0; // of the current run
+    for (std::size_t row = 1; row < rows; ++row) {
+        if (!sameValue(row - 1, row, property)) {
+            if (row - first > 1) {
+                orderByRowNumber(first, row);
+            }
+            first = row;
+        }
+    }
+    if (rows - first > 1) {
+        orderByRowNumber(first, rows);
+    }
+}
+
+void RowTable::orderByRowNumber(std::size_t first, std::size_t last) {
+    std::vector<std::size_t> order(last - first);
+    std::iota(order.begin(), order.end(), first);
+    std::sort(order.begin(), order.end(),
+              [&](std::size_t a, std::size_t b) { return rowNumbers_[a] < rowNumbers_[b]; });
     std::vector<std::int64_t> numbers;
     std::vector<Cell> cells;
-    for (std::size_t first = 0; first < size();) {
-        std::size_t last = first + 1;
-        while (last < size() && sameValue(first, last, property)) {
-            ++last;
-        }
-        if (last - first > 1) {
-            order.resize(last - first);
-            std::iota(order.begin(), order.end(), first);
-            std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-                return rowNumbers_[a] < rowNumbers_[b];
-            });
-            numbers.clear();
-            cells.clear();
-            for (const auto row : order) {
-                numbers.push_back(rowNumbers_[row]);
-                cells.insert(cells.end(), cells_.begin() + row * width_,
-                             cells_.begin() + (row + 1) * width_);
-            }
-            std::copy(numbers.begin(), numbers.end(), rowNumbers_.begin() + first);
-            std::copy(cells.begin(), cells.end(), cells_.begin() + first * width_);
-        }
-        first = last;
+    numbers.reserve(order.size());
+    cells.reserve(order.size() * width_);
+    for (const auto row : order) {
+        numbers.push_back(rowNumbers_[row]);
+        cells.insert(cells.end(), cells_.begin() + row * width_,
+                     cells_.begin() + (row + 1) * width_);
     }
+    std::copy(numbers.begin(), numbers.end(), rowNumbers_.begin() + first);
+    std::copy(cells.begin(), cells.end(), cells_.begin() + first * width_);
 }
 
 Value RowTable::value(std::size_t row, std::size_t property) const {
@@ -114,7 +125,7 @@ Value RowTable::value(std::size_t row, std::size_t property) const {
 Value RowTable::read(const Statement& statement, int column, const PropertyInfo& property) {
     std::string texts;
     Cell cell;
-    readCell(statement, column, readingOf(property), texts, cell);
+    readCell(statement.handle(), column, readingOf(property), texts, cell);
     return valueOf(cell, property, texts);
 }
 

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+struct sqlite3_stmt;
+
 namespace sys::objectdb {
 
 class Statement;
@@ -73,16 +75,24 @@ private:
     // NULL (the other columns are NOT NULL).
     enum class Reading : std::uint8_t { none, text, integer, optionalInteger, real, optionalReal };
     static Reading readingOf(const PropertyInfo& property);
-    // Reads a column into an empty cell.
-    static void readCell(const Statement& statement, int column, Reading reading,
-                         std::string& texts, Cell& cell);
+    // One stored column of the rows: how it is read and the cell of the row it goes to.
+    struct ColumnRead {
+        Reading reading;
+        std::uint32_t property;
+    };
+    // Writes a column of the statement's current row into a cell, the whole cell.
+    static void readCell(sqlite3_stmt* statement, int column, Reading reading, std::string& texts,
+                         Cell& cell);
     static Value valueOf(const Cell& cell, const PropertyInfo& property, const std::string& texts);
+    // Puts rows [first, last) in the order of their row numbers.
+    void orderByRowNumber(std::size_t first, std::size_t last);
     const Cell& cell(std::size_t row, std::size_t property) const {
         return cells_[row * width_ + property];
     }
     // Whether two rows hold the same value of a property (inline: asked for every row of a
     // sorted read).
-    bool sameValue(std::size_t left, std::size_t right, std::size_t property) const {
+    [[gnu::always_inline]] bool sameValue(std::size_t left, std::size_t right,
+                                          std::size_t property) const {
         const Cell& a = cell(left, property);
         const Cell& b = cell(right, property);
         if (a.kind != b.kind) {
@@ -103,8 +113,8 @@ private:
     }
 
     const ObjectSchema* schema_;
-    std::size_t width_;             // cells per row: one per property
-    std::vector<Reading> readings_; // by property
+    std::size_t width_;               // cells per row: one per property
+    std::vector<ColumnRead> columns_; // by stored column
     std::vector<std::int64_t> rowNumbers_;
     std::vector<Cell> cells_; // by row, then property; past size() rows, room for more
     std::string texts_;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace sys::objectdb::testing {
 namespace {
@@ -237,6 +240,47 @@ TEST_F(DatabaseTest, StoredValuesSurviveReopeningTheFile) {
     EXPECT_EQ(stored->get(Exam::time), 12.5);
     EXPECT_TRUE(stored->get(Exam::finished));
     EXPECT_EQ(stored->get(Exam::date), Date{-3.25});
+}
+
+// Every kind of column, read whole through results and for one object: texts holding NUL
+// bytes or nothing, an absent and an empty optional text, and the columns after a list.
+TEST_F(DatabaseTest, ValuesReadBackThroughResultsAndSingleObjectsAsStored) {
+    using namespace std::string_literals;
+    const std::vector<std::pair<std::string, std::optional<std::string>>> texts{
+        {"a\0b"s, "\0"s}, {""s, std::nullopt}, {"c"s, ""s}};
+    database.write([&] {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            Entry entry(texts[i].first, Date{double(i)});
+            entry.set(Entry::display, texts[i].second);
+            entry.set(Entry::query, texts[i].first + "\0q");
+            database.add(entry);
+            Exam exam(texts[i].first);
+            exam.set(Exam::finished, i == 1);
+            exam.set(Exam::time, 0.5 + double(i));
+            exam.set(Exam::categoryId, "\0"s + texts[i].first);
+            database.add(exam);
+        }
+    });
+    const auto entries = database.objects<Entry>().sorted(Entry::date);
+    const auto exams = database.objects<Exam>().sorted(Exam::time);
+    ASSERT_EQ(entries.size(), texts.size());
+    ASSERT_EQ(exams.size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const auto& [text, display] = texts[i];
+        for (const auto& entry : {entries[i], *database.object<Entry>(text)}) {
+            EXPECT_EQ(entry.get(Entry::text), text);
+            EXPECT_EQ(entry.get(Entry::display), display);
+            EXPECT_EQ(entry.get(Entry::query), text + "\0q");
+            EXPECT_EQ(entry.get(Entry::date), Date{double(i)});
+        }
+        for (const auto& exam : {exams[i], *database.object<Exam>(text)}) {
+            EXPECT_EQ(exam.get(Exam::id), text);
+            EXPECT_EQ(exam.get(Exam::finished), i == 1);
+            EXPECT_EQ(exam.get(Exam::time), 0.5 + double(i));
+            EXPECT_EQ(exam.get(Exam::categoryId), "\0"s + text);
+            EXPECT_TRUE(exam.get(Exam::questions).empty());
+        }
+    }
 }
 
 TEST_F(DatabaseTest, TextWithQuotesAndSqlIsStoredAsData) {
