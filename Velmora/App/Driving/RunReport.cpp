@@ -79,8 +79,10 @@ void RunReport::solved(const PhotoResult& result) {
     if (format_ == Format::jsonLines) {
         nlohmann::json solutions = nlohmann::json::array();
         for (const auto& solution : result.solutions) {
-            solutions.push_back(
-                {{"title", solution.title}, {"text", solution.text}, {"steps", solution.steps}});
+            solutions.push_back({{"title", solution.title},
+                                 {"text", solution.text},
+                                 {"steps", solution.steps},
+                                 {"picture", solution.pictureUrl}});
         }
         nlohmann::json screenshots = nlohmann::json::array();
         for (const auto& path : result.screenshots) {
@@ -105,6 +107,9 @@ void RunReport::solved(const PhotoResult& result) {
         std::string lines = solution.text;
         for (auto at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at)) {
             lines.replace(at, 1, "; ");
+        }
+        if (lines.empty() && !solution.pictureUrl.empty()) {
+            lines = "a picture, " + solution.pictureUrl;
         }
         out_ << "  " << solution.title << ": " << lines << '\n';
         for (const auto& step : solution.steps) {

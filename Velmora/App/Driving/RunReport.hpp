@@ -17,6 +17,7 @@ struct SolvedSolution {
     std::string title;
     std::string text;
     std::vector<std::string> steps; // "title: step" lines as received, when they were opened
+    std::string pictureUrl;         // the picture a picture solution shows, else empty
 };
 
 struct PhotoResult {

@@ -381,7 +381,11 @@ void ScriptRun::solve() {
         for (auto at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at + 1)) {
             text.replace(at, 2, "\n");
         }
-        photo_->result.solutions.push_back({solution.title, std::move(text), {}});
+        photo_->result.solutions.push_back(
+            {solution.title,
+             std::move(text),
+             {},
+             solution.isImageSolution() ? solution.imageUrl.value_or("") : ""});
     }
     screenshot("solutions");
 }

@@ -31,5 +31,22 @@ TEST(RunReport, APhotoWithNoProblemNamesWhatTheAppSaidAndTheCardsPictureWhenTher
     }
 }
 
+TEST(RunReport, APictureSolutionNamesItsPictureInTextAndInJson) {
+    PhotoResult result;
+    result.photo = "q.jpg";
+    result.solutions = {{"Real solutions", "x = 2\nx = 3", {}, ""},
+                        {"Root plot", "", {}, "https://127.0.0.1:1/plot/1.png"}};
+    std::ostringstream text;
+    RunReport(text, RunReport::Format::text).solved(result);
+    EXPECT_NE(text.str().find("  Real solutions: x = 2; x = 3\n"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("  Root plot: a picture, https://127.0.0.1:1/plot/1.png\n"),
+              std::string::npos)
+        << text.str();
+    std::ostringstream json;
+    RunReport(json, RunReport::Format::jsonLines).solved(result);
+    EXPECT_NE(json.str().find(R"("picture":"https://127.0.0.1:1/plot/1.png")"), std::string::npos)
+        << json.str();
+}
+
 } // namespace
 } // namespace velmora::driving
