@@ -83,9 +83,9 @@ public:
         }
     }
 
-    /// Empties the set and answers what it held.
-    std::vector<Symbol> take() {
-        std::vector<Symbol> symbols;
+    /// Empties the set into `symbols`, which held something else before.
+    void takeInto(std::vector<Symbol>& symbols) {
+        symbols.clear();
         if (isLarge()) {
             symbols.assign(large()->begin(), large()->end());
         } else if (first_ != 0) {
@@ -95,7 +95,6 @@ public:
             }
         }
         clear();
-        return symbols;
     }
 
     void clear() {

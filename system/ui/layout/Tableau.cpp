@@ -1,6 +1,8 @@
 #include "system/ui/layout/Tableau.hpp"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <utility>
 
 namespace sys::ui::layout::detail {
@@ -276,12 +278,14 @@ Symbol Tableau::chooseSubject(const Row& row, Symbol marker, Symbol other) const
     // keeps the solution feasible; with a zero constant any sign does, and a symbol the
     // objective does not mention leaves the objective optimal. The constraint's own symbols
     // come first: nothing else mentions them yet.
-    std::vector<Symbol> preferred;
+    std::array<Symbol, 2> preferredSymbols{};
+    std::size_t preferredCount = 0;
     for (Symbol symbol : {marker, other}) {
         if (symbol != noSymbol && canEnter(symbol) && row.coefficientFor(symbol) != 0.0) {
-            preferred.push_back(symbol);
+            preferredSymbols[preferredCount++] = symbol;
         }
     }
+    const std::span<const Symbol> preferred(preferredSymbols.data(), preferredCount);
     if (nearZero(row.constant)) {
         for (Symbol symbol : preferred) {
             if (objectiveOf(symbol).isZero()) {
@@ -483,7 +487,8 @@ Row Tableau::undefine(Symbol variable) {
 }
 
 void Tableau::substituteIntoDefinitions(Symbol symbol, const Row& row) {
-    for (Symbol user : symbols_[symbol].definitionUsers.take()) {
+    symbols_[symbol].definitionUsers.takeInto(users_);
+    for (Symbol user : users_) {
         Row& definition = rowOf(user);
         double coefficient = definition.take(symbol);
         touch(user);
@@ -523,7 +528,8 @@ Row Tableau::uninstall(Symbol basic) {
 
 void Tableau::substitute(Symbol symbol, const Row& row) {
     if (!symbols_[symbol].columns.empty()) {
-        for (Symbol user : symbols_[symbol].columns.take()) {
+        symbols_[symbol].columns.takeInto(users_);
+        for (Symbol user : users_) {
             Row& target = rowOf(user);
             double coefficient = target.take(symbol);
             touch(user);

@@ -164,6 +164,8 @@ private:
     std::vector<std::pair<Symbol, std::uint32_t>> path_;
     std::vector<Symbol> met_;
     std::vector<double> sums_;
+    // The rows a substitution rewrites.
+    std::vector<Symbol> users_;
 };
 
 } // namespace sys::ui::layout::detail
