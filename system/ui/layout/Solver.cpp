@@ -110,14 +110,17 @@ private:
 };
 
 Solver::Implementation::~Implementation() {
-    // The handles outlive the solver: their slots are left for the next one to claim.
-    for (std::size_t i = 0; i < constraints_.size(); ++i) {
-        const Constraint& constraint = constraints_[i].constraint;
+    // The handles outlive the solver: their slots are left for the next one to claim. Each
+    // handle is let go of as its slot is cleared, while its state is at hand.
+    while (!constraints_.empty()) {
+        const Constraint& constraint = constraints_.back().constraint;
         constraintIndex_.erase(constraint.id(), constraint.holderSlot());
+        constraints_.pop_back();
     }
-    for (std::size_t i = 0; i < variables_.size(); ++i) {
-        const Variable& variable = variables_[i].variable;
+    while (!variables_.empty()) {
+        const Variable& variable = variables_.back().variable;
         variableIndex_.erase(variable.id(), variable.holderSlot());
+        variables_.pop_back();
     }
 }
 
