@@ -22,13 +22,12 @@ Strength checked(Strength strength) {
 
 Constraint::Constraint(Expression expression, Relation relation, Strength strength,
                        std::string description)
-    : state_(new State{
-          .expression = std::move(expression),
-          .strength = checked(strength),
-          .description = description.empty()
-                             ? nullptr
-                             : std::make_unique<const std::string>(std::move(description)),
-          .relation = relation}) {}
+    : state_(new State{.expression = std::move(expression),
+                       .strength = checked(strength),
+                       .description = description.empty() ? nullptr
+                                                          : std::make_unique<const std::string>(
+                                                                std::move(description)),
+                       .relation = relation}) {}
 
 std::string Constraint::description() const {
     if (state_->description) {

@@ -698,8 +698,7 @@ void Tableau::touch(Symbol symbol) {
             }
         }
         symbols_[current].definitionUsers.forEach([&](Symbol user) {
-            if (!symbols_[user].touched || isKnown(user) ||
-                !symbols_[user].usersUnknown) {
+            if (!symbols_[user].touched || isKnown(user) || !symbols_[user].usersUnknown) {
                 stack.push_back(user);
             }
         });

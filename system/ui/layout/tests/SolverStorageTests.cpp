@@ -4,11 +4,10 @@
 #include "system/ui/layout/CountedState.hpp"
 #include "system/ui/layout/SymbolSet.hpp"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <random>
 #include <set>
 #include <string>
@@ -36,9 +35,9 @@ TEST(SymbolSet, HoldsWhatAStandardSetHoldsThroughInsertionsAndErasures) {
         Symbol range;
         int steps;
     };
-    for (const Case& test : {Case{"few symbols", 1, 4, 400}, Case{"a run", 1, 300, 4000},
-                             Case{"every eighth", 8, 2000, 4000},
-                             Case{"far apart", 1u << 20, 1500, 4000}}) {
+    for (const Case& test :
+         {Case{"few symbols", 1, 4, 400}, Case{"a run", 1, 300, 4000},
+          Case{"every eighth", 8, 2000, 4000}, Case{"far apart", 1u << 20, 1500, 4000}}) {
         SCOPED_TRACE(test.name);
         std::mt19937 random(7);
         SymbolSet set;
