@@ -9,11 +9,12 @@
 
 namespace sys::ui::layout::detail {
 
+/// The slot number of a record a symbol does not have.
+inline constexpr std::uint32_t noSlot = UINT32_MAX;
+
 template <class T>
 class SlotPool {
 public:
-    static constexpr std::uint32_t none = UINT32_MAX;
-
     /// A slot holding a default `T`.
     std::uint32_t acquire() {
         if (!free_.empty()) {

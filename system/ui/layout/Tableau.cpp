@@ -35,13 +35,12 @@ void Tableau::releaseSymbol(Symbol symbol) {
 const SymbolicWeight& Tableau::objectiveOf(Symbol symbol) const {
     static const SymbolicWeight zero;
     const SymbolState& state = symbols_[symbol];
-    return state.basic || state.slot == SlotPool<SymbolicWeight>::none ? zero
-                                                                       : objective_[state.slot];
+    return state.basic || state.slot == noSlot ? zero : objective_[state.slot];
 }
 
 SymbolicWeight& Tableau::objectiveFor(Symbol symbol) {
     SymbolState& state = symbols_[symbol];
-    if (state.slot == SlotPool<SymbolicWeight>::none) {
+    if (state.slot == noSlot) {
         state.slot = objective_.acquire();
     }
     return objective_[state.slot];
@@ -49,9 +48,9 @@ SymbolicWeight& Tableau::objectiveFor(Symbol symbol) {
 
 void Tableau::clearObjective(Symbol symbol) {
     SymbolState& state = symbols_[symbol];
-    if (!state.basic && state.slot != SlotPool<SymbolicWeight>::none) {
+    if (!state.basic && state.slot != noSlot) {
         objective_.release(state.slot);
-        state.slot = SlotPool<SymbolicWeight>::none;
+        state.slot = noSlot;
     }
 }
 
@@ -68,7 +67,7 @@ Row Tableau::takeRow(Symbol basic) {
     SymbolState& state = symbols_[basic];
     Row row = std::move(rows_[state.slot].row);
     rows_.release(state.slot);
-    state.slot = SlotPool<BasicRow>::none;
+    state.slot = noSlot;
     state.basic = 0;
     return row;
 }
@@ -82,36 +81,39 @@ double Tableau::value(Symbol symbol) const {
     }
     // Evaluates definitions depth first without recursion: a chain of views is as deep as it
     // is long. A definition is evaluated once its basic variables are.
+    const std::uint32_t epoch = epoch_;
     std::vector<Symbol>& pending = pending_;
     pending.assign(1, symbol);
     while (!pending.empty()) {
-        Symbol top = pending.back();
+        const Symbol top = pending.back();
         BasicRow& definition = rows_[symbols_[top].slot];
-        if (definition.valueEpoch == epoch_) {
+        if (definition.valueEpoch == epoch) {
             pending.pop_back();
             continue;
         }
         bool ready = true;
         double sum = definition.row.constant;
         for (const auto& entry : definition.row.entries) {
-            Symbol used = entry.symbol;
-            symbols_[used].usersUnknown = 0; // `top` is about to be known
-            if (!symbols_[used].basic) {
+            const SymbolState& used = symbols_[entry.symbol];
+            if (!used.basic) {
                 continue;
             }
-            const BasicRow& usedRow = rows_[symbols_[used].slot];
-            if (isRestricted(used)) {
+            const BasicRow& usedRow = rows_[used.slot];
+            if (used.kind != SymbolKind::external) {
                 sum += entry.coefficient * usedRow.row.constant;
-            } else if (usedRow.valueEpoch == epoch_) {
+            } else if (usedRow.valueEpoch == epoch) {
                 sum += entry.coefficient * usedRow.value;
             } else {
                 ready = false;
-                pending.push_back(used);
+                pending.push_back(entry.symbol);
             }
         }
         if (ready) {
+            for (const auto& entry : definition.row.entries) {
+                symbols_[entry.symbol].usersUnknown = 0; // `top` is known
+            }
             definition.value = sum;
-            definition.valueEpoch = epoch_;
+            definition.valueEpoch = epoch;
             pending.pop_back();
         }
     }

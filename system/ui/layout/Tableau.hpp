@@ -75,7 +75,6 @@ private:
         const SymbolKind kind = symbols_[symbol].kind;
         return kind == SymbolKind::slack || kind == SymbolKind::error;
     }
-    bool isBasic(Symbol symbol) const { return symbols_[symbol].basic; }
     // The row of a basic symbol.
     Row& rowOf(Symbol basic) { return rows_[symbols_[basic].slot].row; }
     const Row& rowOf(Symbol basic) const { return rows_[symbols_[basic].slot].row; }
@@ -118,7 +117,7 @@ private:
     struct SymbolState {
         SymbolSet columns;         // the restricted basic symbols whose rows mention it
         SymbolSet definitionUsers; // the variables whose definitions mention it
-        std::uint32_t slot = SlotPool<Row>::none;
+        std::uint32_t slot = noSlot;
         std::uint32_t visited = 0;
         SymbolKind kind : 2 = SymbolKind::external;
         bool basic : 1 = false;
