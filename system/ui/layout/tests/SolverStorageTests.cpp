@@ -124,6 +124,7 @@ struct Counted {
 };
 
 TEST(CountedState, TheLastHandleDestroysTheState) {
+    Counted::destroyed = 0;
     {
         CountedState<const Counted> first(new Counted);
         CountedState<const Counted> copy(first);
