@@ -35,6 +35,13 @@ public:
     T& operator[](std::uint32_t slot) { return items_[slot]; }
     const T& operator[](std::uint32_t slot) const { return items_[slot]; }
 
+    template <class Visit>
+    void forEachSlot(Visit visit) {
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            visit(items_[i]);
+        }
+    }
+
 private:
     ChunkedVector<T> items_;
     std::vector<std::uint32_t> free_;

@@ -59,13 +59,13 @@ void Tableau::setRow(Symbol symbol, Row row) {
     clearObjective(symbol);
     SymbolState& state = symbols_[symbol];
     state.slot = rows_.acquire();
-    rows_[state.slot] = std::move(row);
+    rows_[state.slot].row = std::move(row);
     state.basic = 1;
 }
 
 Row Tableau::takeRow(Symbol basic) {
     SymbolState& state = symbols_[basic];
-    Row row = std::move(rows_[state.slot]);
+    Row row = std::move(rows_[state.slot].row);
     rows_.release(state.slot);
     state.slot = noSlot;
     state.basic = 0;
@@ -86,39 +86,38 @@ double Tableau::value(Symbol symbol) const {
     pending.assign(1, symbol);
     while (!pending.empty()) {
         const Symbol top = pending.back();
-        SymbolState& state = symbols_[top];
-        if (state.valueEpoch == epoch) {
+        BasicRow& definition = rows_[symbols_[top].slot];
+        if (definition.valueEpoch == epoch) {
             pending.pop_back();
             continue;
         }
-        const Row& definition = rows_[state.slot];
         bool ready = true;
-        double sum = definition.constant;
-        for (const auto& entry : definition.entries) {
+        double sum = definition.row.constant;
+        for (const auto& entry : definition.row.entries) {
             const SymbolState& used = symbols_[entry.symbol];
             if (!used.basic) {
                 continue;
             }
+            const BasicRow& usedRow = rows_[used.slot];
             if (used.kind != SymbolKind::external) {
-                sum += entry.coefficient * rows_[used.slot].constant;
-            } else if (used.valueEpoch == epoch) {
-                sum += entry.coefficient * used.value;
+                sum += entry.coefficient * usedRow.row.constant;
+            } else if (usedRow.valueEpoch == epoch) {
+                sum += entry.coefficient * usedRow.value;
             } else {
                 ready = false;
                 pending.push_back(entry.symbol);
             }
         }
         if (ready) {
-            for (const auto& entry : definition.entries) {
+            for (const auto& entry : definition.row.entries) {
                 symbols_[entry.symbol].usersUnknown = 0; // `top` is known
             }
-            SymbolState& known = symbols_[top];
-            known.value = sum;
-            known.valueEpoch = epoch;
+            definition.value = sum;
+            definition.valueEpoch = epoch;
             pending.pop_back();
         }
     }
-    return symbols_[symbol].value;
+    return rows_[symbols_[symbol].slot].value;
 }
 
 void Tableau::addToObjective(Symbol symbol, double priority, double weight) {
@@ -687,7 +686,9 @@ void Tableau::touch(Symbol symbol) {
         if (symbols_[current].touched && !known && symbols_[current].usersUnknown) {
             continue;
         }
-        symbols_[current].valueEpoch = 0;
+        if (symbols_[current].basic) {
+            rows_[symbols_[current].slot].valueEpoch = 0;
+        }
         if (!symbols_[current].touched) {
             symbols_[current].touched = 1;
             touched_.push_back(current);
@@ -709,9 +710,7 @@ void Tableau::touch(Symbol symbol) {
 
 void Tableau::forgetAllValues() {
     if (++epoch_ == 0) { // after 2^32 epochs: every stamp is cleared, none can match by chance
-        for (std::size_t symbol = 0; symbol < symbols_.size(); ++symbol) {
-            symbols_[symbol].valueEpoch = 0;
-        }
+        rows_.forEachSlot([](BasicRow& basic) { basic.valueEpoch = 0; });
         epoch_ = 1;
     }
 }

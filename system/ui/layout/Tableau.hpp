@@ -76,11 +76,13 @@ private:
         return kind == SymbolKind::slack || kind == SymbolKind::error;
     }
     // The row of a basic symbol.
-    Row& rowOf(Symbol basic) { return rows_[symbols_[basic].slot]; }
-    const Row& rowOf(Symbol basic) const { return rows_[symbols_[basic].slot]; }
+    Row& rowOf(Symbol basic) { return rows_[symbols_[basic].slot].row; }
+    const Row& rowOf(Symbol basic) const { return rows_[symbols_[basic].slot].row; }
     // Whether the value of a variable is known from an evaluation since nothing it depends on
     // changed.
-    bool isKnown(Symbol symbol) const { return symbols_[symbol].valueEpoch == epoch_; }
+    bool isKnown(Symbol symbol) const {
+        return symbols_[symbol].basic && rows_[symbols_[symbol].slot].valueEpoch == epoch_;
+    }
     const SymbolicWeight& objectiveOf(Symbol symbol) const;
     SymbolicWeight& objectiveFor(Symbol symbol);
     void clearObjective(Symbol symbol);
@@ -111,26 +113,28 @@ private:
     // objective coefficient (a non-basic one, when the coefficient is not zero: a basic
     // symbol's share of the objective is spread over its row's symbols). `visited` is room for
     // expanding rows: the symbol's position in a list being built, which holds it there only
-    // if that position of the list names it. The values of variables found since nothing they
-    // depend on changed are known while their epoch is the current one; a new epoch forgets
-    // them all. The value is kept here, not with the row, as evaluating a definition reads
-    // the record of each symbol it mentions anyway.
+    // if that position of the list names it.
     struct SymbolState {
         SymbolSet columns;         // the restricted basic symbols whose rows mention it
         SymbolSet definitionUsers; // the variables whose definitions mention it
         std::uint32_t slot = noSlot;
         std::uint32_t visited = 0;
-        double value = 0.0;
-        std::uint32_t valueEpoch = 0;
         SymbolKind kind : 2 = SymbolKind::external;
         bool basic : 1 = false;
         bool candidate : 1 = false;    // listed in `candidates_`
         bool touched : 1 = false;      // listed in `touched_`
         bool usersUnknown : 1 = false; // every variable defined with the symbol is unknown
     };
-    static_assert(sizeof(SymbolState) == 40);
+    static_assert(sizeof(SymbolState) == 28);
+    // A basic symbol's row. The value of a variable found since nothing it depends on changed
+    // is known while its epoch is the current one; a new epoch forgets them all.
+    struct BasicRow {
+        Row row;
+        double value = 0.0;
+        std::uint32_t valueEpoch = 0;
+    };
     mutable ChunkedVector<SymbolState> symbols_;
-    SlotPool<Row> rows_; // of basic symbols: restricted rows and variable definitions
+    mutable SlotPool<BasicRow> rows_; // restricted rows and variable definitions
     SlotPool<SymbolicWeight> objective_;
     std::vector<Symbol> freeSymbols_;
 
