@@ -1,9 +1,11 @@
 // The layout solver on n views in a chain and in a grid (n = 100, 1,000, 10,000): a whole
-// solve from an empty solver (also at 100,000), and one constant moved through an edit variable
-// afterwards.
+// solve from an empty solver (also at 100,000), which reports the peak heap the solver took per
+// view, and one constant moved through an edit variable afterwards.
+#include "bench/layout/HeapPeak.hpp"
 #include "bench/support/LayoutSizes.hpp"
 #include "system/ui/layout/Solver.hpp"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <string>
@@ -89,10 +91,15 @@ template <class Layout>
 void BM_Solve(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     Layout layout(count);
+    std::size_t peak = 0;
     for (auto _ : state) {
+        bench::layout::restartHeapPeak();
+        const std::size_t before = bench::layout::heapHeld();
         Solver solver;
         solve(solver, layout, containerWidth(count));
+        peak = std::max(peak, bench::layout::heapPeak() - before);
     }
+    state.counters["heap_per_view"] = static_cast<double>(peak) / count;
 }
 
 // One constant changed: the container's width moves by 100 and back, alternately.

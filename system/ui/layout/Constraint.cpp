@@ -6,19 +6,28 @@
 
 namespace sys::ui::layout {
 
-Constraint::Constraint(Expression expression, Relation relation, Strength strength,
-                       std::string description) {
+namespace {
+
+Strength checked(Strength strength) {
     if (!(strength.priority > 0.0 && strength.priority <= Strength::requiredPriority)) {
         std::ostringstream message;
         message << "Layout constraint priority " << strength.priority
                 << " is outside the range (0, 1000]";
         sys::fatal(message.str());
     }
-    state_ = std::make_shared<const State>(
-        State{std::move(expression), relation, strength,
-              description.empty() ? nullptr
-                                  : std::make_unique<const std::string>(std::move(description))});
+    return strength;
 }
+
+} // namespace
+
+Constraint::Constraint(Expression expression, Relation relation, Strength strength,
+                       std::string description)
+    : state_(new State{.expression = std::move(expression),
+                       .strength = checked(strength),
+                       .description = description.empty() ? nullptr
+                                                          : std::make_unique<const std::string>(
+                                                                std::move(description)),
+                       .relation = relation}) {}
 
 std::string Constraint::description() const {
     if (state_->description) {

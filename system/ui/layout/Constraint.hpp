@@ -1,9 +1,12 @@
 // A linear constraint of the layout solver: an expression compared with zero, at a strength.
 #pragma once
 
+#include "system/ui/layout/CountedState.hpp"
 #include "system/ui/layout/Expression.hpp"
 #include "system/ui/layout/Strength.hpp"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -38,14 +41,17 @@ public:
 
 private:
     // Most constraints (the views') have no description: one costs a pointer until it has.
+    // The count of handles and the relation take the room the holder's slot leaves at its end.
     struct State {
         Expression expression;
-        Relation relation;
         Strength strength;
         std::unique_ptr<const std::string> description;
-        mutable detail::HolderSlot holder{};
+        [[no_unique_address]] mutable detail::HolderSlot holder{};
+        mutable std::atomic<std::uint32_t> references{1};
+        Relation relation;
     };
-    std::shared_ptr<const State> state_;
+    static_assert(sizeof(State) == 72);
+    detail::CountedState<const State> state_;
 };
 
 Constraint operator==(const Expression& left, const Expression& right);

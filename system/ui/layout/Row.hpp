@@ -18,10 +18,12 @@ inline bool nearZero(double value) {
     return std::abs(value) < epsilon;
 }
 
-struct Entry {
+// 12 bytes, not 16: the coefficient is not padded out to its own alignment.
+struct [[gnu::packed, gnu::aligned(4)]] Entry {
     Symbol symbol;
     double coefficient;
 };
+static_assert(sizeof(Entry) == 12);
 
 /// Read either as `0 = constant + Σ coefficient·symbol` (a constraint not yet in the tableau)
 /// or as `basic = constant + Σ coefficient·symbol` (the row of a basic symbol).

@@ -1,6 +1,7 @@
 #include "system/ui/layout/Solver.hpp"
 
 #include "system/runtime/Fatal.hpp"
+#include "system/ui/layout/ChunkedVector.hpp"
 #include "system/ui/layout/HandleIndex.hpp"
 #include "system/ui/layout/Tableau.hpp"
 
@@ -97,23 +98,29 @@ private:
     void eraseHeld(const Constraint& constraint);
 
     // The constraints held, side by side, and where each one is.
-    std::vector<Held> constraints_;
+    detail::ChunkedVector<Held> constraints_;
     detail::HandleIndex constraintIndex_{this};
     // The variables the constraints mention, side by side so that writing values walks
     // memory in order, and where each one is.
-    std::vector<VariableUse> variables_;
+    detail::ChunkedVector<VariableUse> variables_;
     detail::HandleIndex variableIndex_{this};
-    std::vector<std::uint32_t> useOfSymbol_; // by symbol: the index in `variables_` of its variable
+    // By symbol: the index in `variables_` of its variable.
+    detail::ChunkedVector<std::uint32_t> useOfSymbol_;
     std::unordered_map<const void*, Edit> edits_;
 };
 
 Solver::Implementation::~Implementation() {
-    // The handles outlive the solver: their slots are left for the next one to claim.
-    for (const Held& held : constraints_) {
-        constraintIndex_.erase(held.constraint.id(), held.constraint.holderSlot());
+    // The handles outlive the solver: their slots are left for the next one to claim. Each
+    // handle is let go of as its slot is cleared, while its state is at hand.
+    while (!constraints_.empty()) {
+        const Constraint& constraint = constraints_.back().constraint;
+        constraintIndex_.erase(constraint.id(), constraint.holderSlot());
+        constraints_.pop_back();
     }
-    for (const VariableUse& use : variables_) {
-        variableIndex_.erase(use.variable.id(), use.variable.holderSlot());
+    while (!variables_.empty()) {
+        const Variable& variable = variables_.back().variable;
+        variableIndex_.erase(variable.id(), variable.holderSlot());
+        variables_.pop_back();
     }
 }
 
@@ -126,7 +133,7 @@ bool Solver::Implementation::addConstraint(const Constraint& constraint) {
         if (index == detail::HandleIndex::none) {
             index = static_cast<std::uint32_t>(variables_.size());
             variableIndex_.insert(term.variable.id(), term.variable.holderSlot(), index);
-            variables_.push_back(VariableUse{term.variable, noSymbol, 0});
+            variables_.emplace_back(VariableUse{term.variable, noSymbol, 0});
             symbolFor(term.variable);
         }
         ++variables_[index].constraints;
@@ -141,7 +148,7 @@ bool Solver::Implementation::addConstraint(const Constraint& constraint) {
     } else {
         constraintIndex_.insert(constraint.id(), constraint.holderSlot(),
                                 static_cast<std::uint32_t>(constraints_.size()));
-        constraints_.push_back(Held{constraint, tag});
+        constraints_.emplace_back(Held{constraint, tag});
     }
     tableau_.optimize();
     tableau_.dualOptimize();
@@ -301,8 +308,8 @@ void Solver::Implementation::updateVariables(const std::function<void(const Vari
     // Past an eighth of the variables, walking them all in order beats the scattered visit.
     auto symbols = tableau_.takeChangedVariables();
     if (!symbols) {
-        for (auto& use : variables_) {
-            write(use);
+        for (std::size_t i = 0; i < variables_.size(); ++i) {
+            write(variables_[i]);
         }
         return;
     }
@@ -318,8 +325,8 @@ Symbol Solver::Implementation::symbolFor(const Variable& variable) {
     VariableUse& use = variables_[index];
     if (use.symbol == noSymbol) {
         use.symbol = tableau_.newSymbol(SymbolKind::external);
-        if (use.symbol >= useOfSymbol_.size()) {
-            useOfSymbol_.resize(use.symbol + 1, noUse);
+        while (use.symbol >= useOfSymbol_.size()) {
+            useOfSymbol_.emplace_back(noUse);
         }
         useOfSymbol_[use.symbol] = index;
         // The variable's handle may hold a value from elsewhere: it is written at the next
@@ -365,14 +372,16 @@ Row Solver::Implementation::makeRow(const Constraint& constraint, Tag& tag) {
     // The row reads `0 = expression ± slack ± errors`.
     const Expression& expression = constraint.expression();
     Row row;
-    row.entries.reserve(expression.terms().size() + 2);
+    Strength strength = constraint.strength();
+    // Room for the terms and the constraint's own symbols (a marker, and a second error when
+    // optional), and no more: the row is kept.
+    row.entries.reserve(expression.terms().size() + (strength.isRequired() ? 1 : 2));
     row.constant = expression.constant();
     for (const auto& term : expression.terms()) {
         if (!detail::nearZero(term.coefficient)) {
             row.add(symbolFor(term.variable), term.coefficient);
         }
     }
-    Strength strength = constraint.strength();
     if (constraint.relation() == Relation::equal) {
         if (strength.isRequired()) {
             tag.marker = tableau_.newSymbol(SymbolKind::dummy);
@@ -413,13 +422,15 @@ void Solver::Implementation::reportConflict(const Constraint& broken,
     // A conflict is rare: the constraints that own the blocking symbols are looked up by
     // walking them, which spares every addition an index of symbols to constraints.
     for (Symbol symbol : blocking) {
-        auto owner = std::find_if(constraints_.begin(), constraints_.end(), [&](const Held& held) {
-            return held.tag.marker == symbol || held.tag.other == symbol;
-        });
-        if (owner == constraints_.end()) {
+        std::size_t owner = 0;
+        while (owner < constraints_.size() && constraints_[owner].tag.marker != symbol &&
+               constraints_[owner].tag.other != symbol) {
+            ++owner;
+        }
+        if (owner == constraints_.size()) {
             continue;
         }
-        const Constraint& constraint = owner->constraint;
+        const Constraint& constraint = constraints_[owner].constraint;
         bool listed = std::any_of(conflict.conflicting.begin(), conflict.conflicting.end(),
                                   [&](const Constraint& c) { return c.sameAs(constraint); });
         if (constraint.strength().isRequired() && !listed) {

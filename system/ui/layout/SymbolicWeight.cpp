@@ -6,19 +6,8 @@
 
 namespace sys::ui::layout::detail {
 
-const std::vector<SymbolicWeight::Level>& SymbolicWeight::levels() const {
-    static const std::vector<Level> none;
-    return levels_ ? *levels_ : none;
-}
-
 void SymbolicWeight::add(double priority, double value) {
-    if (!levels_) {
-        if (nearZero(value)) {
-            return;
-        }
-        levels_ = std::make_unique<std::vector<Level>>();
-    }
-    auto& levels = *levels_;
+    auto& levels = levels_;
     auto it = std::find_if(levels.begin(), levels.end(),
                            [&](const Level& level) { return level.priority <= priority; });
     if (it != levels.end() && it->priority == priority) {
@@ -30,12 +19,12 @@ void SymbolicWeight::add(double priority, double value) {
         levels.insert(it, Level{priority, value});
     }
     if (levels.empty()) {
-        levels_.reset();
+        levels = {}; // no room kept for a weight that went back to zero
     }
 }
 
 void SymbolicWeight::addScaled(const SymbolicWeight& other, double factor) {
-    for (const auto& level : other.levels()) {
+    for (const auto& level : other.levels_) {
         add(level.priority, factor * level.value);
     }
 }
@@ -43,8 +32,8 @@ void SymbolicWeight::addScaled(const SymbolicWeight& other, double factor) {
 int SymbolicWeight::compareRatios(const SymbolicWeight& a, double aDivisor, const SymbolicWeight& b,
                                   double bDivisor) {
     // a/ad - b/bd has the sign of a·bd - b·ad; walk both level lists from the top priority.
-    const auto& aLevels = a.levels();
-    const auto& bLevels = b.levels();
+    const auto& aLevels = a.levels_;
+    const auto& bLevels = b.levels_;
     auto ai = aLevels.begin();
     auto bi = bLevels.begin();
     while (ai != aLevels.end() || bi != bLevels.end()) {

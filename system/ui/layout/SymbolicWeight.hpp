@@ -1,25 +1,23 @@
 // A coefficient of the solver's objective: one number per constraint priority, compared
 // priority by priority from the highest down (the symbolic weights of the Cassowary method).
-// The tableau keeps one for every symbol and most are zero, so a zero weight takes one pointer
-// and no heap.
+// The tableau keeps one only for the symbols whose weight is not zero.
 #pragma once
 
-#include <memory>
 #include <vector>
 
 namespace sys::ui::layout::detail {
 
 class SymbolicWeight {
 public:
-    bool isZero() const { return !levels_ || levels_->empty(); }
+    bool isZero() const { return levels_.empty(); }
     /// Whether the highest priority with a non-zero part is negative.
-    bool isNegative() const { return !isZero() && levels_->front().value < 0.0; }
+    bool isNegative() const { return !isZero() && levels_.front().value < 0.0; }
 
     /// Adds `value` at `priority`.
     void add(double priority, double value);
     /// `this += factor·other`.
     void addScaled(const SymbolicWeight& other, double factor);
-    void clear() { levels_.reset(); }
+    void clear() { levels_ = {}; }
 
     /// The sign of `a / aDivisor - b / bDivisor`, for positive divisors.
     static int compareRatios(const SymbolicWeight& a, double aDivisor, const SymbolicWeight& b,
@@ -30,10 +28,8 @@ private:
         double priority;
         double value;
     };
-    const std::vector<Level>& levels() const;
-
-    // Highest priority first, no value near zero; none while the weight is zero.
-    std::unique_ptr<std::vector<Level>> levels_;
+    // Highest priority first, no value near zero.
+    std::vector<Level> levels_;
 };
 
 } // namespace sys::ui::layout::detail

@@ -1,6 +1,8 @@
 #include "system/ui/layout/Tableau.hpp"
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <utility>
 
 namespace sys::ui::layout::detail {
@@ -16,11 +18,7 @@ Symbol Tableau::newSymbol(SymbolKind kind) {
         return symbol;
     }
     auto symbol = static_cast<Symbol>(symbols_.size());
-    symbols_.push_back(SymbolState{.kind = kind});
-    rows_.emplace_back();
-    columns_.emplace_back();
-    definitionUsers_.emplace_back();
-    objective_.emplace_back();
+    symbols_.emplace_back().kind = kind;
     externals_ += kind == SymbolKind::external;
     touch(symbol);
     return symbol;
@@ -28,10 +26,50 @@ Symbol Tableau::newSymbol(SymbolKind kind) {
 
 void Tableau::releaseSymbol(Symbol symbol) {
     externals_ -= symbols_[symbol].kind == SymbolKind::external;
-    objective_[symbol].clear();
-    columns_[symbol].clear();
-    definitionUsers_[symbol].clear();
+    clearObjective(symbol);
+    symbols_[symbol].columns.clear();
+    symbols_[symbol].definitionUsers.clear();
     freeSymbols_.push_back(symbol);
+}
+
+const SymbolicWeight& Tableau::objectiveOf(Symbol symbol) const {
+    static const SymbolicWeight zero;
+    const SymbolState& state = symbols_[symbol];
+    return state.basic || state.slot == noSlot ? zero : objective_[state.slot];
+}
+
+SymbolicWeight& Tableau::objectiveFor(Symbol symbol) {
+    SymbolState& state = symbols_[symbol];
+    if (state.slot == noSlot) {
+        state.slot = objective_.acquire();
+    }
+    return objective_[state.slot];
+}
+
+void Tableau::clearObjective(Symbol symbol) {
+    SymbolState& state = symbols_[symbol];
+    if (!state.basic && state.slot != noSlot) {
+        objective_.release(state.slot);
+        state.slot = noSlot;
+    }
+}
+
+void Tableau::setRow(Symbol symbol, Row row) {
+    // The symbol's objective coefficient went to its row's symbols already.
+    clearObjective(symbol);
+    SymbolState& state = symbols_[symbol];
+    state.slot = rows_.acquire();
+    rows_[state.slot].row = std::move(row);
+    state.basic = 1;
+}
+
+Row Tableau::takeRow(Symbol basic) {
+    SymbolState& state = symbols_[basic];
+    Row row = std::move(rows_[state.slot].row);
+    rows_.release(state.slot);
+    state.slot = noSlot;
+    state.basic = 0;
+    return row;
 }
 
 double Tableau::value(Symbol symbol) const {
@@ -39,52 +77,57 @@ double Tableau::value(Symbol symbol) const {
         return 0.0;
     }
     if (isRestricted(symbol)) {
-        return rows_[symbol].constant;
+        return rowOf(symbol).constant;
     }
     // Evaluates definitions depth first without recursion: a chain of views is as deep as it
     // is long. A definition is evaluated once its basic variables are.
+    const std::uint32_t epoch = epoch_;
     std::vector<Symbol>& pending = pending_;
     pending.assign(1, symbol);
     while (!pending.empty()) {
-        Symbol top = pending.back();
-        if (symbols_[top].valueEpoch == epoch_) {
+        const Symbol top = pending.back();
+        BasicRow& definition = rows_[symbols_[top].slot];
+        if (definition.valueEpoch == epoch) {
             pending.pop_back();
             continue;
         }
         bool ready = true;
-        double sum = rows_[top].constant;
-        for (const auto& entry : rows_[top].entries) {
-            Symbol used = entry.symbol;
-            symbols_[used].usersUnknown = 0; // `top` is about to be known
-            if (!symbols_[used].basic) {
+        double sum = definition.row.constant;
+        for (const auto& entry : definition.row.entries) {
+            const SymbolState& used = symbols_[entry.symbol];
+            if (!used.basic) {
                 continue;
             }
-            if (isRestricted(used)) {
-                sum += entry.coefficient * rows_[used].constant;
-            } else if (symbols_[used].valueEpoch == epoch_) {
-                sum += entry.coefficient * symbols_[used].value;
+            const BasicRow& usedRow = rows_[used.slot];
+            if (used.kind != SymbolKind::external) {
+                sum += entry.coefficient * usedRow.row.constant;
+            } else if (usedRow.valueEpoch == epoch) {
+                sum += entry.coefficient * usedRow.value;
             } else {
                 ready = false;
-                pending.push_back(used);
+                pending.push_back(entry.symbol);
             }
         }
         if (ready) {
-            symbols_[top].value = sum;
-            symbols_[top].valueEpoch = epoch_;
+            for (const auto& entry : definition.row.entries) {
+                symbols_[entry.symbol].usersUnknown = 0; // `top` is known
+            }
+            definition.value = sum;
+            definition.valueEpoch = epoch;
             pending.pop_back();
         }
     }
-    return symbols_[symbol].value;
+    return rows_[symbols_[symbol].slot].value;
 }
 
 void Tableau::addToObjective(Symbol symbol, double priority, double weight) {
     if (symbols_[symbol].basic) {
-        for (const auto& entry : rows_[symbol].entries) {
-            objective_[entry.symbol].add(priority, weight * entry.coefficient);
+        for (const auto& entry : rowOf(symbol).entries) {
+            objectiveFor(entry.symbol).add(priority, weight * entry.coefficient);
             markCandidate(entry.symbol);
         }
     } else {
-        objective_[symbol].add(priority, weight);
+        objectiveFor(symbol).add(priority, weight);
         markCandidate(symbol);
     }
 }
@@ -94,7 +137,7 @@ bool Tableau::add(Row row, Symbol marker, Symbol other, std::vector<Symbol>& blo
     for (const auto& entry : row.entries) {
         Symbol symbol = entry.symbol;
         if (symbols_[symbol].kind == SymbolKind::external && !symbols_[symbol].basic &&
-            definitionUsers_[symbol].empty()) {
+            symbols_[symbol].definitionUsers.empty()) {
             row.solveFor(symbol);
             define(symbol, std::move(row));
             return true;
@@ -141,48 +184,50 @@ Row Tableau::expand(const Row& row) {
     // Replaces every basic symbol by its row until only non-basic symbols are left. The
     // variables reachable through definitions are visited once each, in an order where a
     // variable comes before those its definition mentions, so that each is replaced once.
-    std::vector<Symbol> order; // post-order: a variable after those it mentions
-    std::vector<std::pair<Symbol, std::size_t>> path;
-    visitMark_ += 2;
-    if (visitMark_ < 2) {
-        // The marks wrapped around: none may match one left from before.
-        for (SymbolState& state : symbols_) {
-            state.visited = 0;
-        }
-        visitMark_ = 2;
-    }
-    const std::uint32_t mark = visitMark_;
+    // A symbol is in one of the lists below when its `visited` position there names it.
+    auto listed = [&](const std::vector<Symbol>& list, Symbol symbol) {
+        const std::uint32_t at = symbols_[symbol].visited;
+        return at < list.size() && list[at] == symbol;
+    };
+    auto list = [&](std::vector<Symbol>& list, Symbol symbol) {
+        symbols_[symbol].visited = static_cast<std::uint32_t>(list.size());
+        list.push_back(symbol);
+    };
+    auto isBasicVariable = [&](Symbol symbol) {
+        return symbols_[symbol].kind == SymbolKind::external && symbols_[symbol].basic;
+    };
+    reached_.clear();
+    order_.clear(); // post-order: a variable after those it mentions
     for (const auto& start : row.entries) {
-        if (symbols_[start.symbol].kind != SymbolKind::external || !symbols_[start.symbol].basic ||
-            symbols_[start.symbol].visited == mark) {
+        if (!isBasicVariable(start.symbol) || listed(reached_, start.symbol)) {
             continue;
         }
-        symbols_[start.symbol].visited = mark;
-        path.emplace_back(start.symbol, 0);
-        while (!path.empty()) {
-            auto& [symbol, next] = path.back();
-            const auto& entries = rows_[symbol].entries;
+        list(reached_, start.symbol);
+        path_.emplace_back(start.symbol, 0);
+        while (!path_.empty()) {
+            auto& [symbol, next] = path_.back();
+            const auto& entries = rowOf(symbol).entries;
             if (next == entries.size()) {
-                order.push_back(symbol);
-                path.pop_back();
+                order_.push_back(symbol);
+                path_.pop_back();
                 continue;
             }
             Symbol used = entries[next++].symbol;
-            if (symbols_[used].kind == SymbolKind::external && symbols_[used].basic &&
-                symbols_[used].visited != mark) {
-                symbols_[used].visited = mark;
-                path.emplace_back(used, 0);
+            if (isBasicVariable(used) && !listed(reached_, used)) {
+                list(reached_, used);
+                path_.emplace_back(used, 0);
             }
         }
     }
 
-    std::vector<Symbol> touched;
+    met_.clear();
+    sums_.clear();
     auto accumulate = [&](Symbol symbol, double coefficient) {
-        if (symbols_[symbol].visited != mark + 1) {
-            symbols_[symbol].visited = mark + 1;
-            touched.push_back(symbol);
+        if (!listed(met_, symbol)) {
+            list(met_, symbol);
+            sums_.push_back(0.0);
         }
-        symbols_[symbol].scratch += coefficient;
+        sums_[symbols_[symbol].visited] += coefficient;
     };
     Row result;
     result.constant = row.constant;
@@ -190,31 +235,40 @@ Row Tableau::expand(const Row& row) {
         accumulate(entry.symbol, entry.coefficient);
     }
     auto replace = [&](Symbol basic) {
-        double coefficient = symbols_[basic].scratch;
-        symbols_[basic].scratch = 0.0;
+        if (!listed(met_, basic)) {
+            return;
+        }
+        double& sum = sums_[symbols_[basic].visited];
+        const double coefficient = sum;
+        sum = 0.0;
         if (coefficient == 0.0) {
             return;
         }
-        result.constant += coefficient * rows_[basic].constant;
-        for (const auto& entry : rows_[basic].entries) {
+        const Row& replacement = rowOf(basic);
+        result.constant += coefficient * replacement.constant;
+        for (const auto& entry : replacement.entries) {
             accumulate(entry.symbol, coefficient * entry.coefficient);
         }
     };
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
         replace(*it);
     }
     // Restricted rows mention non-basic symbols only, so one pass replaces them.
-    for (std::size_t i = 0, count = touched.size(); i < count; ++i) {
-        if (symbols_[touched[i]].basic && isRestricted(touched[i])) {
-            replace(touched[i]);
+    for (std::size_t i = 0, count = met_.size(); i < count; ++i) {
+        if (symbols_[met_[i]].basic && isRestricted(met_[i])) {
+            replace(met_[i]);
         }
     }
-    result.entries.reserve(touched.size());
-    for (Symbol symbol : touched) {
-        if (!symbols_[symbol].basic && !nearZero(symbols_[symbol].scratch)) {
-            result.entries.push_back(Entry{symbol, symbols_[symbol].scratch});
+    auto kept = [&](std::size_t i) { return !symbols_[met_[i]].basic && !nearZero(sums_[i]); };
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < met_.size(); ++i) {
+        count += kept(i);
+    }
+    result.entries.reserve(count); // the row is kept as it is: no room to spare
+    for (std::size_t i = 0; i < met_.size(); ++i) {
+        if (kept(i)) {
+            result.entries.push_back(Entry{met_[i], sums_[i]});
         }
-        symbols_[symbol].scratch = 0.0;
     }
     std::sort(result.entries.begin(), result.entries.end(),
               [](const Entry& a, const Entry& b) { return a.symbol < b.symbol; });
@@ -226,20 +280,22 @@ Symbol Tableau::chooseSubject(const Row& row, Symbol marker, Symbol other) const
     // keeps the solution feasible; with a zero constant any sign does, and a symbol the
     // objective does not mention leaves the objective optimal. The constraint's own symbols
     // come first: nothing else mentions them yet.
-    std::vector<Symbol> preferred;
+    std::array<Symbol, 2> preferredSymbols{};
+    std::size_t preferredCount = 0;
     for (Symbol symbol : {marker, other}) {
         if (symbol != noSymbol && canEnter(symbol) && row.coefficientFor(symbol) != 0.0) {
-            preferred.push_back(symbol);
+            preferredSymbols[preferredCount++] = symbol;
         }
     }
+    const std::span<const Symbol> preferred(preferredSymbols.data(), preferredCount);
     if (nearZero(row.constant)) {
         for (Symbol symbol : preferred) {
-            if (objective_[symbol].isZero()) {
+            if (objectiveOf(symbol).isZero()) {
                 return symbol;
             }
         }
         for (const auto& entry : row.entries) {
-            if (canEnter(entry.symbol) && objective_[entry.symbol].isZero()) {
+            if (canEnter(entry.symbol) && objectiveOf(entry.symbol).isZero()) {
                 return entry.symbol;
             }
         }
@@ -275,7 +331,7 @@ bool Tableau::addArtificialRow(const Row& row, std::vector<Symbol>& blocking) {
         }
     }
     // From here on the artificial variable is zero: drop it from every row.
-    columns_[artificial].forEach([&](Symbol user) { rows_[user].take(artificial); });
+    symbols_[artificial].columns.forEach([&](Symbol user) { rowOf(user).take(artificial); });
     if (!satisfied) {
         for (const auto& entry : objective.entries) {
             blocking.push_back(entry.symbol);
@@ -297,10 +353,10 @@ void Tableau::eliminate(Symbol symbol) {
         row.solveFor(leaving, symbol);
         substitute(symbol, row);
         substituteIntoDefinitions(symbol, row);
-    } else if (!definitionUsers_[symbol].empty()) {
+    } else if (!symbols_[symbol].definitionUsers.empty()) {
         eliminateFromDefinitions(symbol);
     }
-    objective_[symbol].clear();
+    clearObjective(symbol);
 }
 
 void Tableau::eliminateFromDefinitions(Symbol symbol) {
@@ -311,14 +367,14 @@ void Tableau::eliminateFromDefinitions(Symbol symbol) {
     // of several, the first whose expansion holds the symbol gives it, expanded, so that no
     // definition comes to mention itself.
     std::vector<Symbol> users;
-    definitionUsers_[symbol].forEach([&](Symbol user) { users.push_back(user); });
+    symbols_[symbol].definitionUsers.forEach([&](Symbol user) { users.push_back(user); });
     std::sort(users.begin(), users.end());
     if (users.size() == 1) {
         undefine(users.front());
         return;
     }
     for (Symbol user : users) {
-        Row row = expand(rows_[user]);
+        Row row = expand(rowOf(user));
         if (nearZero(row.coefficientFor(symbol))) {
             continue;
         }
@@ -343,24 +399,24 @@ bool Tableau::shiftConstant(Symbol marker, double markerCoefficient, Symbol othe
     }
     bool pinnedHold = true;
     auto move = [&](Symbol basic, double amount) {
-        rows_[basic].constant += amount;
+        rowOf(basic).constant += amount;
         touch(basic);
-        if (isRestricted(basic) && rows_[basic].constant < -epsilon) {
+        if (isRestricted(basic) && rowOf(basic).constant < -epsilon) {
             infeasible_.push_back(basic);
         }
         // A basic dummy's row holds only dummies: nothing can bring it back to zero.
-        if (symbols_[basic].kind == SymbolKind::dummy && !nearZero(rows_[basic].constant)) {
+        if (symbols_[basic].kind == SymbolKind::dummy && !nearZero(rowOf(basic).constant)) {
             pinnedHold = false;
         }
     };
     if (symbols_[renamed].basic) {
         move(renamed, -shift);
     } else {
-        columns_[renamed].forEach(
-            [&](Symbol user) { move(user, rows_[user].coefficientFor(renamed) * shift); });
+        symbols_[renamed].columns.forEach(
+            [&](Symbol user) { move(user, rowOf(user).coefficientFor(renamed) * shift); });
     }
-    definitionUsers_[renamed].forEach(
-        [&](Symbol user) { move(user, rows_[user].coefficientFor(renamed) * shift); });
+    symbols_[renamed].definitionUsers.forEach(
+        [&](Symbol user) { move(user, rowOf(user).coefficientFor(renamed) * shift); });
     return pinnedHold;
 }
 
@@ -376,7 +432,7 @@ bool Tableau::dualOptimize() {
         Symbol leaving = noSymbol;
         for (Symbol symbol : infeasible_) {
             if (symbols_[symbol].basic && isRestricted(symbol) &&
-                rows_[symbol].constant < -epsilon) {
+                rowOf(symbol).constant < -epsilon) {
                 infeasible_[kept++] = symbol;
                 leaving = std::min(leaving, symbol);
             }
@@ -390,13 +446,13 @@ bool Tableau::dualOptimize() {
         // ratio of objective coefficient to row coefficient, ties to the smallest symbol.
         Symbol entering = noSymbol;
         double enteringCoefficient = 0.0;
-        for (const auto& entry : rows_[leaving].entries) {
+        for (const auto& entry : rowOf(leaving).entries) {
             if (entry.coefficient <= 0.0 || !canEnter(entry.symbol)) {
                 continue;
             }
             if (entering == noSymbol ||
-                SymbolicWeight::compareRatios(objective_[entry.symbol], entry.coefficient,
-                                              objective_[entering], enteringCoefficient) < 0) {
+                SymbolicWeight::compareRatios(objectiveOf(entry.symbol), entry.coefficient,
+                                              objectiveOf(entering), enteringCoefficient) < 0) {
                 entering = entry.symbol;
                 enteringCoefficient = entry.coefficient;
             }
@@ -409,7 +465,7 @@ bool Tableau::dualOptimize() {
         pivot(leaving, entering);
     }
     feasible = feasible && std::none_of(infeasible_.begin(), infeasible_.end(), [&](Symbol s) {
-                   return symbols_[s].basic && isRestricted(s) && rows_[s].constant < -epsilon;
+                   return symbols_[s].basic && isRestricted(s) && rowOf(s).constant < -epsilon;
                });
     infeasible_.clear();
     return feasible;
@@ -417,32 +473,30 @@ bool Tableau::dualOptimize() {
 
 void Tableau::define(Symbol variable, Row row) {
     for (const auto& entry : row.entries) {
-        definitionUsers_[entry.symbol].insert(variable);
+        symbols_[entry.symbol].definitionUsers.insert(variable);
     }
-    rows_[variable] = std::move(row);
-    symbols_[variable].basic = 1;
+    setRow(variable, std::move(row));
     touch(variable);
 }
 
 Row Tableau::undefine(Symbol variable) {
-    Row row = std::move(rows_[variable]);
-    rows_[variable] = Row{};
-    symbols_[variable].basic = 0;
+    Row row = takeRow(variable);
     touch(variable);
     for (const auto& entry : row.entries) {
-        definitionUsers_[entry.symbol].erase(variable);
+        symbols_[entry.symbol].definitionUsers.erase(variable);
     }
     return row;
 }
 
 void Tableau::substituteIntoDefinitions(Symbol symbol, const Row& row) {
-    for (Symbol user : definitionUsers_[symbol].take()) {
-        Row& definition = rows_[user];
+    symbols_[symbol].definitionUsers.takeInto(users_);
+    for (Symbol user : users_) {
+        Row& definition = rowOf(user);
         double coefficient = definition.take(symbol);
         touch(user);
         definition.addScaled(
-            row, coefficient, [&](Symbol added) { definitionUsers_[added].insert(user); },
-            [&](Symbol removed) { definitionUsers_[removed].erase(user); });
+            row, coefficient, [&](Symbol added) { symbols_[added].definitionUsers.insert(user); },
+            [&](Symbol removed) { symbols_[removed].definitionUsers.erase(user); });
     }
 }
 
@@ -456,46 +510,44 @@ void Tableau::markCandidate(Symbol symbol) {
 void Tableau::install(Symbol basic, Row row) {
     substitute(basic, row);
     for (const auto& entry : row.entries) {
-        columns_[entry.symbol].insert(basic);
+        symbols_[entry.symbol].columns.insert(basic);
     }
     if (row.constant < -epsilon) {
         infeasible_.push_back(basic);
     }
-    rows_[basic] = std::move(row);
-    symbols_[basic].basic = 1;
+    setRow(basic, std::move(row));
     touch(basic);
 }
 
 Row Tableau::uninstall(Symbol basic) {
-    Row row = std::move(rows_[basic]);
-    rows_[basic] = Row{};
-    symbols_[basic].basic = 0;
+    Row row = takeRow(basic);
     touch(basic);
     for (const auto& entry : row.entries) {
-        columns_[entry.symbol].erase(basic);
+        symbols_[entry.symbol].columns.erase(basic);
     }
     return row;
 }
 
 void Tableau::substitute(Symbol symbol, const Row& row) {
-    if (!columns_[symbol].empty()) {
-        for (Symbol user : columns_[symbol].take()) {
-            Row& target = rows_[user];
+    if (!symbols_[symbol].columns.empty()) {
+        symbols_[symbol].columns.takeInto(users_);
+        for (Symbol user : users_) {
+            Row& target = rowOf(user);
             double coefficient = target.take(symbol);
             touch(user);
             target.addScaled(
-                row, coefficient, [&](Symbol added) { columns_[added].insert(user); },
-                [&](Symbol removed) { columns_[removed].erase(user); });
+                row, coefficient, [&](Symbol added) { symbols_[added].columns.insert(user); },
+                [&](Symbol removed) { symbols_[removed].columns.erase(user); });
             if (target.constant < -epsilon) {
                 infeasible_.push_back(user);
             }
         }
     }
-    if (!objective_[symbol].isZero()) {
-        SymbolicWeight coefficient = std::move(objective_[symbol]);
-        objective_[symbol].clear();
+    if (!objectiveOf(symbol).isZero()) {
+        SymbolicWeight coefficient = std::move(objectiveFor(symbol));
+        clearObjective(symbol);
         for (const auto& entry : row.entries) {
-            objective_[entry.symbol].addScaled(coefficient, entry.coefficient);
+            objectiveFor(entry.symbol).addScaled(coefficient, entry.coefficient);
             markCandidate(entry.symbol);
         }
     }
@@ -542,7 +594,7 @@ Symbol Tableau::enteringSymbol(const Row* artificial) {
     Symbol entering = noSymbol;
     std::size_t kept = 0;
     for (Symbol symbol : candidates_) {
-        if (!symbols_[symbol].basic && canEnter(symbol) && objective_[symbol].isNegative()) {
+        if (!symbols_[symbol].basic && canEnter(symbol) && objectiveOf(symbol).isNegative()) {
             candidates_[kept++] = symbol;
             entering = std::min(entering, symbol);
         } else {
@@ -557,12 +609,12 @@ Symbol Tableau::leavingRow(Symbol entering) const {
     // The row that first reaches zero as `entering` grows; ties to the smallest symbol.
     Symbol leaving = noSymbol;
     double smallest = 0.0;
-    columns_[entering].forEach([&](Symbol user) {
-        double coefficient = rows_[user].coefficientFor(entering);
+    symbols_[entering].columns.forEach([&](Symbol user) {
+        double coefficient = rowOf(user).coefficientFor(entering);
         if (coefficient >= 0.0) {
             return;
         }
-        double ratio = -rows_[user].constant / coefficient;
+        double ratio = -rowOf(user).constant / coefficient;
         if (leaving == noSymbol || ratio < smallest - epsilon ||
             (ratio <= smallest + epsilon && user < leaving)) {
             leaving = user;
@@ -580,7 +632,7 @@ Symbol Tableau::eliminationRow(Symbol symbol) const {
     // row is dropped. Any other row would bring slack and error symbols into the dummy's row,
     // where nothing holds it at zero.
     Symbol pinned = noSymbol;
-    columns_[symbol].forEach([&](Symbol user) {
+    symbols_[symbol].columns.forEach([&](Symbol user) {
         if (symbols_[user].kind == SymbolKind::dummy) {
             pinned = std::min(pinned, user);
         }
@@ -594,8 +646,8 @@ Symbol Tableau::eliminationRow(Symbol symbol) const {
     Symbol shrinking = noSymbol;
     double growingRatio = 0.0;
     double shrinkingRatio = 0.0;
-    columns_[symbol].forEach([&](Symbol user) {
-        const Row& row = rows_[user];
+    symbols_[symbol].columns.forEach([&](Symbol user) {
+        const Row& row = rowOf(user);
         double coefficient = row.coefficientFor(symbol);
         if (coefficient < 0.0) {
             double ratio = -row.constant / coefficient;
@@ -630,11 +682,13 @@ void Tableau::touch(Symbol symbol) {
     while (!stack.empty()) {
         Symbol current = stack.back();
         stack.pop_back();
-        const bool known = symbols_[current].valueEpoch == epoch_;
+        const bool known = isKnown(current);
         if (symbols_[current].touched && !known && symbols_[current].usersUnknown) {
             continue;
         }
-        symbols_[current].valueEpoch = 0;
+        if (symbols_[current].basic) {
+            rows_[symbols_[current].slot].valueEpoch = 0;
+        }
         if (!symbols_[current].touched) {
             symbols_[current].touched = 1;
             touched_.push_back(current);
@@ -645,9 +699,8 @@ void Tableau::touch(Symbol symbol) {
                 return;
             }
         }
-        definitionUsers_[current].forEach([&](Symbol user) {
-            if (!symbols_[user].touched || symbols_[user].valueEpoch == epoch_ ||
-                !symbols_[user].usersUnknown) {
+        symbols_[current].definitionUsers.forEach([&](Symbol user) {
+            if (!symbols_[user].touched || isKnown(user) || !symbols_[user].usersUnknown) {
                 stack.push_back(user);
             }
         });
@@ -657,9 +710,7 @@ void Tableau::touch(Symbol symbol) {
 
 void Tableau::forgetAllValues() {
     if (++epoch_ == 0) { // after 2^32 epochs: every stamp is cleared, none can match by chance
-        for (SymbolState& state : symbols_) {
-            state.valueEpoch = 0;
-        }
+        rows_.forEachSlot([](BasicRow& basic) { basic.valueEpoch = 0; });
         epoch_ = 1;
     }
 }

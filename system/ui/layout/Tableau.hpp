@@ -11,12 +11,15 @@
 // that no definition mentions yet; anything else is first expanded into non-basic symbols.
 #pragma once
 
+#include "system/ui/layout/ChunkedVector.hpp"
 #include "system/ui/layout/Row.hpp"
+#include "system/ui/layout/SlotPool.hpp"
 #include "system/ui/layout/SymbolSet.hpp"
 #include "system/ui/layout/SymbolicWeight.hpp"
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace sys::ui::layout::detail {
@@ -72,6 +75,19 @@ private:
         const SymbolKind kind = symbols_[symbol].kind;
         return kind == SymbolKind::slack || kind == SymbolKind::error;
     }
+    // The row of a basic symbol.
+    Row& rowOf(Symbol basic) { return rows_[symbols_[basic].slot].row; }
+    const Row& rowOf(Symbol basic) const { return rows_[symbols_[basic].slot].row; }
+    // Whether the value of a variable is known from an evaluation since nothing it depends on
+    // changed.
+    bool isKnown(Symbol symbol) const {
+        return symbols_[symbol].basic && rows_[symbols_[symbol].slot].valueEpoch == epoch_;
+    }
+    const SymbolicWeight& objectiveOf(Symbol symbol) const;
+    SymbolicWeight& objectiveFor(Symbol symbol);
+    void clearObjective(Symbol symbol);
+    void setRow(Symbol symbol, Row row);
+    Row takeRow(Symbol basic);
     Row expand(const Row& row);
     Symbol chooseSubject(const Row& row, Symbol marker, Symbol other) const;
     bool addArtificialRow(const Row& row, std::vector<Symbol>& blocking);
@@ -93,28 +109,33 @@ private:
     std::size_t pivotLimit() const;
 
     // What is kept of each symbol by number, side by side, so that a visit of a symbol reads
-    // one place. The values of variables found since nothing they depend on changed are known
-    // while their epoch is the current one; a new epoch forgets them all. `scratch` and
-    // `visited` are room for expanding rows.
+    // one place: its two sets, its flags and the slot of its row (a basic symbol) or of its
+    // objective coefficient (a non-basic one, when the coefficient is not zero: a basic
+    // symbol's share of the objective is spread over its row's symbols). `visited` is room for
+    // expanding rows: the symbol's position in a list being built, which holds it there only
+    // if that position of the list names it.
     struct SymbolState {
-        SymbolKind kind = SymbolKind::external;
-        bool basic = false;
-        bool candidate = false;    // listed in `candidates_`
-        bool touched = false;      // listed in `touched_`
-        bool usersUnknown = false; // every variable defined with the symbol is unknown
-        std::uint32_t valueEpoch = 0;
+        SymbolSet columns;         // the restricted basic symbols whose rows mention it
+        SymbolSet definitionUsers; // the variables whose definitions mention it
+        std::uint32_t slot = noSlot;
         std::uint32_t visited = 0;
-        double value = 0.0;
-        double scratch = 0.0;
+        SymbolKind kind : 2 = SymbolKind::external;
+        bool basic : 1 = false;
+        bool candidate : 1 = false;    // listed in `candidates_`
+        bool touched : 1 = false;      // listed in `touched_`
+        bool usersUnknown : 1 = false; // every variable defined with the symbol is unknown
     };
-    static_assert(sizeof(SymbolState) == 32);
-    mutable std::vector<SymbolState> symbols_;
-    std::vector<Row> rows_; // by basic symbol: restricted rows and variable definitions
-    // By symbol: the restricted basic symbols whose rows mention it.
-    std::vector<SymbolSet> columns_;
-    // By symbol: the variables whose definitions mention it.
-    std::vector<SymbolSet> definitionUsers_;
-    std::vector<SymbolicWeight> objective_; // by non-basic restricted symbol
+    static_assert(sizeof(SymbolState) == 28);
+    // A basic symbol's row. The value of a variable found since nothing it depends on changed
+    // is known while its epoch is the current one; a new epoch forgets them all.
+    struct BasicRow {
+        Row row;
+        double value = 0.0;
+        std::uint32_t valueEpoch = 0;
+    };
+    mutable ChunkedVector<SymbolState> symbols_;
+    mutable SlotPool<BasicRow> rows_; // restricted rows and variable definitions
+    SlotPool<SymbolicWeight> objective_;
     std::vector<Symbol> freeSymbols_;
 
     // Symbols whose objective coefficient changed since it was last seen non-negative: every
@@ -134,7 +155,16 @@ private:
     std::size_t externals_ = 0;
     std::size_t listedVariables_ = 0;
     bool allUnknown_ = false; // more changed than listing pays for: every value is forgotten
-    std::uint32_t visitMark_ = 0;
+
+    // Room `expand` reuses: the variables reached and the order to replace them in, the walk
+    // under way, and the symbols met with their summed coefficients.
+    std::vector<Symbol> reached_;
+    std::vector<Symbol> order_;
+    std::vector<std::pair<Symbol, std::uint32_t>> path_;
+    std::vector<Symbol> met_;
+    std::vector<double> sums_;
+    // The rows a substitution rewrites.
+    std::vector<Symbol> users_;
 };
 
 } // namespace sys::ui::layout::detail

@@ -1,8 +1,11 @@
 // A variable of the layout solver: a named number whose value the solver chooses.
 #pragma once
 
+#include "system/ui/layout/CountedState.hpp"
 #include "system/ui/layout/HandleIndex.hpp"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,9 +18,10 @@ public:
     Variable()
         : Variable(std::string()) {}
     explicit Variable(std::string name, const void* owner = nullptr)
-        : state_(std::make_shared<State>(
-              State{name.empty() ? nullptr : std::make_unique<const std::string>(std::move(name)),
-                    0.0, owner})) {}
+        : state_(new State{
+              .name = name.empty() ? nullptr : std::make_unique<const std::string>(std::move(name)),
+              .value = 0.0,
+              .owner = owner}) {}
 
     const std::string& name() const { return state_->name ? *state_->name : noName(); }
     /// What the maker of the variable said it belongs to (a view, say), for finding it again
@@ -39,14 +43,17 @@ private:
         return empty;
     }
 
-    // Most variables (the views' own) have no name: one costs a pointer until it has.
+    // Most variables (the views' own) have no name: one costs a pointer until it has. The
+    // count of handles takes the room the holder's slot leaves at its end.
     struct State {
         std::unique_ptr<const std::string> name;
         double value;
         const void* owner;
-        detail::HolderSlot holder{};
+        [[no_unique_address]] detail::HolderSlot holder{};
+        mutable std::atomic<std::uint32_t> references{1};
     };
-    std::shared_ptr<State> state_;
+    static_assert(sizeof(State) == 40);
+    detail::CountedState<State> state_;
 };
 
 } // namespace sys::ui::layout
