@@ -244,34 +244,29 @@ void add(const std::shared_ptr<Store>& store, Object& object, UpdatePolicy polic
         const auto& key = std::get<std::string>(state.values[schema.primaryKeyIndex()]);
         state.row = find(store, schema, key)->state()->row;
     }
-    // Stored from here on, so a link back to this object finds it stored. A rollback makes it
-    // new again, with its values, for the caller to add once more.
-    auto values = std::move(state.values);
-    state.values.clear();
+    // Stored from here on, so a link back to this object finds it stored. It keeps its values
+    // until the write ends, so that a rollback makes it new again with them for the caller to
+    // add once more; lists and links are written from copies of their handles.
+    std::vector<std::pair<std::size_t, Value>> linked;
+    for (std::size_t i = 0; i < schema.properties().size(); ++i) {
+        const auto type = schema.properties()[i].type;
+        if (type == PropertyType::list || type == PropertyType::link) {
+            linked.emplace_back(i, state.values[i]);
+        }
+    }
+    store->storedInWrite(state);
     state.store = store.get();
     state.storeOwner = store;
-    store->onRollback([weakState = std::weak_ptr(object.state()), values]() mutable {
-        if (const auto rolledBack = weakState.lock()) {
-            rolledBack->store = nullptr;
-            rolledBack->storeOwner.reset();
-            rolledBack->row = 0;
-            rolledBack->values = std::move(values);
-            rolledBack->cachedRows = nullptr;
-            rolledBack->cachedRowsOwner.reset();
-            rolledBack->cachedVersion = 0;
-        }
-    });
     store->changed(schema);
 
-    for (std::size_t i = 0; i < schema.properties().size(); ++i) {
-        const auto& property = schema.properties()[i];
-        if (property.type == PropertyType::list) {
-            writeList(store, state, i, std::get<std::vector<Object>>(std::move(values[i])), policy);
-        } else if (property.type == PropertyType::link) {
+    for (auto& [i, value] : linked) {
+        if (schema.properties()[i].type == PropertyType::list) {
+            writeList(store, state, i, std::get<std::vector<Object>>(std::move(value)), policy);
+        } else {
             // Stored targets were bound with the row; new ones are stored first.
-            const auto* target = std::get_if<Object>(&values[i]);
+            const auto* target = std::get_if<Object>(&value);
             if (target && target->state()->store != store.get()) {
-                writeLink(store, state, i, std::move(values[i]), policy);
+                writeLink(store, state, i, std::move(value), policy);
             }
         }
     }

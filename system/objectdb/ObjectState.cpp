@@ -1,8 +1,16 @@
 #include "system/objectdb/ObjectState.hpp"
 
+#include "system/objectdb/Store.hpp"
+
 #include <utility>
 
 namespace sys::objectdb {
+
+ObjectState::~ObjectState() {
+    if (writeSlot != 0) {
+        store->forgetStoredInWrite(*this);
+    }
+}
 
 ObjectBlock::ObjectBlock(std::shared_ptr<Store> store, std::shared_ptr<const RowTable> table)
     : store_(std::move(store))

@@ -15,14 +15,22 @@ namespace sys::objectdb {
 class Store;
 
 struct ObjectState {
+    ObjectState() = default;
+    ObjectState(const ObjectState&) = delete;
+    ObjectState& operator=(const ObjectState&) = delete;
+    ~ObjectState();
+
     const ObjectSchema* schema = nullptr;
     Store* store = nullptr; // none while the object is not in a database
     // Keeps the store open while the object lives; empty for the states of an ObjectBlock,
     // whose block keeps it.
     std::shared_ptr<Store> storeOwner;
     std::int64_t row = 0;
-    // A new object: every value.
+    // A new object: every value. An object stored by a write that has not ended keeps them, for
+    // a rollback to make it new again with them; it is then at writeSlot - 1 in the store's
+    // list of them (0: not in it).
     std::vector<Value> values;
+    std::size_t writeSlot = 0;
     // A stored object: its row's values as last read (links as the linked row, lists not
     // cached), valid while cachedVersion equals the store's version: row cachedRow of a table
     // shared with the results that read it, kept by cachedRowsOwner or by the state's block.

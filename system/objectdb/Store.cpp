@@ -2,6 +2,7 @@
 
 #include "system/objectdb/Connection.hpp"
 #include "system/objectdb/DatabaseError.hpp"
+#include "system/objectdb/ObjectState.hpp"
 
 #include <algorithm>
 #include <sqlite3.h>
@@ -165,7 +166,6 @@ void Store::beginWrite() {
     }
     inWrite_ = true;
     changedInWrite_.clear();
-    undoOnRollback_.clear();
 }
 
 void Store::commitWrite() {
@@ -173,15 +173,41 @@ void Store::commitWrite() {
     rowNumbers_.save(*this);
     execute(connection(), "COMMIT");
     rowNumbers_.clear();
-    undoOnRollback_.clear();
+    endStoredInWrite(false);
     writerLock_->unlock();
     inWrite_ = false;
     ++version_;
     notify(std::exchange(changedInWrite_, {}));
 }
 
-void Store::onRollback(std::function<void()> undo) {
-    undoOnRollback_.push_back(std::move(undo));
+void Store::storedInWrite(ObjectState& state) {
+    storedInWrite_.push_back(&state);
+    state.writeSlot = storedInWrite_.size();
+}
+
+void Store::forgetStoredInWrite(const ObjectState& state) {
+    storedInWrite_[state.writeSlot - 1] = nullptr;
+}
+
+void Store::endStoredInWrite(bool rolledBack) {
+    // Dropping values may end other states of the list, which then forget their places.
+    for (auto* state : storedInWrite_) {
+        if (!state) {
+            continue;
+        }
+        state->writeSlot = 0;
+        if (rolledBack) {
+            state->store = nullptr;
+            state->storeOwner.reset();
+            state->row = 0;
+            state->cachedRows = nullptr;
+            state->cachedRowsOwner.reset();
+            state->cachedVersion = 0;
+        } else {
+            state->values = {};
+        }
+    }
+    storedInWrite_.clear();
 }
 
 void Store::cancelWrite() {
@@ -190,9 +216,7 @@ void Store::cancelWrite() {
     changedInWrite_.clear();
     rowNumbers_.clear();
     ++version_;
-    for (const auto& undo : std::exchange(undoOnRollback_, {})) {
-        undo();
-    }
+    endStoredInWrite(true);
     try {
         if (sqlite3_get_autocommit(connection()) == 0) {
             execute(connection(), "ROLLBACK");

@@ -25,6 +25,8 @@
 
 namespace sys::objectdb {
 
+struct ObjectState;
+
 // Runs a job where the observer wants its callbacks (for example posts it to the main loop).
 using CallbackDelivery = std::function<void(std::function<void()>)>;
 
@@ -83,11 +85,13 @@ public:
     void beginWrite();
     // Saves the row numbers' marks, then commits.
     void commitWrite();
-    // Rolls the transaction back, and runs what `onRollback` was given.
+    // Rolls the transaction back, and makes the objects it stored new again.
     void cancelWrite();
-    // Runs `undo` when the current write transaction is rolled back (an object it stored goes
-    // back to being new); dropped when it commits.
-    void onRollback(std::function<void()> undo);
+    // `state`, a new object, was stored by the current write transaction and keeps its values
+    // until the write ends: a rollback makes it new again with them, a commit drops them. A
+    // state that goes before the end of the write tells `forgetStoredInWrite`.
+    void storedInWrite(ObjectState& state);
+    void forgetStoredInWrite(const ObjectState& state);
 
     std::uint64_t addObserver(std::string className, CallbackDelivery executor,
                               std::function<void()> callback);
@@ -106,6 +110,8 @@ private:
     };
 
     void notify(const std::vector<const ObjectSchema*>& changedClasses);
+    // Makes the objects the write stored new again (rolledBack) or drops the values they kept.
+    void endStoredInWrite(bool rolledBack);
     // Trades the reading connection for one that writes, or throws why it cannot.
     void becomeWritable();
 
@@ -129,7 +135,8 @@ private:
     std::uint64_t version_ = 1;
     bool inWrite_ = false;
     std::vector<const ObjectSchema*> changedInWrite_; // each class once
-    std::vector<std::function<void()>> undoOnRollback_;
+    // The states stored by the current write (none where one went), each at its writeSlot - 1.
+    std::vector<ObjectState*> storedInWrite_;
     std::map<std::uint64_t, Observer> observers_;
     std::uint64_t nextObserverId_ = 1;
     sys::SequenceChecker sequence_;

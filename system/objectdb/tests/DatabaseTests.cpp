@@ -137,6 +137,45 @@ TEST_F(DatabaseTest, PlainAddOfAnExistingKeyFailsAndRollsBackTheTransaction) {
     EXPECT_FALSE(database.isInWriteTransaction());
 }
 
+// Objects a write stores may go before it ends (their handles and the lists that hold them):
+// a rollback still makes the ones left new with their values, and a commit stores them all.
+TEST_F(DatabaseTest, ObjectsStoredByAWriteMayGoBeforeItEnds) {
+    Entry kept("kept", Date{5});
+    const auto addGone = [&](const std::string& prefix) {
+        for (int i = 0; i < 3; ++i) {
+            Entry gone(prefix + std::to_string(i), Date{double(i)});
+            database.add(gone);
+        }
+        Question question(prefix + "q");
+        question.set(Question::answers, {Choice(prefix + "a", "1", true)});
+        database.add(question);
+    };
+    struct Stop {};
+    EXPECT_THROW(database.write([&] {
+        addGone("rolled");
+        database.add(kept);
+        kept.set(Entry::display, std::string("changed while stored"));
+        addGone("back");
+        throw Stop{};
+    }),
+                 Stop);
+    EXPECT_FALSE(kept.isManaged());
+    EXPECT_EQ(kept.get(Entry::date), Date{5});
+    EXPECT_EQ(kept.get(Entry::display), std::nullopt);
+    EXPECT_TRUE(database.objects<Entry>().empty());
+    EXPECT_TRUE(database.objects<Choice>().empty());
+
+    database.write([&] {
+        addGone("x");
+        database.add(kept);
+        addGone("y");
+    });
+    EXPECT_EQ(database.objects<Entry>().size(), 7u);
+    EXPECT_EQ(database.objects<Choice>().size(), 2u);
+    ASSERT_TRUE(kept.isManaged());
+    EXPECT_EQ(kept.get(Entry::text), "kept");
+}
+
 TEST_F(DatabaseTest, ChangesOutsideAWriteTransactionAreRefused) {
     Entry entry("a", Date{1});
     database.write([&] { database.add(entry); });
