@@ -90,13 +90,17 @@ protected:
         navigation = sys::ui::make<sys::ui::NavigationController>(camera);
         window->setRootViewController(navigation);
         window->makeKeyAndVisible();
+        // The path monitor reports from its own thread: the shutter waits for its first word,
+        // as a person waits for the screen to come up, or it says the phone is offline.
+        loop.runUntil([&] { return camera->isInternetAvailable; }, std::chrono::seconds(10));
         loop.runUntilIdle();
         window->layoutIfNeeded();
     }
     void snap() {
         sys::NotificationCenter::defaultCenter().post(
             sys::Notification{velmora::SnapNotification::makeSnap, nullptr, {}});
-        loop.runUntilIdle();
+        // The shutter turns the screen to recognising at once; a page the service reads as
+        // blank may be answered within the next round of the loop.
         ASSERT_EQ(camera->currentUIState, State::recognize);
         loop.runUntil([&] { return !camera->isRecognizing(); });
         loop.runUntilIdle();
