@@ -18,6 +18,9 @@ void DebugMenuViewController::viewDidLoad() {
     close->setAction("closeDebug");
     navigationItem()->setRightBarButtonItem(close);
     tableView = make<TableView>(view()->bounds(), TableViewStyle::plain);
+    // A plain table's page is white, so that its rows' dark titles read.
+    view()->setBackgroundColor(Color::white());
+    tableView->setBackgroundColor(Color::white());
     view()->addSubview(tableView);
     pinToSuperview(*tableView);
     tableView->setDataSource(this);
