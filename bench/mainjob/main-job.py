@@ -4,7 +4,7 @@ capture (back to the capture screen), recognition (the shutter to the problem ca
 (the solutions and their steps) and rendering (paging through the solutions, the shared picture,
 the history); the launch, once per run, apart. The processor time is the app process's (all its
 threads) within the stage. The services' own time is what they measured serving the run's
-requests (the time each reply's Server-Timing header tells, summed per service in their status);
+requests (each request from its routing to its finished reply, summed per service in their status);
 the app's own part of a photo is its wall time less that.
 
     python3 bench/mainjob/main-job.py [--runs N] [--screenshots DIR] [photo ...]

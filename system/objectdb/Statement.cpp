@@ -111,16 +111,8 @@ std::string Statement::columnName(int column) const {
     return sqlite3_column_name(statement_, column);
 }
 
-bool Statement::columnIsNull(int column) const {
-    return sqlite3_column_type(statement_, column) == SQLITE_NULL;
-}
-
 std::int64_t Statement::columnInt(int column) const {
     return sqlite3_column_int64(statement_, column);
-}
-
-double Statement::columnDouble(int column) const {
-    return sqlite3_column_double(statement_, column);
 }
 
 std::string Statement::columnText(int column) const {

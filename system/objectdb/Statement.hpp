@@ -34,9 +34,7 @@ public:
 
     int columnCount() const;
     std::string columnName(int column) const;
-    bool columnIsNull(int column) const;
     std::int64_t columnInt(int column) const;
-    double columnDouble(int column) const;
     std::string columnText(int column) const;
     // The text in place: valid until the statement steps or resets.
     std::string_view columnTextView(int column) const;

@@ -12,11 +12,11 @@
 namespace sys::objectdb {
 
 // The turn of one file's writers: between the threads of this process a ProcessTurn shared by
-// every connection to the file, handed from thread to thread without polling; between processes an
-// exclusive lock on "<file>.lock" beside the database file, held by the thread that has this
-// process's turn. Every wait ends at a deadline: a writer that does not get the turn by then fails
-// with DatabaseError locked and has changed nothing. Nested turns of one connection (a schema
-// upgrade inside an open) count.
+// every connection to the file (ProcessTurn.hpp says how it passes between threads); between
+// processes an exclusive lock on "<file>.lock" beside the database file, held by the thread that
+// has this process's turn. Every wait ends at a deadline: a writer that does not get the turn by
+// then fails with DatabaseError locked and has changed nothing. Nested turns of one connection (a
+// schema upgrade inside an open) count.
 class WriterLock {
 public:
     using Clock = std::chrono::steady_clock;

@@ -65,9 +65,9 @@ Font Label::displayedFont() const {
     // not fit its bounds or needs more lines than it has.
     if (numberOfLines_ != 1) {
         const Size wrapped = measurer.measure(content(), font_, bounded.width, numberOfLines_);
-        const Size whole = measurer.measure(content(), font_, bounded.width, 0);
-        if (whole.height <= wrapped.height && wrapped.width <= bounded.width &&
-            wrapped.height <= bounded.height + 0.5) {
+        if (wrapped.width <= bounded.width && wrapped.height <= bounded.height + 0.5 &&
+            (numberOfLines_ == 0 ||
+             measurer.measure(content(), font_, bounded.width, 0).height <= wrapped.height)) {
             return font_;
         }
     }

@@ -1,6 +1,7 @@
 #include "system/ui/TextMeasurer.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -18,7 +19,8 @@ std::shared_ptr<const TextMeasurer>& installed() {
     return measurer;
 }
 
-std::uint64_t installs = 0;
+// Read without the lock on every label's size question.
+std::atomic<std::uint64_t> installs = 0;
 
 bool isContinuationByte(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
@@ -49,8 +51,7 @@ void TextMeasurer::setCurrent(std::shared_ptr<const TextMeasurer> measurer) {
 }
 
 std::uint64_t TextMeasurer::generation() {
-    std::lock_guard lock(measurerMutex());
-    return installs;
+    return installs.load(std::memory_order_acquire);
 }
 
 Size DeterministicTextMeasurer::measure(const AttributedString& text, const Font& font,

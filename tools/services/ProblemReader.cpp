@@ -121,10 +121,9 @@ void readOnOneThread() {
     }
 }
 
-/// The page as an 8-bit Leptonica picture at `scale` of its size (smaller pages are averaged
-/// over the pixels they shrink, so their edges are grey), or none when Leptonica fails.
-OwnedPix pictureOf(const InkPage& page, double scale) {
-    const OwnedPix full(pixCreate(page.width, page.height, 8));
+/// The page as an 8-bit Leptonica picture, or none when Leptonica fails.
+OwnedPix pictureOf(const InkPage& page) {
+    OwnedPix full(pixCreate(page.width, page.height, 8));
     if (!full) {
         return nullptr;
     }
@@ -134,10 +133,16 @@ OwnedPix pictureOf(const InkPage& page, double scale) {
             SET_DATA_BYTE(line, x, page.pixels[static_cast<std::size_t>(y) * page.width + x]);
         }
     }
+    return full;
+}
+
+/// `full` at `scale` of its size (smaller pages are averaged over the pixels they shrink, so
+/// their edges are grey), or none when Leptonica fails.
+OwnedPix scaledPicture(PIX* full, double scale) {
     if (scale == 1) {
-        return OwnedPix(pixClone(full.get()));
+        return OwnedPix(pixClone(full));
     }
-    return OwnedPix(pixScale(full.get(), static_cast<float>(scale), static_cast<float>(scale)));
+    return OwnedPix(pixScale(full, static_cast<float>(scale), static_cast<float>(scale)));
 }
 
 } // namespace
@@ -167,12 +172,16 @@ ProblemReader::Reading ProblemReader::read(const sys::ui::Image& photo) {
         return {};
     }
     const auto marks = lowerRaisedMarks(page);
+    const auto full = pictureOf(page);
+    if (!full) {
+        return {};
+    }
     const std::scoped_lock lock(mutex_);
     Reading reading;
     for (const int size : printSizes) {
         const double scale =
             std::min(largestScale, static_cast<double>(size) / std::max(marks.typicalSize, 1));
-        const auto pass = readAtScale(page, marks.lowered, scale);
+        const auto pass = readAtScale(*full, marks.lowered, scale);
         if (size == printSizes.front()) {
             reading.text = pass.reading.text;
             reading.confidence = pass.confidence;
@@ -184,9 +193,9 @@ ProblemReader::Reading ProblemReader::read(const sys::ui::Image& photo) {
     return reading;
 }
 
-ProblemReader::Pass ProblemReader::readAtScale(const InkPage& page,
-                                               const std::vector<PageBox>& powers, double scale) {
-    const auto picture = pictureOf(page, scale);
+ProblemReader::Pass ProblemReader::readAtScale(Pix& page, const std::vector<PageBox>& powers,
+                                               double scale) {
+    const auto picture = scaledPicture(&page, scale);
     if (!picture) {
         return {};
     }

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+struct Pix; // Leptonica's picture
+
 namespace tesseract {
 class TessBaseAPI;
 }
@@ -60,8 +62,8 @@ private:
         bool runTogether = false; ///< a symbol read over two marks run together
     };
 
-    /// The page read at `scale` of its size.
-    Pass readAtScale(const InkPage& page, const std::vector<PageBox>& powers, double scale);
+    /// The page's picture read at `scale` of its size.
+    Pass readAtScale(Pix& page, const std::vector<PageBox>& powers, double scale);
 
     /// The recognised text, "^" before each symbol read where a raised mark was lowered to (in
     /// `powers`, at the scale read), its symbols' leads, its words' mean confidence, the marks

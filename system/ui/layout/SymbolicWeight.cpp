@@ -7,19 +7,18 @@
 namespace sys::ui::layout::detail {
 
 void SymbolicWeight::add(double priority, double value) {
-    auto& levels = levels_;
-    auto it = std::find_if(levels.begin(), levels.end(),
+    auto it = std::find_if(levels_.begin(), levels_.end(),
                            [&](const Level& level) { return level.priority <= priority; });
-    if (it != levels.end() && it->priority == priority) {
+    if (it != levels_.end() && it->priority == priority) {
         it->value += value;
         if (nearZero(it->value)) {
-            levels.erase(it);
+            levels_.erase(it);
         }
     } else if (!nearZero(value)) {
-        levels.insert(it, Level{priority, value});
+        levels_.insert(it, Level{priority, value});
     }
-    if (levels.empty()) {
-        levels = {}; // no room kept for a weight that went back to zero
+    if (levels_.empty()) {
+        levels_ = {}; // no room kept for a weight that went back to zero
     }
 }
 
@@ -32,15 +31,13 @@ void SymbolicWeight::addScaled(const SymbolicWeight& other, double factor) {
 int SymbolicWeight::compareRatios(const SymbolicWeight& a, double aDivisor, const SymbolicWeight& b,
                                   double bDivisor) {
     // a/ad - b/bd has the sign of a·bd - b·ad; walk both level lists from the top priority.
-    const auto& aLevels = a.levels_;
-    const auto& bLevels = b.levels_;
-    auto ai = aLevels.begin();
-    auto bi = bLevels.begin();
-    while (ai != aLevels.end() || bi != bLevels.end()) {
+    auto ai = a.levels_.begin();
+    auto bi = b.levels_.begin();
+    while (ai != a.levels_.end() || bi != b.levels_.end()) {
         double difference = 0.0;
-        if (bi == bLevels.end() || (ai != aLevels.end() && ai->priority > bi->priority)) {
+        if (bi == b.levels_.end() || (ai != a.levels_.end() && ai->priority > bi->priority)) {
             difference = ai++->value * bDivisor;
-        } else if (ai == aLevels.end() || bi->priority > ai->priority) {
+        } else if (ai == a.levels_.end() || bi->priority > ai->priority) {
             difference = -bi++->value * aDivisor;
         } else {
             difference = ai++->value * bDivisor - bi++->value * aDivisor;

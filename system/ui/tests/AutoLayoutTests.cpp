@@ -237,6 +237,43 @@ TEST_F(AutoLayoutTests, AConstraintOutlivingItsViewIsNoLongerInstalled) {
     EXPECT_EQ(second->frame().size.height, 20);
 }
 
+// A view that moves to another window and goes there before either lays out again leaves
+// neither engine with a record of it.
+TEST_F(AutoLayoutTests, AViewThatMovesToAnotherTreeAndGoesLeavesBothTreesLayingOut) {
+    auto other = make<Window>(Rect{{0, 0}, {200, 200}});
+    auto otherRoot = make<View>(other->bounds());
+    other->addSubview(otherRoot);
+    auto kept = constrained();
+    LayoutConstraint::activate({kept->widthAnchor().constraint(30),
+                                kept->heightAnchor().constraint(30),
+                                kept->leadingAnchor().constraint(root->leadingAnchor(), 4),
+                                kept->topAnchor().constraint(root->topAnchor(), 4)});
+    auto moving = constrained();
+    LayoutConstraint::activate({moving->widthAnchor().constraint(40),
+                                moving->heightAnchor().constraint(20),
+                                moving->leadingAnchor().constraint(kept->trailingAnchor(), 8),
+                                moving->topAnchor().constraint(root->topAnchor())});
+    layout();
+    ASSERT_EQ(moving->frame().origin.x, 42);
+    auto stays = make<View>();
+    stays->setTranslatesAutoresizingMaskIntoConstraints(false);
+    otherRoot->addSubview(stays);
+    otherRoot->addSubview(moving);
+    LayoutConstraint::activate(
+        {moving->widthAnchor().constraint(50), moving->heightAnchor().constraint(10),
+         moving->leadingAnchor().constraint(otherRoot->leadingAnchor(), 2),
+         moving->topAnchor().constraint(otherRoot->topAnchor(), 2),
+         stays->widthAnchor().constraint(10), stays->heightAnchor().constraint(10),
+         stays->leadingAnchor().constraint(moving->trailingAnchor()),
+         stays->topAnchor().constraint(otherRoot->topAnchor())});
+    moving->removeFromSuperview();
+    moving.reset();
+    layout();
+    other->layoutIfNeeded();
+    EXPECT_EQ(kept->frame(), (Rect{{4, 4}, {30, 30}}));
+    EXPECT_EQ(stays->frame().size.width, 10);
+}
+
 // The engine's records of views that no constraint names any more are taken by the next views
 // it records: those are placed by their own constraints, even where they give them the frames
 // the records' first views had, and the first views are left where they were.
