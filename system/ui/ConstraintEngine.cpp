@@ -208,10 +208,10 @@ Object* ConstraintEngine::parentOf(const Item& item) const {
 }
 
 ConstraintEngine::Item& ConstraintEngine::newItem(Object* object) {
-    std::uint32_t number = items_.size();
+    auto number = static_cast<std::uint32_t>(items_.size());
     Item* item = nullptr;
     if (freeItems_.empty()) {
-        item = &items_.emplaceBack();
+        item = &items_.emplace_back();
     } else {
         number = freeItems_.back();
         freeItems_.pop_back();
@@ -380,7 +380,7 @@ void ConstraintEngine::untrack(const LayoutConstraint* constraint) {
         const LayoutConstraint* moved = tracked_[index].constraint.get();
         trackedIndex_.move(moved, moved->engineSlot(), index);
     }
-    tracked_.popBack();
+    tracked_.pop_back();
     baselineConstraints_.erase(constraint);
     if (tracked.inSolver && !tracked.broken) {
         solver_.removeConstraint(tracked.solved);
@@ -402,15 +402,16 @@ void ConstraintEngine::refreshConstraint(const std::shared_ptr<LayoutConstraint>
         Item* second = constraint->secondItem() ? &acquire(constraint->secondItem()) : nullptr;
         double constant = 0;
         solver::Constraint solved = solvedConstraint(*constraint, *first, second, constant);
-        trackedIndex_.insert(constraint.get(), constraint->engineSlot(), tracked_.size());
-        tracked_.emplaceBack(Tracked{constraint, solved, first->number,
-                                     second ? second->number : noItem, false, false});
+        trackedIndex_.insert(constraint.get(), constraint->engineSlot(),
+                             static_cast<std::uint32_t>(tracked_.size()));
+        tracked_.emplace_back(Tracked{constraint, solved, first->number,
+                                      second ? second->number : noItem, false, false});
         if (usesBaseline(constraint->firstAttribute()) ||
             usesBaseline(constraint->secondAttribute())) {
             baselineConstraints_.insert(constraint.get());
         }
         if (toSolve) {
-            toSolve->push_back({constraint.get(), tracked_.size() - 1});
+            toSolve->push_back({constraint.get(), static_cast<std::uint32_t>(tracked_.size() - 1)});
         }
         return;
     }

@@ -4,9 +4,9 @@
 // and only the views whose frames came out different are laid out again.
 #pragma once
 
-#include "system/ui/ConstraintEngineRecords.hpp"
 #include "system/ui/LayoutAnchor.hpp"
 #include "system/ui/geometry/Size.hpp"
+#include "system/ui/layout/ChunkedVector.hpp"
 #include "system/ui/layout/HandleIndex.hpp"
 #include "system/ui/layout/Solver.hpp"
 
@@ -65,6 +65,10 @@ public:
     void viewDestroyed(const View& view);
 
 private:
+    // Records numbered densely in blocks of 256 that never move: other records point at them.
+    template <class T>
+    using Records = layout::detail::ChunkedVector<T, 8, true>;
+
     struct Variables {
         // `owner` is the engine's record of the item, which outlives the variables' time in
         // the solver: a change report finds it without a lookup.
@@ -172,13 +176,13 @@ private:
 
     // The records of items, with the numbers of those free for reuse; a view's number is found
     // through its slot, a guide's (or any other item's) through `guideItems_`.
-    ConstraintEngineRecords<Item> items_;
+    Records<Item> items_;
     std::vector<std::uint32_t> freeItems_;
     layout::detail::HandleIndex viewIndex_{this};
     std::unordered_map<const Object*, Item*> guideItems_;
     // The constraints tracked, side by side, and where each one is: kept in the constraint
     // itself for its tree's engine, so that a lookup reads nothing the caller does not.
-    ConstraintEngineRecords<Tracked> tracked_;
+    Records<Tracked> tracked_;
     layout::detail::HandleIndex trackedIndex_{this};
     std::unordered_set<const LayoutConstraint*> baselineConstraints_;
     std::unordered_set<Item*> measuredItems_;

@@ -1,10 +1,11 @@
-// A vector kept in chunks of a fixed number of elements, for the solver's arrays by number.
-// Growing it never copies what it holds once the first chunk is full, so it never needs the
-// old and the new block at once, and it holds at most one chunk more than it uses; a
-// std::vector of the same elements may hold twice what it uses, and three times while it
-// grows. The first chunk starts small and doubles up to the chunk size, so a small solver
-// takes little. Elements do not move once the first chunk is full: a reference stays valid
-// while the vector grows past `chunkSize` elements, not before.
+// A vector kept in chunks of a fixed number of elements, for arrays by number (the solver's,
+// the layout engine's records). Growing it never copies what it holds once the first chunk is
+// full, so it never needs the old and the new block at once, and it holds at most one chunk
+// more than it uses; a std::vector of the same elements may hold twice what it uses, and three
+// times while it grows. Unless `Stable`, the first chunk starts small and doubles up to the
+// chunk size, so a small solver takes little, and elements move until the first chunk is full;
+// a `Stable` vector makes every chunk whole, so an element keeps its address for its life and
+// other records may point at it.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +16,7 @@
 
 namespace sys::ui::layout::detail {
 
-template <class T, unsigned ChunkBits = 11>
+template <class T, unsigned ChunkBits = 11, bool Stable = false>
 class ChunkedVector {
 public:
     static constexpr std::size_t chunkSize = std::size_t{1} << ChunkBits;
@@ -79,7 +80,7 @@ public:
 
 private:
     static constexpr std::size_t mask = chunkSize - 1;
-    static constexpr std::size_t firstChunkStart = chunkSize < 16 ? chunkSize : 16;
+    static constexpr std::size_t firstChunkStart = Stable || chunkSize < 16 ? chunkSize : 16;
 
     std::size_t capacity() const {
         return chunks_.size() <= 1 ? firstCapacity_ : chunks_.size() * chunkSize;
@@ -89,20 +90,29 @@ private:
         if (chunks_.empty()) {
             chunks_.push_back(std::allocator<T>().allocate(firstChunkStart));
             firstCapacity_ = firstChunkStart;
-        } else if (firstCapacity_ < chunkSize) {
-            const std::size_t larger = firstCapacity_ * 2;
-            T* moved = std::allocator<T>().allocate(larger);
-            T* old = chunks_.front();
-            for (std::size_t i = 0; i < size_; ++i) {
-                ::new (static_cast<void*>(moved + i)) T(std::move(old[i]));
-                old[i].~T();
-            }
-            std::allocator<T>().deallocate(old, firstCapacity_);
-            chunks_.front() = moved;
-            firstCapacity_ = larger;
-        } else {
-            chunks_.push_back(std::allocator<T>().allocate(chunkSize));
+            return;
         }
+        if constexpr (!Stable) {
+            if (firstCapacity_ < chunkSize) {
+                growFirstChunk();
+                return;
+            }
+        }
+        chunks_.push_back(std::allocator<T>().allocate(chunkSize));
+    }
+
+    // Doubles the first chunk, moving what it holds (never for a `Stable` vector).
+    void growFirstChunk() {
+        const std::size_t larger = firstCapacity_ * 2;
+        T* moved = std::allocator<T>().allocate(larger);
+        T* old = chunks_.front();
+        for (std::size_t i = 0; i < size_; ++i) {
+            ::new (static_cast<void*>(moved + i)) T(std::move(old[i]));
+            old[i].~T();
+        }
+        std::allocator<T>().deallocate(old, firstCapacity_);
+        chunks_.front() = moved;
+        firstCapacity_ = larger;
     }
 
     std::vector<T*> chunks_;

@@ -117,6 +117,25 @@ TEST(ChunkedVector, KeepsElementsInOrderAndDestroysEachOnce) {
     EXPECT_EQ(Tracked::live, 0);
 }
 
+// A stable vector's first element keeps its address from the start; a small first chunk grows
+// by moving its elements until it is whole.
+TEST(ChunkedVector, AStableVectorNeverMovesAnElement) {
+    ChunkedVector<Tracked, 6, true> stable; // chunks of 64
+    const Tracked* first = &stable.emplace_back(0);
+    for (int i = 1; i < 200; ++i) {
+        stable.emplace_back(i);
+        ASSERT_EQ(first, &stable[0]) << i;
+    }
+    ChunkedVector<Tracked, 6> growing;
+    const Tracked* start = &growing.emplace_back(0);
+    for (int i = 1; i < 64; ++i) {
+        growing.emplace_back(i);
+    }
+    EXPECT_NE(start, &growing[0]); // moved as the first chunk doubled to its whole size
+    EXPECT_EQ(growing[0].text, "0");
+    EXPECT_EQ(growing[63].text, "63");
+}
+
 struct Counted {
     static inline int destroyed = 0;
     ~Counted() { ++destroyed; }
