@@ -30,6 +30,9 @@ STAGES = {"capturing": "capture", "recognising": "recognition", "solving": "answ
           "steps": "answers", "paging": "rendering", "sharing": "rendering",
           "history": "rendering"}
 GROUPS = ("capture", "recognition", "answers", "rendering")
+# The pager renders the shared picture this long after it fills the share card
+# (shareRenderDelay in Velmora/Pager/SolutionPagerController.cpp): a wait the app is built to make.
+SHARE_RENDER_DELAY = 0.1
 
 
 def measure():
@@ -41,12 +44,14 @@ def measure():
     wall = dict.fromkeys(GROUPS, 0.0)
     cpu = dict.fromkeys(GROUPS, 0.0)
     figures = {}
+    shares = 0
     for line in lines:
         if line["event"] != "stage":
             continue
         if line["stage"] == "launching":
             figures["launch wall"], figures["launch cpu"] = line["seconds"], line["cpu"]
         elif line["stage"] in STAGES:
+            shares += line["stage"] == "sharing"
             wall[STAGES[line["stage"]]] += line["seconds"]
             cpu[STAGES[line["stage"]]] += line["cpu"]
     services = next(line for line in lines if line["event"] == "services")
@@ -60,6 +65,7 @@ def measure():
     figures["photo cpu"] = sum(cpu.values()) / photos
     figures["services"] = serving / photos
     figures["photos"] = photos
+    figures["share delay"] = SHARE_RENDER_DELAY * shares / photos
     return figures
 
 
@@ -78,5 +84,8 @@ print(f"{'per photo':14} {median['photo wall']:6.2f} s  {median['photo cpu']:7.2
 own = median["photo wall"] - median["services"]
 print(f"the services' own time {median['services']:.2f} s per photo; the app's own part "
       f"{own:.2f} s, {100 * own / median['photo wall']:.1f} % of a photo's wall time")
+rest = own - median["share delay"]
+print(f"of that, the pager's share render delay {median['share delay']:.2f} s; the rest "
+      f"{rest:.2f} s, {100 * rest / median['photo wall']:.1f} %")
 print(f"with the launch shared by the {photos} photos: "
       f"{median['photo wall'] + median['launch wall'] / photos:.2f} s per photo")

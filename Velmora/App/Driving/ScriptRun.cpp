@@ -206,16 +206,16 @@ void ScriptRun::waitOrThrow(const std::function<bool()>& done, const std::string
 }
 
 void ScriptRun::useStaffMenu() {
-    const auto start = Clock::now();
-    const double processorStart = processorSeconds();
     try {
         if (!options_.staff) {
             throw std::runtime_error("the configuration names no local backend with its secret");
         }
-        const auto use = driving::useStaffMenu(
-            window_, pace_, *options_.staff,
-            options_.screenshots ? std::optional(options_.pictures) : std::nullopt);
-        report_.stage("staff menu", secondsSince(start), {}, processorSeconds() - processorStart);
+        StaffMenuUse use;
+        timed("staff menu", [&] {
+            use = driving::useStaffMenu(window_, pace_, *options_.staff,
+                                        options_.screenshots ? std::optional(options_.pictures)
+                                                             : std::nullopt);
+        });
         report_.staffMenuUsed(use.item, use.alert, use.screenshots);
     } catch (const std::exception& failure) {
         report_.photoFailed("staff menu", failure.what());
@@ -244,16 +244,15 @@ std::shared_ptr<CameraViewController> ScriptRun::camera() const {
 }
 
 void ScriptRun::launch() {
-    const auto start = Clock::now();
-    const double processorStart = processorSeconds();
-    if (!pace_.waitFor([this] { return window_() != nullptr; }, options_.limit)) {
-        throw DriveError("the app made no window");
-    }
-    // the person allows the camera when the system asks
-    sys::privacy::CameraAuthorization::shared().setAnswer(
-        sys::privacy::CameraAuthorization::Status::authorized);
-    passFirstLaunch(window_(), pace_, options_.limit);
-    report_.stage("launching", secondsSince(start), {}, processorSeconds() - processorStart);
+    timed("launching", [this] {
+        if (!pace_.waitFor([this] { return window_() != nullptr; }, options_.limit)) {
+            throw DriveError("the app made no window");
+        }
+        // the person allows the camera when the system asks
+        sys::privacy::CameraAuthorization::shared().setAnswer(
+            sys::privacy::CameraAuthorization::Status::authorized);
+        passFirstLaunch(window_(), pace_, options_.limit);
+    });
     screenshot("main-screen");
 }
 
