@@ -114,7 +114,7 @@ void WebView::failLoadLater(std::string error) {
 void WebView::load(const URL& url) {
     sequence_.check("web view");
     if (!url.isWebURL()) {
-        failLoadLater("The address is not a web page's: " + url.absoluteString());
+        failLoadLater("“" + url.absoluteString() + "” is not the address of a web page.");
         return;
     }
     toEngine([address = url.absoluteString()](detail::EngineWebView& engine) {

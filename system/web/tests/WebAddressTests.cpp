@@ -38,8 +38,8 @@ TEST_F(WebViewTest, WebAddressesLoadTheirPageOrFailSayingWhy) {
               "The server “127.0.0.1” refused the connection."},
              {untrusted.url("/page").absoluteString(),
               "The certificate of “127.0.0.1” is not valid, so no secure connection can be made."},
-             {"data:text/plain,data", "The address is not a web page's: data:text/plain,data"},
-             {"file:///etc/hostname", "The address is not a web page's: file:///etc/hostname"},
+             {"data:text/plain,data", "“data:text/plain,data” is not the address of a web page."},
+             {"file:///etc/hostname", "“file:///etc/hostname” is not the address of a web page."},
          }) {
         const auto url = URL::fromString(address);
         ASSERT_TRUE(url) << address;
