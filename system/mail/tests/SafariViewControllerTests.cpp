@@ -8,6 +8,7 @@
 #include "system/ui/testing/ViewQuery.hpp"
 
 #include <chrono>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace sys::mail {
@@ -139,6 +140,25 @@ TEST(InAppBrowser, APageThatCannotBeShownSaysWhyInThePageArea) {
         EXPECT_NEAR((titleFrame.minY() + whyFrame.maxY()) / 2, pageMiddle, 1)
             << "in the middle of the page area: " << address;
     }
+}
+
+// Without a display for the web engine the browser still opens, and says it cannot show the page
+// (a fresh process, since this one already runs the engine).
+TEST(InAppBrowser, WithoutAWebEngineTheBrowserSaysSo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            PresentedBrowser presented("http://127.0.0.1:9/terms");
+            const bool says = sys::ui::testing::findViewWithText(
+                                  presented.window, "This device cannot show web pages.") &&
+                              sys::ui::testing::findViewWithText(presented.window, "Done");
+            // Ends without exit handlers: the display toolkit's failed start leaves memory that
+            // a leak check at exit would report.
+            std::_Exit(says ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace
