@@ -1,7 +1,7 @@
 #include "Velmora/Articles/Articles.hpp"
 
-#include "Velmora/Articles/Controllers/ArticleSourceViewController.hpp"
 #include "system/foundation/Locale.hpp"
+#include "system/mail/SafariViewController.hpp"
 #include "system/ui/Application.hpp"
 #include "system/ui/Window.hpp"
 
@@ -68,7 +68,7 @@ void Articles::handleAction(const std::string& action) {
     while (top->presentedViewController()) {
         top = top->presentedViewController();
     }
-    top->present(sys::ui::make<ArticleSourceViewController>(*site), true);
+    top->present(sys::ui::make<sys::mail::SafariViewController>(*site), true);
 }
 
 } // namespace velmora::articles

@@ -36,7 +36,9 @@ public:
     // The main frame finished loading; the web view's snapshot already shows the page.
     virtual void didFinishNavigation(WebView& /*webView*/) {}
     // The main frame's load failed (a missing or refused file, a network error), or the page's
-    // web process ended; its pending scripts then end with an error. A navigation the delegate
+    // web process ended; its pending scripts then end with an error. `error` says why in a
+    // sentence a person can read; the network's usual failures (an unknown server, a refused
+    // connection, an untrusted certificate) name the server. A navigation the delegate
     // cancelled is no failure.
     virtual void didFailNavigation(WebView& /*webView*/, const std::string& /*error*/) {}
 };

@@ -103,14 +103,29 @@ void WebView::toEngine(F call) {
         [engine = engine_, call = std::move(call)]() mutable { call(*engine); });
 }
 
+void WebView::failLoadLater(std::string error) {
+    link_->post([weak = weakAs<WebView>(), error = std::move(error)] {
+        if (const auto self = weak.lock()) {
+            self->engineLoadFailed(error);
+        }
+    });
+}
+
+void WebView::load(const URL& url) {
+    sequence_.check("web view");
+    if (!url.isWebURL()) {
+        failLoadLater("“" + url.absoluteString() + "” is not the address of a web page.");
+        return;
+    }
+    toEngine([address = url.absoluteString()](detail::EngineWebView& engine) {
+        engine.loadAddress(address);
+    });
+}
+
 void WebView::loadFileURL(const URL& url, const URL& readAccessURL) {
     sequence_.check("web view");
     if (!url.isFileURL() || !readAccessURL.isFileURL()) {
-        link_->post([weak = weakAs<WebView>()] {
-            if (const auto self = weak.lock()) {
-                self->engineLoadFailed("loadFileURL takes file URLs only");
-            }
-        });
+        failLoadLater("loadFileURL takes file URLs only");
         return;
     }
     // The query and fragment go to the page as they are.

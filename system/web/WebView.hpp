@@ -1,6 +1,6 @@
 // Stands for the platform's web view, over WebKitGTK: a view showing a page of the engine, with
-// loads from a read-access folder or from text, script evaluation, script messages, a navigation
-// delegate and a scroll view that follows the page.
+// loads of web addresses, from a read-access folder or from text, script evaluation, script
+// messages, a navigation delegate and a scroll view that follows the page.
 //
 // The engine runs on a thread of its own (GTK's), where each web view is an offscreen window
 // sized to the view's frame. Every call here is handed to that thread and returns at once; every
@@ -63,6 +63,9 @@ public:
 
     const WebViewConfiguration& configuration() const { return configuration_; }
 
+    // Loads the web address `url` (http or https with a host, `URL::isWebURL`). Any other URL
+    // fails the load (`didFailNavigation`) and loads nothing.
+    void load(const URL& url);
     // Loads the file `url` with read access to the folder `readAccessURL` (both file URLs): the
     // page and everything it loads from that folder is served under an origin of the folder's
     // own, and only files whose real path lies inside the folder are served (no "..", no
@@ -109,6 +112,8 @@ private:
     // Posts `call` with the engine side to the engine thread.
     template <class F>
     void toEngine(F call);
+    // Fails the load with `error`, as the engine would, on the main loop.
+    void failLoadLater(std::string error);
 
     // What the engine reports, each on the main loop.
     void engineURLChanged(std::optional<URL> url);

@@ -1,6 +1,6 @@
 #include "Velmora/Articles/Articles.hpp"
-#include "Velmora/Articles/Controllers/ArticleSourceViewController.hpp"
 #include "Velmora/Shared/tests/SharedViewsTestSupport.hpp"
+#include "system/mail/SafariViewController.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/Application.hpp"
 #include "system/ui/Window.hpp"
@@ -8,6 +8,7 @@
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace velmora::articles {
@@ -50,7 +51,7 @@ TEST(Articles, CopyrightOpensOnlyAnHttpsSourceSiteOverTheTopController) {
         Articles::setSourceWebsite(*sys::URL::fromString(site));
         Articles::handleAction(action);
         loop.runUntilIdle();
-        const auto browser = std::dynamic_pointer_cast<ArticleSourceViewController>(
+        const auto browser = std::dynamic_pointer_cast<sys::mail::SafariViewController>(
             sheet->presentedViewController());
         EXPECT_EQ(browser != nullptr, opens) << site << " " << action;
         if (browser) {
@@ -62,7 +63,8 @@ TEST(Articles, CopyrightOpensOnlyAnHttpsSourceSiteOverTheTopController) {
 }
 
 // The source site's browser shows its bar below the status bar: "Done" on the leading side and
-// the site's host centred on the screen, on one line and whole; a tap on "Done" closes it.
+// the site's host centred on the screen, on one line and whole; a site that cannot be reached
+// (this host does not resolve) leaves no blank page but says why; a tap on "Done" closes it.
 TEST(Articles, TheSourceBrowserShowsTheHostBesideDoneAndDoneClosesIt) {
     sys::ui::PangoTextEngine::install();
     sys::TestMainLoop loop;
@@ -75,8 +77,8 @@ TEST(Articles, TheSourceBrowserShowsTheHostBesideDoneAndDoneClosesIt) {
     Articles::handleAction("copyright");
     loop.advance(std::chrono::seconds(1));
     window->layoutIfNeeded();
-    ASSERT_TRUE(
-        std::dynamic_pointer_cast<ArticleSourceViewController>(root->presentedViewController()));
+    ASSERT_TRUE(std::dynamic_pointer_cast<sys::mail::SafariViewController>(
+        root->presentedViewController()));
     const auto done = sys::ui::testing::findViewWithText(window, "Done");
     const auto address = sys::ui::testing::findViewWithText(window, "sources.example");
     ASSERT_TRUE(done && address);
@@ -88,6 +90,19 @@ TEST(Articles, TheSourceBrowserShowsTheHostBesideDoneAndDoneClosesIt) {
     EXPECT_DOUBLE_EQ(addressFrame.midX(), 195);
     EXPECT_GE(addressFrame.minX(), doneFrame.maxX());
     EXPECT_LE(address->intrinsicContentSize().width, addressFrame.width()) << "not cut";
+
+    const char* reason = "The server “sources.example” cannot be found.";
+    ASSERT_TRUE(sys::ui::testing::pumpUntil(
+        [&] { return sys::ui::testing::findViewWithText(window, reason) != nullptr; },
+        std::chrono::seconds(60)))
+        << "no message\n"
+        << sys::ui::testing::viewTree(*window);
+    window->layoutIfNeeded();
+    const auto title = sys::ui::testing::findViewWithText(window, "Cannot Open Page");
+    ASSERT_TRUE(title);
+    const auto titleFrame = title->convert(title->bounds(), window.get());
+    EXPECT_DOUBLE_EQ(titleFrame.midX(), 195);
+    EXPECT_GT(titleFrame.minY(), doneFrame.maxY()) << "in the page area, below the bar";
     velmora::testing::savePicture(*window, "article-source.png");
 
     ASSERT_TRUE(sys::ui::testing::tap(*done));

@@ -1,6 +1,7 @@
 // The encyclopedia block's states: loading → shown, empty or failed → retry; the last answer
 // wins; an answer for a block that is gone changes nothing; cards open their article.
 #include "Velmora/Pager/SolutionPagerRelatedContent/Wikipedia/SolutionPagerRelatedContentWikiView.hpp"
+#include "Velmora/Pager/SolutionPagerRelatedContent/Wikipedia/WikipediaManager.hpp"
 #include "Velmora/Pager/tests/RelatedContentTestSupport.hpp"
 #include "system/mail/SafariViewController.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
@@ -99,6 +100,14 @@ TEST(EncyclopediaBlock, TheLastAnswerWinsAndAnswersForAGoneBlockAreDropped) {
 }
 
 TEST(EncyclopediaBlock, ALoadedCardOpensItsArticleAndAPlaceholderDoesNothing) {
+    // The browser loads the article: from the loopback (where nothing answers), never from the
+    // public site.
+    struct LoopbackSite {
+        LoopbackSite() {
+            WikipediaManager::setConfiguredSite(sys::URL::fromString("http://127.0.0.1:9"));
+        }
+        ~LoopbackSite() { WikipediaManager::setConfiguredSite(std::nullopt); }
+    } site;
     WikiBlock wiki;
     ASSERT_TRUE(sys::ui::testing::tap(*wiki.block->pages[0]));
     EXPECT_FALSE(wiki.window->rootViewController()->presentedViewController());
@@ -108,8 +117,7 @@ TEST(EncyclopediaBlock, ALoadedCardOpensItsArticleAndAPlaceholderDoesNothing) {
     auto browser = std::dynamic_pointer_cast<sys::mail::SafariViewController>(
         wiki.window->rootViewController()->presentedViewController());
     ASSERT_TRUE(browser);
-    EXPECT_NE(browser->url().absoluteString().find("/wiki/Article%201"), std::string::npos)
-        << browser->url().absoluteString();
+    EXPECT_EQ(browser->url().absoluteString(), "http://127.0.0.1:9/wiki/Article%201");
 }
 
 } // namespace

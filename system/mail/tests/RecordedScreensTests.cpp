@@ -17,7 +17,7 @@ TEST(RecordedScreensTests, PresentedBrowserAndComposerAreRecordedAndEndAsTheUser
     window->makeKeyAndVisible();
 
     auto browser =
-        sys::ui::make<SafariViewController>(*sys::URL::fromString("https://example.com/terms"));
+        sys::ui::make<SafariViewController>(*sys::URL::fromString("http://127.0.0.1:9/terms"));
     struct Finished : SafariViewControllerDelegate {
         int calls = 0;
         void didFinish(SafariViewController&) override { ++calls; }

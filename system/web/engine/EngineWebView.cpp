@@ -2,6 +2,7 @@
 
 #include "system/foundation/CodingError.hpp"
 #include "system/foundation/Decoder.hpp"
+#include "system/foundation/URL.hpp"
 #include "system/web/WebView.hpp"
 #include "system/web/engine/EngineThread.hpp"
 #include "system/web/engine/FolderScheme.hpp"
@@ -162,6 +163,40 @@ bool isCancellation(const GError* error) {
                            WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE);
 }
 
+// Why a load failed, in a sentence a person can read: the network's usual failures name the
+// server; any other failure keeps the engine's own words.
+std::string describeLoadError(const GError* error, const char* failingAddress) {
+    const auto url = failingAddress ? URL::fromString(failingAddress) : std::nullopt;
+    const auto host = url ? url->host() : std::nullopt;
+    if (!host) {
+        return error->message;
+    }
+    const std::string server = "“" + *host + "”";
+    if (error->domain == G_RESOLVER_ERROR) {
+        return "The server " + server + " cannot be found.";
+    }
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED)) {
+        return "The server " + server + " refused the connection.";
+    }
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_HOST_UNREACHABLE)) {
+        return "The server " + server + " cannot be reached.";
+    }
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NETWORK_UNREACHABLE)) {
+        return "The device is not connected to the internet.";
+    }
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) {
+        return "The server " + server + " did not answer in time.";
+    }
+    if (g_error_matches(error, G_TLS_ERROR, G_TLS_ERROR_BAD_CERTIFICATE)) {
+        return "The certificate of " + server +
+               " is not valid, so no secure connection can be made.";
+    }
+    if (error->domain == G_TLS_ERROR) {
+        return "A secure connection to " + server + " cannot be made.";
+    }
+    return error->message;
+}
+
 } // namespace
 
 // The engine's signals, with a `SignalData` as their data.
@@ -186,12 +221,12 @@ struct EngineWebView::Signals {
         }
     }
 
-    static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError* error,
-                               gpointer data) {
+    static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar* failingAddress,
+                               GError* error, gpointer data) {
         if (const auto self = engine(data)) {
             self->loadFailed_ = true;
             if (!isCancellation(error)) {
-                self->failLoad(error->message);
+                self->failLoad(describeLoadError(error, failingAddress));
             }
         }
         return TRUE; // no error page of the engine's own
@@ -339,6 +374,10 @@ void EngineWebView::addHandler(const std::string& name) {
     connect(contentManager_, "script-message-received::" + name, G_CALLBACK(Signals::message),
             name);
     webkit_user_content_manager_register_script_message_handler(contentManager_, name.c_str());
+}
+
+void EngineWebView::loadAddress(const std::string& address) {
+    webkit_web_view_load_uri(webView_, address.c_str());
 }
 
 void EngineWebView::loadFile(const fs::path& file, const fs::path& folder,

@@ -55,6 +55,8 @@ public:
     void destroy();
     void resize(sys::ui::Size size);
     void addHandler(const std::string& name);
+    // `address` is an http or https address.
+    void loadAddress(const std::string& address);
     // `rest` is the query and fragment, with their marks.
     void loadFile(const std::filesystem::path& file, const std::filesystem::path& folder,
                   const std::string& rest);
