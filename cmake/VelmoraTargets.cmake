@@ -63,12 +63,15 @@ endfunction()
 
 # velmora_test_program(<name> <sources>... DEPS <targets>...)
 #
-# Test programs build without optimisation in the optimised builds, while the libraries they test
-# keep the release level: test units are about half of the compile time, and -O0 compiles them in
-# about 40% less time than -O2 (-O1 saves only some 5%), while the tests run as fast.
+# Every test program holds cmake/NoRequestLeavesTheMachine.cpp, so that no request of a
+# test leaves the machine. Test programs build without optimisation in the optimised builds, while
+# the libraries they test keep the release level: test units are about half of the compile time,
+# and -O0 compiles them in about 40% less time than -O2 (-O1 saves only some 5%), while the tests
+# run as fast.
 function(velmora_test_program name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS}
+    ${PROJECT_SOURCE_DIR}/cmake/NoRequestLeavesTheMachine.cpp)
   target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O0>)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST

@@ -1,6 +1,7 @@
 #include "Velmora/Articles/Articles.hpp"
 #include "Velmora/Shared/tests/SharedViewsTestSupport.hpp"
 #include "system/mail/SafariViewController.hpp"
+#include "system/nettesting/LoopbackServer.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/Application.hpp"
 #include "system/ui/Window.hpp"
@@ -43,8 +44,8 @@ TEST(Articles, CopyrightOpensOnlyAnHttpsSourceSiteOverTheTopController) {
         bool opens;
     };
     for (const auto& [site, action, opens] : std::vector<Case>{
-             {"https://sources.example/articles", "copyright", true},
-             {"https://sources.example/articles", "subscribe", false},
+             {"https://sources.localhost/articles", "copyright", true},
+             {"https://sources.localhost/articles", "subscribe", false},
              {"http://sources.example/articles", "copyright", false},
              {"javascript:alert(1)", "copyright", false},
          }) {
@@ -64,7 +65,8 @@ TEST(Articles, CopyrightOpensOnlyAnHttpsSourceSiteOverTheTopController) {
 
 // The source site's browser shows its bar below the status bar: "Done" on the leading side and
 // the site's host centred on the screen, on one line and whole; a site that cannot be reached
-// (this host does not resolve) leaves no blank page but says why; a tap on "Done" closes it.
+// leaves no blank page but says why; a tap on "Done" closes it. The site is a name of the
+// loopback (a ".localhost" name is never looked up outside the machine) on a port nobody serves.
 TEST(Articles, TheSourceBrowserShowsTheHostBesideDoneAndDoneClosesIt) {
     sys::ui::PangoTextEngine::install();
     sys::TestMainLoop loop;
@@ -73,14 +75,16 @@ TEST(Articles, TheSourceBrowserShowsTheHostBesideDoneAndDoneClosesIt) {
     auto root = sys::ui::make<sys::ui::ViewController>();
     window->setRootViewController(root);
     window->makeKeyAndVisible();
-    Articles::setSourceWebsite(*sys::URL::fromString("https://sources.example/articles"));
+    const int closedPort = sys::net::testing::LoopbackServer({}).port();
+    Articles::setSourceWebsite(*sys::URL::fromString(
+        "https://sources.localhost:" + std::to_string(closedPort) + "/articles"));
     Articles::handleAction("copyright");
     loop.advance(std::chrono::seconds(1));
     window->layoutIfNeeded();
     ASSERT_TRUE(std::dynamic_pointer_cast<sys::mail::SafariViewController>(
         root->presentedViewController()));
     const auto done = sys::ui::testing::findViewWithText(window, "Done");
-    const auto address = sys::ui::testing::findViewWithText(window, "sources.example");
+    const auto address = sys::ui::testing::findViewWithText(window, "sources.localhost");
     ASSERT_TRUE(done && address);
     const auto doneFrame = done->convert(done->bounds(), window.get());
     const auto addressFrame = address->convert(address->bounds(), window.get());
@@ -91,7 +95,7 @@ TEST(Articles, TheSourceBrowserShowsTheHostBesideDoneAndDoneClosesIt) {
     EXPECT_GE(addressFrame.minX(), doneFrame.maxX());
     EXPECT_LE(address->intrinsicContentSize().width, addressFrame.width()) << "not cut";
 
-    const char* reason = "The server “sources.example” cannot be found.";
+    const char* reason = "The server “sources.localhost” refused the connection.";
     ASSERT_TRUE(sys::ui::testing::pumpUntil(
         [&] { return sys::ui::testing::findViewWithText(window, reason) != nullptr; },
         std::chrono::seconds(60)))

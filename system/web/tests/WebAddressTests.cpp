@@ -33,7 +33,6 @@ TEST_F(WebViewTest, WebAddressesLoadTheirPageOrFailSayingWhy) {
         std::string error;
     };
     for (const auto& [address, error] : std::vector<Case>{
-             {"https://sources.example/articles", "The server “sources.example” cannot be found."},
              {"http://127.0.0.1:" + std::to_string(closedPort) + "/page",
               "The server “127.0.0.1” refused the connection."},
              {untrusted.url("/page").absoluteString(),
