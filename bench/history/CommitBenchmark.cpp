@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -154,21 +155,40 @@ Round processesRound(const std::filesystem::path& file, int writers) {
     return {began, finished};
 }
 
-double median(std::vector<double> values) {
+// The value that a `fraction` of the values lie below, between the nearest two.
+double quantile(std::vector<double> values, double fraction) {
     std::sort(values.begin(), values.end());
-    const auto middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    const double at = fraction * double(values.size() - 1);
+    const auto below = static_cast<std::size_t>(at);
+    const auto above = std::min(below + 1, values.size() - 1);
+    return values[below] + (at - double(below)) * (values[above] - values[below]);
+}
+
+double median(std::vector<double> values) {
+    return quantile(std::move(values), 0.5);
 }
 
 // Threads against processes in one run, for a disk whose speed drifts: `pairs` rounds of each,
 // threads then processes, then processes then threads, and so on, so that a drift falls on
-// both alike. Reports the median of the ratios threads ÷ processes of the pairs and their
-// range, and the median round of each; the time is the median threads round.
+// both alike. They follow a round of each kind that is not counted: the first rounds of a run
+// are slower (the program and the disk warm up), which the first pair would charge to the
+// kind it times first. A pair's ratio swings with the disk's stalls, so there are many: reports the
+// median of the ratios threads ÷ processes of the pairs, the middle half of them (from the
+// first to the third quartile) and their range, and the median round of each kind; the time
+// is the median threads round.
 void BM_ThreadsOverProcesses(benchmark::State& state) {
-    constexpr int pairs = 11;
+    constexpr int pairs = 41;
     const auto writers = static_cast<int>(state.range(0));
     const bench::ScratchFiles files{"history-commits", ".realm"};
     for (auto _ : state) {
+        const TimedRound warmUps[] = {timeRound(files, "threads", writers, threadsRound),
+                                      timeRound(files, "processes", writers, processesRound)};
+        for (const auto& warmUp : warmUps) {
+            if (warmUp.error) {
+                state.SkipWithError(warmUp.error);
+                return;
+            }
+        }
         std::vector<double> threads;
         std::vector<double> processes;
         std::vector<double> ratios;
@@ -194,8 +214,10 @@ void BM_ThreadsOverProcesses(benchmark::State& state) {
         state.counters["threads_ms"] = 1e3 * median(threads);
         state.counters["processes_ms"] = 1e3 * median(processes);
         state.counters["ratio"] = median(ratios);
-        state.counters["ratio_low"] = *std::min_element(ratios.begin(), ratios.end());
-        state.counters["ratio_high"] = *std::max_element(ratios.begin(), ratios.end());
+        state.counters["ratio_q1"] = quantile(ratios, 0.25);
+        state.counters["ratio_q3"] = quantile(ratios, 0.75);
+        state.counters["ratio_low"] = quantile(ratios, 0);
+        state.counters["ratio_high"] = quantile(ratios, 1);
     }
 }
 

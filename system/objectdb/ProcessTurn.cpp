@@ -1,7 +1,5 @@
 #include "system/objectdb/ProcessTurn.hpp"
 
-#include <algorithm>
-
 namespace sys::objectdb {
 
 bool ProcessTurn::take(Clock::time_point deadline) {
@@ -15,7 +13,7 @@ bool ProcessTurn::take(Clock::time_point deadline) {
     Waiter waiter;
     waiter.thread = me;
     waiting_.push_back(&waiter);
-    Clock::duration pause = firstLook;
+    Clock::duration pause = firstLook_;
     for (;;) {
         if (waiter.granted) {
             return true; // the one before made this thread the holder and took it off the queue
@@ -32,15 +30,13 @@ bool ProcessTurn::take(Clock::time_point deadline) {
         }
         if (waiting_.front() == &waiter) {
             waiter.wake.wait_until(guard, std::min(deadline, now + pause));
-            pause = std::min(pause * 2, longestLook);
+            pause = std::min(pause * 2, longestLook_);
         } else {
             waiter.wake.wait_until(guard, deadline); // woken when it comes first
         }
     }
 }
 
-// A granted waiter is woken under the mutex: it cannot have left, and its wake-up gone with it,
-// before.
 void ProcessTurn::release() {
     const std::lock_guard guard(mutex_);
     const auto now = Clock::now();
@@ -49,16 +45,24 @@ void ProcessTurn::release() {
         held_ = false;
         return;
     }
-    Waiter& first = *waiting_.front();
-    leave(first);
-    first.granted = true;
-    hold(first.thread, now);
-    first.wake.notify_one();
+    handToFirstWaiter(now);
+}
+
+void ProcessTurn::passOn() {
+    const std::lock_guard guard(mutex_);
+    if (!held_ && !waiting_.empty() && lastHolder_ == std::this_thread::get_id()) {
+        handToFirstWaiter(Clock::now());
+    }
 }
 
 bool ProcessTurn::heldByThisThread() const {
     const std::lock_guard guard(mutex_);
     return held_ && holder_ == std::this_thread::get_id();
+}
+
+bool ProcessTurn::someoneWaits() const {
+    const std::lock_guard guard(mutex_);
+    return !waiting_.empty();
 }
 
 void ProcessTurn::hold(std::thread::id thread, Clock::time_point now) {
@@ -69,6 +73,16 @@ void ProcessTurn::hold(std::thread::id thread, Clock::time_point now) {
         lastHolder_ = thread;
         heldSince_ = now;
     }
+}
+
+// A granted waiter is woken under the mutex: it cannot have left, and its wake-up gone with it,
+// before.
+void ProcessTurn::handToFirstWaiter(Clock::time_point now) {
+    Waiter& first = *waiting_.front();
+    leave(first);
+    first.granted = true;
+    hold(first.thread, now);
+    first.wake.notify_one();
 }
 
 // The waiter that comes first is woken to start looking at the turn.

@@ -1,6 +1,7 @@
 // The writers' turn of one database file among the threads of this process.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -21,17 +22,23 @@ namespace sys::objectdb {
 // wakes a sleeping thread that then reads again what the one before wrote (about half a
 // millisecond, while no one commits), so that hand-overs take a few percent of the turn's time
 // even when every commit waits for the disk; a process that lets the lock file go takes it back
-// without any.
+// without any. A thread whose connection closes will not take the turn back: a turn it let go
+// last goes to the first waiter then, as at the end of a slice, instead of at that waiter's next
+// look.
 class ProcessTurn {
 public:
     using Clock = std::chrono::steady_clock;
 
     static constexpr Clock::duration defaultSlice = std::chrono::milliseconds(50);
-    static constexpr Clock::duration firstLook = std::chrono::microseconds(50);
-    static constexpr Clock::duration longestLook = std::chrono::milliseconds(1);
+    static constexpr Clock::duration defaultFirstLook = std::chrono::microseconds(50);
+    static constexpr Clock::duration defaultLongestLook = std::chrono::milliseconds(1);
 
-    explicit ProcessTurn(Clock::duration slice = defaultSlice)
-        : slice_(slice) {}
+    explicit ProcessTurn(Clock::duration slice = defaultSlice,
+                         Clock::duration firstLook = defaultFirstLook,
+                         Clock::duration longestLook = defaultLongestLook)
+        : slice_(slice)
+        , firstLook_(firstLook)
+        , longestLook_(std::max(firstLook, longestLook)) {}
     ProcessTurn(const ProcessTurn&) = delete;
     ProcessTurn& operator=(const ProcessTurn&) = delete;
 
@@ -39,7 +46,11 @@ public:
     // calling thread must not hold it.
     bool take(Clock::time_point deadline);
     void release();
+    // The calling thread's connection to the file closes: if this thread let the turn go last
+    // and no one has taken it since, the first waiter gets it now.
+    void passOn();
     bool heldByThisThread() const;
+    bool someoneWaits() const;
 
 private:
     struct Waiter {
@@ -49,9 +60,12 @@ private:
     };
 
     void hold(std::thread::id thread, Clock::time_point now);
+    void handToFirstWaiter(Clock::time_point now);
     void leave(Waiter& waiter);
 
     const Clock::duration slice_;
+    const Clock::duration firstLook_;
+    const Clock::duration longestLook_;
     mutable std::mutex mutex_;
     bool held_ = false;
     std::thread::id holder_;

@@ -79,6 +79,7 @@ WriterLock::~WriterLock() {
     if (depth_ > 0) {
         releaseProcessTurn();
     }
+    processTurn_->passOn(); // this connection will not take the turn back
 }
 
 void WriterLock::lock(Clock::time_point deadline) {

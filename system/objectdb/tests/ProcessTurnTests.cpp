@@ -99,6 +99,33 @@ TEST(ProcessTurn, WaitersTakeATurnThatItsHolderDoesNotTakeBack) {
     EXPECT_LT(Clock::now() - released, 10s);
 }
 
+// A thread whose connection closes passes the turn it let go to the first waiter at once, which
+// would otherwise find it free only at its next look, an hour away here. The close of a thread
+// that did not hold the turn last passes nothing on.
+TEST(ProcessTurn, AClosingHolderPassesTheTurnItLetGoToTheFirstWaiter) {
+    ProcessTurn turn(1h, 1h);
+    ASSERT_TRUE(turn.take(Clock::now() + 1s));
+    auto waiter = std::async(std::launch::async, [&] {
+        const bool took = turn.take(Clock::now() + 20s);
+        if (took) {
+            turn.release();
+        }
+        return took;
+    });
+    const auto giveUp = Clock::now() + 10s;
+    while (!turn.someoneWaits() && Clock::now() < giveUp) {
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(turn.someoneWaits());
+    turn.release();
+    std::async(std::launch::async, [&] { turn.passOn(); }).get();
+    EXPECT_TRUE(turn.someoneWaits());
+    turn.passOn();
+    ASSERT_EQ(waiter.wait_for(10s), std::future_status::ready);
+    EXPECT_TRUE(waiter.get());
+    EXPECT_FALSE(turn.someoneWaits());
+}
+
 // A waiter that gives up at its deadline leaves the queue: the holder keeps the turn, and the
 // waiters behind it get it when the holder lets it go.
 TEST(ProcessTurn, AWaiterThatGivesUpLeavesTheQueueToTheNext) {
