@@ -161,6 +161,17 @@ bool overlapDown(const PageBox& a, const PageBox& b) {
     return a.top < b.bottom && b.top < a.bottom;
 }
 
+/// Whether a symbol's box lies where a raised mark was lowered to (one of `powers`).
+bool inLoweredPlace(const PageBox& box, const std::vector<PageBox>& powers) {
+    const int middleX = (box.left + box.right) / 2;
+    const int middleY = (box.top + box.bottom) / 2;
+    return std::any_of(powers.begin(), powers.end(), [&](const PageBox& raised) {
+        return middleX >= raised.left && middleX < raised.right &&
+               middleY >= raised.top - (raised.bottom - raised.top) &&
+               middleY < raised.bottom + (raised.bottom - raised.top);
+    });
+}
+
 /// The symbols the engine's last recognition read, "^" before each one read where a raised mark
 /// was lowered to (in `powers`, at the scale read), and its words' mean confidence (0 to 1).
 std::vector<Symbol> recognisedSymbols(tesseract::TessBaseAPI& engine,
@@ -189,13 +200,7 @@ std::vector<Symbol> recognisedSymbols(tesseract::TessBaseAPI& engine,
                       symbols->IsAtBeginningOf(tesseract::RIL_WORD)};
         auto& box = symbol.box;
         symbols->BoundingBox(tesseract::RIL_SYMBOL, &box.left, &box.top, &box.right, &box.bottom);
-        const int middleX = (box.left + box.right) / 2;
-        const int middleY = (box.top + box.bottom) / 2;
-        symbol.power = std::any_of(powers.begin(), powers.end(), [&](const PageBox& raised) {
-            return middleX >= raised.left && middleX < raised.right &&
-                   middleY >= raised.top - (raised.bottom - raised.top) &&
-                   middleY < raised.bottom + (raised.bottom - raised.top);
-        });
+        symbol.power = inLoweredPlace(box, powers);
         symbol.lead = leadOf(*symbols, symbol.text);
         read.push_back(std::move(symbol));
     } while (symbols->Next(tesseract::RIL_SYMBOL));
@@ -293,11 +298,11 @@ int marksOf(const std::vector<Symbol>& symbols) {
 }
 
 /// A symbol read over several marks is read again alone, where the line's other marks cannot
-/// sway the engine, and stands for what that reads when it reads one symbol for each mark.
-/// Whether any did.
+/// sway the engine, and stands for what that reads when it reads one symbol for each mark (a
+/// symbol read where a raised mark was lowered to, one of `powers`, is a power). Whether any did.
 bool readOverfullSymbolsAlone(tesseract::TessBaseAPI& engine, Pix& picture,
                               std::vector<Symbol>& symbols, const std::vector<PageBox>& pieces,
-                              int fullHeight) {
+                              const std::vector<PageBox>& powers, int fullHeight) {
     const auto overfull = overfullSymbols(symbols, pieces, fullHeight);
     const auto oneForEachMark = [](const std::vector<Symbol>& read, std::size_t marks) {
         return marksOf(read) == static_cast<int>(marks);
@@ -325,7 +330,7 @@ bool readOverfullSymbolsAlone(tesseract::TessBaseAPI& engine, Pix& picture,
         alone.front().startsLine = replaced.startsLine;
         alone.front().startsWord = replaced.startsWord;
         for (auto& read : alone) {
-            read.power = replaced.power;
+            read.power = inLoweredPlace(read.box, powers);
         }
         const auto at = symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(symbol->index));
         symbols.insert(at, alone.begin(), alone.end());
@@ -428,7 +433,7 @@ ProblemReader::Pass ProblemReader::readAtScale(Pix& page, const PageMarks& marks
             pieces.push_back(scaledBox(box, scale));
         }
         readWhole =
-            !readOverfullSymbolsAlone(*engine_, *picture, symbols, pieces,
+            !readOverfullSymbolsAlone(*engine_, *picture, symbols, pieces, powers,
                                       static_cast<int>(fullMarkHeight * marks.typicalSize * scale));
     }
     pass.reading = textOf(symbols);
