@@ -50,16 +50,22 @@ int passedCarets(std::string_view text) {
     return carets;
 }
 
+/// A mark at least this share of the print's size high is a digit, a letter or a bracket, not a
+/// caret, a bar or a dot.
+constexpr double fullMarkHeight = 0.6;
+
 /// No digit or letter of print is this many times as wide as it is high: a box that is holds
 /// two marks run together that the engine read as one ("8x" blurred into one piece read "x").
 constexpr double runTogetherWidth = 1.6;
 
-struct SymbolBox {
+/// A symbol the engine read, with its box on the picture read.
+struct Symbol {
     std::string text;
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
+    PageBox box;
+    double lead = 0;    ///< over the engine's next choice for it
+    bool power = false; ///< read where a raised mark was lowered to
+    bool startsLine = false;
+    bool startsWord = false;
 };
 
 bool isDigit(std::string_view symbol) {
@@ -73,7 +79,7 @@ bool isLetter(std::string_view symbol) {
 /// Whether a digit or letter of `symbols` was read over marks run together. A letter or ")"
 /// with a digit straight after it is a power whose caret the engine passed over, and its box or
 /// the digit's takes the caret in; those two are let be.
-bool readsMarksRunTogether(const std::vector<SymbolBox>& symbols) {
+bool readsMarksRunTogether(const std::vector<Symbol>& symbols) {
     const auto powerAt = [&](std::size_t base) {
         return base + 1 < symbols.size() &&
                (isLetter(symbols[base].text) || symbols[base].text == ")") &&
@@ -83,8 +89,8 @@ bool readsMarksRunTogether(const std::vector<SymbolBox>& symbols) {
         const auto& symbol = symbols[i];
         const bool inAPower = powerAt(i) || (i > 0 && powerAt(i - 1));
         if ((isDigit(symbol.text) || isLetter(symbol.text)) && !inAPower &&
-            symbol.right - symbol.left >=
-                runTogetherWidth * std::max(symbol.bottom - symbol.top, 1)) {
+            symbol.box.right - symbol.box.left >=
+                runTogetherWidth * std::max(symbol.box.bottom - symbol.box.top, 1)) {
             return true;
         }
     }
@@ -145,6 +151,212 @@ OwnedPix scaledPicture(PIX* full, double scale) {
     return OwnedPix(pixScale(full, static_cast<float>(scale), static_cast<float>(scale)));
 }
 
+/// `box` at `scale` of its size.
+PageBox scaledBox(const PageBox& box, double scale) {
+    return {static_cast<int>(box.left * scale), static_cast<int>(box.top * scale),
+            static_cast<int>(box.right * scale), static_cast<int>(box.bottom * scale)};
+}
+
+bool overlapDown(const PageBox& a, const PageBox& b) {
+    return a.top < b.bottom && b.top < a.bottom;
+}
+
+/// Whether a symbol's box lies where a raised mark was lowered to (one of `powers`).
+bool inLoweredPlace(const PageBox& box, const std::vector<PageBox>& powers) {
+    const int middleX = (box.left + box.right) / 2;
+    const int middleY = (box.top + box.bottom) / 2;
+    return std::any_of(powers.begin(), powers.end(), [&](const PageBox& raised) {
+        return middleX >= raised.left && middleX < raised.right &&
+               middleY >= raised.top - (raised.bottom - raised.top) &&
+               middleY < raised.bottom + (raised.bottom - raised.top);
+    });
+}
+
+/// The symbols the engine's last recognition read, "^" before each one read where a raised mark
+/// was lowered to (in `powers`, at the scale read), and its words' mean confidence (0 to 1).
+std::vector<Symbol> recognisedSymbols(tesseract::TessBaseAPI& engine,
+                                      const std::vector<PageBox>& powers, double& confidence) {
+    std::vector<Symbol> read;
+    const std::unique_ptr<tesseract::ResultIterator> symbols(engine.GetIterator());
+    if (!symbols || symbols->Empty(tesseract::RIL_SYMBOL)) {
+        return read;
+    }
+    double wordConfidences = 0;
+    int words = 0;
+    do {
+        if (symbols->IsAtBeginningOf(tesseract::RIL_WORD)) {
+            wordConfidences += symbols->Confidence(tesseract::RIL_WORD);
+            ++words;
+        }
+        const std::unique_ptr<char[]> text(symbols->GetUTF8Text(tesseract::RIL_SYMBOL));
+        if (!text) {
+            continue;
+        }
+        Symbol symbol{text.get(),
+                      {},
+                      0,
+                      false,
+                      symbols->IsAtBeginningOf(tesseract::RIL_TEXTLINE),
+                      symbols->IsAtBeginningOf(tesseract::RIL_WORD)};
+        auto& box = symbol.box;
+        symbols->BoundingBox(tesseract::RIL_SYMBOL, &box.left, &box.top, &box.right, &box.bottom);
+        symbol.power = inLoweredPlace(box, powers);
+        symbol.lead = leadOf(*symbols, symbol.text);
+        read.push_back(std::move(symbol));
+    } while (symbols->Next(tesseract::RIL_SYMBOL));
+    confidence = std::clamp(wordConfidences / std::max(words, 1), 0.0, 100.0) / 100.0;
+    return read;
+}
+
+/// A symbol the engine read over several printed marks side by side: the printed pieces inside
+/// its box, from left to right, and the box that holds them.
+struct OverfullSymbol {
+    std::size_t index = 0;
+    std::vector<PageBox> pieces;
+    PageBox box;
+};
+
+/// A symbol's box is let reach this many pixels past the marks it was read for.
+constexpr int boxSlack = 2;
+
+/// The symbols read over more than one mark of full height (`fullHeight` and taller, so no
+/// caret, bar or dot) side by side: at the start of a short line the engine read "7x" as one "x"
+/// over both marks ("7x + y = 4" read "x+y=4", though it reads "7x + 3 = 4" whole).
+std::vector<OverfullSymbol> overfullSymbols(const std::vector<Symbol>& symbols,
+                                            std::vector<PageBox> pieces, int fullHeight) {
+    std::sort(pieces.begin(), pieces.end(),
+              [](const PageBox& a, const PageBox& b) { return a.left < b.left; });
+    std::vector<OverfullSymbol> overfull;
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        const auto& box = symbols[i].box;
+        OverfullSymbol symbol{i, {}, box};
+        int fullMarks = 0;
+        int rightmost = -1;
+        bool sideBySide = true;
+        for (const auto& piece : pieces) {
+            if (piece.left < box.left - boxSlack || piece.right > box.right + boxSlack ||
+                !overlapDown(piece, box)) {
+                continue;
+            }
+            if (piece.bottom - piece.top >= fullHeight) {
+                ++fullMarks;
+                sideBySide = sideBySide && piece.left >= rightmost;
+                rightmost = std::max(rightmost, piece.right);
+            }
+            symbol.box = symbol.pieces.empty() ? piece
+                                               : PageBox{std::min(symbol.box.left, piece.left),
+                                                         std::min(symbol.box.top, piece.top),
+                                                         std::max(symbol.box.right, piece.right),
+                                                         std::max(symbol.box.bottom, piece.bottom)};
+            symbol.pieces.push_back(piece);
+        }
+        if (fullMarks > 1 && sideBySide) {
+            overfull.push_back(std::move(symbol));
+        }
+    }
+    return overfull;
+}
+
+/// The symbols the engine reads in `region` of `picture` by itself, as one word, their boxes on
+/// `picture`; the engine is left reading blocks.
+std::vector<Symbol> readAlone(tesseract::TessBaseAPI& engine, Pix& picture, const PageBox& region) {
+    const int margin = std::max(4, (region.bottom - region.top) / 2);
+    const int left = std::max(0, region.left - margin);
+    const int top = std::max(0, region.top - margin);
+    BOX* box = boxCreate(left, top, region.right + margin - left, region.bottom + margin - top);
+    const OwnedPix alone(box ? pixClipRectangle(&picture, box, nullptr) : nullptr);
+    boxDestroy(&box);
+    std::vector<Symbol> read;
+    if (!alone) {
+        return read;
+    }
+    engine.SetPageSegMode(tesseract::PSM_SINGLE_WORD);
+    engine.SetImage(alone.get());
+    engine.SetSourceResolution(300);
+    double confidence = 0;
+    if (engine.Recognize(nullptr) == 0) {
+        read = recognisedSymbols(engine, {}, confidence);
+    }
+    engine.Clear();
+    engine.SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+    for (auto& symbol : read) {
+        symbol.box = {symbol.box.left + left, symbol.box.top + top, symbol.box.right + left,
+                      symbol.box.bottom + top};
+        symbol.startsLine = false;
+        symbol.startsWord = false;
+    }
+    return read;
+}
+
+/// The printed marks `symbols` stand for.
+int marksOf(const std::vector<Symbol>& symbols) {
+    int marks = 0;
+    for (const auto& symbol : symbols) {
+        marks += marksOf(symbol.text);
+    }
+    return marks;
+}
+
+/// A symbol read over several marks is read again alone, where the line's other marks cannot
+/// sway the engine, and stands for what that reads when it reads one symbol for each mark (a
+/// symbol read where a raised mark was lowered to, one of `powers`, is a power). Whether any did.
+bool readOverfullSymbolsAlone(tesseract::TessBaseAPI& engine, Pix& picture,
+                              std::vector<Symbol>& symbols, const std::vector<PageBox>& pieces,
+                              const std::vector<PageBox>& powers, int fullHeight) {
+    const auto overfull = overfullSymbols(symbols, pieces, fullHeight);
+    const auto oneForEachMark = [](const std::vector<Symbol>& read, std::size_t marks) {
+        return marksOf(read) == static_cast<int>(marks);
+    };
+    bool readAgain = false;
+    for (auto symbol = overfull.rbegin(); symbol != overfull.rend(); ++symbol) {
+        auto alone = readAlone(engine, picture, symbol->box);
+        const bool fullMarksOnly =
+            std::all_of(symbol->pieces.begin(), symbol->pieces.end(), [&](const PageBox& piece) {
+                return piece.bottom - piece.top >= fullHeight;
+            });
+        if (!oneForEachMark(alone, symbol->pieces.size()) && fullMarksOnly) {
+            // Marks alike side by side ("11") may read as one even alone: each is read by
+            // itself.
+            alone.clear();
+            for (const auto& piece : symbol->pieces) {
+                const auto mark = readAlone(engine, picture, piece);
+                alone.insert(alone.end(), mark.begin(), mark.end());
+            }
+        }
+        if (!oneForEachMark(alone, symbol->pieces.size())) {
+            continue;
+        }
+        const auto& replaced = symbols[symbol->index];
+        alone.front().startsLine = replaced.startsLine;
+        alone.front().startsWord = replaced.startsWord;
+        for (auto& read : alone) {
+            read.power = inLoweredPlace(read.box, powers);
+        }
+        const auto at = symbols.erase(symbols.begin() + static_cast<std::ptrdiff_t>(symbol->index));
+        symbols.insert(at, alone.begin(), alone.end());
+        readAgain = true;
+    }
+    return readAgain;
+}
+
+/// The pass's text of `symbols`: lines separated by line breaks, words by spaces, "^" before a
+/// power; with each symbol's lead, carets aside.
+ProblemReader::PassText textOf(const std::vector<Symbol>& symbols) {
+    ProblemReader::PassText pass;
+    for (const auto& symbol : symbols) {
+        if (symbol.startsLine && !pass.text.empty()) {
+            pass.text += '\n';
+        } else if (symbol.startsWord && !pass.text.empty()) {
+            pass.text += ' ';
+        }
+        pass.text += (symbol.power ? "^" : "") + symbol.text;
+        if (symbol.text != "^") {
+            pass.leads.push_back(symbol.lead);
+        }
+    }
+    return pass;
+}
+
 } // namespace
 
 ProblemReader::ProblemReader()
@@ -181,84 +393,52 @@ ProblemReader::Reading ProblemReader::read(const sys::ui::Image& photo) {
     for (const int size : printSizes) {
         const double scale =
             std::min(largestScale, static_cast<double>(size) / std::max(marks.typicalSize, 1));
-        const auto pass = readAtScale(*full, marks.lowered, scale);
+        const auto pass = readAtScale(*full, marks, scale);
         if (size == printSizes.front()) {
             reading.text = pass.reading.text;
             reading.confidence = pass.confidence;
         }
-        if (pass.marks + passedCarets(pass.reading.text) >= marks.printed && !pass.runTogether) {
+        if (pass.complete) {
             reading.completePasses.push_back(pass.reading);
         }
     }
     return reading;
 }
 
-ProblemReader::Pass ProblemReader::readAtScale(Pix& page, const std::vector<PageBox>& powers,
-                                               double scale) {
+ProblemReader::Pass ProblemReader::readAtScale(Pix& page, const PageMarks& marks, double scale) {
     const auto picture = scaledPicture(&page, scale);
     if (!picture) {
         return {};
     }
-    std::vector<PageBox> scaled;
-    for (const auto& box : powers) {
-        scaled.push_back({static_cast<int>(box.left * scale), static_cast<int>(box.top * scale),
-                          static_cast<int>(box.right * scale),
-                          static_cast<int>(box.bottom * scale)});
+    std::vector<PageBox> powers;
+    for (const auto& box : marks.lowered) {
+        powers.push_back(scaledBox(box, scale));
     }
     engine_->SetImage(picture.get());
     engine_->SetSourceResolution(300);
     Pass pass;
+    std::vector<Symbol> symbols;
     if (engine_->Recognize(nullptr) == 0) {
-        pass = readSymbols(scaled);
+        symbols = recognisedSymbols(*engine_, powers, pass.confidence);
     }
     engine_->Clear();
-    return pass;
-}
-
-ProblemReader::Pass ProblemReader::readSymbols(const std::vector<PageBox>& powers) {
-    Pass pass;
-    std::string& text = pass.reading.text;
-    std::vector<SymbolBox> boxes;
-    const std::unique_ptr<tesseract::ResultIterator> symbols(engine_->GetIterator());
-    if (!symbols || symbols->Empty(tesseract::RIL_SYMBOL)) {
-        return pass;
+    const auto accountsForEveryMark = [&] {
+        return marksOf(symbols) + passedCarets(textOf(symbols).text) >=
+               static_cast<int>(marks.printed.size());
+    };
+    bool readWhole = true;
+    if (!accountsForEveryMark()) {
+        std::vector<PageBox> pieces;
+        for (const auto& box : marks.printed) {
+            pieces.push_back(scaledBox(box, scale));
+        }
+        readWhole =
+            !readOverfullSymbolsAlone(*engine_, *picture, symbols, pieces, powers,
+                                      static_cast<int>(fullMarkHeight * marks.typicalSize * scale));
     }
-    double wordConfidences = 0;
-    int words = 0;
-    do {
-        if (symbols->IsAtBeginningOf(tesseract::RIL_WORD)) {
-            wordConfidences += symbols->Confidence(tesseract::RIL_WORD);
-            ++words;
-        }
-        if (symbols->IsAtBeginningOf(tesseract::RIL_TEXTLINE) && !text.empty()) {
-            text += '\n';
-        } else if (symbols->IsAtBeginningOf(tesseract::RIL_WORD) && !text.empty()) {
-            text += ' ';
-        }
-        const std::unique_ptr<char[]> symbol(symbols->GetUTF8Text(tesseract::RIL_SYMBOL));
-        int left = 0;
-        int top = 0;
-        int right = 0;
-        int bottom = 0;
-        symbols->BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom);
-        const int middleX = (left + right) / 2;
-        const int middleY = (top + bottom) / 2;
-        const bool power = std::any_of(powers.begin(), powers.end(), [&](const PageBox& box) {
-            return middleX >= box.left && middleX < box.right &&
-                   middleY >= box.top - (box.bottom - box.top) &&
-                   middleY < box.bottom + (box.bottom - box.top);
-        });
-        if (symbol) {
-            text += (power ? "^" : "") + std::string(symbol.get());
-            pass.marks += marksOf(symbol.get());
-            boxes.push_back({symbol.get(), left, top, right, bottom});
-            if (std::string_view(symbol.get()) != "^") {
-                pass.reading.leads.push_back(leadOf(*symbols, symbol.get()));
-            }
-        }
-    } while (symbols->Next(tesseract::RIL_SYMBOL));
-    pass.runTogether = readsMarksRunTogether(boxes);
-    pass.confidence = std::clamp(wordConfidences / std::max(words, 1), 0.0, 100.0) / 100.0;
+    pass.reading = textOf(symbols);
+    pass.reading.readWhole = readWhole;
+    pass.complete = accountsForEveryMark() && !readsMarksRunTogether(symbols);
     return pass;
 }
 

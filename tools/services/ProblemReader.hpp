@@ -31,6 +31,9 @@ public:
         /// chose against a choice it rated higher): a small lead is a symbol it nearly read as
         /// another.
         std::vector<double> leads;
+        /// Whether the engine read every symbol of it in its reading of the whole page, none in
+        /// a reading of a part alone (a symbol it read over two marks, read again).
+        bool readWhole = true;
     };
 
     struct Reading {
@@ -58,17 +61,12 @@ private:
     struct Pass {
         PassText reading;
         double confidence = 0;
-        int marks = 0;            ///< the printed marks its symbols account for
-        bool runTogether = false; ///< a symbol read over two marks run together
+        /// Its symbols account for every printed mark on the page, one symbol for each.
+        bool complete = false;
     };
 
-    /// The page's picture read at `scale` of its size.
-    Pass readAtScale(Pix& page, const std::vector<PageBox>& powers, double scale);
-
-    /// The recognised text, "^" before each symbol read where a raised mark was lowered to (in
-    /// `powers`, at the scale read), its symbols' leads, its words' mean confidence, the marks
-    /// it accounts for, and whether a symbol was read over marks run together.
-    Pass readSymbols(const std::vector<PageBox>& powers);
+    /// The page's picture read at `scale` of its size (its marks' boxes at full size).
+    Pass readAtScale(Pix& page, const PageMarks& marks, double scale);
 
     std::mutex mutex_;
     std::unique_ptr<tesseract::TessBaseAPI> engine_;

@@ -79,18 +79,13 @@ int median(std::vector<int> values) {
     return values[values.size() / 2];
 }
 
-/// The median piece's larger side, and the pieces whose larger side reaches 30 % of it.
-void countPrinted(const std::vector<Piece>& pieces, PageMarks& marks) {
-    if (pieces.empty()) {
-        return;
-    }
+/// The median piece's larger side.
+int typicalSizeOf(const std::vector<Piece>& pieces) {
     std::vector<int> sizes;
     for (const auto& piece : pieces) {
         sizes.push_back(std::max(piece.width(), piece.height()));
     }
-    marks.typicalSize = median(sizes);
-    marks.printed = static_cast<int>(std::count_if(
-        sizes.begin(), sizes.end(), [&](int size) { return size * 10 >= marks.typicalSize * 3; }));
+    return sizes.empty() ? 0 : median(sizes);
 }
 
 } // namespace
@@ -98,8 +93,8 @@ void countPrinted(const std::vector<Piece>& pieces, PageMarks& marks) {
 PageMarks lowerRaisedMarks(InkPage& page) {
     const auto pieces = inkPieces(page);
     PageMarks marks;
-    countPrinted(pieces, marks);
-    auto& lowered = marks.lowered;
+    marks.typicalSize = typicalSizeOf(pieces);
+    std::vector<int> shifts(pieces.size(), 0);
     for (const auto& line : lines(pieces)) {
         int tallest = 0;
         for (const Piece* piece : line) {
@@ -129,8 +124,16 @@ PageMarks lowerRaisedMarks(InkPage& page) {
             for (const int index : piece->pixels) {
                 page.pixels[index + shift * page.width] = 0;
             }
-            lowered.push_back({piece->box.left, piece->box.top + shift, piece->box.right,
-                               piece->box.bottom + shift});
+            shifts[static_cast<std::size_t>(piece - pieces.data())] = shift;
+            marks.lowered.push_back({piece->box.left, piece->box.top + shift, piece->box.right,
+                                     piece->box.bottom + shift});
+        }
+    }
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const auto& box = pieces[i].box;
+        if (std::max(pieces[i].width(), pieces[i].height()) * 10 >= marks.typicalSize * 3) {
+            marks.printed.push_back(
+                {box.left, box.top + shifts[i], box.right, box.bottom + shifts[i]});
         }
     }
     return marks;

@@ -27,9 +27,9 @@ struct PageMarks {
     std::vector<PageBox> lowered; ///< where the raised marks now are
     /// The larger side of the median ink piece, in pixels: the size of the print.
     int typicalSize = 0;
-    /// The ink pieces no smaller across than 30 % of the median piece: every printed symbol's
-    /// strokes, without specks of noise.
-    int printed = 0;
+    /// The ink pieces no smaller across than 30 % of the median piece, where they lie once the
+    /// raised marks are lowered: every printed symbol's strokes, without specks of noise.
+    std::vector<PageBox> printed;
 };
 
 /// Moves the raised marks of `page` onto their baselines.

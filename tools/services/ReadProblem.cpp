@@ -11,6 +11,10 @@ namespace {
 /// A problem is shown when this many complete passes read it alike, and more of them than read
 /// anything else (another problem, or text that is no problem).
 constexpr int agreeingPasses = 3;
+/// Passes that each read part of the page again alone (a symbol read over two marks) share the
+/// engine's reading of that part: with no pass that read the page whole among them, a problem
+/// is shown when this many read it alike.
+constexpr int agreeingPassesReadAgain = 4;
 
 /// No two symbols of a problem shown may be doubtful together: each symbol's lead over the
 /// engine's next choice for it is the largest of the agreeing passes (one pass sure of it is
@@ -237,7 +241,12 @@ RecognisedProblem problemOfReading(const ProblemReader::Reading& reading) {
         }
         const auto alike = static_cast<std::ptrdiff_t>(agreeing.size());
         const auto otherwise = static_cast<std::ptrdiff_t>(problems.size()) - alike;
-        if (!problem.latex.empty() && alike >= agreeingPasses && alike > otherwise) {
+        const bool oneReadWhole =
+            std::any_of(agreeing.begin(), agreeing.end(),
+                        [](const ProblemReader::PassText* pass) { return pass->readWhole; });
+        if (!problem.latex.empty() &&
+            alike >= (oneReadWhole ? agreeingPasses : agreeingPassesReadAgain) &&
+            alike > otherwise) {
             return doubtful(agreeing, otherwise > 0) ? RecognisedProblem{} : problem;
         }
     }

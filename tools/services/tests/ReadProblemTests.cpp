@@ -117,6 +117,28 @@ TEST(ReadProblemTest, RefusesAReadingWhoseSymbolsTheEngineNearlyReadAsOthers) {
     }
 }
 
+// A pass that read part of the page again alone shares that reading with every other such pass:
+// with none that read the page whole, three alike are not enough.
+TEST(ReadProblemTest, PassesThatEachReadAPartAgainNeedFourAlike) {
+    const ProblemReader::PassText whole{"6x+y=58", {}, true};
+    const ProblemReader::PassText again{"6x+y=58", {}, false};
+    const ProblemReader::PassText other{"6x+y=69", {}, true};
+    struct Case {
+        const char* what;
+        std::vector<ProblemReader::PassText> passes;
+        const char* latex;
+    };
+    const Case cases[] = {
+        {"three read again", {again, again, again, other}, ""},
+        {"three, one read whole", {again, whole, again, other}, "6x+y=58"},
+        {"four read again", {again, again, again, again, other}, "6x+y=58"},
+    };
+    for (const auto& reading : cases) {
+        SCOPED_TRACE(reading.what);
+        EXPECT_EQ(problemOfReading({"", 0.9, reading.passes}).latex, reading.latex);
+    }
+}
+
 TEST(ReadProblemTest, DeeplyNestedBracketsAreRefusedWithoutExhaustingTheStack) {
     const std::string deep(200000, '(');
     EXPECT_EQ(problemOfReading(readAlike(deep + "x" + std::string(200000, ')') + "=1")).latex, "");

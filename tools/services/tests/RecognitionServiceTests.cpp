@@ -138,6 +138,20 @@ TEST(ProblemReaderTest, TwoMarksRunTogetherAreNotReadAsOne) {
     }
 }
 
+// The engine reads "7x" at the start of a short line as one "x" over both marks ("7x + y = 4"
+// read "x+y=4" by most passes, though it reads "7x + 3 = 4" whole): the symbol read over two
+// marks is read again alone, and the system is read as printed.
+TEST(ProblemReaderTest, AMarkReadTogetherWithTheNextIsReadAgainAlone) {
+    ProblemReader reader;
+    const testing::PrintedProblem system{{{{"7x + y = 4"}}, {{"x - 3y = 3"}}},
+                                         "\\begin{array}{l}7x+y=4\\\\x-3y=3\\end{array}"};
+    for (int i = 0; i < 3; ++i) {
+        const auto jpeg = testing::photographed(system, testing::phonePhotoSettings(i, 43));
+        const auto reading = reader.read(sys::ui::ImageCodec::decode(jpeg));
+        EXPECT_EQ(problemOfReading(reading).latex, system.latex) << i << ": " << reading.text;
+    }
+}
+
 int threadsOfThisProcess() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
