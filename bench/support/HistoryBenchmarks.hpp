@@ -7,6 +7,8 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <sqlite3.h>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
@@ -88,7 +90,31 @@ void timeSortedQuery(benchmark::State& state, const std::filesystem::path& file,
     std::filesystem::remove(file);
 }
 
-// Times emptying one store, filled again, untimed, before every iteration.
+// Copies every page of the file's write-ahead log into the file, from a connection of its own,
+// so that the next write starts the log again. SQLite does this on its own at the commit that
+// takes the log past 1,000 pages: which commit of a series pays for it depends only on how many
+// pages each writes, so a timed write would pay for it every other time in one store and every
+// fifth in another that writes a few pages less.
+inline void checkpointLog(const std::filesystem::path& file) {
+    sqlite3* connection = nullptr;
+    const bool opened =
+        sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    sqlite3_stmt* checkpoint = nullptr;
+    // The first column of the pragma's row is 1 when a reader or writer kept it from finishing.
+    const bool done = opened &&
+                      sqlite3_prepare_v2(connection, "PRAGMA wal_checkpoint(RESTART)", -1,
+                                         &checkpoint, nullptr) == SQLITE_OK &&
+                      sqlite3_step(checkpoint) == SQLITE_ROW &&
+                      sqlite3_column_int(checkpoint, 0) == 0;
+    sqlite3_finalize(checkpoint);
+    sqlite3_close(connection);
+    if (!done) {
+        throw std::runtime_error("cannot checkpoint the log of " + file.string());
+    }
+}
+
+// Times emptying one store, filled again, untimed, before every iteration, its log then copied
+// into the file, so that each timed deletion writes the same log from its start.
 template <class Store>
 void timeDeleteAll(benchmark::State& state, const std::filesystem::path& file, const Store& store) {
     {
@@ -96,6 +122,7 @@ void timeDeleteAll(benchmark::State& state, const std::filesystem::path& file, c
         for (auto _ : state) {
             state.PauseTiming();
             std::invoke(store.fill, opened);
+            checkpointLog(file);
             state.ResumeTiming();
             std::invoke(store.empty, opened);
         }

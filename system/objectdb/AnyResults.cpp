@@ -53,10 +53,7 @@ NotificationToken AnyResults::observe(CallbackDelivery executor,
     return token;
 }
 
-void AnyResults::refresh() const {
-    if (readVersion_ == store_->version()) {
-        return;
-    }
+void AnyResults::read() const {
     const auto& texts = store_->sql(*schema_);
     auto& statement = store_->prepared(!sortProperty_ ? texts.selectAll
                                        : ascending_   ? texts.selectAllAscending[*sortProperty_]

@@ -34,7 +34,14 @@ public:
     const ObjectSchema& schema() const { return *schema_; }
 
 private:
-    void refresh() const;
+    // Reads the results again when the database changed since the last read (inline: asked for
+    // every object handed out).
+    void refresh() const {
+        if (readVersion_ != store_->version()) {
+            read();
+        }
+    }
+    void read() const;
 
     std::shared_ptr<Store> store_;
     const ObjectSchema* schema_;

@@ -64,7 +64,8 @@ bool fits(const PropertyInfo& property, const Value& value) {
 } // namespace
 
 Object::Object(const ObjectSchema& schema)
-    : state_(std::make_shared<ObjectState>()) {
+    : state_(std::make_shared<ObjectState>())
+    , schema_(&schema) {
     state_->schema = &schema;
     state_->values.reserve(schema.properties().size());
     for (const auto& property : schema.properties()) {
@@ -73,11 +74,8 @@ Object::Object(const ObjectSchema& schema)
 }
 
 Object::Object(std::shared_ptr<ObjectState> state)
-    : state_(std::move(state)) {}
-
-const ObjectSchema& Object::schema() const {
-    return *state_->schema;
-}
+    : state_(std::move(state))
+    , schema_(state_->schema) {}
 
 bool Object::isManaged() const {
     return state_->store != nullptr;
@@ -88,11 +86,11 @@ bool Object::isInvalidated() const {
 }
 
 Value Object::value(std::string_view propertyName) const {
-    return value(state_->schema->indexOf(propertyName));
+    return value(schema_->indexOf(propertyName));
 }
 
 void Object::setValue(std::string_view propertyName, Value newValue) {
-    setValue(state_->schema->indexOf(propertyName), std::move(newValue));
+    setValue(schema_->indexOf(propertyName), std::move(newValue));
 }
 
 Value Object::value(std::size_t index) const {
@@ -103,9 +101,9 @@ Value Object::value(std::size_t index) const {
 }
 
 void Object::setValue(std::size_t index, Value&& newValue) {
-    if (!fits(state_->schema->properties()[index], newValue)) {
-        throw std::logic_error("value of the wrong type for " + state_->schema->name() + "." +
-                               state_->schema->properties()[index].name);
+    if (!fits(schema_->properties()[index], newValue)) {
+        throw std::logic_error("value of the wrong type for " + schema_->name() + "." +
+                               schema_->properties()[index].name);
     }
     if (!isManaged()) {
         state_->values[index] = std::move(newValue);
@@ -115,7 +113,7 @@ void Object::setValue(std::size_t index, Value&& newValue) {
 }
 
 std::optional<std::string_view> Object::text(std::size_t index) const {
-    if (state_->schema->properties()[index].type != PropertyType::text) {
+    if (schema_->properties()[index].type != PropertyType::text) {
         wrongType(index);
     }
     if (!isManaged()) {
@@ -127,7 +125,7 @@ std::optional<std::string_view> Object::text(std::size_t index) const {
 }
 
 std::optional<std::int64_t> Object::integer(std::size_t index, PropertyType type) const {
-    if (state_->schema->properties()[index].type != type) {
+    if (schema_->properties()[index].type != type) {
         wrongType(index);
     }
     if (!isManaged()) {
@@ -143,7 +141,7 @@ std::optional<std::int64_t> Object::integer(std::size_t index, PropertyType type
 }
 
 std::optional<double> Object::real(std::size_t index, PropertyType type) const {
-    if (state_->schema->properties()[index].type != type) {
+    if (schema_->properties()[index].type != type) {
         wrongType(index);
     }
     if (!isManaged()) {
@@ -159,7 +157,7 @@ std::optional<double> Object::real(std::size_t index, PropertyType type) const {
 }
 
 void Object::wrongType(std::size_t index) const {
-    throw std::logic_error(state_->schema->name() + "." + state_->schema->properties()[index].name +
+    throw std::logic_error(schema_->name() + "." + schema_->properties()[index].name +
                            " is read as another type than its own");
 }
 
@@ -168,8 +166,7 @@ bool operator==(const Object& lhs, const Object& rhs) {
         return true;
     }
     return lhs.state_->store && lhs.state_->store == rhs.state_->store &&
-           lhs.state_->schema->name() == rhs.state_->schema->name() &&
-           lhs.state_->row == rhs.state_->row;
+           lhs.schema_->name() == rhs.schema_->name() && lhs.state_->row == rhs.state_->row;
 }
 
 } // namespace sys::objectdb

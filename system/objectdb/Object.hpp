@@ -33,7 +33,7 @@ public:
     explicit Object(const ObjectSchema& schema);
     explicit Object(std::shared_ptr<ObjectState> state);
 
-    const ObjectSchema& schema() const;
+    const ObjectSchema& schema() const { return *schema_; }
     bool isManaged() const;
     // True for a stored object that has been deleted from its database.
     bool isInvalidated() const;
@@ -71,6 +71,9 @@ private:
     [[noreturn]] void wrongType(std::size_t index) const;
 
     std::shared_ptr<ObjectState> state_;
+    // The state's schema, which never changes, kept in the handle so that a property is found
+    // without reaching the state.
+    const ObjectSchema* schema_;
 };
 
 // Reads a text or number property in place, as its C++ type.

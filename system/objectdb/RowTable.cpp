@@ -26,14 +26,11 @@ void RowTable::clear() {
 
 // Inline: called for every cell of a read. Each column is asked for its value once, and the
 // value for its content; the connections run without SQLite's mutex, so the value needs no
-// more protection than the statement has.
+// more protection than the statement has. Lists have no column: their readings are never
+// asked for.
 [[gnu::always_inline]] inline void RowTable::readCell(sqlite3_stmt* statement, int column,
-                                                      Reading reading, std::string& texts,
+                                                      Reading reading, TextBuffer& texts,
                                                       Cell& cell) {
-    if (reading == Reading::none) {
-        cell = Cell{};
-        return;
-    }
     sqlite3_value* const value = sqlite3_column_value(statement, column);
     switch (reading) {
     case Reading::text:
@@ -84,16 +81,31 @@ std::size_t RowTable::append(std::int64_t rowNumber, const Statement& statement,
     return row;
 }
 
+void RowTable::TextBuffer::grow(std::size_t length) {
+    const auto capacity = std::max({std::size_t{256}, 2 * capacity_, size_ + length});
+    auto data = std::make_unique_for_overwrite<char[]>(capacity);
+    std::copy_n(data_.get(), size_, data.get());
+    data_ = std::move(data);
+    capacity_ = capacity;
+}
+
 void RowTable::orderEqualRunsByRowNumber(std::size_t property) {
     const std::size_t rows = size();
+    if (rows < 2) {
+        return;
+    }
+    // The property's cells of consecutive rows are width_ cells apart.
+    const Cell* previous = &cell(0, property);
     std::size_t first = 0; // of the current run
     for (std::size_t row = 1; row < rows; ++row) {
-        if (!sameValue(row - 1, row, property)) {
+        const Cell* const current = previous + width_;
+        if (!sameValue(*previous, *current)) {
             if (row - first > 1) {
                 orderByRowNumber(first, row);
             }
             first = row;
         }
+        previous = current;
     }
     if (rows - first > 1) {
         orderByRowNumber(first, rows);
@@ -123,9 +135,13 @@ Value RowTable::value(std::size_t row, std::size_t property) const {
 }
 
 Value RowTable::read(const Statement& statement, int column, const PropertyInfo& property) {
-    std::string texts;
+    const auto reading = readingOf(property);
+    if (reading == Reading::none) {
+        return Value();
+    }
+    TextBuffer texts;
     Cell cell;
-    readCell(statement.handle(), column, readingOf(property), texts, cell);
+    readCell(statement.handle(), column, reading, texts, cell);
     return valueOf(cell, property, texts);
 }
 
@@ -147,13 +163,13 @@ RowTable::Reading RowTable::readingOf(const PropertyInfo& property) {
     return Reading::none;
 }
 
-Value RowTable::valueOf(const Cell& cell, const PropertyInfo& property, const std::string& texts) {
+Value RowTable::valueOf(const Cell& cell, const PropertyInfo& property, const TextBuffer& texts) {
     if (cell.kind == Kind::null) {
         return Value();
     }
     switch (property.type) {
     case PropertyType::text:
-        return std::string(texts, cell.bits, cell.length);
+        return std::string(texts.view(cell.bits, cell.length));
     case PropertyType::integer:
     case PropertyType::link:
         return static_cast<std::int64_t>(cell.bits);

@@ -5,9 +5,11 @@
 
 #include "system/objectdb/Object.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,8 +45,7 @@ public:
     // or a real (reals and dates).
     std::optional<std::string_view> text(std::size_t row, std::size_t property) const {
         const Cell& c = cell(row, property);
-        return c.kind == Kind::text ? std::optional<std::string_view>(
-                                          std::string_view(texts_).substr(c.bits, c.length))
+        return c.kind == Kind::text ? std::optional<std::string_view>(texts_.view(c.bits, c.length))
                                     : std::nullopt;
     }
     std::optional<std::int64_t> integer(std::size_t row, std::size_t property) const {
@@ -62,6 +63,31 @@ public:
     static Value read(const Statement& statement, int column, const PropertyInfo& property);
 
 private:
+    // The rows' texts one after another: appending checks the room once and copies, and the
+    // room grows by doubling, kept by clear() for the next read.
+    class TextBuffer {
+    public:
+        std::size_t size() const { return size_; }
+        void clear() { size_ = 0; }
+        std::string_view view(std::size_t offset, std::size_t length) const {
+            return {data_.get() + offset, length};
+        }
+        void append(const char* text, std::size_t length) {
+            if (length > capacity_ - size_) [[unlikely]] {
+                grow(length);
+            }
+            std::copy_n(text, length, data_.get() + size_);
+            size_ += length;
+        }
+
+    private:
+        void grow(std::size_t length);
+
+        std::unique_ptr<char[]> data_;
+        std::size_t size_ = 0;
+        std::size_t capacity_ = 0;
+    };
+
     enum class Kind : std::uint8_t { null, integer, real, text };
     // 16 bytes: an integer, the bits of a real or a text's offset in the buffer, and a text's
     // length.
@@ -81,20 +107,17 @@ private:
         std::uint32_t property;
     };
     // Writes a column of the statement's current row into a cell, the whole cell.
-    static void readCell(sqlite3_stmt* statement, int column, Reading reading, std::string& texts,
+    static void readCell(sqlite3_stmt* statement, int column, Reading reading, TextBuffer& texts,
                          Cell& cell);
-    static Value valueOf(const Cell& cell, const PropertyInfo& property, const std::string& texts);
+    static Value valueOf(const Cell& cell, const PropertyInfo& property, const TextBuffer& texts);
     // Puts rows [first, last) in the order of their row numbers.
     void orderByRowNumber(std::size_t first, std::size_t last);
     const Cell& cell(std::size_t row, std::size_t property) const {
         return cells_[row * width_ + property];
     }
-    // Whether two rows hold the same value of a property (inline: asked for every row of a
+    // Whether two cells of one property hold the same value (inline: asked for every row of a
     // sorted read).
-    [[gnu::always_inline]] bool sameValue(std::size_t left, std::size_t right,
-                                          std::size_t property) const {
-        const Cell& a = cell(left, property);
-        const Cell& b = cell(right, property);
+    [[gnu::always_inline]] bool sameValue(const Cell& a, const Cell& b) const {
         if (a.kind != b.kind) {
             return false;
         }
@@ -106,8 +129,7 @@ private:
         case Kind::real:
             return std::bit_cast<double>(a.bits) == std::bit_cast<double>(b.bits);
         case Kind::text:
-            return std::string_view(texts_).substr(a.bits, a.length) ==
-                   std::string_view(texts_).substr(b.bits, b.length);
+            return texts_.view(a.bits, a.length) == texts_.view(b.bits, b.length);
         }
         return false;
     }
@@ -117,7 +139,7 @@ private:
     std::vector<ColumnRead> columns_; // by stored column
     std::vector<std::int64_t> rowNumbers_;
     std::vector<Cell> cells_; // by row, then property; past size() rows, room for more
-    std::string texts_;
+    TextBuffer texts_;
 };
 
 } // namespace sys::objectdb

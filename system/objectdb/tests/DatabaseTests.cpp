@@ -322,6 +322,32 @@ TEST_F(DatabaseTest, ValuesReadBackThroughResultsAndSingleObjectsAsStored) {
     }
 }
 
+// A read's texts go into room that grows as rows come, by steps and by one text larger than all
+// before it; the next read uses that room again and grows it further: every text comes back
+// whole, in both reads.
+TEST_F(DatabaseTest, TextsOfLargeReadsComeBackWhole) {
+    constexpr std::size_t count = 300;
+    auto textOf = [](std::size_t i, char fill, std::size_t scale) {
+        // Lengths from 1 up, and one more than the room of the rows before it.
+        return std::to_string(i) + std::string((i == 150 ? 5'000 : i % 40) * scale, fill);
+    };
+    for (const auto& [fill, scale] :
+         {std::pair{'a', std::size_t{1}}, std::pair{'b', std::size_t{3}}}) {
+        database.write([&] {
+            for (std::size_t i = 0; i < count; ++i) {
+                Entry entry(std::to_string(i), Date{double(i)});
+                entry.set(Entry::query, textOf(i, fill, scale));
+                database.add(entry, UpdatePolicy::all);
+            }
+        });
+        const auto entries = database.objects<Entry>().sorted(Entry::date);
+        ASSERT_EQ(entries.size(), count);
+        for (std::size_t i = 0; i < count; ++i) {
+            EXPECT_EQ(entries[i].get(Entry::query), textOf(i, fill, scale)) << "row " << i;
+        }
+    }
+}
+
 TEST_F(DatabaseTest, TextWithQuotesAndSqlIsStoredAsData) {
     const std::string key = "x'); DROP TABLE \"Entry\"; --";
     Entry entry(key, Date{1});
