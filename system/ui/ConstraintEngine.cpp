@@ -120,9 +120,6 @@ void ConstraintEngine::viewChanged(View& view) {
 }
 
 void ConstraintEngine::frameChanged(View& view) {
-    if (writingFrames_) {
-        return;
-    }
     if (Item* item = find(view)) {
         markFrameStale(*item);
     }
@@ -616,42 +613,46 @@ void ConstraintEngine::apply(View& view) {
         return Rect{{v.x.value() - originX, v.y.value() - originY},
                     {v.width.value(), v.height.value()}};
     };
+    // The engine sets these frames itself: it is not told of them.
     auto place = [&](View& subview, const Item& placed) {
         if (!subview.translatesAutoresizingMaskIntoConstraints()) {
-            subview.setFrame(local(placed.variables));
+            subview.placeFrame(local(placed.variables));
         }
     };
-    // The subviews listed as stale, each still a subview here (one that left has no item here or
-    // another superview's), no longer listed.
+    // The subviews listed as stale, no longer listed once they are still subviews here (one
+    // that left has no item here or another superview's).
     std::vector<Item*> stale;
     if (auto listed = staleFrames_.find(own); listed != staleFrames_.end()) {
-        for (Item* subviewItem : listed->second) {
-            if (subviewItem->view() && subviewItem->parent == own) {
-                subviewItem->frameStale = false;
-                stale.push_back(subviewItem);
-            }
-        }
+        stale = std::move(listed->second);
         staleFrames_.erase(listed);
     }
-    writingFrames_ = true;
+    auto stillHere = [&](Item& subviewItem) {
+        if (!subviewItem.view() || subviewItem.parent != own) {
+            return false;
+        }
+        subviewItem.frameStale = false;
+        return true;
+    };
     if (!item.placed || item.placedX != originX || item.placedY != originY) {
         // Placed from elsewhere: every subview's frame moves.
         item.placed = true;
         item.placedX = originX;
         item.placedY = originY;
-        const auto subviews = view.subviews();
-        for (const auto& subview : subviews) {
+        for (Item* subviewItem : stale) {
+            stillHere(*subviewItem);
+        }
+        for (const auto& subview : view.subviews()) {
             if (Item* found = find(*subview)) {
                 place(*subview, *found);
             }
         }
     } else {
         for (Item* subviewItem : stale) {
-            const auto subview = subviewItem->view()->sharedAs<View>();
-            place(*subview, *subviewItem);
+            if (stillHere(*subviewItem)) {
+                place(*subviewItem->view(), *subviewItem);
+            }
         }
     }
-    writingFrames_ = false;
     for (const auto& guide : view.layoutGuides()) {
         if (auto found = guideItems_.find(guide.get()); found != guideItems_.end()) {
             guide->setSolvedFrame(local(found->second->variables));

@@ -197,7 +197,6 @@ private:
     // By view that placed its subviews: those whose solved frames may differ from their frames,
     // so that a layout sets the frames that changed instead of every subview's.
     std::unordered_map<const Item*, std::vector<Item*>> staleFrames_;
-    bool writingFrames_ = false;
 };
 
 } // namespace sys::ui

@@ -263,6 +263,10 @@ protected:
 
 private:
     friend class Window;
+    friend class ConstraintEngine;
+    // Sets the frame as `setFrame` does; whether the position or size changed is returned
+    // rather than reported to the tree's engine.
+    bool placeFrame(const Rect& frame);
     void moveToWindow(Window* oldWindow, Window* newWindow);
     void performLayout();
     void layoutSubtree();

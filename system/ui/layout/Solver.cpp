@@ -306,16 +306,14 @@ void Solver::Implementation::updateVariables(const std::function<void(const Vari
         }
     };
     // Past an eighth of the variables, walking them all in order beats the scattered visit.
-    auto symbols = tableau_.takeChangedVariables();
-    if (!symbols) {
-        for (std::size_t i = 0; i < variables_.size(); ++i) {
-            write(variables_[i]);
-        }
-        return;
-    }
-    for (Symbol symbol : *symbols) {
+    const bool listed = tableau_.takeChangedVariables([&](Symbol symbol) {
         if (symbol < useOfSymbol_.size() && useOfSymbol_[symbol] != noUse) {
             write(variables_[useOfSymbol_[symbol]]);
+        }
+    });
+    if (!listed) {
+        for (std::size_t i = 0; i < variables_.size(); ++i) {
+            write(variables_[i]);
         }
     }
 }

@@ -18,7 +18,6 @@
 #include "system/ui/layout/SymbolicWeight.hpp"
 
 #include <cstdint>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -63,11 +62,26 @@ public:
     /// when a row stays infeasible: required constraints contradict each other.
     bool dualOptimize();
 
-    /// The external symbols whose value may have changed since the last call: those whose
-    /// definition changed or mentions, directly or through other definitions, a symbol whose
-    /// row, value or basis changed. Nothing when more than an eighth of them may have: then
-    /// one pass over all of them in order is cheaper than listing them.
-    std::optional<std::vector<Symbol>> takeChangedVariables();
+    /// Calls `visit` with each external symbol whose value may have changed since the last
+    /// call: those whose definition changed or mentions, directly or through other
+    /// definitions, a symbol whose row, value or basis changed. False, having visited none,
+    /// when more than an eighth of them may have: then one pass over all of them in order is
+    /// cheaper than listing them. The list is read once, each symbol's record while `visit`
+    /// evaluates it.
+    template <class Visit>
+    bool takeChangedVariables(const Visit& visit) {
+        const bool listed = !allUnknown_;
+        for (Symbol symbol : touched_) {
+            symbols_[symbol].touched = 0;
+            if (listed && symbols_[symbol].kind == SymbolKind::external) {
+                visit(symbol);
+            }
+        }
+        touched_.clear();
+        listedVariables_ = 0;
+        allUnknown_ = false;
+        return listed;
+    }
 
 private:
     bool isRestricted(Symbol symbol) const { return symbols_[symbol].kind != SymbolKind::external; }
