@@ -559,8 +559,31 @@ void ConstraintEngine::update(const View* applying) {
     });
     std::vector<Item*> changed;
     changed.swap(changedItems_);
-    for (Item* item : changed) {
-        reportChanged(*item, applying);
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        prefetchAhead(changed, i);
+        reportChanged(*changed[i], applying);
+    }
+}
+
+void ConstraintEngine::prefetchAhead(const std::vector<Item*>& items, std::size_t at) {
+    // Two steps: the records far ahead, then what the records a little ahead name, which have
+    // arrived by then.
+    constexpr std::size_t near = 8;
+    constexpr std::size_t far = 2 * near;
+    if (at + far < items.size()) {
+        __builtin_prefetch(items[at + far]);
+    }
+    if (at + near < items.size()) {
+        const Item& item = *items[at + near];
+        if (item.kind == Kind::view && item.object) {
+            const auto* view = static_cast<const View*>(item.object);
+            __builtin_prefetch(&view->bounds_);
+            __builtin_prefetch(&view->translatesMask_);
+        }
+        const Variables& v = item.variables;
+        for (const solver::Variable* variable : {&v.x, &v.y, &v.width, &v.height}) {
+            __builtin_prefetch(variable->id());
+        }
     }
 }
 
@@ -647,9 +670,10 @@ void ConstraintEngine::apply(View& view) {
             }
         }
     } else {
-        for (Item* subviewItem : stale) {
-            if (stillHere(*subviewItem)) {
-                place(*subviewItem->view(), *subviewItem);
+        for (std::size_t i = 0; i < stale.size(); ++i) {
+            prefetchAhead(stale, i);
+            if (stillHere(*stale[i])) {
+                place(*stale[i]->view(), *stale[i]);
             }
         }
     }

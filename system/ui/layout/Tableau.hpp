@@ -67,11 +67,16 @@ public:
     /// definitions, a symbol whose row, value or basis changed. False, having visited none,
     /// when more than an eighth of them may have: then one pass over all of them in order is
     /// cheaper than listing them. The list is read once, each symbol's record while `visit`
-    /// evaluates it.
-    template <class Visit>
-    bool takeChangedVariables(const Visit& visit) {
+    /// evaluates it; `ahead` is told of the symbol `visit` gets some steps later, to ask the
+    /// processor for the caller's records of it.
+    template <class Visit, class Ahead>
+    bool takeChangedVariables(const Visit& visit, const Ahead& ahead) {
         const bool listed = !allUnknown_;
-        for (Symbol symbol : touched_) {
+        for (std::size_t i = 0; i < touched_.size(); ++i) {
+            const Symbol symbol = touched_[i];
+            if (listed) {
+                prefetchAhead(i, ahead);
+            }
             symbols_[symbol].touched = 0;
             if (listed && symbols_[symbol].kind == SymbolKind::external) {
                 visit(symbol);
@@ -84,6 +89,26 @@ public:
     }
 
 private:
+    // Two steps ahead of a walk of `touched_` at `at`: the symbols' records far ahead, then
+    // what the records a little ahead name (their rows and the rows' entries).
+    template <class Ahead>
+    void prefetchAhead(std::size_t at, const Ahead& ahead) const {
+        constexpr std::size_t near = 8;
+        constexpr std::size_t far = 2 * near;
+        if (at + far < touched_.size()) {
+            __builtin_prefetch(&symbols_[touched_[at + far]]);
+        }
+        if (at + near < touched_.size()) {
+            const Symbol symbol = touched_[at + near];
+            const SymbolState& state = symbols_[symbol];
+            if (state.basic) {
+                const BasicRow& row = rows_[state.slot];
+                __builtin_prefetch(&row);
+                __builtin_prefetch(row.row.entries.data());
+            }
+            ahead(symbol);
+        }
+    }
     bool isRestricted(Symbol symbol) const { return symbols_[symbol].kind != SymbolKind::external; }
     bool canEnter(Symbol symbol) const {
         const SymbolKind kind = symbols_[symbol].kind;
