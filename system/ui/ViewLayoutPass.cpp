@@ -73,6 +73,11 @@ void View::layoutPendingSubviews(bool laidOut) {
     std::vector<Visit> visits;
     const auto beginVisit = [&](View& view, bool viewLaidOut) {
         const std::size_t first = queued.size();
+        // Room for a visit of many subviews is taken as it is needed, not doubled past it.
+        const std::size_t needed = first + view.pendingLayout_.size();
+        if (needed > queued.capacity()) {
+            queued.reserve(std::max(needed, 2 * queued.capacity()));
+        }
         if (view.pendingLayout_.size() * 8 >= view.subviews_.size()) {
             // Many of them: one walk of the subviews in order finds them sooner than a sort.
             for (const auto& subview : view.subviews_) {
