@@ -120,9 +120,6 @@ void ConstraintEngine::viewChanged(View& view) {
 }
 
 void ConstraintEngine::frameChanged(View& view) {
-    if (writingFrames_) {
-        return;
-    }
     if (Item* item = find(view)) {
         markFrameStale(*item);
     }
@@ -562,8 +559,31 @@ void ConstraintEngine::update(const View* applying) {
     });
     std::vector<Item*> changed;
     changed.swap(changedItems_);
-    for (Item* item : changed) {
-        reportChanged(*item, applying);
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        prefetchAhead(changed, i);
+        reportChanged(*changed[i], applying);
+    }
+}
+
+void ConstraintEngine::prefetchAhead(const std::vector<Item*>& items, std::size_t at) {
+    // Two steps: the records far ahead, then what the records a little ahead name, which have
+    // arrived by then.
+    constexpr std::size_t near = 8;
+    constexpr std::size_t far = 2 * near;
+    if (at + far < items.size()) {
+        __builtin_prefetch(items[at + far]);
+    }
+    if (at + near < items.size()) {
+        const Item& item = *items[at + near];
+        if (item.kind == Kind::view && item.object) {
+            const auto* view = static_cast<const View*>(item.object);
+            __builtin_prefetch(&view->bounds_);
+            __builtin_prefetch(&view->translatesMask_);
+        }
+        const Variables& v = item.variables;
+        for (const solver::Variable* variable : {&v.x, &v.y, &v.width, &v.height}) {
+            __builtin_prefetch(variable->id());
+        }
     }
 }
 
@@ -616,42 +636,47 @@ void ConstraintEngine::apply(View& view) {
         return Rect{{v.x.value() - originX, v.y.value() - originY},
                     {v.width.value(), v.height.value()}};
     };
+    // The engine sets these frames itself: it is not told of them.
     auto place = [&](View& subview, const Item& placed) {
         if (!subview.translatesAutoresizingMaskIntoConstraints()) {
-            subview.setFrame(local(placed.variables));
+            subview.placeFrame(local(placed.variables));
         }
     };
-    // The subviews listed as stale, each still a subview here (one that left has no item here or
-    // another superview's), no longer listed.
+    // The subviews listed as stale, no longer listed once they are still subviews here (one
+    // that left has no item here or another superview's).
     std::vector<Item*> stale;
     if (auto listed = staleFrames_.find(own); listed != staleFrames_.end()) {
-        for (Item* subviewItem : listed->second) {
-            if (subviewItem->view() && subviewItem->parent == own) {
-                subviewItem->frameStale = false;
-                stale.push_back(subviewItem);
-            }
-        }
+        stale = std::move(listed->second);
         staleFrames_.erase(listed);
     }
-    writingFrames_ = true;
+    auto stillHere = [&](Item& subviewItem) {
+        if (!subviewItem.view() || subviewItem.parent != own) {
+            return false;
+        }
+        subviewItem.frameStale = false;
+        return true;
+    };
     if (!item.placed || item.placedX != originX || item.placedY != originY) {
         // Placed from elsewhere: every subview's frame moves.
         item.placed = true;
         item.placedX = originX;
         item.placedY = originY;
-        const auto subviews = view.subviews();
-        for (const auto& subview : subviews) {
+        for (Item* subviewItem : stale) {
+            stillHere(*subviewItem);
+        }
+        for (const auto& subview : view.subviews()) {
             if (Item* found = find(*subview)) {
                 place(*subview, *found);
             }
         }
     } else {
-        for (Item* subviewItem : stale) {
-            const auto subview = subviewItem->view()->sharedAs<View>();
-            place(*subview, *subviewItem);
+        for (std::size_t i = 0; i < stale.size(); ++i) {
+            prefetchAhead(stale, i);
+            if (stillHere(*stale[i])) {
+                place(*stale[i]->view(), *stale[i]);
+            }
         }
     }
-    writingFrames_ = false;
     for (const auto& guide : view.layoutGuides()) {
         if (auto found = guideItems_.find(guide.get()); found != guideItems_.end()) {
             guide->setSolvedFrame(local(found->second->variables));

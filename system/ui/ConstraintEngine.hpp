@@ -165,6 +165,9 @@ private:
                   const Make& make);
     void removeInputs(Item& item);
     void reportChanged(Item& item, const View* applying);
+    // Asks the processor for the records a walk of `items` at `at` reads next: the walks of a
+    // large edit would wait on memory at every item.
+    static void prefetchAhead(const std::vector<Item*>& items, std::size_t at);
     void markFrameStale(Item& item);
 
     View* root_;
@@ -197,7 +200,6 @@ private:
     // By view that placed its subviews: those whose solved frames may differ from their frames,
     // so that a layout sets the frames that changed instead of every subview's.
     std::unordered_map<const Item*, std::vector<Item*>> staleFrames_;
-    bool writingFrames_ = false;
 };
 
 } // namespace sys::ui

@@ -104,6 +104,12 @@ Rect View::frame() const {
 }
 
 void View::setFrame(const Rect& frame) {
+    if (placeFrame(frame)) {
+        LayoutEngine::frameChanged(*this);
+    }
+}
+
+bool View::placeFrame(const Rect& frame) {
     const Size oldSize = bounds_.size;
     const Point oldCenter = center_;
     bounds_.size = frame.size;
@@ -113,9 +119,7 @@ void View::setFrame(const Rect& frame) {
         resizeSubviews(oldSize);
         setNeedsLayout();
     }
-    if (oldSize != frame.size || oldCenter != center_) {
-        LayoutEngine::frameChanged(*this);
-    }
+    return oldSize != frame.size || oldCenter != center_;
 }
 
 void View::setBounds(const Rect& bounds) {

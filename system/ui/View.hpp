@@ -263,6 +263,10 @@ protected:
 
 private:
     friend class Window;
+    friend class ConstraintEngine;
+    // Sets the frame as `setFrame` does; whether the position or size changed is returned
+    // rather than reported to the tree's engine.
+    bool placeFrame(const Rect& frame);
     void moveToWindow(Window* oldWindow, Window* newWindow);
     void performLayout();
     void layoutSubtree();
@@ -309,33 +313,9 @@ private:
     Extras& extras();
     static const Extras& defaultExtras();
 
+    // What a layout pass reads of every view it passes, side by side near the start.
     Rect bounds_;
     Point center_;
-    std::weak_ptr<View> superview_;
-    std::vector<std::shared_ptr<View>> subviews_;
-    mutable std::shared_ptr<Layer> layer_;
-    std::unique_ptr<Extras> extras_;
-    double alpha_ = 1;
-    // Subviews that need layout or have a view below that does, in the order they were marked:
-    // a pass visits these alone, so its cost follows the views that changed.
-    std::vector<View*> pendingLayout_;
-    // The root found last, valid while that view is still a root with the same `rootStamp_`:
-    // a root takes a new stamp when it joins a tree or a subtree leaves it.
-    mutable std::weak_ptr<View> cachedRoot_;
-    mutable std::uint64_t cachedRootStamp_ = 0;
-    std::uint64_t rootStamp_;
-    mutable std::uint64_t walkMark_ = 0; // for `nearestCommonAncestor`
-    // The traits last reported to `traitCollectionDidChange` (while `hasReportedTraits_`).
-    TraitCollection reportedTraits_;
-    // The traits as computed last, with the screen's traits they came from: valid (while
-    // `hasCachedTraits_`) until the screen's traits change or `updateTraits` runs here.
-    mutable TraitCollection cachedScreenTraits_;
-    mutable TraitCollection cachedTraits_;
-    std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
-    float hugging_[2] = {250, 250};
-    float compression_[2] = {750, 750};
-    Window* window_ = nullptr;
-    mutable layout::detail::HolderSlot engineSlot_;
     unsigned autoresizingMask_ = 0;
     std::uint32_t pendingSlot_ = 0;
     // Position in the superview's `subviews_`.
@@ -361,6 +341,31 @@ private:
     bool joinedDuringLayout_ = false;
     // The view is visiting its subviews after its own layout.
     bool visitingAfterLayout_ = false;
+    std::weak_ptr<View> superview_;
+    std::vector<std::shared_ptr<View>> subviews_;
+    // Subviews that need layout or have a view below that does, in the order they were marked:
+    // a pass visits these alone, so its cost follows the views that changed.
+    std::vector<View*> pendingLayout_;
+    std::unique_ptr<Extras> extras_;
+    mutable std::shared_ptr<Layer> layer_;
+    double alpha_ = 1;
+    // The root found last, valid while that view is still a root with the same `rootStamp_`:
+    // a root takes a new stamp when it joins a tree or a subtree leaves it.
+    mutable std::weak_ptr<View> cachedRoot_;
+    mutable std::uint64_t cachedRootStamp_ = 0;
+    std::uint64_t rootStamp_;
+    mutable std::uint64_t walkMark_ = 0; // for `nearestCommonAncestor`
+    // The traits last reported to `traitCollectionDidChange` (while `hasReportedTraits_`).
+    TraitCollection reportedTraits_;
+    // The traits as computed last, with the screen's traits they came from: valid (while
+    // `hasCachedTraits_`) until the screen's traits change or `updateTraits` runs here.
+    mutable TraitCollection cachedScreenTraits_;
+    mutable TraitCollection cachedTraits_;
+    std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
+    float hugging_[2] = {250, 250};
+    float compression_[2] = {750, 750};
+    Window* window_ = nullptr;
+    mutable layout::detail::HolderSlot engineSlot_;
 };
 
 } // namespace sys::ui

@@ -57,42 +57,49 @@ void View::layoutPendingSubviews(bool laidOut) {
         return a->indexInSuperview_ < b->indexInSuperview_;
     };
     // One view whose subviews are being visited. The visit holds the subviews it is to reach, as
-    // a subview's layout may remove its siblings; `reached` is the one being laid out.
+    // a subview's layout may remove its siblings: those of `queued` from `first` to the first of
+    // the next visit's (to the end for the innermost one, which alone takes in more). `reached`
+    // is the one being laid out. One list for all visits: a path as deep as a tree of 100,000
+    // views takes no list of its own at each step.
     struct Visit {
         std::shared_ptr<View> view;
-        std::vector<std::shared_ptr<View>> queue;
+        std::size_t first = 0;
         std::size_t next = 0;
         View* reached = nullptr;
     };
+    std::vector<std::shared_ptr<View>> queued;
     // The visits under way, innermost last: a tree as deep as it is large is walked without
     // recursion.
     std::vector<Visit> visits;
     const auto beginVisit = [&](View& view, bool viewLaidOut) {
-        Visit visit{view.sharedAs<View>(), {}, 0, nullptr};
-        auto& queue = visit.queue;
-        queue.reserve(view.pendingLayout_.size());
+        const std::size_t first = queued.size();
+        // Room for a visit of many subviews is taken as it is needed, not doubled past it.
+        const std::size_t needed = first + view.pendingLayout_.size();
+        if (needed > queued.capacity()) {
+            queued.reserve(std::max(needed, 2 * queued.capacity()));
+        }
         if (view.pendingLayout_.size() * 8 >= view.subviews_.size()) {
             // Many of them: one walk of the subviews in order finds them sooner than a sort.
             for (const auto& subview : view.subviews_) {
                 if (subview->layoutMark_ == LayoutMark::pending) {
                     subview->layoutMark_ = LayoutMark::queued;
-                    queue.push_back(subview);
+                    queued.push_back(subview);
                 }
             }
         } else {
             for (View* subview : view.pendingLayout_) {
                 subview->layoutMark_ = LayoutMark::queued;
-                queue.push_back(subview->sharedAs<View>());
+                queued.push_back(subview->sharedAs<View>());
             }
-            std::sort(queue.begin(), queue.end(), before);
+            std::sort(queued.begin() + static_cast<long>(first), queued.end(), before);
         }
         view.pendingLayout_.clear();
         view.visitingAfterLayout_ = viewLaidOut;
-        visits.push_back(std::move(visit));
+        visits.push_back(Visit{view.sharedAs<View>(), first, first, nullptr});
     };
     // Subviews after the one just laid out that its layout marked are laid out in this pass, as
     // a walk of the subviews in order would reach them; those before it, and those that joined
-    // after the view's own layout, wait for the next pass.
+    // after the view's own layout, wait for the next pass. Only the innermost visit takes them.
     const auto admitMarked = [&](Visit& visit) {
         View& view = *visit.view;
         const std::uint32_t reached = visit.reached->indexInSuperview_;
@@ -105,9 +112,9 @@ void View::layoutPendingSubviews(bool laidOut) {
             }
             marked->layoutMark_ = LayoutMark::queued;
             auto shared = marked->sharedAs<View>();
-            const auto at = std::upper_bound(visit.queue.begin() + static_cast<long>(visit.next),
-                                             visit.queue.end(), shared, before);
-            visit.queue.insert(at, std::move(shared));
+            const auto at = std::upper_bound(queued.begin() + static_cast<long>(visit.next),
+                                             queued.end(), shared, before);
+            queued.insert(at, std::move(shared));
         }
         view.pendingLayout_.resize(kept);
     };
@@ -128,12 +135,13 @@ void View::layoutPendingSubviews(bool laidOut) {
             }
             visit.reached = nullptr;
         }
-        if (visit.next == visit.queue.size()) {
+        if (visit.next == queued.size()) {
             endVisit(view);
+            queued.resize(visit.first);
             visits.pop_back();
             continue;
         }
-        View& subview = *visit.queue[visit.next++];
+        View& subview = *queued[visit.next++];
         if (subview.layoutMark_ != LayoutMark::queued || subview.superview_.lock().get() != &view) {
             continue; // left this view since
         }

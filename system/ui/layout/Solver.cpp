@@ -306,16 +306,25 @@ void Solver::Implementation::updateVariables(const std::function<void(const Vari
         }
     };
     // Past an eighth of the variables, walking them all in order beats the scattered visit.
-    auto symbols = tableau_.takeChangedVariables();
-    if (!symbols) {
+    auto useOf = [&](Symbol symbol) {
+        return symbol < useOfSymbol_.size() && useOfSymbol_[symbol] != noUse
+                   ? &variables_[useOfSymbol_[symbol]]
+                   : nullptr;
+    };
+    const bool listed = tableau_.takeChangedVariables(
+        [&](Symbol symbol) {
+            if (VariableUse* use = useOf(symbol)) {
+                write(*use);
+            }
+        },
+        [&](Symbol symbol) {
+            if (const VariableUse* use = useOf(symbol)) {
+                __builtin_prefetch(use->variable.id());
+            }
+        });
+    if (!listed) {
         for (std::size_t i = 0; i < variables_.size(); ++i) {
             write(variables_[i]);
-        }
-        return;
-    }
-    for (Symbol symbol : *symbols) {
-        if (symbol < useOfSymbol_.size() && useOfSymbol_[symbol] != noUse) {
-            write(variables_[useOfSymbol_[symbol]]);
         }
     }
 }

@@ -36,7 +36,8 @@
 //   an edit variable is a programming error that stops the program.
 // - `updateVariables()` writes the solution into every variable the solver's constraints
 //   mention; a variable no constraint pins takes 0. It visits only the variables whose value
-//   may have changed since it last ran, and tells `changed` of each whose value did.
+//   may have changed since it last ran, and tells `changed` of each whose value did;
+//   `changed` must not change the solver.
 #pragma once
 
 #include "system/ui/layout/Constraint.hpp"

@@ -110,7 +110,10 @@ double Tableau::value(Symbol symbol) const {
         }
         if (ready) {
             for (const auto& entry : definition.row.entries) {
-                symbols_[entry.symbol].usersUnknown = 0; // `top` is known
+                // `top` is known; a record already saying so is left unwritten.
+                if (symbols_[entry.symbol].usersUnknown) {
+                    symbols_[entry.symbol].usersUnknown = 0;
+                }
             }
             definition.value = sum;
             definition.valueEpoch = epoch;
@@ -713,25 +716,6 @@ void Tableau::forgetAllValues() {
         rows_.forEachSlot([](BasicRow& basic) { basic.valueEpoch = 0; });
         epoch_ = 1;
     }
-}
-
-std::optional<std::vector<Symbol>> Tableau::takeChangedVariables() {
-    // `touch` listed every symbol whose value may have changed, variables reached through
-    // definitions included, unless there were too many to list.
-    std::vector<Symbol> changed;
-    for (Symbol symbol : touched_) {
-        symbols_[symbol].touched = 0;
-        if (symbols_[symbol].kind == SymbolKind::external && !allUnknown_) {
-            changed.push_back(symbol);
-        }
-    }
-    touched_.clear();
-    listedVariables_ = 0;
-    if (allUnknown_) {
-        allUnknown_ = false;
-        return std::nullopt;
-    }
-    return changed;
 }
 
 std::size_t Tableau::pivotLimit() const {

@@ -18,7 +18,6 @@
 #include "system/ui/layout/SymbolicWeight.hpp"
 
 #include <cstdint>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -63,13 +62,53 @@ public:
     /// when a row stays infeasible: required constraints contradict each other.
     bool dualOptimize();
 
-    /// The external symbols whose value may have changed since the last call: those whose
-    /// definition changed or mentions, directly or through other definitions, a symbol whose
-    /// row, value or basis changed. Nothing when more than an eighth of them may have: then
-    /// one pass over all of them in order is cheaper than listing them.
-    std::optional<std::vector<Symbol>> takeChangedVariables();
+    /// Calls `visit` with each external symbol whose value may have changed since the last
+    /// call: those whose definition changed or mentions, directly or through other
+    /// definitions, a symbol whose row, value or basis changed. False, having visited none,
+    /// when more than an eighth of them may have: then one pass over all of them in order is
+    /// cheaper than listing them. The list is read once, each symbol's record while `visit`
+    /// evaluates it; `ahead` is told of the symbol `visit` gets some steps later, to ask the
+    /// processor for the caller's records of it.
+    template <class Visit, class Ahead>
+    bool takeChangedVariables(const Visit& visit, const Ahead& ahead) {
+        const bool listed = !allUnknown_;
+        for (std::size_t i = 0; i < touched_.size(); ++i) {
+            const Symbol symbol = touched_[i];
+            if (listed) {
+                prefetchAhead(i, ahead);
+            }
+            symbols_[symbol].touched = 0;
+            if (listed && symbols_[symbol].kind == SymbolKind::external) {
+                visit(symbol);
+            }
+        }
+        touched_.clear();
+        listedVariables_ = 0;
+        allUnknown_ = false;
+        return listed;
+    }
 
 private:
+    // Two steps ahead of a walk of `touched_` at `at`: the symbols' records far ahead, then
+    // what the records a little ahead name (their rows and the rows' entries).
+    template <class Ahead>
+    void prefetchAhead(std::size_t at, const Ahead& ahead) const {
+        constexpr std::size_t near = 8;
+        constexpr std::size_t far = 2 * near;
+        if (at + far < touched_.size()) {
+            __builtin_prefetch(&symbols_[touched_[at + far]]);
+        }
+        if (at + near < touched_.size()) {
+            const Symbol symbol = touched_[at + near];
+            const SymbolState& state = symbols_[symbol];
+            if (state.basic) {
+                const BasicRow& row = rows_[state.slot];
+                __builtin_prefetch(&row);
+                __builtin_prefetch(row.row.entries.data());
+            }
+            ahead(symbol);
+        }
+    }
     bool isRestricted(Symbol symbol) const { return symbols_[symbol].kind != SymbolKind::external; }
     bool canEnter(Symbol symbol) const {
         const SymbolKind kind = symbols_[symbol].kind;

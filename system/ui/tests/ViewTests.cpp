@@ -202,6 +202,14 @@ TEST_F(WindowedTests, PassVisitsViewsNeedingLayoutInSubviewOrder) {
     root->layoutIfNeeded();
     EXPECT_EQ(log, (std::vector<std::string>{"c", "e", "a"}));
 
+    // One that a view further down flags goes in the same pass once the visit below ends.
+    log.clear();
+    inner->onLayout = [&] { rows[3]->setNeedsLayout(); };
+    rows[1]->setNeedsLayout();
+    inner->setNeedsLayout();
+    root->layoutIfNeeded();
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "c1", "d"}));
+
     // A view moved in front keeps its place in the order.
     log.clear();
     rows[0]->setNeedsLayout();
