@@ -9,7 +9,8 @@
 namespace {
 
 const bool proxied = [] {
-    for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"}) {
+    for (const char* name :
+         {"http_proxy", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"}) {
         ::setenv(name, "http://127.0.0.1:9", 1);
     }
     ::setenv("no_proxy", "localhost,.localhost,127.0.0.1,::1", 1);
