@@ -50,6 +50,9 @@ int passedCarets(std::string_view text) {
     return carets;
 }
 
+/// How the engine reads a page: as one block of lines.
+constexpr auto pageSegmentation = tesseract::PSM_SINGLE_BLOCK;
+
 /// A mark at least this share of the print's size high is a digit, a letter or a bracket, not a
 /// caret, a bar or a dot.
 constexpr double fullMarkHeight = 0.6;
@@ -258,7 +261,7 @@ std::vector<OverfullSymbol> overfullSymbols(const std::vector<Symbol>& symbols,
 }
 
 /// The symbols the engine reads in `region` of `picture` by itself, as one word, their boxes on
-/// `picture`; the engine is left reading blocks.
+/// `picture`; the engine is left reading pages again.
 std::vector<Symbol> readAlone(tesseract::TessBaseAPI& engine, Pix& picture, const PageBox& region) {
     const int margin = std::max(4, (region.bottom - region.top) / 2);
     const int left = std::max(0, region.left - margin);
@@ -278,7 +281,7 @@ std::vector<Symbol> readAlone(tesseract::TessBaseAPI& engine, Pix& picture, cons
         read = recognisedSymbols(engine, {}, confidence);
     }
     engine.Clear();
-    engine.SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+    engine.SetPageSegMode(pageSegmentation);
     for (auto& symbol : read) {
         symbol.box = {symbol.box.left + left, symbol.box.top + top, symbol.box.right + left,
                       symbol.box.bottom + top};
@@ -365,7 +368,7 @@ ProblemReader::ProblemReader()
     if (engine_->Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
         throw std::runtime_error("The OCR engine's English model is not installed");
     }
-    engine_->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
+    engine_->SetPageSegMode(pageSegmentation);
     engine_->SetVariable("tessedit_char_whitelist", problemCharacters);
     // Each symbol's other choices with their confidences, at one point of confidence for each
     // point of the network's rating (at five, the engine's default, every choice but the first
@@ -423,21 +426,22 @@ ProblemReader::Pass ProblemReader::readAtScale(Pix& page, const PageMarks& marks
     }
     engine_->Clear();
     const auto accountsForEveryMark = [&] {
-        return marksOf(symbols) + passedCarets(textOf(symbols).text) >=
+        return marksOf(symbols) + passedCarets(pass.reading.text) >=
                static_cast<int>(marks.printed.size());
     };
-    bool readWhole = true;
+    pass.reading = textOf(symbols);
     if (!accountsForEveryMark()) {
         std::vector<PageBox> pieces;
         for (const auto& box : marks.printed) {
             pieces.push_back(scaledBox(box, scale));
         }
-        readWhole =
-            !readOverfullSymbolsAlone(*engine_, *picture, symbols, pieces, powers,
-                                      static_cast<int>(fullMarkHeight * marks.typicalSize * scale));
+        if (readOverfullSymbolsAlone(
+                *engine_, *picture, symbols, pieces, powers,
+                static_cast<int>(fullMarkHeight * marks.typicalSize * scale))) {
+            pass.reading = textOf(symbols);
+            pass.reading.readWhole = false;
+        }
     }
-    pass.reading = textOf(symbols);
-    pass.reading.readWhole = readWhole;
     pass.complete = accountsForEveryMark() && !readsMarksRunTogether(symbols);
     return pass;
 }
