@@ -5,6 +5,7 @@
 // commit (wall clock, as the processes' time is not this process's).
 
 #include "bench/history/AppHistory.hpp"
+#include "bench/support/PairedRatios.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -155,19 +156,6 @@ Round processesRound(const std::filesystem::path& file, int writers) {
     return {began, finished};
 }
 
-// The value that a `fraction` of the values lie below, between the nearest two.
-double quantile(std::vector<double> values, double fraction) {
-    std::sort(values.begin(), values.end());
-    const double at = fraction * double(values.size() - 1);
-    const auto below = static_cast<std::size_t>(at);
-    const auto above = std::min(below + 1, values.size() - 1);
-    return values[below] + (at - double(below)) * (values[above] - values[below]);
-}
-
-double median(std::vector<double> values) {
-    return quantile(std::move(values), 0.5);
-}
-
 // Threads against processes in one run, for a disk whose speed drifts: `pairs` rounds of each,
 // threads then processes, then processes then threads, and so on, so that a drift falls on
 // both alike. They follow a round of each kind that is not counted: the first rounds of a run
@@ -189,35 +177,25 @@ void BM_ThreadsOverProcesses(benchmark::State& state) {
                 return;
             }
         }
-        std::vector<double> threads;
-        std::vector<double> processes;
-        std::vector<double> ratios;
-        for (int pair = 0; pair < pairs; ++pair) {
-            TimedRound byThreads;
-            TimedRound byProcesses;
-            if (pair % 2 == 0) {
-                byThreads = timeRound(files, "threads", writers, threadsRound);
-                byProcesses = timeRound(files, "processes", writers, processesRound);
-            } else {
-                byProcesses = timeRound(files, "processes", writers, processesRound);
-                byThreads = timeRound(files, "threads", writers, threadsRound);
+        // After a round fails no other is run (a second stands in for each) and the error is
+        // reported.
+        const char* error = nullptr;
+        auto timeKind = [&](const char* kind, auto runRound) {
+            if (error) {
+                return 1.0;
             }
-            if (const char* error = byThreads.error ? byThreads.error : byProcesses.error) {
-                state.SkipWithError(error);
-                return;
-            }
-            threads.push_back(byThreads.seconds);
-            processes.push_back(byProcesses.seconds);
-            ratios.push_back(byThreads.seconds / byProcesses.seconds);
+            const auto round = timeRound(files, kind, writers, runRound);
+            error = round.error;
+            return round.seconds;
+        };
+        const auto times = bench::timePairs(
+            pairs, [&] { return timeKind("threads", threadsRound); },
+            [&] { return timeKind("processes", processesRound); });
+        if (error) {
+            state.SkipWithError(error);
+            return;
         }
-        state.SetIterationTime(median(threads));
-        state.counters["threads_ms"] = 1e3 * median(threads);
-        state.counters["processes_ms"] = 1e3 * median(processes);
-        state.counters["ratio"] = median(ratios);
-        state.counters["ratio_q1"] = quantile(ratios, 0.25);
-        state.counters["ratio_q3"] = quantile(ratios, 0.75);
-        state.counters["ratio_low"] = quantile(ratios, 0);
-        state.counters["ratio_high"] = quantile(ratios, 1);
+        bench::reportPairs(state, times, "threads", "processes");
     }
 }
 

@@ -1,13 +1,17 @@
 // The layout solver on n views in a chain and in a grid (n = 100, 1,000, 10,000): a whole
 // solve from an empty solver (also at 100,000), which reports the peak heap the solver took per
-// view, and one constant moved through an edit variable afterwards.
+// view, and one constant moved through an edit variable afterwards. `SolveGrowth` times a solve of
+// 10n views against one of n in pairs (bench/support/PairedRatios.hpp), so that the growth per
+// tenfold views is taken within each pair.
 #include "bench/layout/HeapPeak.hpp"
 #include "bench/support/LayoutSizes.hpp"
+#include "bench/support/PairedRatios.hpp"
 #include "system/ui/layout/Solver.hpp"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,6 +121,31 @@ void BM_Edit(benchmark::State& state) {
     }
 }
 
+// A whole solve of 10n views against one of n, each from an empty solver torn down untimed:
+// `ratio` is the growth from n to 10n views.
+template <class Layout>
+void BM_SolveGrowth(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    const Layout larger(10 * count);
+    const Layout smaller(count);
+    auto solveOf = [](const Layout& layout, int views) {
+        std::optional<Solver> solver;
+        return bench::processorSecondsOf(
+            [&] { solve(solver.emplace(), layout, containerWidth(views)); });
+    };
+    for (auto _ : state) {
+        solveOf(larger, 10 * count);
+        solveOf(smaller, count);
+        bench::reportPairs(state,
+                           bench::timePairs(
+                               count >= 10'000 ? 11 : 21,
+                               [&] { return solveOf(larger, 10 * count); },
+                               [&] { return solveOf(smaller, count); }),
+                           "larger", "smaller");
+    }
+}
+
+using bench::layout::growthSteps;
 using bench::layout::sizes;
 using bench::layout::sizesAndBeyond;
 
@@ -124,6 +153,8 @@ BENCHMARK(BM_Solve<Chain>)->Name("BM_ChainSolve")->Apply(sizesAndBeyond);
 BENCHMARK(BM_Edit<Chain>)->Name("BM_ChainEdit")->Apply(sizes);
 BENCHMARK(BM_Solve<Grid>)->Name("BM_GridSolve")->Apply(sizesAndBeyond);
 BENCHMARK(BM_Edit<Grid>)->Name("BM_GridEdit")->Apply(sizes);
+BENCHMARK(BM_SolveGrowth<Chain>)->Name("BM_ChainSolveGrowth")->Apply(growthSteps);
+BENCHMARK(BM_SolveGrowth<Grid>)->Name("BM_GridSolveGrowth")->Apply(growthSteps);
 
 } // namespace
 

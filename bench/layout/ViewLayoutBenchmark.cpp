@@ -12,14 +12,20 @@
 // constraint of a laid-out tree and runs the next layout pass: the width of the middle view
 // (flat: it moves the rest of its row), the leading inset of the middle view (nested), the width
 // of the last view of the middle row (grid: it moves that view alone), the height of the middle
-// view (chain: it moves every view below it).
+// view (chain: it moves every view below it). `LayoutGrowth` and `EditGrowth` time a tree of
+// 10n views against one of n in pairs (bench/support/PairedRatios.hpp), so that the growth per
+// tenfold views is taken within each pair, on a machine whose speed drifts from one second to
+// the next.
 #include "bench/layout/HeapPeak.hpp"
 #include "bench/support/LayoutSizes.hpp"
+#include "bench/support/PairedRatios.hpp"
 #include "system/ui/LayoutConstraint.hpp"
 #include "system/ui/View.hpp"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -146,6 +152,83 @@ void BM_Edit(benchmark::State& state) {
     }
 }
 
+// Fewer pairs where a layout of the larger tree takes a good part of a second.
+int pairsFor(int count) {
+    return count >= 10'000 ? 11 : 21;
+}
+
+// A whole layout of 10n views against one of n, each tree made and laid out afresh and torn
+// down untimed: `ratio` is the growth from n to 10n views.
+template <Tree (*make)(int)>
+void BM_LayoutGrowth(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    auto layoutOf = [](int views) {
+        std::optional<Tree> tree;
+        return bench::processorSecondsOf([&] {
+            tree.emplace(make(views));
+            tree->root->layoutIfNeeded();
+        });
+    };
+    for (auto _ : state) {
+        layoutOf(10 * count);
+        layoutOf(count);
+        bench::reportPairs(state,
+                           bench::timePairs(
+                               pairsFor(count), [&] { return layoutOf(10 * count); },
+                               [&] { return layoutOf(count); }),
+                           "larger", "smaller");
+    }
+}
+
+// A laid-out tree and the edit `Edit` makes on it, made back and forth.
+class EditedTree {
+public:
+    EditedTree(Tree (*make)(int), int count)
+        : tree_(make(count))
+        , batch_(std::max(2, 200'000 / count)) {
+        tree_.root->layoutIfNeeded();
+        constant_ = tree_.edited->constant();
+    }
+
+    // The processor seconds of one edit, the mean of a batch of them (about as long at every
+    // size where an edit moves n/2 views).
+    double timeEdit() {
+        const double seconds = bench::processorSecondsOf([&] {
+            for (int i = 0; i < batch_; ++i) {
+                moved_ = !moved_;
+                tree_.edited->setConstant(constant_ + (moved_ ? 10 : 0));
+                tree_.root->layoutIfNeeded();
+            }
+        });
+        return seconds / batch_;
+    }
+
+private:
+    Tree tree_;
+    int batch_;
+    double constant_ = 0;
+    bool moved_ = false;
+};
+
+// One edit of a laid-out tree of 10n views against one of n: `ratio` is the growth of an edit
+// from n to 10n views, for the trees whose edit moves n/2 views.
+template <Tree (*make)(int)>
+void BM_EditGrowth(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        EditedTree larger(make, 10 * count);
+        EditedTree smaller(make, count);
+        larger.timeEdit();
+        smaller.timeEdit();
+        bench::reportPairs(state,
+                           bench::timePairs(
+                               pairsFor(count), [&] { return larger.timeEdit(); },
+                               [&] { return smaller.timeEdit(); }),
+                           "larger", "smaller");
+    }
+}
+
+using bench::layout::growthSteps;
 using bench::layout::sizes;
 using bench::layout::sizesAndBeyond;
 
@@ -157,6 +240,12 @@ BENCHMARK(BM_Layout<gridTree>)->Name("BM_GridLayout")->Apply(sizesAndBeyond);
 BENCHMARK(BM_Edit<gridTree>)->Name("BM_GridEdit")->Apply(sizesAndBeyond);
 BENCHMARK(BM_Layout<chainTree>)->Name("BM_ChainLayout")->Apply(sizesAndBeyond);
 BENCHMARK(BM_Edit<chainTree>)->Name("BM_ChainEdit")->Apply(sizesAndBeyond);
+BENCHMARK(BM_LayoutGrowth<flatTree>)->Name("BM_FlatLayoutGrowth")->Apply(growthSteps);
+BENCHMARK(BM_LayoutGrowth<nestedTree>)->Name("BM_NestedLayoutGrowth")->Apply(growthSteps);
+BENCHMARK(BM_LayoutGrowth<gridTree>)->Name("BM_GridLayoutGrowth")->Apply(growthSteps);
+BENCHMARK(BM_LayoutGrowth<chainTree>)->Name("BM_ChainLayoutGrowth")->Apply(growthSteps);
+BENCHMARK(BM_EditGrowth<nestedTree>)->Name("BM_NestedEditGrowth")->Apply(growthSteps);
+BENCHMARK(BM_EditGrowth<chainTree>)->Name("BM_ChainEditGrowth")->Apply(growthSteps);
 
 } // namespace
 

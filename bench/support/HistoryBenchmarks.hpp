@@ -2,6 +2,8 @@
 // read back newest first, and emptied, side by side in one run.
 #pragma once
 
+#include "bench/support/PairedRatios.hpp"
+
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cctype>
@@ -11,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace bench {
 
@@ -130,6 +133,90 @@ void timeDeleteAll(benchmark::State& state, const std::filesystem::path& file, c
     std::filesystem::remove(file);
 }
 
+// One store's pieces of each operation, timed one at a time for the pairs below, on files of
+// its own: a filling of a new store, a read of a store filled once, an emptying of a store
+// filled again (its log copied into the file) before it.
+template <class Store>
+class PieceTimer {
+public:
+    PieceTimer(const ScratchFiles& files, const Store& store)
+        : store_(store)
+        , insertFile_(files.fresh(lowercased(store.name) + "-pair-insert"))
+        , readFile_(files.fresh(lowercased(store.name) + "-pair-query"))
+        , deleteFile_(files.fresh(lowercased(store.name) + "-pair-delete"))
+        , read_(store.open(readFile_))
+        , emptied_(store.open(deleteFile_)) {
+        std::invoke(store_.fill, read_);
+    }
+    ~PieceTimer() {
+        std::filesystem::remove(insertFile_);
+        std::filesystem::remove(readFile_);
+        std::filesystem::remove(deleteFile_);
+    }
+    PieceTimer(const PieceTimer&) = delete;
+    PieceTimer& operator=(const PieceTimer&) = delete;
+
+    double insert() {
+        std::filesystem::remove(insertFile_);
+        auto opened = store_.open(insertFile_);
+        return processorSecondsOf([&] { std::invoke(store_.fill, opened); });
+    }
+    double read() {
+        return processorSecondsOf([&] { std::invoke(store_.read, read_); });
+    }
+    double empty() {
+        std::invoke(store_.fill, emptied_);
+        checkpointLog(deleteFile_);
+        return processorSecondsOf([&] { std::invoke(store_.empty, emptied_); });
+    }
+
+private:
+    Store store_;
+    std::filesystem::path insertFile_;
+    std::filesystem::path readFile_;
+    std::filesystem::path deleteFile_;
+    decltype(std::declval<const Store&>().open(std::filesystem::path{})) read_;
+    decltype(std::declval<const Store&>().open(std::filesystem::path{})) emptied_;
+};
+
+// Registers "BM_<first>Over<second>_<operation>" for each operation: pairs of one piece of it
+// in each store, in alternating order, after one piece of each not counted (the first read of
+// a file grows the room its store keeps for reads), reported as `bench::reportPairs` does, in
+// processor time.
+template <class First, class Second>
+void registerPairs(const ScratchFiles& files, const First& first, const Second& second) {
+    struct Operation {
+        const char* name;
+        int pairs;
+        double (PieceTimer<First>::*timeFirst)();
+        double (PieceTimer<Second>::*timeSecond)();
+    };
+    const Operation operations[] = {
+        {"Insert", 41, &PieceTimer<First>::insert, &PieceTimer<Second>::insert},
+        {"SortedQuery", 201, &PieceTimer<First>::read, &PieceTimer<Second>::read},
+        {"DeleteAll", 41, &PieceTimer<First>::empty, &PieceTimer<Second>::empty},
+    };
+    for (const auto& operation : operations) {
+        benchmark::RegisterBenchmark(
+            ("BM_" + first.name + "Over" + second.name + "_" + operation.name).c_str(),
+            [files, first, second, operation](benchmark::State& state) {
+                for (auto _ : state) {
+                    PieceTimer<First> firstTimer(files, first);
+                    PieceTimer<Second> secondTimer(files, second);
+                    auto timeFirst = [&] { return (firstTimer.*operation.timeFirst)(); };
+                    auto timeSecond = [&] { return (secondTimer.*operation.timeSecond)(); };
+                    timeFirst();
+                    timeSecond();
+                    reportPairs(state, timePairs(operation.pairs, timeFirst, timeSecond),
+                                lowercased(first.name), lowercased(second.name));
+                }
+            })
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
 // Registers `run` on `store` as "BM_<store>_<runName>", on the scratch file
 // "<store>-<fileName>" made fresh when it starts.
 template <class Store, class Run>
@@ -144,16 +231,20 @@ void registerRun(const ScratchFiles& files, const Store& store, const std::strin
 
 } // namespace detail
 
-/// Runs the three benchmarks on every store, as "BM_<store>_Insert", "BM_<store>_SortedQuery"
-/// and "BM_<store>_DeleteAll", the stores side by side for each; returns the program's exit
-/// status.
-template <class... Stores>
-int runHistoryBenchmarks(int argc, char** argv, const ScratchFiles& files,
-                         const Stores&... stores) {
-    (detail::registerRun(files, stores, "Insert", "insert", detail::timeInsert<Stores>), ...);
-    (detail::registerRun(files, stores, "SortedQuery", "query", detail::timeSortedQuery<Stores>),
-     ...);
-    (detail::registerRun(files, stores, "DeleteAll", "delete", detail::timeDeleteAll<Stores>), ...);
+/// Runs the three benchmarks on both stores, as "BM_<store>_Insert", "BM_<store>_SortedQuery"
+/// and "BM_<store>_DeleteAll", the stores side by side for each, then each operation in pairs
+/// of one piece of each store as "BM_<first>Over<second>_<operation>"; returns the program's
+/// exit status.
+template <class First, class Second>
+int runHistoryBenchmarks(int argc, char** argv, const ScratchFiles& files, const First& first,
+                         const Second& second) {
+    detail::registerRun(files, first, "Insert", "insert", detail::timeInsert<First>);
+    detail::registerRun(files, second, "Insert", "insert", detail::timeInsert<Second>);
+    detail::registerRun(files, first, "SortedQuery", "query", detail::timeSortedQuery<First>);
+    detail::registerRun(files, second, "SortedQuery", "query", detail::timeSortedQuery<Second>);
+    detail::registerRun(files, first, "DeleteAll", "delete", detail::timeDeleteAll<First>);
+    detail::registerRun(files, second, "DeleteAll", "delete", detail::timeDeleteAll<Second>);
+    detail::registerPairs(files, first, second);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -1,5 +1,5 @@
 // The sizes both layout benchmarks run at: 100, 1,000 and 10,000 views, and for a whole layout
-// or solve also 100,000, past the processor caches.
+// or solve also 100,000, past the processor caches; and the steps of tenfold growth between them.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -13,6 +13,13 @@ inline void sizes(benchmark::internal::Benchmark* benchmark) {
 inline void sizesAndBeyond(benchmark::internal::Benchmark* benchmark) {
     sizes(benchmark);
     benchmark->Arg(100'000);
+}
+
+/// The steps from 100 to 1,000, 1,000 to 10,000 and 10,000 to 100,000 views, by the smaller,
+/// for benchmarks that time both sizes of a step in one iteration and report its growth.
+inline void growthSteps(benchmark::internal::Benchmark* benchmark) {
+    sizes(benchmark);
+    benchmark->UseManualTime()->Iterations(1);
 }
 
 } // namespace bench::layout
