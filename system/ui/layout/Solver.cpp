@@ -323,7 +323,23 @@ void Solver::Implementation::updateVariables(const std::function<void(const Vari
             }
         });
     if (!listed) {
-        for (std::size_t i = 0; i < variables_.size(); ++i) {
+        // In order, each step asking for what a later one reads: the records and rows of its
+        // symbol and the variable's state.
+        const std::size_t count = variables_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + detail::Tableau::farAhead < count) {
+                const Symbol far = variables_[i + detail::Tableau::farAhead].symbol;
+                if (far != noSymbol) {
+                    tableau_.prefetchRecord(far);
+                }
+            }
+            if (i + detail::Tableau::nearAhead < count) {
+                const VariableUse& near = variables_[i + detail::Tableau::nearAhead];
+                if (near.symbol != noSymbol) {
+                    tableau_.prefetchRow(near.symbol);
+                }
+                __builtin_prefetch(near.variable.id());
+            }
             write(variables_[i]);
         }
     }

@@ -253,8 +253,11 @@ Row Tableau::expand(const Row& row) {
             accumulate(entry.symbol, coefficient * entry.coefficient);
         }
     };
-    for (auto it = order_.rbegin(); it != order_.rend(); ++it) {
-        replace(*it);
+    // Last first. The rows of a long chain lie far apart in memory: each step asks the
+    // processor for the records and rows of the variables it reaches some steps later.
+    for (std::size_t at = order_.size(); at-- > 0;) {
+        prefetchReplacement(at);
+        replace(order_[at]);
     }
     // Restricted rows mention non-basic symbols only, so one pass replaces them.
     for (std::size_t i = 0, count = met_.size(); i < count; ++i) {

@@ -62,6 +62,24 @@ public:
     /// when a row stays infeasible: required constraints contradict each other.
     bool dualOptimize();
 
+    /// How far ahead of a walk of symbols their records, and the rows of basic ones, are asked
+    /// for (`prefetchRecord` and `prefetchRow`): a walk of a long chain reaches records that
+    /// lie far apart in memory, and each wait for one would stop it.
+    static constexpr std::size_t nearAhead = 8;
+    static constexpr std::size_t farAhead = 2 * nearAhead;
+    /// Asks the processor for the symbol's record, which a walk reaches `farAhead` steps on.
+    void prefetchRecord(Symbol symbol) const { __builtin_prefetch(&symbols_[symbol]); }
+    /// Asks for the row of a basic symbol and its entries (nothing for another), which a walk
+    /// reaches `nearAhead` steps on: its record should be there by then.
+    void prefetchRow(Symbol symbol) const {
+        const SymbolState& state = symbols_[symbol];
+        if (state.basic) {
+            const BasicRow& row = rows_[state.slot];
+            __builtin_prefetch(&row);
+            __builtin_prefetch(row.row.entries.data());
+        }
+    }
+
     /// Calls `visit` with each external symbol whose value may have changed since the last
     /// call: those whose definition changed or mentions, directly or through other
     /// definitions, a symbol whose row, value or basis changed. False, having visited none,
@@ -93,20 +111,23 @@ private:
     // what the records a little ahead name (their rows and the rows' entries).
     template <class Ahead>
     void prefetchAhead(std::size_t at, const Ahead& ahead) const {
-        constexpr std::size_t near = 8;
-        constexpr std::size_t far = 2 * near;
-        if (at + far < touched_.size()) {
-            __builtin_prefetch(&symbols_[touched_[at + far]]);
+        if (at + farAhead < touched_.size()) {
+            prefetchRecord(touched_[at + farAhead]);
         }
-        if (at + near < touched_.size()) {
-            const Symbol symbol = touched_[at + near];
-            const SymbolState& state = symbols_[symbol];
-            if (state.basic) {
-                const BasicRow& row = rows_[state.slot];
-                __builtin_prefetch(&row);
-                __builtin_prefetch(row.row.entries.data());
-            }
+        if (at + nearAhead < touched_.size()) {
+            const Symbol symbol = touched_[at + nearAhead];
+            prefetchRow(symbol);
             ahead(symbol);
+        }
+    }
+    // Two steps ahead of `expand`'s walk of `order_` from its end, at `at`: the symbols'
+    // records far ahead, then the rows and entries of those a little ahead.
+    void prefetchReplacement(std::size_t at) const {
+        if (at >= farAhead) {
+            prefetchRecord(order_[at - farAhead]);
+        }
+        if (at >= nearAhead) {
+            prefetchRow(order_[at - nearAhead]);
         }
     }
     bool isRestricted(Symbol symbol) const { return symbols_[symbol].kind != SymbolKind::external; }
