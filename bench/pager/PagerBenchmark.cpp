@@ -6,6 +6,7 @@
 #include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubeManager.hpp"
 #include "Velmora/Share/OrmelShareManager.hpp"
 #include "Velmora/Share/ShareSolutionView.hpp"
+#include "bench/support/PairedRatios.hpp"
 #include "bench/support/StraightRgba.hpp"
 #include "system/defaults/UserDefaults.hpp"
 #include "system/runtime/MainLoop.hpp"
@@ -229,55 +230,98 @@ void drawText(cairo_t* cairo, PangoLayout* layout, const Label& label, const cha
 
 // The card's picture drawn straight with Cairo, Pango and the math font into a buffer of its own,
 // at the size `render` gives it (points times the scale, rounded), in the same straight RGBA
-// bytes.
-void drawCardDirectly(benchmark::State& state, bool bare) {
-    auto card = filledCard(bare);
-    const Size size = card->bounds().size;
-    const int width = static_cast<int>(std::lround(size.width * scale));
-    const int height = static_cast<int>(std::lround(size.height * scale));
-    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
-    // One Pango context and layout for every picture, brought up to each picture's context.
-    PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
-    PangoLayout* layout = pango_layout_new(context);
-    for (auto _ : state) {
+// bytes. One Pango context and layout for every picture, brought up to each picture's context.
+class DirectCard {
+public:
+    explicit DirectCard(bool bare)
+        : card_(filledCard(bare))
+        , bare_(bare)
+        , context_(pango_font_map_create_context(pango_cairo_font_map_get_default()))
+        , layout_(pango_layout_new(context_)) {
+        const Size size = card_->bounds().size;
+        width_ = static_cast<int>(std::lround(size.width * scale));
+        height_ = static_cast<int>(std::lround(size.height * scale));
+        stride_ = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width_);
+    }
+    ~DirectCard() {
+        g_object_unref(layout_);
+        g_object_unref(context_);
+    }
+    DirectCard(const DirectCard&) = delete;
+    DirectCard& operator=(const DirectCard&) = delete;
+
+    void draw() {
         // The background covers every pixel, so the buffer is not cleared first.
         const std::unique_ptr<unsigned char[]> pixels(
-            new unsigned char[static_cast<std::size_t>(stride) * height]);
+            new unsigned char[static_cast<std::size_t>(stride_) * height_]);
         cairo_surface_t* surface = cairo_image_surface_create_for_data(
-            pixels.get(), CAIRO_FORMAT_ARGB32, width, height, stride);
+            pixels.get(), CAIRO_FORMAT_ARGB32, width_, height_, stride_);
         cairo_t* cairo = cairo_create(surface);
         cairo_scale(cairo, scale, scale);
         cairo_set_source_rgb(cairo, 0x0b / 255.0, 0x22 / 255.0, 0x39 / 255.0);
         cairo_paint(cairo);
-        if (!bare) {
-            pango_cairo_update_context(cairo, context);
-            pango_layout_context_changed(layout);
-            drawText(cairo, layout, *card->brandLabel, "Sans Bold 24px", 0, 0xde / 255.0,
+        if (!bare_) {
+            pango_cairo_update_context(cairo, context_);
+            pango_layout_context_changed(layout_);
+            drawText(cairo, layout_, *card_->brandLabel, "Sans Bold 24px", 0, 0xde / 255.0,
                      0x96 / 255.0, 1);
-            drawFormula(cairo, *card->inputTxt, 0.9);
-            drawText(cairo, layout, *card->solutionTitleTxt, "Sans 17px", 0, 0xf1 / 255.0,
+            drawFormula(cairo, *card_->inputTxt, 0.9);
+            drawText(cairo, layout_, *card_->solutionTitleTxt, "Sans 17px", 0, 0xf1 / 255.0,
                      0xc7 / 255.0, 1);
-            drawFormula(cairo, *card->solutionTxt, 1);
-            drawText(cairo, layout, *card->footerLabel, "Sans Medium 13px", 1, 1, 1, 0.6);
+            drawFormula(cairo, *card_->solutionTxt, 1);
+            drawText(cairo, layout_, *card_->footerLabel, "Sans Medium 13px", 1, 1, 1, 0.6);
         }
         bench::toStraightRgba(surface);
         benchmark::DoNotOptimize(pixels.get());
         cairo_destroy(cairo);
         cairo_surface_destroy(surface);
     }
-    g_object_unref(layout);
-    g_object_unref(context);
-}
+
+private:
+    std::shared_ptr<ShareSolutionView> card_;
+    bool bare_;
+    PangoContext* context_;
+    PangoLayout* layout_;
+    int width_ = 0;
+    int height_ = 0;
+    int stride_ = 0;
+};
 
 void sharePictureDrawnDirectly(benchmark::State& state) {
-    drawCardDirectly(state, false);
+    DirectCard direct(false);
+    for (auto _ : state) {
+        direct.draw();
+    }
 }
 BENCHMARK(sharePictureDrawnDirectly)->Unit(benchmark::kMillisecond);
 
 void bareCardDrawnDirectly(benchmark::State& state) {
-    drawCardDirectly(state, true);
+    DirectCard direct(true);
+    for (auto _ : state) {
+        direct.draw();
+    }
 }
 BENCHMARK(bareCardDrawnDirectly)->Unit(benchmark::kMillisecond);
+
+// The share picture rendered against the direct drawing in pairs of one picture each, back to
+// back in alternating order, the ratio `render` ÷ direct taken within each pair
+// (bench/support/PairedRatios.hpp), for a machine whose speed drifts between repetitions.
+void sharePictureOverDirect(benchmark::State& state) {
+    auto card = filledCard();
+    DirectCard direct(false);
+    for (auto _ : state) {
+        bench::reportPairs(state,
+                           bench::timePairs(
+                               101,
+                               [&] {
+                                   return bench::processorSecondsOf(
+                                       [&] { benchmark::DoNotOptimize(render(*card, scale)); });
+                               },
+                               [&] { return bench::processorSecondsOf([&] { direct.draw(); }); }),
+                           "render", "direct");
+    }
+}
+BENCHMARK(sharePictureOverDirect)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // rounded rectangles and borders drawn with Cairo calls, and the decoding of a 12-megapixel
 // JPEG beside plain libjpeg code writing the same RGBA rows into the same kind of buffer.
 #include "bench/support/DirectJpeg.hpp"
+#include "bench/support/PairedRatios.hpp"
 #include "bench/support/StraightRgba.hpp"
 #include "system/ui/View.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
@@ -53,7 +54,8 @@ void roundedRect(cairo_t* cairo, const Rect& r, double radius) {
     cairo_close_path(cairo);
 }
 
-void renderViews(benchmark::State& state) {
+// The screen of 200 cards as views.
+std::shared_ptr<View> cardScreen() {
     auto screen = make<View>(Rect{{0, 0}, {390, 844}});
     screen->setBackgroundColor(Color::white());
     for (const Card& card : cards()) {
@@ -64,6 +66,11 @@ void renderViews(benchmark::State& state) {
         view->layer()->setBorderColor(Color::black());
         screen->addSubview(view);
     }
+    return screen;
+}
+
+void renderViews(benchmark::State& state) {
+    const auto screen = cardScreen();
     for (auto _ : state) {
         benchmark::DoNotOptimize(render(*screen, 3));
     }
@@ -72,39 +79,43 @@ void renderViews(benchmark::State& state) {
 // The same drawing straight with Cairo into a buffer of its own, ending in the same straight
 // R, G, B, A bytes `render` answers. The white screen covers every pixel, so the buffer is not
 // cleared first.
-void drawWithCairo(benchmark::State& state) {
-    const std::vector<Card> all = cards();
+void drawCardsWithCairo(const std::vector<Card>& all) {
     constexpr int width = 1170;
     constexpr int height = 2532;
     const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
-    for (auto _ : state) {
-        const std::unique_ptr<unsigned char[]> pixels(
-            new unsigned char[static_cast<std::size_t>(stride) * height]);
-        cairo_surface_t* surface = cairo_image_surface_create_for_data(
-            pixels.get(), CAIRO_FORMAT_ARGB32, width, height, stride);
-        cairo_t* cairo = cairo_create(surface);
-        cairo_scale(cairo, 3, 3);
-        cairo_set_source_rgb(cairo, 1, 1, 1);
-        cairo_paint(cairo);
-        for (const Card& card : all) {
-            const auto c = card.color.rgba();
+    const std::unique_ptr<unsigned char[]> pixels(
+        new unsigned char[static_cast<std::size_t>(stride) * height]);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        pixels.get(), CAIRO_FORMAT_ARGB32, width, height, stride);
+    cairo_t* cairo = cairo_create(surface);
+    cairo_scale(cairo, 3, 3);
+    cairo_set_source_rgb(cairo, 1, 1, 1);
+    cairo_paint(cairo);
+    for (const Card& card : all) {
+        const auto c = card.color.rgba();
+        roundedRect(cairo, card.frame, card.radius);
+        cairo_set_source_rgba(cairo, c.red, c.green, c.blue, c.alpha);
+        cairo_fill(cairo);
+        if (card.border > 0) {
             roundedRect(cairo, card.frame, card.radius);
-            cairo_set_source_rgba(cairo, c.red, c.green, c.blue, c.alpha);
+            roundedRect(cairo, card.frame.insetBy(card.border, card.border),
+                        card.radius - card.border);
+            cairo_set_fill_rule(cairo, CAIRO_FILL_RULE_EVEN_ODD);
+            cairo_set_source_rgb(cairo, 0, 0, 0);
             cairo_fill(cairo);
-            if (card.border > 0) {
-                roundedRect(cairo, card.frame, card.radius);
-                roundedRect(cairo, card.frame.insetBy(card.border, card.border),
-                            card.radius - card.border);
-                cairo_set_fill_rule(cairo, CAIRO_FILL_RULE_EVEN_ODD);
-                cairo_set_source_rgb(cairo, 0, 0, 0);
-                cairo_fill(cairo);
-                cairo_set_fill_rule(cairo, CAIRO_FILL_RULE_WINDING);
-            }
+            cairo_set_fill_rule(cairo, CAIRO_FILL_RULE_WINDING);
         }
-        cairo_destroy(cairo);
-        bench::toStraightRgba(surface);
-        benchmark::DoNotOptimize(pixels.get());
-        cairo_surface_destroy(surface);
+    }
+    cairo_destroy(cairo);
+    bench::toStraightRgba(surface);
+    benchmark::DoNotOptimize(pixels.get());
+    cairo_surface_destroy(surface);
+}
+
+void drawWithCairo(benchmark::State& state) {
+    const std::vector<Card> all = cards();
+    for (auto _ : state) {
+        drawCardsWithCairo(all);
     }
 }
 
@@ -143,10 +154,53 @@ void decodeWithLibjpeg(benchmark::State& state) {
     }
 }
 
+// The two pairs again in pairs of one piece each, back to back in alternating order, the ratio
+// ours ÷ direct taken within each pair (bench/support/PairedRatios.hpp), for a machine whose
+// speed drifts between repetitions.
+constexpr int pairs = 41;
+
+void renderOverCairo(benchmark::State& state) {
+    const auto screen = cardScreen();
+    const std::vector<Card> all = cards();
+    for (auto _ : state) {
+        bench::reportPairs(
+            state,
+            bench::timePairs(
+                pairs,
+                [&] {
+                    return bench::processorSecondsOf(
+                        [&] { benchmark::DoNotOptimize(render(*screen, 3)); });
+                },
+                [&] { return bench::processorSecondsOf([&] { drawCardsWithCairo(all); }); }),
+            "ours", "direct");
+    }
+}
+
+void decodeOverLibjpeg(benchmark::State& state) {
+    const auto& data = photo();
+    for (auto _ : state) {
+        bench::reportPairs(state,
+                           bench::timePairs(
+                               pairs,
+                               [&] {
+                                   return bench::processorSecondsOf(
+                                       [&] { benchmark::DoNotOptimize(ImageCodec::decode(data)); });
+                               },
+                               [&] {
+                                   return bench::processorSecondsOf([&] {
+                                       benchmark::DoNotOptimize(bench::decodeJpegDirectly(data));
+                                   });
+                               }),
+                           "ours", "direct");
+    }
+}
+
 BENCHMARK(renderViews)->Unit(benchmark::kMillisecond);
 BENCHMARK(drawWithCairo)->Unit(benchmark::kMillisecond);
 BENCHMARK(decodeWithImageCodec)->Unit(benchmark::kMillisecond);
 BENCHMARK(decodeWithLibjpeg)->Unit(benchmark::kMillisecond);
+BENCHMARK(renderOverCairo)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(decodeOverLibjpeg)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
