@@ -78,8 +78,10 @@ void View::layoutPendingSubviews(bool laidOut) {
         if (needed > queued.capacity()) {
             queued.reserve(std::max(needed, 2 * queued.capacity()));
         }
-        if (view.pendingLayout_.size() * 8 >= view.subviews_.size()) {
+        if (view.pendingLayout_.size() > 1 &&
+            view.pendingLayout_.size() * 8 >= view.subviews_.size()) {
             // Many of them: one walk of the subviews in order finds them sooner than a sort.
+            // One alone is taken from its list, without reading the list of subviews.
             for (const auto& subview : view.subviews_) {
                 if (subview->layoutMark_ == LayoutMark::pending) {
                     subview->layoutMark_ = LayoutMark::queued;
