@@ -453,8 +453,10 @@ void ConstraintEngine::update(const View* applying) {
         rebuild_ = false;
         acquire(root_); // held for the engine's life
         forEachView(*root_, [&](View& view) {
-            for (const auto& constraint : view.constraints()) {
-                refreshConstraint(constraint, nullptr);
+            const auto& constraints = view.constraints();
+            for (std::size_t i = 0; i < constraints.size(); ++i) {
+                prefetchAhead(constraints, i);
+                refreshConstraint(constraints[i], nullptr);
             }
         });
     }
@@ -583,6 +585,26 @@ void ConstraintEngine::prefetchAhead(const std::vector<Item*>& items, std::size_
         const Variables& v = item.variables;
         for (const solver::Variable* variable : {&v.x, &v.y, &v.width, &v.height}) {
             __builtin_prefetch(variable->id());
+        }
+    }
+}
+
+void ConstraintEngine::prefetchAhead(
+    const std::vector<std::shared_ptr<LayoutConstraint>>& constraints, std::size_t at) {
+    // The same two steps over a view's constraints: the constraints far ahead (both of the
+    // lines a constraint takes), then the start of the items those name a little ahead.
+    constexpr std::size_t near = 8;
+    constexpr std::size_t far = 2 * near;
+    if (at + far < constraints.size()) {
+        const auto* constraint = reinterpret_cast<const char*>(constraints[at + far].get());
+        __builtin_prefetch(constraint);
+        __builtin_prefetch(constraint + 64);
+    }
+    if (at + near < constraints.size()) {
+        const LayoutConstraint& constraint = *constraints[at + near];
+        __builtin_prefetch(constraint.firstItem());
+        if (const Object* second = constraint.secondItem()) {
+            __builtin_prefetch(second);
         }
     }
 }

@@ -168,6 +168,8 @@ private:
     // Asks the processor for the records a walk of `items` at `at` reads next: the walks of a
     // large edit would wait on memory at every item.
     static void prefetchAhead(const std::vector<Item*>& items, std::size_t at);
+    static void prefetchAhead(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints,
+                              std::size_t at);
     void markFrameStale(Item& item);
 
     View* root_;
