@@ -34,11 +34,10 @@ struct FakeBridgeState {
 inline sys::Task<void> fakeExpose(std::shared_ptr<FakeBridgeState> state, std::string name,
                                   std::shared_ptr<const AnyWireletFunction> function,
                                   lurkwell::Lurkwell lurkwell) {
-    {
-        const std::scoped_lock lock(state->mutex);
-        state->exposedNames.push_back(name);
-    }
-    co_await state->registry.add(std::move(function), std::move(name), std::move(lurkwell));
+    // Recorded once the registry has it, so that a test that waits for the record can call it.
+    co_await state->registry.add(std::move(function), name, std::move(lurkwell));
+    const std::scoped_lock lock(state->mutex);
+    state->exposedNames.push_back(std::move(name));
 }
 
 inline sys::Task<void> fakeExecute(std::shared_ptr<FakeBridgeState> state, std::string name,
@@ -50,11 +49,10 @@ inline sys::Task<void> fakeExecute(std::shared_ptr<FakeBridgeState> state, std::
 }
 
 inline sys::Task<void> fakeRemove(std::shared_ptr<FakeBridgeState> state, std::string module) {
-    {
-        const std::scoped_lock lock(state->mutex);
-        state->removedModules.push_back(module);
-    }
-    co_await state->registry.removeFunctions(std::move(module));
+    // Recorded once the registry has let the module's functions go.
+    co_await state->registry.removeFunctions(module);
+    const std::scoped_lock lock(state->mutex);
+    state->removedModules.push_back(std::move(module));
 }
 
 inline sys::Task<void> fakeStart(std::shared_ptr<FakeBridgeState> state, sys::URL page) {
