@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -168,34 +169,26 @@ void BM_ThreadsOverProcesses(benchmark::State& state) {
     constexpr int pairs = 41;
     const auto writers = static_cast<int>(state.range(0));
     const bench::ScratchFiles files{"history-commits", ".realm"};
-    for (auto _ : state) {
-        const TimedRound warmUps[] = {timeRound(files, "threads", writers, threadsRound),
-                                      timeRound(files, "processes", writers, processesRound)};
-        for (const auto& warmUp : warmUps) {
-            if (warmUp.error) {
-                state.SkipWithError(warmUp.error);
-                return;
-            }
+    // A failed round ends the benchmark with its error.
+    auto secondsOf = [&](const char* kind, auto runRound) {
+        const TimedRound round = timeRound(files, kind, writers, runRound);
+        if (round.error) {
+            throw std::runtime_error(round.error);
         }
-        // After a round fails no other is run (a second stands in for each) and the error is
-        // reported.
-        const char* error = nullptr;
-        auto timeKind = [&](const char* kind, auto runRound) {
-            if (error) {
-                return 1.0;
-            }
-            const auto round = timeRound(files, kind, writers, runRound);
-            error = round.error;
-            return round.seconds;
-        };
-        const auto times = bench::timePairs(
-            pairs, [&] { return timeKind("threads", threadsRound); },
-            [&] { return timeKind("processes", processesRound); });
-        if (error) {
-            state.SkipWithError(error);
+        return round.seconds;
+    };
+    for (auto _ : state) {
+        try {
+            secondsOf("threads", threadsRound);
+            secondsOf("processes", processesRound);
+            const auto times = bench::timePairs(
+                pairs, [&] { return secondsOf("threads", threadsRound); },
+                [&] { return secondsOf("processes", processesRound); });
+            bench::reportPairs(state, times, "threads", "processes");
+        } catch (const std::runtime_error& failure) {
+            state.SkipWithError(failure.what());
             return;
         }
-        bench::reportPairs(state, times, "threads", "processes");
     }
 }
 

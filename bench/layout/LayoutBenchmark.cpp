@@ -138,7 +138,7 @@ void BM_SolveGrowth(benchmark::State& state) {
         solveOf(smaller, count);
         bench::reportPairs(state,
                            bench::timePairs(
-                               count >= 10'000 ? 11 : 21,
+                               bench::layout::growthPairs(count),
                                [&] { return solveOf(larger, 10 * count); },
                                [&] { return solveOf(smaller, count); }),
                            "larger", "smaller");

@@ -152,11 +152,6 @@ void BM_Edit(benchmark::State& state) {
     }
 }
 
-// Fewer pairs where a layout of the larger tree takes a good part of a second.
-int pairsFor(int count) {
-    return count >= 10'000 ? 11 : 21;
-}
-
 // A whole layout of 10n views against one of n, each tree made and laid out afresh and torn
 // down untimed: `ratio` is the growth from n to 10n views.
 template <Tree (*make)(int)>
@@ -174,7 +169,8 @@ void BM_LayoutGrowth(benchmark::State& state) {
         layoutOf(count);
         bench::reportPairs(state,
                            bench::timePairs(
-                               pairsFor(count), [&] { return layoutOf(10 * count); },
+                               bench::layout::growthPairs(count),
+                               [&] { return layoutOf(10 * count); },
                                [&] { return layoutOf(count); }),
                            "larger", "smaller");
     }
@@ -222,7 +218,7 @@ void BM_EditGrowth(benchmark::State& state) {
         smaller.timeEdit();
         bench::reportPairs(state,
                            bench::timePairs(
-                               pairsFor(count), [&] { return larger.timeEdit(); },
+                               bench::layout::growthPairs(count), [&] { return larger.timeEdit(); },
                                [&] { return smaller.timeEdit(); }),
                            "larger", "smaller");
     }

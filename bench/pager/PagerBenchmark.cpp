@@ -311,13 +311,9 @@ void sharePictureOverDirect(benchmark::State& state) {
     DirectCard direct(false);
     for (auto _ : state) {
         bench::reportPairs(state,
-                           bench::timePairs(
-                               101,
-                               [&] {
-                                   return bench::processorSecondsOf(
-                                       [&] { benchmark::DoNotOptimize(render(*card, scale)); });
-                               },
-                               [&] { return bench::processorSecondsOf([&] { direct.draw(); }); }),
+                           bench::timeProcessorPairs(
+                               101, [&] { benchmark::DoNotOptimize(render(*card, scale)); },
+                               [&] { direct.draw(); }),
                            "render", "direct");
     }
 }

@@ -163,16 +163,11 @@ void renderOverCairo(benchmark::State& state) {
     const auto screen = cardScreen();
     const std::vector<Card> all = cards();
     for (auto _ : state) {
-        bench::reportPairs(
-            state,
-            bench::timePairs(
-                pairs,
-                [&] {
-                    return bench::processorSecondsOf(
-                        [&] { benchmark::DoNotOptimize(render(*screen, 3)); });
-                },
-                [&] { return bench::processorSecondsOf([&] { drawCardsWithCairo(all); }); }),
-            "ours", "direct");
+        bench::reportPairs(state,
+                           bench::timeProcessorPairs(
+                               pairs, [&] { benchmark::DoNotOptimize(render(*screen, 3)); },
+                               [&] { drawCardsWithCairo(all); }),
+                           "ours", "direct");
     }
 }
 
@@ -180,17 +175,9 @@ void decodeOverLibjpeg(benchmark::State& state) {
     const auto& data = photo();
     for (auto _ : state) {
         bench::reportPairs(state,
-                           bench::timePairs(
-                               pairs,
-                               [&] {
-                                   return bench::processorSecondsOf(
-                                       [&] { benchmark::DoNotOptimize(ImageCodec::decode(data)); });
-                               },
-                               [&] {
-                                   return bench::processorSecondsOf([&] {
-                                       benchmark::DoNotOptimize(bench::decodeJpegDirectly(data));
-                                   });
-                               }),
+                           bench::timeProcessorPairs(
+                               pairs, [&] { benchmark::DoNotOptimize(ImageCodec::decode(data)); },
+                               [&] { benchmark::DoNotOptimize(bench::decodeJpegDirectly(data)); }),
                            "ours", "direct");
     }
 }

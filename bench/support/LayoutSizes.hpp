@@ -22,4 +22,10 @@ inline void growthSteps(benchmark::internal::Benchmark* benchmark) {
     benchmark->UseManualTime()->Iterations(1);
 }
 
+/// How many pairs a growth benchmark times for the step from `count` views: fewer where a
+/// layout of the larger tree takes a good part of a second.
+inline int growthPairs(int count) {
+    return count >= 10'000 ? 11 : 21;
+}
+
 } // namespace bench::layout

@@ -71,6 +71,14 @@ PairedTimes timePairs(int pairs, TimeFirst timeFirst, TimeSecond timeSecond) {
     return times;
 }
 
+/// `timePairs` of two pieces of work each timed whole in the thread's processor time.
+template <class WorkFirst, class WorkSecond>
+PairedTimes timeProcessorPairs(int pairs, WorkFirst workFirst, WorkSecond workSecond) {
+    return timePairs(
+        pairs, [&] { return processorSecondsOf(workFirst); },
+        [&] { return processorSecondsOf(workSecond); });
+}
+
 /// Reports the pairs as `<first>_ms` and `<second>_ms` (each kind's median), `ratio` (the median
 /// of the pairs' ratios), `ratio_q1` to `ratio_q3` (their middle half) and `ratio_low` and
 /// `ratio_high`; the iteration's time is the first kind's median (a manual-time benchmark).

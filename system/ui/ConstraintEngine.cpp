@@ -570,13 +570,11 @@ void ConstraintEngine::update(const View* applying) {
 void ConstraintEngine::prefetchAhead(const std::vector<Item*>& items, std::size_t at) {
     // Two steps: the records far ahead, then what the records a little ahead name, which have
     // arrived by then.
-    constexpr std::size_t near = 8;
-    constexpr std::size_t far = 2 * near;
-    if (at + far < items.size()) {
-        __builtin_prefetch(items[at + far]);
+    if (at + prefetchFar < items.size()) {
+        __builtin_prefetch(items[at + prefetchFar]);
     }
-    if (at + near < items.size()) {
-        const Item& item = *items[at + near];
+    if (at + prefetchNear < items.size()) {
+        const Item& item = *items[at + prefetchNear];
         if (item.kind == Kind::view && item.object) {
             const auto* view = static_cast<const View*>(item.object);
             __builtin_prefetch(&view->bounds_);
@@ -593,15 +591,14 @@ void ConstraintEngine::prefetchAhead(
     const std::vector<std::shared_ptr<LayoutConstraint>>& constraints, std::size_t at) {
     // The same two steps over a view's constraints: the constraints far ahead (both of the
     // lines a constraint takes), then the start of the items those name a little ahead.
-    constexpr std::size_t near = 8;
-    constexpr std::size_t far = 2 * near;
-    if (at + far < constraints.size()) {
-        const auto* constraint = reinterpret_cast<const char*>(constraints[at + far].get());
+    if (at + prefetchFar < constraints.size()) {
+        const auto* constraint = reinterpret_cast<const char*>(constraints[at + prefetchFar].get());
         __builtin_prefetch(constraint);
+        static_assert(sizeof(LayoutConstraint) <= 128);
         __builtin_prefetch(constraint + 64);
     }
-    if (at + near < constraints.size()) {
-        const LayoutConstraint& constraint = *constraints[at + near];
+    if (at + prefetchNear < constraints.size()) {
+        const LayoutConstraint& constraint = *constraints[at + prefetchNear];
         __builtin_prefetch(constraint.firstItem());
         if (const Object* second = constraint.secondItem()) {
             __builtin_prefetch(second);

@@ -166,7 +166,10 @@ private:
     void removeInputs(Item& item);
     void reportChanged(Item& item, const View* applying);
     // Asks the processor for the records a walk of `items` at `at` reads next: the walks of a
-    // large edit would wait on memory at every item.
+    // large edit would wait on memory at every item. Each asks `prefetchFar` steps ahead for
+    // the records, and `prefetchNear` steps ahead for what they name.
+    static constexpr std::size_t prefetchNear = 8;
+    static constexpr std::size_t prefetchFar = 2 * prefetchNear;
     static void prefetchAhead(const std::vector<Item*>& items, std::size_t at);
     static void prefetchAhead(const std::vector<std::shared_ptr<LayoutConstraint>>& constraints,
                               std::size_t at);

@@ -327,18 +327,11 @@ void Solver::Implementation::updateVariables(const std::function<void(const Vari
         // symbol and the variable's state.
         const std::size_t count = variables_.size();
         for (std::size_t i = 0; i < count; ++i) {
-            if (i + detail::Tableau::farAhead < count) {
-                const Symbol far = variables_[i + detail::Tableau::farAhead].symbol;
-                if (far != noSymbol) {
-                    tableau_.prefetchRecord(far);
-                }
-            }
-            if (i + detail::Tableau::nearAhead < count) {
-                const VariableUse& near = variables_[i + detail::Tableau::nearAhead];
-                if (near.symbol != noSymbol) {
-                    tableau_.prefetchRow(near.symbol);
-                }
-                __builtin_prefetch(near.variable.id());
+            const std::size_t remaining = count - 1 - i;
+            tableau_.prefetchAhead(remaining,
+                                   [&](std::size_t k) { return variables_[i + k].symbol; });
+            if (detail::Tableau::nearAhead <= remaining) {
+                __builtin_prefetch(variables_[i + detail::Tableau::nearAhead].variable.id());
             }
             write(variables_[i]);
         }

@@ -256,7 +256,7 @@ Row Tableau::expand(const Row& row) {
     // Last first. The rows of a long chain lie far apart in memory: each step asks the
     // processor for the records and rows of the variables it reaches some steps later.
     for (std::size_t at = order_.size(); at-- > 0;) {
-        prefetchReplacement(at);
+        prefetchAhead(at, [&](std::size_t k) { return order_[at - k]; });
         replace(order_[at]);
     }
     // Restricted rows mention non-basic symbols only, so one pass replaces them.

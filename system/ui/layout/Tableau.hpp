@@ -62,21 +62,31 @@ public:
     /// when a row stays infeasible: required constraints contradict each other.
     bool dualOptimize();
 
-    /// How far ahead of a walk of symbols their records, and the rows of basic ones, are asked
-    /// for (`prefetchRecord` and `prefetchRow`): a walk of a long chain reaches records that
-    /// lie far apart in memory, and each wait for one would stop it.
+    /// How far ahead of a walk of symbols `prefetchAhead` asks for their records, and for the
+    /// rows of basic ones: a walk of a long chain reaches records that lie far apart in memory,
+    /// and each wait for one would stop it.
     static constexpr std::size_t nearAhead = 8;
     static constexpr std::size_t farAhead = 2 * nearAhead;
-    /// Asks the processor for the symbol's record, which a walk reaches `farAhead` steps on.
-    void prefetchRecord(Symbol symbol) const { __builtin_prefetch(&symbols_[symbol]); }
-    /// Asks for the row of a basic symbol and its entries (nothing for another), which a walk
-    /// reaches `nearAhead` steps on: its record should be there by then.
-    void prefetchRow(Symbol symbol) const {
-        const SymbolState& state = symbols_[symbol];
-        if (state.basic) {
-            const BasicRow& row = rows_[state.slot];
-            __builtin_prefetch(&row);
-            __builtin_prefetch(row.row.entries.data());
+    /// At a step of a walk of symbols with `remaining` steps after it, asks the processor for
+    /// the record of the symbol `farAhead` steps on, and for the row and entries of the one
+    /// `nearAhead` steps on (if basic), whose record has arrived by then. `symbolAfter(k)`
+    /// names the symbol k steps on, or `noSymbol` for a step without one.
+    template <class SymbolAfter>
+    void prefetchAhead(std::size_t remaining, const SymbolAfter& symbolAfter) const {
+        if (farAhead <= remaining) {
+            if (const Symbol far = symbolAfter(farAhead); far != noSymbol) {
+                __builtin_prefetch(&symbols_[far]);
+            }
+        }
+        if (nearAhead <= remaining) {
+            if (const Symbol near = symbolAfter(nearAhead); near != noSymbol) {
+                const SymbolState& state = symbols_[near];
+                if (state.basic) {
+                    const BasicRow& row = rows_[state.slot];
+                    __builtin_prefetch(&row);
+                    __builtin_prefetch(row.row.entries.data());
+                }
+            }
         }
     }
 
@@ -93,7 +103,11 @@ public:
         for (std::size_t i = 0; i < touched_.size(); ++i) {
             const Symbol symbol = touched_[i];
             if (listed) {
-                prefetchAhead(i, ahead);
+                const std::size_t remaining = touched_.size() - 1 - i;
+                prefetchAhead(remaining, [&](std::size_t k) { return touched_[i + k]; });
+                if (nearAhead <= remaining) {
+                    ahead(touched_[i + nearAhead]);
+                }
             }
             symbols_[symbol].touched = 0;
             if (listed && symbols_[symbol].kind == SymbolKind::external) {
@@ -107,29 +121,6 @@ public:
     }
 
 private:
-    // Two steps ahead of a walk of `touched_` at `at`: the symbols' records far ahead, then
-    // what the records a little ahead name (their rows and the rows' entries).
-    template <class Ahead>
-    void prefetchAhead(std::size_t at, const Ahead& ahead) const {
-        if (at + farAhead < touched_.size()) {
-            prefetchRecord(touched_[at + farAhead]);
-        }
-        if (at + nearAhead < touched_.size()) {
-            const Symbol symbol = touched_[at + nearAhead];
-            prefetchRow(symbol);
-            ahead(symbol);
-        }
-    }
-    // Two steps ahead of `expand`'s walk of `order_` from its end, at `at`: the symbols'
-    // records far ahead, then the rows and entries of those a little ahead.
-    void prefetchReplacement(std::size_t at) const {
-        if (at >= farAhead) {
-            prefetchRecord(order_[at - farAhead]);
-        }
-        if (at >= nearAhead) {
-            prefetchRow(order_[at - nearAhead]);
-        }
-    }
     bool isRestricted(Symbol symbol) const { return symbols_[symbol].kind != SymbolKind::external; }
     bool canEnter(Symbol symbol) const {
         const SymbolKind kind = symbols_[symbol].kind;
