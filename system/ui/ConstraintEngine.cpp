@@ -43,8 +43,10 @@ solver::Relation relationOf(LayoutRelation relation) {
     return solver::Relation::equal;
 }
 
-// Applies `visit` to every view of the subtree, parents first, without recursion: a tree can be
-// as deep as it has views.
+// Applies `visit` to every view of the subtree, parents first and subviews in their order,
+// without recursion: a tree can be as deep as it has views. In that order a first layout hands
+// the solver each view's constraints in the order the views were made, so that the records of
+// neighbouring views, made one after the other, are read one after the other.
 template <class Visit>
 void forEachView(View& top, const Visit& visit) {
     std::vector<View*> stack{&top};
@@ -52,8 +54,9 @@ void forEachView(View& top, const Visit& visit) {
         View* view = stack.back();
         stack.pop_back();
         visit(*view);
-        for (const auto& subview : view->subviews()) {
-            stack.push_back(subview.get());
+        const auto& subviews = view->subviews();
+        for (auto subview = subviews.rbegin(); subview != subviews.rend(); ++subview) {
+            stack.push_back(subview->get());
         }
     }
 }
