@@ -179,9 +179,7 @@ void BM_ThreadsOverProcesses(benchmark::State& state) {
     };
     for (auto _ : state) {
         try {
-            secondsOf("threads", threadsRound);
-            secondsOf("processes", processesRound);
-            const auto times = bench::timePairs(
+            const auto times = bench::timePairsAfterWarmUp(
                 pairs, [&] { return secondsOf("threads", threadsRound); },
                 [&] { return secondsOf("processes", processesRound); });
             bench::reportPairs(state, times, "threads", "processes");

@@ -5,7 +5,7 @@
 // tenfold views is taken within each pair.
 #include "bench/layout/HeapPeak.hpp"
 #include "bench/support/LayoutSizes.hpp"
-#include "bench/support/PairedRatios.hpp"
+#include "bench/support/ProcessorTime.hpp"
 #include "system/ui/layout/Solver.hpp"
 
 #include <algorithm>
@@ -134,14 +134,9 @@ void BM_SolveGrowth(benchmark::State& state) {
             [&] { solve(solver.emplace(), layout, containerWidth(views)); });
     };
     for (auto _ : state) {
-        solveOf(larger, 10 * count);
-        solveOf(smaller, count);
-        bench::reportPairs(state,
-                           bench::timePairs(
-                               bench::layout::growthPairs(count),
-                               [&] { return solveOf(larger, 10 * count); },
-                               [&] { return solveOf(smaller, count); }),
-                           "larger", "smaller");
+        bench::layout::reportGrowth(
+            state, count, [&] { return solveOf(larger, 10 * count); },
+            [&] { return solveOf(smaller, count); });
     }
 }
 

@@ -18,7 +18,7 @@
 // the next.
 #include "bench/layout/HeapPeak.hpp"
 #include "bench/support/LayoutSizes.hpp"
-#include "bench/support/PairedRatios.hpp"
+#include "bench/support/ProcessorTime.hpp"
 #include "system/ui/LayoutConstraint.hpp"
 #include "system/ui/View.hpp"
 
@@ -165,14 +165,8 @@ void BM_LayoutGrowth(benchmark::State& state) {
         });
     };
     for (auto _ : state) {
-        layoutOf(10 * count);
-        layoutOf(count);
-        bench::reportPairs(state,
-                           bench::timePairs(
-                               bench::layout::growthPairs(count),
-                               [&] { return layoutOf(10 * count); },
-                               [&] { return layoutOf(count); }),
-                           "larger", "smaller");
+        bench::layout::reportGrowth(
+            state, count, [&] { return layoutOf(10 * count); }, [&] { return layoutOf(count); });
     }
 }
 
@@ -214,13 +208,8 @@ void BM_EditGrowth(benchmark::State& state) {
     for (auto _ : state) {
         EditedTree larger(make, 10 * count);
         EditedTree smaller(make, count);
-        larger.timeEdit();
-        smaller.timeEdit();
-        bench::reportPairs(state,
-                           bench::timePairs(
-                               bench::layout::growthPairs(count), [&] { return larger.timeEdit(); },
-                               [&] { return smaller.timeEdit(); }),
-                           "larger", "smaller");
+        bench::layout::reportGrowth(
+            state, count, [&] { return larger.timeEdit(); }, [&] { return smaller.timeEdit(); });
     }
 }
 

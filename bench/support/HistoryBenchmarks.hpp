@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bench/support/PairedRatios.hpp"
+#include "bench/support/ProcessorTime.hpp"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -205,9 +206,7 @@ void registerPairs(const ScratchFiles& files, const First& first, const Second& 
                     PieceTimer<Second> secondTimer(files, second);
                     auto timeFirst = [&] { return (firstTimer.*operation.timeFirst)(); };
                     auto timeSecond = [&] { return (secondTimer.*operation.timeSecond)(); };
-                    timeFirst();
-                    timeSecond();
-                    reportPairs(state, timePairs(operation.pairs, timeFirst, timeSecond),
+                    reportPairs(state, timePairsAfterWarmUp(operation.pairs, timeFirst, timeSecond),
                                 lowercased(first.name), lowercased(second.name));
                 }
             })

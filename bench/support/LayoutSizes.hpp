@@ -2,6 +2,8 @@
 // or solve also 100,000, past the processor caches; and the steps of tenfold growth between them.
 #pragma once
 
+#include "bench/support/PairedRatios.hpp"
+
 #include <benchmark/benchmark.h>
 
 namespace bench::layout {
@@ -26,6 +28,16 @@ inline void growthSteps(benchmark::internal::Benchmark* benchmark) {
 /// layout of the larger tree takes a good part of a second.
 inline int growthPairs(int count) {
     return count >= 10'000 ? 11 : 21;
+}
+
+/// Reports the step from `count` views to ten times as many: `timeLarger()` and
+/// `timeSmaller()` each answer the seconds of one piece of work at its size, timed in pairs
+/// after one of each that is not counted; `ratio` is the growth.
+template <class TimeLarger, class TimeSmaller>
+void reportGrowth(benchmark::State& state, int count, TimeLarger timeLarger,
+                  TimeSmaller timeSmaller) {
+    reportPairs(state, timePairsAfterWarmUp(growthPairs(count), timeLarger, timeSmaller), "larger",
+                "smaller");
 }
 
 } // namespace bench::layout

@@ -5,11 +5,12 @@
 // many, and the report gives their median, the middle half of them and their range.
 #pragma once
 
+#include "bench/support/ProcessorTime.hpp"
+
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstddef>
 #include <string>
-#include <time.h>
 #include <utility>
 #include <vector>
 
@@ -26,19 +27,6 @@ inline double quantile(std::vector<double> values, double fraction) {
 
 inline double median(std::vector<double> values) {
     return quantile(std::move(values), 0.5);
-}
-
-/// The processor seconds this thread spends in `work()`.
-template <class Work>
-double processorSecondsOf(Work&& work) {
-    auto now = [] {
-        timespec time{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-        return double(time.tv_sec) + 1e-9 * double(time.tv_nsec);
-    };
-    const double start = now();
-    work();
-    return now() - start;
 }
 
 /// The seconds of each kind, pair by pair, and each pair's ratio first ÷ second.
@@ -69,6 +57,15 @@ PairedTimes timePairs(int pairs, TimeFirst timeFirst, TimeSecond timeSecond) {
         }
     }
     return times;
+}
+
+/// `timePairs` after one piece of each kind that is not counted: a first piece pays for what
+/// the later ones find ready (caches filled, room grown, files opened).
+template <class TimeFirst, class TimeSecond>
+PairedTimes timePairsAfterWarmUp(int pairs, TimeFirst timeFirst, TimeSecond timeSecond) {
+    timeFirst();
+    timeSecond();
+    return timePairs(pairs, timeFirst, timeSecond);
 }
 
 /// `timePairs` of two pieces of work each timed whole in the thread's processor time.

@@ -5,6 +5,7 @@
 // messages itself, timing how long each takes to return to its caller (the engine), in wall and
 // in processor time of the main thread. Run under a display (xvfb-run -a) with the fixture
 // page's path.
+#include "bench/support/ProcessorTime.hpp"
 #include "libs/testing/Recorders.hpp"
 #include "libs/webapp/Implementation/Bridge/WebBridgeLive.hpp"
 #include "libs/webapp/Implementation/View/WireletViewController.hpp"
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -40,12 +40,6 @@ constexpr const char* roundTrips = R"((async () => {
   window.roundTrips = times;
 })(); 1)";
 
-double threadMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
 void printSpread(const char* what, std::vector<double> values) {
     std::sort(values.begin(), values.end());
     std::printf("%s: median %.4f ms, 99th percentile %.4f ms, max %.4f ms\n", what,
@@ -67,9 +61,9 @@ void timeMessageHandler(wirelet::WireletViewController& viewController, const sy
                                        {"webCallbackId", "handler-" + std::to_string(i)}},
             page};
         const auto start = std::chrono::steady_clock::now();
-        const double startProcessor = threadMilliseconds();
-        handler->didReceiveScriptMessage(contents, message);
-        processor.push_back(threadMilliseconds() - startProcessor);
+        processor.push_back(1e3 * bench::processorSecondsOf([&] {
+                                handler->didReceiveScriptMessage(contents, message);
+                            }));
         wall.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
