@@ -49,15 +49,19 @@ TEST(ExperimentsMenuItems, TheTreeOfBothMenus) {
     // Each drawing of a screen shows the client's one view model, which loaded once.
     const auto first = fixture.viewModelShown(top[3]);
     EXPECT_EQ(fixture.viewModelShown(again[3]), first);
-    EXPECT_NE(fixture.viewModelShown(fixture.children(top[0])[3]), first) << "the other client's";
+    const auto other = fixture.viewModelShown(fixture.children(top[0])[3]);
+    EXPECT_NE(other, first) << "the other client's";
 
     // Another build of the item has its own identifier and its own client.
     const SecretMenuItem rebuilt = experimentsMenuItem(ExperimentsTools::make(
         scriptedKestrin(fixture.script, {}), fixture.stateManager, fixture.lurkwell()));
     EXPECT_NE(rebuilt.content()->id, fixture.experiments.content()->id);
-    EXPECT_NE(fixture.viewModelShown(fixture.children(rebuilt)[3])->client(), first->client());
-    fixture.loop.runUntil([&] { return fixture.script->callNames().size() >= 3; });
-    fixture.loop.runUntilIdle();
+    const auto third = fixture.viewModelShown(fixture.children(rebuilt)[3]);
+    EXPECT_NE(third->client(), first->client());
+    // Until every load has come back to the main loop: a client's load still running on the
+    // pool when the test ends would hand its result to a loop that is gone.
+    fixture.loop.runUntil(
+        [&] { return !first->isLoading() && !other->isLoading() && !third->isLoading(); });
     EXPECT_THAT(fixture.script->callNames(),
                 ::testing::UnorderedElementsAre("get /v2/secret/experiments",
                                                 "get /v2/secret/all-experiments",
