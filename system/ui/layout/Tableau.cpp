@@ -13,12 +13,14 @@ Symbol Tableau::newSymbol(SymbolKind kind) {
         freeSymbols_.pop_back();
         symbols_[symbol].kind = kind;
         externals_ += kind == SymbolKind::external;
-        symbols_[symbol].usersUnknown = 0;
+        usersUnknown_.clear(symbol);
         touch(symbol);
         return symbol;
     }
     auto symbol = static_cast<Symbol>(symbols_.size());
     symbols_.emplace_back().kind = kind;
+    basic_.makeRoomFor(symbol);
+    usersUnknown_.makeRoomFor(symbol);
     externals_ += kind == SymbolKind::external;
     touch(symbol);
     return symbol;
@@ -35,7 +37,7 @@ void Tableau::releaseSymbol(Symbol symbol) {
 const SymbolicWeight& Tableau::objectiveOf(Symbol symbol) const {
     static const SymbolicWeight zero;
     const SymbolState& state = symbols_[symbol];
-    return state.basic || state.slot == noSlot ? zero : objective_[state.slot];
+    return isBasic(symbol) || state.slot == noSlot ? zero : objective_[state.slot];
 }
 
 SymbolicWeight& Tableau::objectiveFor(Symbol symbol) {
@@ -48,7 +50,7 @@ SymbolicWeight& Tableau::objectiveFor(Symbol symbol) {
 
 void Tableau::clearObjective(Symbol symbol) {
     SymbolState& state = symbols_[symbol];
-    if (!state.basic && state.slot != noSlot) {
+    if (!isBasic(symbol) && state.slot != noSlot) {
         objective_.release(state.slot);
         state.slot = noSlot;
     }
@@ -60,7 +62,7 @@ void Tableau::setRow(Symbol symbol, Row row) {
     SymbolState& state = symbols_[symbol];
     state.slot = rows_.acquire();
     rows_[state.slot].row = std::move(row);
-    state.basic = 1;
+    basic_.set(symbol);
 }
 
 Row Tableau::takeRow(Symbol basic) {
@@ -68,12 +70,12 @@ Row Tableau::takeRow(Symbol basic) {
     Row row = std::move(rows_[state.slot].row);
     rows_.release(state.slot);
     state.slot = noSlot;
-    state.basic = 0;
+    basic_.clear(basic);
     return row;
 }
 
 double Tableau::value(Symbol symbol) const {
-    if (!symbols_[symbol].basic) {
+    if (!isBasic(symbol)) {
         return 0.0;
     }
     if (isRestricted(symbol)) {
@@ -94,10 +96,12 @@ double Tableau::value(Symbol symbol) const {
         bool ready = true;
         double sum = definition.row.constant;
         for (const auto& entry : definition.row.entries) {
-            const SymbolState& used = symbols_[entry.symbol];
-            if (!used.basic) {
+            // Most entries of a definition name a constraint's marker, never basic: the bits
+            // say so without a read of its record.
+            if (!isBasic(entry.symbol)) {
                 continue;
             }
+            const SymbolState& used = symbols_[entry.symbol];
             const BasicRow& usedRow = rows_[used.slot];
             if (used.kind != SymbolKind::external) {
                 sum += entry.coefficient * usedRow.row.constant;
@@ -111,9 +115,7 @@ double Tableau::value(Symbol symbol) const {
         if (ready) {
             for (const auto& entry : definition.row.entries) {
                 // `top` is known; a record already saying so is left unwritten.
-                if (symbols_[entry.symbol].usersUnknown) {
-                    symbols_[entry.symbol].usersUnknown = 0;
-                }
+                usersUnknown_.clear(entry.symbol);
             }
             definition.value = sum;
             definition.valueEpoch = epoch;
@@ -124,7 +126,7 @@ double Tableau::value(Symbol symbol) const {
 }
 
 void Tableau::addToObjective(Symbol symbol, double priority, double weight) {
-    if (symbols_[symbol].basic) {
+    if (isBasic(symbol)) {
         for (const auto& entry : rowOf(symbol).entries) {
             objectiveFor(entry.symbol).add(priority, weight * entry.coefficient);
             markCandidate(entry.symbol);
@@ -139,7 +141,7 @@ bool Tableau::add(Row row, Symbol marker, Symbol other, std::vector<Symbol>& blo
     // A variable no definition mentions yet takes the row as its definition, as it stands.
     for (const auto& entry : row.entries) {
         Symbol symbol = entry.symbol;
-        if (symbols_[symbol].kind == SymbolKind::external && !symbols_[symbol].basic &&
+        if (symbols_[symbol].kind == SymbolKind::external && !isBasic(symbol) &&
             symbols_[symbol].definitionUsers.empty()) {
             row.solveFor(symbol);
             define(symbol, std::move(row));
@@ -197,7 +199,7 @@ Row Tableau::expand(const Row& row) {
         list.push_back(symbol);
     };
     auto isBasicVariable = [&](Symbol symbol) {
-        return symbols_[symbol].kind == SymbolKind::external && symbols_[symbol].basic;
+        return symbols_[symbol].kind == SymbolKind::external && isBasic(symbol);
     };
     reached_.clear();
     order_.clear(); // post-order: a variable after those it mentions
@@ -261,11 +263,11 @@ Row Tableau::expand(const Row& row) {
     }
     // Restricted rows mention non-basic symbols only, so one pass replaces them.
     for (std::size_t i = 0, count = met_.size(); i < count; ++i) {
-        if (symbols_[met_[i]].basic && isRestricted(met_[i])) {
+        if (isBasic(met_[i]) && isRestricted(met_[i])) {
             replace(met_[i]);
         }
     }
-    auto kept = [&](std::size_t i) { return !symbols_[met_[i]].basic && !nearZero(sums_[i]); };
+    auto kept = [&](std::size_t i) { return !isBasic(met_[i]) && !nearZero(sums_[i]); };
     std::size_t count = 0;
     for (std::size_t i = 0; i < met_.size(); ++i) {
         count += kept(i);
@@ -320,7 +322,7 @@ bool Tableau::addArtificialRow(const Row& row, std::vector<Symbol>& blocking) {
     install(artificial, row);
     optimize(&objective);
     bool satisfied = nearZero(objective.constant);
-    if (symbols_[artificial].basic) {
+    if (isBasic(artificial)) {
         Row remaining = uninstall(artificial);
         if (satisfied) {
             // The artificial variable sits at zero in the basis: swap it for any restricted
@@ -348,7 +350,7 @@ bool Tableau::addArtificialRow(const Row& row, std::vector<Symbol>& blocking) {
 }
 
 void Tableau::eliminate(Symbol symbol) {
-    if (symbols_[symbol].basic) {
+    if (isBasic(symbol)) {
         Row row = isRestricted(symbol) ? uninstall(symbol) : undefine(symbol);
         substituteIntoDefinitions(symbol, row);
         return;
@@ -399,7 +401,7 @@ bool Tableau::shiftConstant(Symbol marker, double markerCoefficient, Symbol othe
     // one: old = new + shift, where the symbol's coefficient times the shift is the change.
     Symbol renamed = marker;
     double shift = constantDelta / markerCoefficient;
-    if (!symbols_[marker].basic && other != noSymbol && symbols_[other].basic) {
+    if (!isBasic(marker) && other != noSymbol && isBasic(other)) {
         renamed = other;
         shift = constantDelta / otherCoefficient;
     }
@@ -415,7 +417,7 @@ bool Tableau::shiftConstant(Symbol marker, double markerCoefficient, Symbol othe
             pinnedHold = false;
         }
     };
-    if (symbols_[renamed].basic) {
+    if (isBasic(renamed)) {
         move(renamed, -shift);
     } else {
         symbols_[renamed].columns.forEach(
@@ -437,8 +439,7 @@ bool Tableau::dualOptimize() {
         std::size_t kept = 0;
         Symbol leaving = noSymbol;
         for (Symbol symbol : infeasible_) {
-            if (symbols_[symbol].basic && isRestricted(symbol) &&
-                rowOf(symbol).constant < -epsilon) {
+            if (isBasic(symbol) && isRestricted(symbol) && rowOf(symbol).constant < -epsilon) {
                 infeasible_[kept++] = symbol;
                 leaving = std::min(leaving, symbol);
             }
@@ -471,7 +472,7 @@ bool Tableau::dualOptimize() {
         pivot(leaving, entering);
     }
     feasible = feasible && std::none_of(infeasible_.begin(), infeasible_.end(), [&](Symbol s) {
-                   return symbols_[s].basic && isRestricted(s) && rowOf(s).constant < -epsilon;
+                   return isBasic(s) && isRestricted(s) && rowOf(s).constant < -epsilon;
                });
     infeasible_.clear();
     return feasible;
@@ -600,7 +601,7 @@ Symbol Tableau::enteringSymbol(const Row* artificial) {
     Symbol entering = noSymbol;
     std::size_t kept = 0;
     for (Symbol symbol : candidates_) {
-        if (!symbols_[symbol].basic && canEnter(symbol) && objectiveOf(symbol).isNegative()) {
+        if (!isBasic(symbol) && canEnter(symbol) && objectiveOf(symbol).isNegative()) {
             candidates_[kept++] = symbol;
             entering = std::min(entering, symbol);
         } else {
@@ -681,7 +682,7 @@ void Tableau::touch(Symbol symbol) {
         return;
     }
     // The values of the variables whose definitions reach the symbol are no longer known. The
-    // walk stops at a symbol already listed whose users are all unknown: `usersUnknown` says
+    // walk stops at a symbol already listed whose users are all unknown: `usersUnknown_` says
     // so from the walk that passed it until one of its users is evaluated again.
     std::vector<Symbol>& stack = invalidating_;
     stack.assign(1, symbol);
@@ -689,10 +690,10 @@ void Tableau::touch(Symbol symbol) {
         Symbol current = stack.back();
         stack.pop_back();
         const bool known = isKnown(current);
-        if (symbols_[current].touched && !known && symbols_[current].usersUnknown) {
+        if (symbols_[current].touched && !known && usersUnknown_[current]) {
             continue;
         }
-        if (symbols_[current].basic) {
+        if (isBasic(current)) {
             rows_[symbols_[current].slot].valueEpoch = 0;
         }
         if (!symbols_[current].touched) {
@@ -706,11 +707,11 @@ void Tableau::touch(Symbol symbol) {
             }
         }
         symbols_[current].definitionUsers.forEach([&](Symbol user) {
-            if (!symbols_[user].touched || isKnown(user) || !symbols_[user].usersUnknown) {
+            if (!symbols_[user].touched || isKnown(user) || !usersUnknown_[user]) {
                 stack.push_back(user);
             }
         });
-        symbols_[current].usersUnknown = 1;
+        usersUnknown_.set(current);
     }
 }
 

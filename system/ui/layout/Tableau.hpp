@@ -14,6 +14,7 @@
 #include "system/ui/layout/ChunkedVector.hpp"
 #include "system/ui/layout/Row.hpp"
 #include "system/ui/layout/SlotPool.hpp"
+#include "system/ui/layout/SymbolBits.hpp"
 #include "system/ui/layout/SymbolSet.hpp"
 #include "system/ui/layout/SymbolicWeight.hpp"
 
@@ -79,13 +80,10 @@ public:
             }
         }
         if (nearAhead <= remaining) {
-            if (const Symbol near = symbolAfter(nearAhead); near != noSymbol) {
-                const SymbolState& state = symbols_[near];
-                if (state.basic) {
-                    const BasicRow& row = rows_[state.slot];
-                    __builtin_prefetch(&row);
-                    __builtin_prefetch(row.row.entries.data());
-                }
+            if (const Symbol near = symbolAfter(nearAhead); near != noSymbol && isBasic(near)) {
+                const BasicRow& row = rows_[symbols_[near].slot];
+                __builtin_prefetch(&row);
+                __builtin_prefetch(row.row.entries.data());
             }
         }
     }
@@ -121,6 +119,7 @@ public:
     }
 
 private:
+    bool isBasic(Symbol symbol) const { return basic_[symbol]; }
     bool isRestricted(Symbol symbol) const { return symbols_[symbol].kind != SymbolKind::external; }
     bool canEnter(Symbol symbol) const {
         const SymbolKind kind = symbols_[symbol].kind;
@@ -132,7 +131,7 @@ private:
     // Whether the value of a variable is known from an evaluation since nothing it depends on
     // changed.
     bool isKnown(Symbol symbol) const {
-        return symbols_[symbol].basic && rows_[symbols_[symbol].slot].valueEpoch == epoch_;
+        return isBasic(symbol) && rows_[symbols_[symbol].slot].valueEpoch == epoch_;
     }
     const SymbolicWeight& objectiveOf(Symbol symbol) const;
     SymbolicWeight& objectiveFor(Symbol symbol);
@@ -160,21 +159,19 @@ private:
     std::size_t pivotLimit() const;
 
     // What is kept of each symbol by number, side by side, so that a visit of a symbol reads
-    // one place: its two sets, its flags and the slot of its row (a basic symbol) or of its
-    // objective coefficient (a non-basic one, when the coefficient is not zero: a basic
-    // symbol's share of the objective is spread over its row's symbols). `visited` is room for
-    // expanding rows: the symbol's position in a list being built, which holds it there only
-    // if that position of the list names it.
+    // one place (two flags are kept apart, below): its two sets, its other flags and the slot
+    // of its row (a basic symbol) or of its objective coefficient (a non-basic one, when the
+    // coefficient is not zero: a basic symbol's share of the objective is spread over its
+    // row's symbols). `visited` is room for expanding rows: the symbol's position in a list
+    // being built, which holds it there only if that position of the list names it.
     struct SymbolState {
         SymbolSet columns;         // the restricted basic symbols whose rows mention it
         SymbolSet definitionUsers; // the variables whose definitions mention it
         std::uint32_t slot = noSlot;
         std::uint32_t visited = 0;
         SymbolKind kind : 2 = SymbolKind::external;
-        bool basic : 1 = false;
-        bool candidate : 1 = false;    // listed in `candidates_`
-        bool touched : 1 = false;      // listed in `touched_`
-        bool usersUnknown : 1 = false; // every variable defined with the symbol is unknown
+        bool candidate : 1 = false; // listed in `candidates_`
+        bool touched : 1 = false;   // listed in `touched_`
     };
     static_assert(sizeof(SymbolState) == 28);
     // A basic symbol's row. The value of a variable found since nothing it depends on changed
@@ -186,6 +183,11 @@ private:
     };
     mutable ChunkedVector<SymbolState> symbols_;
     mutable SlotPool<BasicRow> rows_; // restricted rows and variable definitions
+    // By symbol: whether it is basic, and whether every variable defined with it is unknown
+    // (`touch` says so from the walk that passed it until one of its users is evaluated again).
+    // Walks of definitions ask them of symbols whose records they need no more of.
+    SymbolBits basic_;
+    mutable SymbolBits usersUnknown_;
     SlotPool<SymbolicWeight> objective_;
     std::vector<Symbol> freeSymbols_;
 
