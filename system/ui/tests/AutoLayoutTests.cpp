@@ -451,20 +451,23 @@ TEST_F(AutoLayoutTests, LayoutGrowsWithTheViewsAndAnEditStaysSmall) {
         auto full = testing::measureGrowth(300, [&](std::size_t n) { build(n, nested); }, 3);
         EXPECT_LT(full.ratio(), testing::linearGrowthBound) << (nested ? "nested" : "flat");
 
-        // A whole layout of 2,400 views against twenty edits of one constant, both in processor
-        // time (as the growth check measures) and the edits' best of three, so that a busy
-        // machine does not make the edits look slow.
-        Tree tree = build(2400, nested);
-        double edits = std::numeric_limits<double>::infinity();
+        // Twenty edits of one constant against a whole build and layout of 2,400 views, in
+        // processor time (as the growth check measures), timed one after the other in three
+        // pairs: the best pair's ratio, so that a burst of load on a busy machine, which falls
+        // on one side of one pair, does not make the edits look slow.
+        double editsOverFull = std::numeric_limits<double>::infinity();
         for (int run = 0; run < 3; ++run) {
             const double start = testing::processorSeconds();
+            Tree tree = build(2400, nested);
+            const double built = testing::processorSeconds();
             for (int edit = 1; edit <= 20; ++edit) {
                 tree.middle->setConstant(1 + edit % 2);
                 tree.top->layoutIfNeeded();
             }
-            edits = std::min(edits, testing::processorSeconds() - start);
+            const double edited = testing::processorSeconds();
+            editsOverFull = std::min(editsOverFull, (edited - built) / (built - start));
         }
-        EXPECT_LT(edits, full.largeSeconds) << (nested ? "nested" : "flat");
+        EXPECT_LT(editsOverFull, 1.0) << (nested ? "nested" : "flat");
     }
 }
 
