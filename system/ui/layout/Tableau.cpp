@@ -198,8 +198,10 @@ Row Tableau::expand(const Row& row) {
         symbols_[symbol].visited = static_cast<std::uint32_t>(list.size());
         list.push_back(symbol);
     };
+    // The bit first: most symbols a definition names are markers, never basic, whose records
+    // the walk need not read.
     auto isBasicVariable = [&](Symbol symbol) {
-        return symbols_[symbol].kind == SymbolKind::external && isBasic(symbol);
+        return isBasic(symbol) && symbols_[symbol].kind == SymbolKind::external;
     };
     reached_.clear();
     order_.clear(); // post-order: a variable after those it mentions
