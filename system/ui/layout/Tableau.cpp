@@ -114,7 +114,7 @@ double Tableau::value(Symbol symbol) const {
         }
         if (ready) {
             for (const auto& entry : definition.row.entries) {
-                // `top` is known; a record already saying so is left unwritten.
+                // `top` is known: not every user of the symbols it names is unknown now.
                 usersUnknown_.clear(entry.symbol);
             }
             definition.value = sum;
