@@ -39,6 +39,30 @@ struct Tree {
     std::vector<std::shared_ptr<View>> views;
     // The constraint whose constant `Edit` changes.
     std::shared_ptr<LayoutConstraint> edited;
+
+    Tree() = default;
+    Tree(Tree&&) = default;
+    Tree& operator=(Tree&& other) noexcept {
+        letGo();
+        root = std::move(other.root);
+        views = std::move(other.views);
+        edited = std::move(other.edited);
+        return *this;
+    }
+    ~Tree() { letGo(); }
+
+private:
+    // Lets the root go first and then each view in the order made, while `views` still holds the
+    // rest: each view is freed alone, where freeing a million nested views from the root would
+    // free each inside the freeing of its superview, deeper than the stack.
+    void letGo() {
+        edited.reset();
+        root.reset();
+        for (auto& view : views) {
+            view.reset();
+        }
+        views.clear();
+    }
 };
 
 std::shared_ptr<View> makeConstrainedView() {
@@ -214,6 +238,7 @@ void BM_EditGrowth(benchmark::State& state) {
 }
 
 using bench::layout::growthSteps;
+using bench::layout::growthStepsBeyond;
 using bench::layout::sizes;
 using bench::layout::sizesAndBeyond;
 
@@ -229,8 +254,8 @@ BENCHMARK(BM_LayoutGrowth<flatTree>)->Name("BM_FlatLayoutGrowth")->Apply(growthS
 BENCHMARK(BM_LayoutGrowth<nestedTree>)->Name("BM_NestedLayoutGrowth")->Apply(growthSteps);
 BENCHMARK(BM_LayoutGrowth<gridTree>)->Name("BM_GridLayoutGrowth")->Apply(growthSteps);
 BENCHMARK(BM_LayoutGrowth<chainTree>)->Name("BM_ChainLayoutGrowth")->Apply(growthSteps);
-BENCHMARK(BM_EditGrowth<nestedTree>)->Name("BM_NestedEditGrowth")->Apply(growthSteps);
-BENCHMARK(BM_EditGrowth<chainTree>)->Name("BM_ChainEditGrowth")->Apply(growthSteps);
+BENCHMARK(BM_EditGrowth<nestedTree>)->Name("BM_NestedEditGrowth")->Apply(growthStepsBeyond);
+BENCHMARK(BM_EditGrowth<chainTree>)->Name("BM_ChainEditGrowth")->Apply(growthStepsBeyond);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // The sizes both layout benchmarks run at: 100, 1,000 and 10,000 views, and for a whole layout
-// or solve also 100,000, past the processor caches; and the steps of tenfold growth between them.
+// or solve also 100,000, past the processor caches; and the steps of tenfold growth between them
+// (for edits, also the step to 1,000,000).
 #pragma once
 
 #include "bench/support/PairedRatios.hpp"
@@ -22,6 +23,14 @@ inline void sizesAndBeyond(benchmark::internal::Benchmark* benchmark) {
 inline void growthSteps(benchmark::internal::Benchmark* benchmark) {
     sizes(benchmark);
     benchmark->UseManualTime()->Iterations(1);
+}
+
+/// The steps of `growthSteps` and the one from 100,000 to 1,000,000 views, for edits: past the
+/// processor caches at both sizes, that step shows whether an edit's cost per moved view stays
+/// bounded once its records come from memory.
+inline void growthStepsBeyond(benchmark::internal::Benchmark* benchmark) {
+    growthSteps(benchmark);
+    benchmark->Arg(100'000);
 }
 
 /// How many pairs a growth benchmark times for the step from `count` views: fewer where a
