@@ -6,6 +6,8 @@
 #include "bench/support/PairedRatios.hpp"
 
 #include <benchmark/benchmark.h>
+#include <climits>
+#include <malloc.h>
 
 namespace bench::layout {
 
@@ -39,12 +41,24 @@ inline int growthPairs(int count) {
     return count >= 10'000 ? 11 : 21;
 }
 
+/// Keeps in the process the memory the allocator frees, up to 2 GiB at the heap's top and in
+/// blocks below 32 MiB, instead of handing it back to the system. A tree torn down between two
+/// timings otherwise gives its memory back, and the next tree is timed with the kernel's faults
+/// for fresh pages, as many as its bytes, where one that fits in what was kept has none: the
+/// larger of a pair paid them and the smaller mostly not, which added to the growth.
+inline void keepFreedMemory() {
+    mallopt(M_TRIM_THRESHOLD, INT_MAX);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+}
+
 /// Reports the step from `count` views to ten times as many: `timeLarger()` and
 /// `timeSmaller()` each answer the seconds of one piece of work at its size, timed in pairs
-/// after one of each that is not counted; `ratio` is the growth.
+/// after one of each that is not counted, with the freed memory kept (`keepFreedMemory`);
+/// `ratio` is the growth.
 template <class TimeLarger, class TimeSmaller>
 void reportGrowth(benchmark::State& state, int count, TimeLarger timeLarger,
                   TimeSmaller timeSmaller) {
+    keepFreedMemory();
     reportPairs(state, timePairsAfterWarmUp(growthPairs(count), timeLarger, timeSmaller), "larger",
                 "smaller");
 }
