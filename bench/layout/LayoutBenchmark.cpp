@@ -2,8 +2,10 @@
 // solve from an empty solver (also at 100,000), which reports the peak heap the solver took per
 // view, and one constant moved through an edit variable afterwards. `SolveGrowth` times a solve of
 // 10n views against one of n in pairs (bench/support/PairedRatios.hpp), so that the growth per
-// tenfold views is taken within each pair.
+// tenfold views is taken within each pair, each solve started from scrubbed caches
+// (bench/support/CacheScrub.hpp) as a whole layout's is.
 #include "bench/layout/HeapPeak.hpp"
+#include "bench/support/CacheScrub.hpp"
 #include "bench/support/LayoutSizes.hpp"
 #include "bench/support/ProcessorTime.hpp"
 #include "system/ui/layout/Solver.hpp"
@@ -130,6 +132,7 @@ void BM_SolveGrowth(benchmark::State& state) {
     const Layout smaller(count);
     auto solveOf = [](const Layout& layout, int views) {
         std::optional<Solver> solver;
+        bench::scrubCaches();
         return bench::processorSecondsOf(
             [&] { solve(solver.emplace(), layout, containerWidth(views)); });
     };

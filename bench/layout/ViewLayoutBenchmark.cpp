@@ -15,8 +15,12 @@
 // view (chain: it moves every view below it). `LayoutGrowth` and `EditGrowth` time a tree of
 // 10n views against one of n in pairs (bench/support/PairedRatios.hpp), so that the growth per
 // tenfold views is taken within each pair, on a machine whose speed drifts from one second to
-// the next.
+// the next. Each layout of `LayoutGrowth` starts from scrubbed caches
+// (bench/support/CacheScrub.hpp), as a first layout of a new screen finds them: the smaller tree
+// would otherwise find its memory cached from the tree torn down before it, and the larger, past
+// the caches' size, cannot.
 #include "bench/layout/HeapPeak.hpp"
+#include "bench/support/CacheScrub.hpp"
 #include "bench/support/LayoutSizes.hpp"
 #include "bench/support/ProcessorTime.hpp"
 #include "system/ui/LayoutConstraint.hpp"
@@ -183,6 +187,7 @@ void BM_LayoutGrowth(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     auto layoutOf = [](int views) {
         std::optional<Tree> tree;
+        bench::scrubCaches();
         return bench::processorSecondsOf([&] {
             tree.emplace(make(views));
             tree->root->layoutIfNeeded();
