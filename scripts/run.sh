@@ -80,10 +80,26 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DVELMORA_WERROR=ON -DCMAKE_C_COMPILER=clang-19 \
     -DCMAKE_CXX_COMPILER=clang++-19 -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
+# The whole build log goes to a file; a person at a terminal also sees the build's step count on
+# one line that updates (a first build takes minutes), and --json output stays as it is.
+build_log=$build/run-build.log
+show_progress() {
+  if [ "$json" -eq 0 ] && [ -t 2 ]; then
+    awk -v logfile="$build_log" '
+      { print > logfile }
+      match($0, /^\[[0-9]+\/[0-9]+\]/) {
+        printf "\r  building     step %s", substr($0, RSTART + 1, RLENGTH - 2) > "/dev/stderr"
+        fflush("/dev/stderr")
+      }
+      END { printf "\r\033[K" > "/dev/stderr" }'
+  else
+    cat >"$build_log"
+  fi
+}
 if ! cmake --build "$build" --parallel "$(nproc)" \
-    --target velmora_program velmora-services platforms-config >"$build/run-build.log" 2>&1; then
-  tail -n 40 "$build/run-build.log" >&2
-  fail 1 "the build failed (the whole log: $build/run-build.log)"
+    --target velmora_program velmora-services platforms-config 2>&1 | show_progress; then
+  tail -n 40 "$build_log" >&2
+  fail 1 "the build failed (the whole log: $build_log)"
 fi
 stage building "$(elapsed "$step_start")"
 
