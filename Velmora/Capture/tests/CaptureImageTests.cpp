@@ -35,29 +35,6 @@ int exifValue(ImageOrientation orientation) {
     return 1;
 }
 
-// Where a shown pixel lies in the stored rows of a picture of `w` × `h` stored pixels.
-std::pair<int, int> storedPosition(ImageOrientation orientation, int x, int y, int w, int h) {
-    switch (orientation) {
-    case ImageOrientation::up:
-        return {x, y};
-    case ImageOrientation::upMirrored:
-        return {w - 1 - x, y};
-    case ImageOrientation::down:
-        return {w - 1 - x, h - 1 - y};
-    case ImageOrientation::downMirrored:
-        return {x, h - 1 - y};
-    case ImageOrientation::right:
-        return {y, h - 1 - x};
-    case ImageOrientation::left:
-        return {w - 1 - y, x};
-    case ImageOrientation::leftMirrored:
-        return {y, x};
-    case ImageOrientation::rightMirrored:
-        return {w - 1 - y, h - 1 - x};
-    }
-    return {x, y};
-}
-
 // The JPEG a camera writes for the upright picture held in `orientation`: the stored rows turned
 // so that the EXIF orientation shows them upright again.
 sys::Data cameraJpeg(const Image& upright, ImageOrientation orientation) {
@@ -70,7 +47,7 @@ sys::Data cameraJpeg(const Image& upright, ImageOrientation orientation) {
     const auto shown = upright.pixels();
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const auto [sx, sy] = storedPosition(orientation, x, y, w, h);
+            const auto [sx, sy] = sys::ui::storedPixelPosition(orientation, x, y, w, h);
             std::copy_n(shown.begin() + (y * width + x) * 4, 4, stored.begin() + (sy * w + sx) * 4);
         }
     }

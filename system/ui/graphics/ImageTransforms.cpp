@@ -8,10 +8,7 @@
 
 namespace sys::ui {
 
-namespace {
-
-// Where the shown pixel (x, y) is stored, for a stored picture of w × h pixels.
-std::pair<int, int> storedPosition(ImageOrientation orientation, int x, int y, int w, int h) {
+std::pair<int, int> storedPixelPosition(ImageOrientation orientation, int x, int y, int w, int h) {
     switch (orientation) {
     case ImageOrientation::up:
         return {x, y};
@@ -33,8 +30,6 @@ std::pair<int, int> storedPosition(ImageOrientation orientation, int x, int y, i
     return {x, y};
 }
 
-} // namespace
-
 Image orientationFixed(const Image& image) {
     if (image.imageOrientation() == ImageOrientation::up) {
         return image;
@@ -51,7 +46,7 @@ Image orientationFixed(const Image& image) {
     std::uint8_t* out = pixels.data();
     for (int y = 0; y < shownHeight; ++y) {
         for (int x = 0; x < shownWidth; ++x, out += 4) {
-            const auto [sx, sy] = storedPosition(image.imageOrientation(), x, y, w, h);
+            const auto [sx, sy] = storedPixelPosition(image.imageOrientation(), x, y, w, h);
             std::memcpy(out, source + (static_cast<std::size_t>(sy) * w + sx) * 4, 4);
         }
     }

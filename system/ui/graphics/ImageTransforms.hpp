@@ -4,7 +4,14 @@
 #include "system/ui/Image.hpp"
 #include "system/ui/geometry/Rect.hpp"
 
+#include <utility>
+
 namespace sys::ui {
+
+// Where the pixel shown at (x, y) of an image in `orientation` lies in its stored rows, for a
+// stored picture of `storedWidth` × `storedHeight` pixels.
+std::pair<int, int> storedPixelPosition(ImageOrientation orientation, int x, int y, int storedWidth,
+                                        int storedHeight);
 
 // The image with its orientation drawn into the pixels and the orientation `up`; the same image
 // when it is up already.
