@@ -53,7 +53,12 @@ void WebView::didInit() {
     View::didInit();
     link_ = std::make_shared<detail::MainLink>(sys::mainLoop());
     const std::weak_ptr<WebView> weak = weakAs<WebView>();
-    engine_ = std::make_shared<detail::EngineWebView>(link_, weak);
+    // The engine side hears of this view only as its client (a private base, so the cast is
+    // made here, where the base is reachable).
+    const auto self = weak.lock();
+    const std::shared_ptr<detail::EngineClient> client(self,
+                                                       static_cast<detail::EngineClient*>(this));
+    engine_ = std::make_shared<detail::EngineWebView>(link_, client);
 
     scrollView_ = sys::ui::make<WebScrollView>(sys::ui::Rect{{0, 0}, bounds().size});
     scrollView_->scrollPage_ = [weak](sys::ui::Point offset) {

@@ -21,9 +21,11 @@
 #include "system/ui/Image.hpp"
 #include "system/ui/View.hpp"
 #include "system/web/NavigationDelegate.hpp"
+#include "system/web/ScriptResult.hpp"
 #include "system/web/ScriptValue.hpp"
 #include "system/web/WebScrollView.hpp"
 #include "system/web/WebViewConfiguration.hpp"
+#include "system/web/engine/EngineClient.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -40,20 +42,11 @@ class EngineWebView;
 class MainLink;
 } // namespace detail
 
-// Why a script gave no value: it threw, did not parse, or its value has no JSON form (a cycle).
-struct ScriptError {
-    std::string message;
-    friend bool operator==(const ScriptError&, const ScriptError&) = default;
-};
-// What a script evaluation ends with: the script's last value (undefined reads as null), or why
-// there is none.
-using ScriptResult = std::variant<ScriptValue, ScriptError>;
-
 /// Why web views cannot be made in this process (no display), or nothing when they can. The
 /// first call starts the engine's thread.
 std::optional<std::string> webEngineUnavailableReason();
 
-class WebView : public sys::ui::View {
+class WebView : public sys::ui::View, private detail::EngineClient {
 public:
     // Build with `sys::ui::make<WebView>(configuration, frame)`; the configuration is read once.
     explicit WebView(WebViewConfiguration configuration = {}, sys::ui::Rect frame = {});
@@ -107,8 +100,6 @@ public:
     void draw(sys::ui::DrawingContext& context) const override;
 
 private:
-    friend class detail::EngineWebView;
-
     // Posts `call` with the engine side to the engine thread.
     template <class F>
     void toEngine(F call);
@@ -116,14 +107,14 @@ private:
     void failLoadLater(std::string error);
 
     // What the engine reports, each on the main loop.
-    void engineURLChanged(std::optional<URL> url);
-    void engineDecidePolicy(std::uint64_t id, const NavigationAction& action);
-    void engineLoadFinished(std::optional<sys::ui::Image> snapshot);
-    void engineLoadFailed(const std::string& error);
-    void engineEvaluated(std::uint64_t id, const ScriptResult& result);
-    void engineSnapshotTaken(std::uint64_t id, std::optional<sys::ui::Image> snapshot);
-    void engineMessage(ScriptMessage message);
-    void engineScrolled(sys::ui::Point offset, sys::ui::Size contentSize);
+    void engineURLChanged(std::optional<URL> url) override;
+    void engineDecidePolicy(std::uint64_t id, const NavigationAction& action) override;
+    void engineLoadFinished(std::optional<sys::ui::Image> snapshot) override;
+    void engineLoadFailed(const std::string& error) override;
+    void engineEvaluated(std::uint64_t id, const ScriptResult& result) override;
+    void engineSnapshotTaken(std::uint64_t id, std::optional<sys::ui::Image> snapshot) override;
+    void engineMessage(ScriptMessage message) override;
+    void engineScrolled(sys::ui::Point offset, sys::ui::Size contentSize) override;
 
     sys::SequenceChecker sequence_;
     WebViewConfiguration configuration_;

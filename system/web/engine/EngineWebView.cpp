@@ -3,7 +3,7 @@
 #include "system/foundation/CodingError.hpp"
 #include "system/foundation/Decoder.hpp"
 #include "system/foundation/URL.hpp"
-#include "system/web/WebView.hpp"
+#include "system/web/UserContentController.hpp"
 #include "system/web/engine/EngineThread.hpp"
 #include "system/web/engine/FolderScheme.hpp"
 
@@ -214,7 +214,7 @@ struct EngineWebView::Signals {
             self->loadFailed_ = false;
         } else if (event == WEBKIT_LOAD_FINISHED && !self->loadFailed_) {
             self->takeSnapshot([self](std::optional<sys::ui::Image> snapshot) {
-                self->toView([snapshot = std::move(snapshot)](WebView& view) mutable {
+                self->toView([snapshot = std::move(snapshot)](EngineClient& view) mutable {
                     view.engineLoadFinished(std::move(snapshot));
                 });
             });
@@ -255,7 +255,7 @@ struct EngineWebView::Signals {
         const std::uint64_t id = self->nextDecision_++;
         self->decisions_.emplace(id, WEBKIT_POLICY_DECISION(g_object_ref(decision)));
         NavigationAction navigation{FolderScheme::appURL(address)};
-        self->toView([id, navigation = std::move(navigation)](WebView& view) {
+        self->toView([id, navigation = std::move(navigation)](EngineClient& view) {
             view.engineDecidePolicy(id, navigation);
         });
         return TRUE;
@@ -276,7 +276,7 @@ struct EngineWebView::Signals {
         }
         const char* address = webkit_web_view_get_uri(webView);
         std::optional<URL> url = address ? FolderScheme::appURL(address) : std::nullopt;
-        self->toView([url = std::move(url)](WebView& view) mutable {
+        self->toView([url = std::move(url)](EngineClient& view) mutable {
             view.engineURLChanged(std::move(url));
         });
     }
@@ -443,9 +443,8 @@ void EngineWebView::evaluate(std::uint64_t id, const std::string& script) {
                 }
                 g_object_unref(value);
             }
-            pending->engine->toView([id = pending->id, result = std::move(result)](WebView& view) {
-                view.engineEvaluated(id, result);
-            });
+            pending->engine->toView([id = pending->id, result = std::move(result)](
+                                        EngineClient& view) { view.engineEvaluated(id, result); });
         },
         new Pending{shared_from_this(), id});
 }
@@ -485,7 +484,7 @@ void EngineWebView::setBackForwardNavigationGestures(bool enabled) {
 
 void EngineWebView::snapshot(std::uint64_t id) {
     takeSnapshot([this, id](std::optional<sys::ui::Image> image) {
-        toView([id, image = std::move(image)](WebView& view) mutable {
+        toView([id, image = std::move(image)](EngineClient& view) mutable {
             view.engineSnapshotTaken(id, std::move(image));
         });
     });
@@ -529,7 +528,7 @@ void EngineWebView::toView(F call) {
 }
 
 void EngineWebView::failLoad(const std::string& error) {
-    toView([error](WebView& view) { view.engineLoadFailed(error); });
+    toView([error](EngineClient& view) { view.engineLoadFailed(error); });
 }
 
 void EngineWebView::deliverMessage(const std::string& name,
@@ -547,13 +546,13 @@ void EngineWebView::deliverMessage(const std::string& name,
         };
         const sys::ui::Point offset{number("x"), number("y")};
         const sys::ui::Size size{number("width"), number("height")};
-        toView([offset, size](WebView& view) { view.engineScrolled(offset, size); });
+        toView([offset, size](EngineClient& view) { view.engineScrolled(offset, size); });
         return;
     }
     const char* address = webkit_web_view_get_uri(webView_);
     ScriptMessage message{name, std::move(body),
                           address ? FolderScheme::appURL(address) : std::nullopt};
-    toView([message = std::move(message)](WebView& view) mutable {
+    toView([message = std::move(message)](EngineClient& view) mutable {
         view.engineMessage(std::move(message));
     });
 }

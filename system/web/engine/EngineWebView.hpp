@@ -8,6 +8,7 @@
 #include "system/ui/Image.hpp"
 #include "system/ui/geometry/Point.hpp"
 #include "system/ui/geometry/Size.hpp"
+#include "system/web/engine/EngineClient.hpp"
 #include "system/web/engine/MainLink.hpp"
 
 #include <cstdint>
@@ -24,10 +25,6 @@ typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitUserContentManager WebKitUserContentManager;
 typedef struct _WebKitPolicyDecision WebKitPolicyDecision;
-
-namespace sys::web {
-class WebView;
-}
 
 namespace sys::web::detail {
 
@@ -46,7 +43,7 @@ struct EngineSettings {
 
 class EngineWebView : public std::enable_shared_from_this<EngineWebView> {
 public:
-    EngineWebView(std::shared_ptr<MainLink> link, std::weak_ptr<WebView> view)
+    EngineWebView(std::shared_ptr<MainLink> link, std::weak_ptr<EngineClient> view)
         : link_(std::move(link))
         , view_(std::move(view)) {}
 
@@ -85,7 +82,7 @@ private:
     void deliverMessage(const std::string& name, const std::optional<std::string>& json);
 
     std::shared_ptr<MainLink> link_;
-    std::weak_ptr<WebView> view_;
+    std::weak_ptr<EngineClient> view_;
     GtkWidget* window_ = nullptr;
     WebKitWebView* webView_ = nullptr;
     WebKitUserContentManager* contentManager_ = nullptr;

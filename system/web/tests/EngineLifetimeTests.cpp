@@ -10,6 +10,7 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <vector>
 
 namespace sys::web::testing {
 namespace {
@@ -25,6 +26,21 @@ constexpr const char* tickingPage = R"(<script>
     if (ticks >= 300) clearInterval(timer);
   }, 2);
 </script>)";
+
+// Stands for the web view the engine side serves: it keeps the messages the page posts.
+class MessageRecordingClient final : public detail::EngineClient {
+public:
+    std::vector<ScriptMessage> messages;
+
+    void engineURLChanged(std::optional<URL>) override {}
+    void engineDecidePolicy(std::uint64_t, const NavigationAction&) override {}
+    void engineLoadFinished(std::optional<sys::ui::Image>) override {}
+    void engineLoadFailed(const std::string&) override {}
+    void engineEvaluated(std::uint64_t, const ScriptResult&) override {}
+    void engineSnapshotTaken(std::uint64_t, std::optional<sys::ui::Image>) override {}
+    void engineMessage(ScriptMessage message) override { messages.push_back(std::move(message)); }
+    void engineScrolled(sys::ui::Point, sys::ui::Size) override {}
+};
 
 TEST(EngineLifetime, SignalsThatComeAfterTheEngineSideIsGoneReachNothing) {
     sys::TestMainLoop loop;
@@ -42,14 +58,11 @@ TEST(EngineLifetime, SignalsThatComeAfterTheEngineSideIsGoneReachNothing) {
              response.set_content("", "text/plain");
          }},
     }};
-    WebViewConfiguration configuration;
-    const auto handler = std::make_shared<RecordingHandler>();
-    configuration.userContentController->add(handler, "tick");
-    const auto view = sys::ui::make<WebView>(configuration, sys::ui::Rect{{0, 0}, {100, 100}});
+    const auto client = std::make_shared<MessageRecordingClient>();
 
-    // An engine side of its own for the view, made and loaded as the view makes its own.
+    // An engine side made and loaded as a web view makes its own.
     auto link = std::make_shared<detail::MainLink>(loop);
-    auto engine = std::make_shared<detail::EngineWebView>(link, view);
+    auto engine = std::make_shared<detail::EngineWebView>(link, client);
     detail::EngineSettings settings;
     settings.size = {100, 100};
     settings.handlerNames = {"tick"};
@@ -58,12 +71,12 @@ TEST(EngineLifetime, SignalsThatComeAfterTheEngineSideIsGoneReachNothing) {
         engine->create(settings);
         engine->loadHTML(tickingPage, std::nullopt, base);
     });
-    // The page's navigation is put to the view, which answers its own engine side: this one
-    // allows it (its first decision) itself.
+    // The page's navigation is put to the client, which does not answer: the test allows it
+    // (the engine side's first decision) itself.
     ASSERT_TRUE(sys::ui::testing::pumpUntil(
         [&] {
             detail::EngineThread::shared().post([engine] { engine->answerPolicy(1, true); });
-            return !handler->messages.empty();
+            return !client->messages.empty();
         },
         engineTimeout))
         << "the page's first message";
@@ -78,9 +91,9 @@ TEST(EngineLifetime, SignalsThatComeAfterTheEngineSideIsGoneReachNothing) {
     std::atomic<bool> drained = false;
     detail::EngineThread::shared().post([&drained] { drained = true; });
     ASSERT_TRUE(sys::ui::testing::pumpUntil([&] { return drained.load(); }, engineTimeout));
-    const auto heard = handler->messages.size();
+    const auto heard = client->messages.size();
     sys::ui::testing::pump();
-    EXPECT_EQ(handler->messages.size(), heard) << "no message reaches the view after the release";
+    EXPECT_EQ(client->messages.size(), heard) << "no message reaches the client after the release";
     EXPECT_LT(heard, 300u);
     link->close();
 }
