@@ -232,6 +232,20 @@ struct EngineWebView::Signals {
         return TRUE; // no error page of the engine's own
     }
 
+    // A certificate the engine refuses is told here, before the connection is dropped: the
+    // load's own failure that follows may then read only as a cancelled operation.
+    static gboolean tlsFailed(WebKitWebView*, gchar* failingAddress, GTlsCertificate*,
+                              GTlsCertificateFlags, gpointer data) {
+        if (const auto self = engine(data)) {
+            self->loadFailed_ = true;
+            GError* error = g_error_new_literal(G_TLS_ERROR, G_TLS_ERROR_BAD_CERTIFICATE,
+                                                "Unacceptable TLS certificate");
+            self->failLoad(describeLoadError(error, failingAddress));
+            g_error_free(error);
+        }
+        return TRUE; // the load ends here, with no second failure
+    }
+
     static gboolean decidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                  WebKitPolicyDecisionType type, gpointer data) {
         const auto self = engine(data);
@@ -321,6 +335,7 @@ void EngineWebView::create(const EngineSettings& settings) {
     setOpaque(settings.opaque);
     connect(webView_, "load-changed", G_CALLBACK(Signals::loadChanged));
     connect(webView_, "load-failed", G_CALLBACK(Signals::loadFailed));
+    connect(webView_, "load-failed-with-tls-errors", G_CALLBACK(Signals::tlsFailed));
     connect(webView_, "decide-policy", G_CALLBACK(Signals::decidePolicy));
     connect(webView_, "notify::uri", G_CALLBACK(Signals::uriChanged));
     connect(webView_, "web-process-terminated", G_CALLBACK(Signals::processEnded));
