@@ -259,8 +259,15 @@ bool loadsSchemeOf(const Transfer& transfer, const char* url) {
                       (equalsIgnoringCase(*scheme, "http") && !startsSecure(transfer)));
 }
 
-// A connection that failed because no network routes to the host is the platform's "not
-// connected to the internet": the machine is offline for that host. libcurl names a reply it
+// Whether no interface but the loopback is up, so that no host elsewhere can be reached.
+bool onlyLoopbackUp(const Transfer& transfer) {
+    return transfer.interfacesUp &&
+           NetworkPath::overInterfaces(transfer.interfacesUp()).status == PathStatus::unsatisfied;
+}
+
+// A connection that failed because no network routes to the host, and a host name that could
+// not be looked up while no interface but the loopback is up, are the platform's "not connected
+// to the internet": the machine is offline for that host. libcurl names a reply it
 // cannot read in other words too: a status line of another protocol ("ICY 200", "HTTP/1.1 2000")
 // as an unsupported protocol, which only a redirect to a scheme the transfer does not load
 // truly is, and a folded line with no field above it or a chunk size it cannot read as a bad
@@ -286,6 +293,8 @@ UrlError::Code codeOf(CURLcode result, const Transfer& transfer) {
     case CURLE_COULDNT_CONNECT:
         return UrlError::Code::cannotConnectToHost;
     case CURLE_COULDNT_RESOLVE_HOST:
+        return onlyLoopbackUp(transfer) ? UrlError::Code::notConnectedToInternet
+                                        : UrlError::Code::cannotFindHost;
     case CURLE_COULDNT_RESOLVE_PROXY:
         return UrlError::Code::cannotFindHost;
     case CURLE_URL_MALFORMAT:

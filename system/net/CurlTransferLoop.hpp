@@ -4,6 +4,7 @@
 
 #include "system/net/ContentDecoder.hpp"
 #include "system/net/DataTask.hpp"
+#include "system/net/NetworkPath.hpp"
 #include "system/net/UrlRequest.hpp"
 #include "system/runtime/Executor.hpp"
 
@@ -40,6 +41,8 @@ struct Transfer {
     // transfer is admitted.
     std::vector<std::string> extraTrustFiles;
     std::vector<std::string> extraTrust;
+    // Lists the interfaces up, to tell a failed name lookup on an offline machine.
+    std::function<std::vector<NetworkInterface>()> interfacesUp;
     Executor* executor = nullptr;
     std::function<void(DataTaskResult)> completion;
     std::atomic<bool> cancelRequested{false};
