@@ -164,7 +164,7 @@ std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* 
     }
     const auto field = headerFieldOf(line);
     if (!field) {
-        return bytes; // a malformed or folded line: skipped
+        return bytes; // a malformed line: skipped
     }
     const auto [name, value] = *field;
     if (equalsIgnoringCase(name, "content-length")) {
@@ -267,11 +267,11 @@ bool onlyLoopbackUp(const Transfer& transfer) {
 
 // A connection that failed because no network routes to the host, and a host name that could
 // not be looked up while no interface but the loopback is up, are the platform's "not connected
-// to the internet": the machine is offline for that host. libcurl names a reply it
-// cannot read in other words too: a status line of another protocol ("ICY 200", "HTTP/1.1 2000")
-// as an unsupported protocol, which only a redirect to a scheme the transfer does not load
-// truly is, and a folded line with no field above it or a chunk size it cannot read as a bad
-// argument, as every option was set before the transfer began.
+// to the internet": the machine is offline for that host. libcurl names a reply it cannot read
+// in other words too: a status line of another protocol ("ICY 200", "HTTP/1.1 2000") as an
+// unsupported protocol, which only a redirect to a scheme the transfer does not load truly is,
+// and a folded line with no field above it or a chunk size it cannot read as a bad argument,
+// since every option was set before the transfer began.
 UrlError::Code codeOf(CURLcode result, const Transfer& transfer) {
     CURL* easy = transfer.easy;
     if (result == CURLE_UNSUPPORTED_PROTOCOL) {
