@@ -447,8 +447,12 @@ public:
 // on a component not started yet.
 TEST_F(AnalyticsManagerTest, TrackingOnAnotherThreadDuringTheStartWaitsForItAndIsKept) {
     const auto ids = std::make_shared<StartHoldingIdProvider>();
+    auto storageQueue = std::make_shared<torvchronel::OperationQueue>();
+    storageQueue->operationQueue().setMaxConcurrentOperationCount(1);
     auto deps = dependencies();
     deps.idProvider = ids;
+    deps.syncQueue = std::make_shared<DiscardingQueue>();
+    deps.eventStorageQueue = storageQueue;
     auto manager = std::make_shared<VeskoManagerImpl>();
     std::thread tracker([&] {
         StartHoldingIdProvider::waitUntil(ids->startAsked);
@@ -460,7 +464,8 @@ TEST_F(AnalyticsManagerTest, TrackingOnAnotherThreadDuringTheStartWaitsForItAndI
     manager->start(deps);
     tracker.join();
 
-    const auto all = events(*manager);
+    storageQueue->operationQueue().waitUntilAllOperationsAreFinished();
+    const auto all = manager->eventStorage()->pendingEvents();
     const auto has = [&all](const std::string& kind, const char* member, const char* value) {
         return std::any_of(all.begin(), all.end(), [&](const StoredEvent& event) {
             const auto found = event.data.find(member);
