@@ -3,6 +3,7 @@
 #include "system/foundation/FileDescriptor.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
@@ -90,9 +91,14 @@ std::optional<fs::path> StateFile::moveAside(std::string_view suffix) const {
         if (attempt > 0) {
             aside += "." + std::to_string(attempt);
         }
-        // A hard link never replaces an existing name; the original name is then removed.
+        // A hard link never replaces an existing name; the original name is then removed. A
+        // folder, which cannot be linked, is renamed without replacing instead.
         if (::link(file_.c_str(), aside.c_str()) == 0) {
             ::unlink(file_.c_str());
+            return aside;
+        }
+        if (errno == EPERM &&
+            ::renameat2(AT_FDCWD, file_.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
             return aside;
         }
         if (errno != EEXIST) {

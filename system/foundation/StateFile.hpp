@@ -66,9 +66,9 @@ public:
     // this file. Makes the missing folders. Throws StateFileError.
     Lock lock() const;
 
-    // Renames the file to "<file><suffix>", or "<file><suffix>.1", ".2" ... when that name is
-    // taken, so that an earlier copy is never replaced; the name used, or nothing when the file
-    // could not be moved.
+    // Renames the file (or whatever is in its place, a folder too) to "<file><suffix>", or
+    // "<file><suffix>.1", ".2" ... when that name is taken, so that an earlier copy is never
+    // replaced; the name used, or nothing when the file could not be moved.
     std::optional<std::filesystem::path> moveAside(std::string_view suffix) const;
 
     // Makes the folder and the missing folders above it, each of mode 0700. Folders that

@@ -95,7 +95,7 @@ std::optional<std::uint64_t> lengthOf(std::string_view value) {
 bool takeLength(Transfer& transfer, std::string_view value) {
     const auto length = lengthOf(value);
     if (!length || (transfer.announcedLength && *transfer.announcedLength != *length)) {
-        transfer.badFraming = true;
+        transfer.badFraming = "the reply's Content-Length is not one decimal length";
         return false;
     }
     transfer.announcedLength = length;
@@ -112,6 +112,29 @@ bool announcesTooMuch(const Transfer& transfer) {
     return transfer.announcedLength && *transfer.announcedLength > transfer.maximumBytes;
 }
 
+// The fields libcurl frames the body by, which it reads from their first line alone.
+bool isFramingField(std::string_view name) {
+    return equalsIgnoringCase(name, "content-length") ||
+           equalsIgnoringCase(name, "transfer-encoding");
+}
+
+// Takes in a folded line, which continues the value of the field above it with a space for the
+// fold; false when the reply is refused: a folded framing field, read by libcurl without its
+// continuation, leaves the body's end unknown, and a fold with no field above it continues
+// nothing.
+bool continueField(Transfer& transfer, std::string_view continuation) {
+    if (transfer.lastFieldName.empty()) {
+        transfer.badFraming = "the reply's header begins with a folded line";
+        return false;
+    }
+    if (isFramingField(transfer.lastFieldName)) {
+        transfer.badFraming = "the reply's framing field is folded over lines";
+        return false;
+    }
+    transfer.response.headers.continueValue(transfer.lastFieldName, continuation);
+    return true;
+}
+
 std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     const std::size_t bytes = size * count;
@@ -122,7 +145,7 @@ std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* 
         transfer.replyStatus = statusOfLine(line);
         transfer.headerFields = 0;
         transfer.headerBytes = bytes;
-        transfer.inHeader = true;
+        transfer.lastFieldName.clear();
         transfer.announcedLength.reset();
         transfer.decoder.reset();
         transfer.codingKnown = false;
@@ -134,12 +157,14 @@ std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* 
         return 0;
     }
     if (line == "\r\n" || line == "\n") {
-        transfer.inHeader = false;
         return bytes;
+    }
+    if (const auto continuation = continuationOf(line)) {
+        return continueField(transfer, *continuation) ? bytes : 0;
     }
     const auto field = headerFieldOf(line);
     if (!field) {
-        return bytes; // a malformed or folded line: skipped
+        return bytes; // a malformed line: skipped
     }
     const auto [name, value] = *field;
     if (equalsIgnoringCase(name, "content-length")) {
@@ -156,6 +181,7 @@ std::size_t onHeaderLine(char* data, std::size_t size, std::size_t count, void* 
         return 0;
     }
     transfer.response.headers.add(name, value);
+    transfer.lastFieldName = name;
     return bytes;
 }
 
@@ -224,9 +250,36 @@ int onProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_o
     return 0;
 }
 
-// A connection that failed because no network routes to the host is the platform's "not
-// connected to the internet": the machine is offline for that host.
-UrlError::Code codeOf(CURLcode result, CURL* easy) {
+// Whether the transfer loads `url`'s scheme: http and https, and only https once it started on
+// https.
+bool loadsSchemeOf(const Transfer& transfer, const char* url) {
+    const auto parsed = url ? URL::fromString(url) : std::nullopt;
+    const auto scheme = parsed ? parsed->scheme() : std::nullopt;
+    return scheme && (equalsIgnoringCase(*scheme, "https") ||
+                      (equalsIgnoringCase(*scheme, "http") && !startsSecure(transfer)));
+}
+
+// Whether no interface but the loopback is up, so that no host elsewhere can be reached.
+bool onlyLoopbackUp(const Transfer& transfer) {
+    return transfer.interfacesUp &&
+           NetworkPath::overInterfaces(transfer.interfacesUp()).status == PathStatus::unsatisfied;
+}
+
+// A connection that failed because no network routes to the host, and a host name that could
+// not be looked up while no interface but the loopback is up, are the platform's "not connected
+// to the internet": the machine is offline for that host. libcurl names a reply it cannot read
+// in other words too: a status line of another protocol ("ICY 200", "HTTP/1.1 2000") as an
+// unsupported protocol, which only a redirect to a scheme the transfer does not load truly is,
+// and a folded line with no field above it or a chunk size it cannot read as a bad argument,
+// since every option was set before the transfer began.
+UrlError::Code codeOf(CURLcode result, const Transfer& transfer) {
+    CURL* easy = transfer.easy;
+    if (result == CURLE_UNSUPPORTED_PROTOCOL) {
+        char* effective = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
+        return loadsSchemeOf(transfer, effective) ? UrlError::Code::badServerResponse
+                                                  : UrlError::Code::unsupportedURL;
+    }
     if (result == CURLE_COULDNT_CONNECT) {
         long osError = 0;
         curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osError);
@@ -240,12 +293,12 @@ UrlError::Code codeOf(CURLcode result, CURL* easy) {
     case CURLE_COULDNT_CONNECT:
         return UrlError::Code::cannotConnectToHost;
     case CURLE_COULDNT_RESOLVE_HOST:
+        return onlyLoopbackUp(transfer) ? UrlError::Code::notConnectedToInternet
+                                        : UrlError::Code::cannotFindHost;
     case CURLE_COULDNT_RESOLVE_PROXY:
         return UrlError::Code::cannotFindHost;
     case CURLE_URL_MALFORMAT:
         return UrlError::Code::badURL;
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        return UrlError::Code::unsupportedURL;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
@@ -258,6 +311,7 @@ UrlError::Code codeOf(CURLcode result, CURL* easy) {
     case CURLE_PARTIAL_FILE:
         return UrlError::Code::networkConnectionLost;
     case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_BAD_FUNCTION_ARGUMENT:
         return UrlError::Code::badServerResponse;
     case CURLE_BAD_CONTENT_ENCODING:
         return UrlError::Code::cannotDecodeContentData;
@@ -508,11 +562,11 @@ void CurlTransferLoop::collectFinished() {
                                       transfer.request.url.redactedString()));
         } else if (transfer.badFraming) {
             finish(transfer, UrlError(UrlError::Code::badServerResponse,
-                                      transfer.request.url.redactedString(),
-                                      "the reply's Content-Length is not one decimal length"));
+                                      transfer.request.url.redactedString(), transfer.badFraming));
         } else if (transfer.headersTooLarge ||
-                   (result == CURLE_OUT_OF_MEMORY && transfer.inHeader)) {
-            // libcurl refuses a single header line past its own limit as out of memory.
+                   (result == CURLE_OUT_OF_MEMORY && !transfer.codingKnown)) {
+            // libcurl refuses a single header line past its own limit, the status line too, as
+            // out of memory; before the body's first bytes that is the only memory it asks for.
             finish(transfer, UrlError(UrlError::Code::badServerResponse,
                                       transfer.request.url.redactedString(),
                                       "the reply's header is too large"));
@@ -522,7 +576,7 @@ void CurlTransferLoop::collectFinished() {
                                       transfer.request.url.redactedString()));
         } else if (result != CURLE_OK) {
             finish(transfer,
-                   UrlError(codeOf(result, transfer.easy), transfer.request.url.redactedString(),
+                   UrlError(codeOf(result, transfer), transfer.request.url.redactedString(),
                             curl_easy_strerror(result)));
         } else {
             long status = 0;

@@ -4,6 +4,7 @@
 
 #include "system/net/ContentDecoder.hpp"
 #include "system/net/DataTask.hpp"
+#include "system/net/NetworkPath.hpp"
 #include "system/net/UrlRequest.hpp"
 #include "system/runtime/Executor.hpp"
 
@@ -40,6 +41,8 @@ struct Transfer {
     // transfer is admitted.
     std::vector<std::string> extraTrustFiles;
     std::vector<std::string> extraTrust;
+    // Lists the interfaces up, to tell a failed name lookup on an offline machine.
+    std::function<std::vector<NetworkInterface>()> interfacesUp;
     Executor* executor = nullptr;
     std::function<void(DataTaskResult)> completion;
     std::atomic<bool> cancelRequested{false};
@@ -58,7 +61,8 @@ struct Transfer {
     int replyStatus = 0;          // of the reply whose header lines are coming in
     std::size_t headerFields = 0; // of that reply
     std::size_t headerBytes = 0;  // of that reply, its status line included
-    bool inHeader = false;        // between that reply's status line and its blank end line
+    // The name of that reply's last field, which a folded line continues.
+    std::string lastFieldName;
     // The body length that reply's Content-Length fields announce, once one has come in.
     std::optional<std::uint64_t> announcedLength;
     // How that reply's body is decoded, chosen at its first bytes from its Content-Encoding.
@@ -66,7 +70,8 @@ struct Transfer {
     std::optional<ContentDecoder> decoder;
     bool bodyTooLarge = false;
     bool headersTooLarge = false;
-    bool badFraming = false; // a Content-Length that is not one decimal length
+    // Why the reply's framing cannot be trusted, once it cannot.
+    const char* badFraming = nullptr;
     bool undecodable = false;
 };
 

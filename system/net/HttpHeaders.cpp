@@ -49,6 +49,17 @@ void HttpHeaders::add(std::string_view name, std::string_view value) {
     append(name, value);
 }
 
+void HttpHeaders::continueValue(std::string_view name, std::string_view text) {
+    Field* field = find(name);
+    if (!field || text.empty()) {
+        return;
+    }
+    if (!field->second.empty()) {
+        field->second += ' ';
+    }
+    field->second += text;
+}
+
 void HttpHeaders::append(std::string_view name, std::string_view value) {
     places_.emplace(lowerCased(name), fields_.size());
     fields_.emplace_back(std::string(name), std::string(value));

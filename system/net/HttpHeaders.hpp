@@ -26,6 +26,10 @@ public:
     /// Adds `value` to `name`: a name already present gets ", " and the value appended, as the
     /// platform's requests do.
     void add(std::string_view name, std::string_view value);
+    /// Continues the value of `name` with `text`, a space between where both have text, as a
+    /// folded line of a reply continues the field above it; a name not present is left absent.
+    /// Takes time in the size of `text` alone.
+    void continueValue(std::string_view name, std::string_view text);
     void remove(std::string_view name);
 
     const std::vector<Field>& fields() const noexcept { return fields_; }

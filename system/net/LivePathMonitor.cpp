@@ -76,10 +76,10 @@ LivePathMonitor::~LivePathMonitor() {
     }
 }
 
-NetworkPath LivePathMonitor::readPath() {
+std::vector<NetworkInterface> LivePathMonitor::interfacesUp() {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) {
-        return NetworkPath{};
+        return {};
     }
     std::vector<NetworkInterface> up;
     for (const ifaddrs* entry = list; entry; entry = entry->ifa_next) {
@@ -99,6 +99,11 @@ NetworkPath LivePathMonitor::readPath() {
         }
     }
     freeifaddrs(list);
+    return up;
+}
+
+NetworkPath LivePathMonitor::readPath() {
+    std::vector<NetworkInterface> up = interfacesUp();
     auto& shared = serviceHosts();
     std::lock_guard lock(shared.mutex);
     return NetworkPath::overInterfaces(std::move(up), shared.hosts);

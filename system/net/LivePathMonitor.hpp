@@ -28,6 +28,8 @@ public:
     NetworkPath currentPath() const override;
     void cancel() override;
 
+    /// The interfaces this machine has up now, in the order the system lists them.
+    static std::vector<NetworkInterface> interfacesUp();
     /// The path over the interfaces this machine has up now, to the service hosts set last.
     static NetworkPath readPath();
     /// The hosts this process's services are on, for every live monitor of the process (see

@@ -40,4 +40,11 @@ std::optional<HeaderField> headerFieldOf(std::string_view line) {
     return HeaderField{trimmed(line.substr(0, colon)), trimmed(line.substr(colon + 1))};
 }
 
+std::optional<std::string_view> continuationOf(std::string_view line) {
+    if (line.empty() || (line.front() != ' ' && line.front() != '\t')) {
+        return std::nullopt;
+    }
+    return trimmed(line);
+}
+
 } // namespace sys::net::detail

@@ -16,7 +16,12 @@ struct HeaderField {
 };
 
 /// The field of one header line, its name and value without surrounding blanks; nothing for the
-/// blank end line and for malformed or folded lines, which are skipped.
+/// blank end line, for malformed lines, which are skipped, and for folded lines (see
+/// `continuationOf`).
 std::optional<HeaderField> headerFieldOf(std::string_view line);
+
+/// The text a folded line (one that starts with a space or a tab) adds to the value of the field
+/// above it, without surrounding blanks; nothing for a line that is not folded.
+std::optional<std::string_view> continuationOf(std::string_view line);
 
 } // namespace sys::net::detail

@@ -178,6 +178,7 @@ DataTask UrlSession::startTransfer(UrlRequest request, Executor& executor, Compl
     transfer->executor = &executor;
     transfer->completion = std::move(completion);
     transfer->owner = this;
+    transfer->interfacesUp = configuration_.interfacesUp;
     if (const char* trust = std::getenv("SSL_CERT_FILE"); trust && *trust) {
         transfer->extraTrustFiles.emplace_back(trust);
     }

@@ -30,8 +30,11 @@ class CurlTransferLoop;
 /// on. Replies with a gzip or deflate content coding are decoded; one whose coded body is cut off
 /// or followed by other bytes fails with `UrlError::Code::cannotDecodeContentData`. A reply whose
 /// Content-Length is not one decimal length (two that differ, "0x10", "+5") fails with
-/// `UrlError::Code::badServerResponse` and is not cached, as does one whose header is too large.
-/// The URL a response reports never carries user-info, even when a redirect named one.
+/// `UrlError::Code::badServerResponse` and is not cached, as does one whose header is too large,
+/// one whose Content-Length or Transfer-Encoding is folded over lines, and any other reply that
+/// cannot be read (a status line of another protocol, a chunk size that is no hexadecimal
+/// number). A field folded over lines reads as one value with a space for each fold. The URL a
+/// response reports never carries user-info, even when a redirect named one.
 class UrlSession {
 public:
     using Completion = std::function<void(DataTaskResult)>;

@@ -1,12 +1,15 @@
 // Stands for the platform's URL session configuration: the time-outs and limits of a session.
 #pragma once
 
+#include "system/net/LivePathMonitor.hpp"
 #include "system/net/UrlCache.hpp"
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace sys::net {
 
@@ -31,6 +34,10 @@ struct UrlSessionConfiguration {
     std::string trustedCertificateAuthoritiesFile;
     /// Where GET replies are kept and looked up (see `CachePolicy`); none keeps nothing.
     std::shared_ptr<UrlCache> urlCache;
+    /// Lists the interfaces that are up, asked when a host name cannot be looked up: with none
+    /// up but the loopback the machine is offline, and the task fails with
+    /// `UrlError::Code::notConnectedToInternet` rather than `cannotFindHost`, as on the phone.
+    std::function<std::vector<NetworkInterface>()> interfacesUp = LivePathMonitor::interfacesUp;
 };
 
 } // namespace sys::net

@@ -3,6 +3,8 @@
 #include "system/foundation/StateFile.hpp"
 
 #include <array>
+#include <filesystem>
+#include <iostream>
 #include <string>
 #include <utility>
 
@@ -19,6 +21,26 @@ constexpr std::array<std::pair<Status, const char*>, 3> determined{{
 
 // The file holds one word.
 constexpr std::size_t maximumFileBytes = 64;
+
+void report(const std::filesystem::path& file, const std::string& what) {
+    std::cerr << "Camera permission record " << file.string() << ": " << what << "\n";
+}
+
+// A record that cannot be read leaves the permission not determined. One that is no regular file
+// (a folder, a named pipe, a link) is moved aside, kept for inspection, so that the answer can be
+// written in its place; a regular file that cannot be read now is left as it is.
+void setAsideUnusable(const std::filesystem::path& file, const std::string& why) {
+    std::error_code error;
+    const auto type = std::filesystem::symlink_status(file, error).type();
+    if (error || type == std::filesystem::file_type::regular) {
+        report(file, "cannot be read now (" + why + "); it is left as it is");
+        return;
+    }
+    const auto aside = StateFile(file).moveAside(".unusable");
+    report(file, "is not a regular file (" + why + "); " +
+                     (aside ? "moved to " + aside->string() : "it could not be moved aside") +
+                     ", and the permission is not determined");
+}
 
 } // namespace
 
@@ -60,7 +82,8 @@ void CameraAuthorization::keepIn(std::filesystem::path file) {
     std::string word;
     try {
         word = StateFile(file).read(maximumFileBytes).value_or("");
-    } catch (const FileError&) {
+    } catch (const FileError& refused) {
+        setAsideUnusable(file, refused.what());
     }
     if (!word.empty() && word.back() == '\n') {
         word.pop_back();
@@ -81,8 +104,9 @@ void CameraAuthorization::storeLocked() const {
         if (status == status_) {
             try {
                 StateFile(*file_).write(std::string(name) + "\n");
-            } catch (const FileError&) {
-                // asked again at the next launch
+            } catch (const FileError& refused) {
+                report(*file_, std::string("the answer cannot be kept (") + refused.what() +
+                                   "); it is asked again at the next launch");
             }
             return;
         }

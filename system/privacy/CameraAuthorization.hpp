@@ -23,7 +23,10 @@ public:
     void setStatus(Status status);
     // The platform remembers the user's answer for the app across launches: from now on a
     // determined status is read from `file` (when it holds one) and written to it on every
-    // change.
+    // change. Whatever else is there leaves the status not determined, without waiting on it;
+    // what is no regular file (a folder, a named pipe, a link) is moved aside to
+    // "<file>.unusable" so the answer can be kept, and each such record is reported on the
+    // standard error.
     void keepIn(std::filesystem::path file);
     void setAnswer(Status answer);
     int promptCount() const;

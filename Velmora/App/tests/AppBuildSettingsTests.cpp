@@ -68,7 +68,8 @@ TEST(AppBuildSettings, ReadsTheBackendAndAuthorityOfTheServicesConfiguration) {
 TEST(AppBuildSettings, TheBuildsOwnServicesAreReservedNames) {
     const auto settings = AppBuildSettings::fromBuild();
     for (const auto& url :
-         {settings.productionBackendURL, settings.analyticsBaseURL, settings.diagnosticsBaseURL}) {
+         {settings.productionBackendURL, settings.analyticsBaseURL, settings.diagnosticsBaseURL,
+          settings.articlesBaseURL, settings.quizServerBaseURL, settings.articleSourceWebsite}) {
         const auto host = url.host().value_or("");
         EXPECT_TRUE(host.ends_with(".invalid") || host == "localhost") << url.absoluteString();
     }

@@ -4,11 +4,13 @@
 #include "Velmora/Quiz/QuizStatistic.hpp"
 #include "system/nettesting/HandlerGate.hpp"
 #include "system/nettesting/LoopbackServer.hpp"
+#include "system/nettesting/OfflineMachine.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
 #include <atomic>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace velmora {
 namespace {
@@ -48,23 +50,22 @@ protected:
 
     QuizManagerTest() { rebuild(); }
 
+    // Offline, the server's host is a name that is not found on a machine with only its loopback
+    // up.
     void rebuild(std::chrono::duration<double> timeout = std::chrono::seconds(60)) {
-        auto transport =
-            QuizManager::sessionTransport(std::make_shared<sys::net::UrlSession>(), loop);
+        using sys::net::testing::OfflineMachine;
+        offlineMachine.reset();
+        if (offline) {
+            offlineMachine.emplace();
+        }
+        auto session = std::make_shared<sys::net::UrlSession>(
+            offline ? OfflineMachine::configuration() : sys::net::UrlSessionConfiguration());
         manager = std::make_unique<QuizManager>(
-            QuizManager::Environment{server.url("/app"), "4.1 beta", [this] { return language; },
-                                     offline ? offlineTransport() : transport, &loop, timeout},
+            QuizManager::Environment{offline ? OfflineMachine::unknownHost("/app")
+                                             : server.url("/app"),
+                                     "4.1 beta", [this] { return language; },
+                                     QuizManager::sessionTransport(session, loop), &loop, timeout},
             realm);
-    }
-
-    QuizManager::Transport offlineTransport() {
-        return [this](sys::net::UrlRequest request,
-                      std::function<void(sys::net::DataTaskResult)> completion) {
-            loop.post([request, completion] {
-                completion(sys::net::UrlError(sys::net::UrlError::Code::notConnectedToInternet,
-                                              request.url.absoluteString()));
-            });
-        };
     }
 
     std::optional<QuizManager::Errors> loadCategories() {
@@ -105,6 +106,7 @@ protected:
     sys::net::testing::HandlerGate gate;
     std::atomic<bool> holdReplies = false;
     bool offline = false;
+    std::optional<sys::net::testing::OfflineMachine> offlineMachine;
     std::string language = "de";
     LoopbackServer server{{
         {"GET", "/app/api/categories",

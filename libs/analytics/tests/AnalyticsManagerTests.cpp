@@ -9,7 +9,9 @@
 #include "system/runtime/MainLoop.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
@@ -413,6 +415,72 @@ TEST_F(AnalyticsManagerTest, EventsTrackedWhileThePendingListLoadsAreKept) {
         BackgroundChecker::alwaysForeground(), scheduler_, std::make_shared<DiscardingQueue>(), kv_,
         listener_.witness, lurkwell::Lurkwell::noop(), file});
     EXPECT_EQ(messages(nextLaunch->pendingEvents()), pending);
+}
+
+// Identifiers that hold the start at its first ask for one, inside the start's window where the
+// pending events take what is tracked and the later components are not started yet: until
+// another thread is about to track (at most ten seconds), then a little longer for its calls to
+// get in.
+class StartHoldingIdProvider : public testing::FakeIdProvider {
+public:
+    mutable std::atomic<bool> startAsked = false;
+    std::atomic<bool> trackerReady = false;
+
+    testing::Id userDefaultsId() const override {
+        if (!startAsked.exchange(true)) {
+            waitUntil(trackerReady);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return FakeIdProvider::userDefaultsId();
+    }
+
+    static void waitUntil(const std::atomic<bool>& flag) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!flag && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+};
+
+// The tracking of another thread while the start runs (a custom event, a user action, a consent
+// the tracking screens change) waits for the start and is then kept, rather than stopping the app
+// on a component not started yet.
+TEST_F(AnalyticsManagerTest, TrackingOnAnotherThreadDuringTheStartWaitsForItAndIsKept) {
+    const auto ids = std::make_shared<StartHoldingIdProvider>();
+    auto storageQueue = std::make_shared<torvchronel::OperationQueue>();
+    storageQueue->operationQueue().setMaxConcurrentOperationCount(1);
+    auto deps = dependencies();
+    deps.idProvider = ids;
+    deps.syncQueue = std::make_shared<DiscardingQueue>();
+    deps.eventStorageQueue = storageQueue;
+    auto manager = std::make_shared<VeskoManagerImpl>();
+    std::thread tracker([&] {
+        StartHoldingIdProvider::waitUntil(ids->startAsked);
+        ids->trackerReady = true;
+        manager->trackCustomEvent("shown_during_start", {});
+        manager->trackUserAction("tapped_during_start", {});
+        manager->setProfilingTrackingConsent(false);
+    });
+    manager->start(deps);
+    tracker.join();
+
+    storageQueue->operationQueue().waitUntilAllOperationsAreFinished();
+    const auto all = manager->eventStorage()->pendingEvents();
+    const auto has = [&all](const std::string& kind, const char* member, const char* value) {
+        return std::any_of(all.begin(), all.end(), [&](const StoredEvent& event) {
+            const auto found = event.data.find(member);
+            return event.type.text() == kind && found != event.data.end() &&
+                   found->second == JSONValue::string(value);
+        });
+    };
+    EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const StoredEvent& event) {
+        return event.type.text() == "shown_during_start";
+    }));
+    EXPECT_TRUE(has("UserAction", "action_kind", "tapped_during_start"));
+    const auto consent =
+        kv_->decodable(storages::KVStorageKey<TrackingConsent>(TrackingConsentManager::storageKey));
+    ASSERT_TRUE(consent);
+    EXPECT_EQ(*consent, TrackingConsent(true, false));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "system/testing/GrowthCheck.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -154,6 +155,41 @@ TEST(UrlSessionReplies, ARedirectLoopEndsWithTooManyRedirects) {
     EXPECT_EQ(errorCodeOf(send(session, UrlRequest(server.url("/loop")))), -1007);
 }
 
+struct ExactReply {
+    const char* name;
+    std::string bytes;
+    int expectedError; // 0: the reply arrives
+};
+
+// Serves each reply at "/<index>" and sends each through a caching session: a reply that fails
+// has its expected error and is never cached; one that arrives goes to `checkArrived`.
+void expectReplies(const std::vector<ExactReply>& replies,
+                   const std::function<void(const HttpResponse&, bool cached)>& checkArrived) {
+    std::map<std::string, std::string> byPath;
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+        byPath["/" + std::to_string(i)] = replies[i].bytes;
+    }
+    RawReplyServer server(byPath);
+    sys::testing::TemporaryFolder folder{"velmora-exact-replies"};
+    UrlSessionConfiguration configuration;
+    configuration.urlCache = std::make_shared<sys::net::UrlCache>(folder.path(), 10'000'000);
+    UrlSession session(configuration);
+    for (std::size_t i = 0; i < replies.size(); ++i) {
+        SCOPED_TRACE(replies[i].name);
+        const auto url = server.url("/" + std::to_string(i));
+        const auto result = send(session, UrlRequest(url));
+        EXPECT_EQ(errorCodeOf(result), replies[i].expectedError) << describe(result);
+        if (replies[i].expectedError == 0 && std::holds_alternative<HttpResponse>(result)) {
+            checkArrived(std::get<HttpResponse>(result),
+                         configuration.urlCache->cachedResponse(url).has_value());
+        } else {
+            EXPECT_FALSE(configuration.urlCache->cachedResponse(url));
+        }
+    }
+}
+
+const std::string kCacheable = "HTTP/1.1 200 OK\r\nCache-Control: max-age=600\r\n";
+
 // A reply whose framing is not one decimal length is refused as a bad server response and never
 // cached, whatever else it holds; one length given twice alike stays a reply.
 TEST(UrlSessionReplies, AReplyWithInvalidFramingIsABadServerResponseAndIsNotCached) {
@@ -176,28 +212,16 @@ TEST(UrlSessionReplies, AReplyWithInvalidFramingIsABadServerResponseAndIsNotCach
         {"a length with a unit", "Content-Length: 5 bytes\r\n", bad},
         {"a length too long to count", "Content-Length: 99999999999999999999999\r\n", bad},
     };
-    std::map<std::string, std::string> replies;
-    for (std::size_t i = 0; i < framings.size(); ++i) {
-        replies["/" + std::to_string(i)] = "HTTP/1.1 200 OK\r\nCache-Control: max-age=600\r\n" +
-                                           framings[i].fields + "Connection: close\r\n\r\nhello";
+    std::vector<ExactReply> replies;
+    for (const Framing& framing : framings) {
+        replies.push_back({framing.name,
+                           kCacheable + framing.fields + "Connection: close\r\n\r\nhello",
+                           framing.expectedError});
     }
-    RawReplyServer server(replies);
-    sys::testing::TemporaryFolder folder{"velmora-framing"};
-    UrlSessionConfiguration configuration;
-    configuration.urlCache = std::make_shared<sys::net::UrlCache>(folder.path(), 10'000'000);
-    UrlSession session(configuration);
-    for (std::size_t i = 0; i < framings.size(); ++i) {
-        SCOPED_TRACE(framings[i].name);
-        const auto url = server.url("/" + std::to_string(i));
-        const auto result = send(session, UrlRequest(url));
-        EXPECT_EQ(errorCodeOf(result), framings[i].expectedError) << describe(result);
-        if (framings[i].expectedError == 0) {
-            EXPECT_EQ(bodyOf(result), "hello");
-            EXPECT_TRUE(configuration.urlCache->cachedResponse(url));
-        } else {
-            EXPECT_FALSE(configuration.urlCache->cachedResponse(url));
-        }
-    }
+    expectReplies(replies, [](const HttpResponse& response, bool cached) {
+        EXPECT_EQ(std::string(response.body.begin(), response.body.end()), "hello");
+        EXPECT_TRUE(cached);
+    });
 }
 
 // One header line past what libcurl takes in is named as a header too large, not as a lack of
@@ -224,6 +248,71 @@ TEST(UrlSessionReplies, TheReplysUrlAfterARedirectHasNoUserInfo) {
     ASSERT_EQ(bodyOf(result), "ok") << describe(result);
     const std::string reported = std::get<HttpResponse>(result).url.absoluteString();
     EXPECT_EQ(reported, "http://127.0.0.1:" + std::to_string(target.port()) + "/ok?q=1");
+}
+
+// A field continued on a folded line reads as one value with a space for the fold; the framing
+// fields, which libcurl reads from their first line alone, make a folded reply a bad server
+// response, never a body framed by half a field.
+TEST(UrlSessionReplies, FoldedFieldsAreJoinedAndFoldedFramingIsRefused) {
+    const int bad = static_cast<int>(UrlError::Code::badServerResponse);
+    const std::string chunked = "10\r\n0123456789abcdef\r\n0\r\n\r\n";
+    const std::vector<ExactReply> replies = {
+        {"a folded transfer coding",
+         kCacheable + "Transfer-Encoding:\r\n chunked\r\nConnection: close\r\n\r\n" + chunked, bad},
+        {"a folded transfer coding after its first word",
+         kCacheable + "Transfer-Encoding: gzip,\r\n\tchunked\r\nConnection: close\r\n\r\n" +
+             chunked,
+         bad},
+        {"a folded length", kCacheable + "Content-Length: 1\r\n 6\r\n\r\n0123456789abcdef", bad},
+        {"a folded length after the body's own",
+         kCacheable + "Content-Length: 16\r\n \r\n\r\n0123456789abcdef", bad},
+        {"a folded ordinary field",
+         kCacheable + "X-Note: one\r\n two\r\n\t \tthree\r\nContent-Length: 16\r\n\r\n" +
+             "0123456789abcdef",
+         0},
+    };
+    expectReplies(replies, [](const HttpResponse& response, bool cached) {
+        EXPECT_EQ(std::string(response.body.begin(), response.body.end()), "0123456789abcdef");
+        EXPECT_EQ(response.headers.value("X-Note"), "one two three");
+        EXPECT_TRUE(cached);
+    });
+
+    // A field folded over as many lines as a header holds is joined in time linear in its size.
+    const auto growth = sys::testing::measureGrowth(20'000, [](std::size_t folds) {
+        sys::net::HttpHeaders headers;
+        headers.add("X-Note", "v");
+        for (std::size_t fold = 0; fold < folds; ++fold) {
+            headers.continueValue("x-note", "w");
+        }
+        EXPECT_EQ(headers.value("X-Note")->size(), 1 + 2 * folds);
+    });
+    EXPECT_LT(growth.ratio(), sys::testing::linearGrowthBound);
+}
+
+// A reply libcurl cannot read, whatever it stumbles on, is the platform's bad server response:
+// not a lack of memory, an unsupported URL or a bad argument.
+TEST(UrlSessionReplies, RepliesThatCannotBeReadAreBadServerResponses) {
+    const int bad = static_cast<int>(UrlError::Code::badServerResponse);
+    const std::string rest = "Content-Length: 2\r\nConnection: close\r\n\r\nok";
+    const std::vector<ExactReply> replies = {
+        {"a status line of a mebibyte",
+         "HTTP/1.1 200 " + std::string(1024 * 1024, 'x') + "\r\n" + rest, bad},
+        {"a four-digit status", "HTTP/1.1 2000 OK\r\n" + rest, bad},
+        {"a status line of another protocol", "ICY 200 OK\r\n" + rest, bad},
+        {"a hexadecimal chunk size with its prefix",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: "
+         "chunked\r\n\r\n0x10\r\n0123456789abcdef\r\n0\r\n\r\n",
+         bad},
+        {"a first field line that starts with a space", "HTTP/1.1 200 OK\r\n Bad: x\r\n" + rest,
+         bad},
+        {"a redirect to a scheme that is not loaded",
+         "HTTP/1.1 302 Found\r\nLocation: ftp://127.0.0.1/x\r\nContent-Length: 0\r\n\r\n",
+         static_cast<int>(UrlError::Code::unsupportedURL)},
+        {"a readable reply", "HTTP/1.1 200 OK\r\n" + rest, 0},
+    };
+    expectReplies(replies, [](const HttpResponse& response, bool) {
+        EXPECT_EQ(std::string(response.body.begin(), response.body.end()), "ok");
+    });
 }
 
 } // namespace

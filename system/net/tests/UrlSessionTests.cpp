@@ -2,6 +2,7 @@
 #include "system/nettesting/CompletedDataTask.hpp"
 #include "system/nettesting/HandlerGate.hpp"
 #include "system/nettesting/LoopbackServer.hpp"
+#include "system/nettesting/OfflineMachine.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/runtime/Task.hpp"
 
@@ -204,6 +205,37 @@ TEST(UrlSessionErrorTest, NoRouteToTheHostIsNotConnectedToTheInternet) {
             std::_Exit(errorCodeOf(result) == UrlError::Code::notConnectedToInternet ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A host name that cannot be looked up is offline when no interface but the loopback is up,
+// and a host not found otherwise.
+TEST(UrlSessionErrorTest, ANameNotFoundWithOnlyTheLoopbackUpIsNotConnectedToTheInternet) {
+    using sys::net::InterfaceType;
+    using sys::net::NetworkInterface;
+    using sys::net::testing::OfflineMachine;
+    struct Case {
+        const char* name;
+        std::vector<NetworkInterface> up;
+        UrlError::Code code;
+    };
+    const std::vector<Case> cases = {
+        {"only the loopback", OfflineMachine::onlyTheLoopback(),
+         UrlError::Code::notConnectedToInternet},
+        {"no interface at all", {}, UrlError::Code::notConnectedToInternet},
+        {"the loopback and a wired network",
+         {{"lo", InterfaceType::loopback}, {"eth0", InterfaceType::wiredEthernet}},
+         UrlError::Code::cannotFindHost},
+        {"a tunnel", {{"tun0", InterfaceType::other}}, UrlError::Code::cannotFindHost},
+    };
+    const OfflineMachine offline;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UrlSessionConfiguration configuration;
+        configuration.interfacesUp = [up = c.up] { return up; };
+        UrlSession session(configuration);
+        EXPECT_EQ(errorCodeOf(send(session, UrlRequest(OfflineMachine::unknownHost("/quiz")))),
+                  c.code);
+    }
 }
 
 TEST(UrlSessionErrorTest, RefusedAndMalformedRequestsFailWithTheirCodes) {

@@ -4,6 +4,7 @@
 #include "libs/analytics/Sources/Core/UserInfoUpdates.hpp"
 #include "libs/analytics/Sources/Core/VeskoValue.hpp"
 #include "system/runtime/Fatal.hpp"
+#include "system/runtime/ScopedBlockingCall.hpp"
 
 namespace vesko {
 namespace {
@@ -15,6 +16,32 @@ constexpr const char* sourceFile = "libs/analytics/Sources/Core/VeskoManagerImpl
 double nowSince1970() {
     return sys::Date::now().timeIntervalSince1970();
 }
+
+// Names the calling thread as the one whose start runs, for its life; at its end, however the
+// start ends, the callers waiting for it go on.
+class StartUnderWay {
+public:
+    StartUnderWay(std::mutex& mutex, std::condition_variable& ended,
+                  std::optional<std::thread::id>& thread)
+        : mutex_(mutex)
+        , ended_(ended)
+        , thread_(thread) {
+        const std::scoped_lock lock(mutex_);
+        thread_ = std::this_thread::get_id();
+    }
+    ~StartUnderWay() {
+        const std::scoped_lock lock(mutex_);
+        thread_.reset();
+        ended_.notify_all();
+    }
+    StartUnderWay(const StartUnderWay&) = delete;
+    StartUnderWay& operator=(const StartUnderWay&) = delete;
+
+private:
+    std::mutex& mutex_;
+    std::condition_variable& ended_;
+    std::optional<std::thread::id>& thread_;
+};
 
 } // namespace
 
@@ -34,8 +61,18 @@ const VeskoDependencies& VeskoManagerImpl::dependencies() const {
     return *unwrappedDependencies_;
 }
 
+void VeskoManagerImpl::waitForStartElsewhere() const {
+    std::unique_lock lock(startMutex_);
+    if (!startingThread_ || *startingThread_ == std::this_thread::get_id()) {
+        return;
+    }
+    sys::ScopedBlockingCall blocking; // a pool thread may wait here
+    startEnded_.wait(lock, [this] { return !startingThread_; });
+}
+
 void VeskoManagerImpl::start(const VeskoDependencies& given) {
     std::call_once(started_, [&] {
+        const StartUnderWay underWay(startMutex_, startEnded_, startingThread_);
         unwrappedDependencies_ = std::make_shared<const VeskoDependencies>(given);
         const auto& deps = *unwrappedDependencies_;
         currentProcessId_.setWrappedValue(deps.uuidProvider());
@@ -83,46 +120,56 @@ void VeskoManagerImpl::start(const VeskoDependencies& given) {
 }
 
 VeskoManager::Map VeskoManagerImpl::sessionDataVeskoValue() {
+    waitForStartElsewhere();
     return roundTripped(sessionManager_->currentSession().sessionData);
 }
 
 VeskoManager::Map VeskoManagerImpl::userInfoVeskoValue() {
+    waitForStartElsewhere();
     const auto& store = *dependencies().secretsStorage;
     const std::scoped_lock lock(store.monitor());
     return roundTripped(userinfo::userInfo(store).data);
 }
 
 std::optional<double> VeskoManagerImpl::firstInstallTimestamp() {
+    waitForStartElsewhere();
     return installManager_->firstInstallTimestamp();
 }
 
 std::string VeskoManagerImpl::keychainId() {
+    waitForStartElsewhere();
     return dependencies().idProvider->keychainId().id;
 }
 
 std::string VeskoManagerImpl::userDefaultsId() {
+    waitForStartElsewhere();
     return dependencies().idProvider->userDefaultsId().id;
 }
 
 sys::UUID VeskoManagerImpl::currentSessionId() {
+    waitForStartElsewhere();
     return sessionManager_->currentSession().id;
 }
 
 sys::UUID VeskoManagerImpl::currentProcessId() {
+    waitForStartElsewhere();
     return currentProcessId_.wrappedValue();
 }
 
 bool VeskoManagerImpl::installedBeforeVesko() {
+    waitForStartElsewhere();
     return dependencies().installedBeforeVesko;
 }
 
 void VeskoManagerImpl::addSessionData(const std::string& key, const JSONValue& value) {
+    waitForStartElsewhere();
     if (enabled_) {
         sessionManager_->setSessionData(value, key);
     }
 }
 
 void VeskoManagerImpl::updateSessionData(const Map& values) {
+    waitForStartElsewhere();
     sessionManager_->currentSession();
     if (enabled_) {
         // The session manager merges into the data it reads under its own lock, so keys that
@@ -172,17 +219,20 @@ void VeskoManagerImpl::recordUserInfoUpdate(const Map& update) {
 }
 
 void VeskoManagerImpl::addUserInfo(const std::string& key, const JSONValue& value) {
+    waitForStartElsewhere();
     dependencies();
     recordUserInfoUpdate(Map{{key, value}});
 }
 
 void VeskoManagerImpl::updateUserInfo(const Map& values) {
+    waitForStartElsewhere();
     dependencies();
     recordUserInfoUpdate(values);
 }
 
 void VeskoManagerImpl::trackExperimentSegmentsReceived(
     const std::map<std::string, std::int64_t>& segments) {
+    waitForStartElsewhere();
     dependencies();
     Map experiment;
     for (const auto& [name, segment] : segments) {
@@ -193,6 +243,7 @@ void VeskoManagerImpl::trackExperimentSegmentsReceived(
 }
 
 void VeskoManagerImpl::monetizationFieldsDidChange(const Map& fields) {
+    waitForStartElsewhere();
     const auto& store = *dependencies().secretsStorage;
     if (!enabled_) {
         return;
@@ -214,6 +265,7 @@ void VeskoManagerImpl::monetizationFieldsDidChange(const Map& fields) {
 }
 
 void VeskoManagerImpl::recordFlag(const char* key, bool value) {
+    waitForStartElsewhere();
     const auto& store = *dependencies().secretsStorage;
     if (!enabled_) {
         return;
@@ -238,6 +290,7 @@ void VeskoManagerImpl::isFreeUserDidChange(bool isFree) {
 }
 
 void VeskoManagerImpl::trackUserAction(const std::string& name, const Map& information) {
+    waitForStartElsewhere();
     const sys::Date now = sys::Date::now();
     if (!enabled_ || !trackingConsent_._canTrackUserAction(name)) {
         return;
@@ -261,6 +314,7 @@ void VeskoManagerImpl::trackUserAction(const std::string& name, const Map& infor
 }
 
 void VeskoManagerImpl::trackCustomEvent(const std::string& name, const Map& data) {
+    waitForStartElsewhere();
     const sys::Date now = sys::Date::now();
     if (!enabled_ || dependencies().backgroundChecker.isInBackground()) {
         return;
@@ -290,18 +344,22 @@ void VeskoManagerImpl::trackDebugEvent(
 }
 
 void VeskoManagerImpl::setAnalyticsTrackingConsent(bool accepted) {
+    waitForStartElsewhere();
     trackingConsent_._setAnalyticsTrackingConsent(accepted);
 }
 
 void VeskoManagerImpl::setProfilingTrackingConsent(bool accepted) {
+    waitForStartElsewhere();
     trackingConsent_._setProfilingTrackingConsent(accepted);
 }
 
 void VeskoManagerImpl::addTechnicalEvents(const std::set<std::string>& names) {
+    waitForStartElsewhere();
     trackingConsent_._addTechnicalEvents(names);
 }
 
 void VeskoManagerImpl::addProfilingOnlyEvents(const std::set<std::string>& names) {
+    waitForStartElsewhere();
     trackingConsent_._addProfilingOnlyEvents(names);
 }
 

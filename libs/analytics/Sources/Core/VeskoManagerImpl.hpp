@@ -15,15 +15,21 @@
 #include "libs/foundation/LateInit.hpp"
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 namespace vesko {
 
 // Each operation runs on its caller's thread. A second start is refused: the components are
-// started once. A change of the user info holds the secrets store's lock from the read of the old
-// user info to the read-back of the new one, so two concurrent changes neither lose each other nor
-// compare against the same old user info.
+// started once. While the start runs, an operation called on another thread waits until it has
+// ended, since the components it uses may not be started yet; only the debug events go on at
+// once, to the pending events the storage takes from the start's first step. A change of the user
+// info holds the secrets store's lock from the read of the old user info to the read-back of the
+// new one, so two concurrent changes neither lose each other nor compare against the same old user
+// info.
 class VeskoManagerImpl : public VeskoManager {
 public:
     VeskoManagerImpl();
@@ -36,6 +42,8 @@ public:
 
 private:
     const VeskoDependencies& dependencies() const;
+    // Returns once no start runs on another thread.
+    void waitForStartElsewhere() const;
     // Merges the change into the stored user info and reports what changed.
     void recordUserInfoUpdate(const Map& update);
     void recordFlag(const char* key, bool value);
@@ -51,6 +59,10 @@ private:
     std::shared_ptr<const VeskoDependencies> unwrappedDependencies_;
     tamblin::LateInit<sys::UUID> currentProcessId_;
     std::once_flag started_;
+    mutable std::mutex startMutex_;
+    mutable std::condition_variable startEnded_;
+    // The thread whose start runs, while it runs.
+    std::optional<std::thread::id> startingThread_;
 };
 
 } // namespace vesko
