@@ -1,5 +1,6 @@
 #include "system/ui/math/MathSymbols.hpp"
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -104,9 +105,6 @@ const Table& symbols() {
         {"degree", ord(0x00B0)},
         {"vdots", ord(0x22EE)},
         {"ddots", ord(0x22F1)},
-        {"ldots", {0x2026, AtomType::inner}},
-        {"dots", {0x2026, AtomType::inner}},
-        {"cdots", {0x22EF, AtomType::inner}},
         {"backslash", ord(0x005C)},
         {"vert", ord(0x007C)},
         {"Vert", ord(0x2016)},
@@ -127,6 +125,8 @@ const Table& symbols() {
         {"lceil", {0x2308, AtomType::open}},
         {"rceil", {0x2309, AtomType::close}},
         {"colon", {':', AtomType::punct}},
+        {"ldotp", {'.', AtomType::punct}},
+        {"cdotp", {0x22C5, AtomType::punct}},
         // Binary operators.
         {"pm", bin(0x00B1)},
         {"mp", bin(0x2213)},
@@ -187,6 +187,8 @@ const Table& symbols() {
         {"perp", rel(0x27C2)},
         {"parallel", rel(0x2225)},
         {"mid", rel(0x2223)},
+        {"frown", rel(0x2322)},
+        {"smile", rel(0x2323)},
         {"uparrow", rel(0x2191)},
         {"downarrow", rel(0x2193)},
         // Big operators; integrals keep their scripts at the side.
@@ -386,6 +388,66 @@ std::optional<char32_t> delimiterCommand(std::string_view name) {
         {"rVert", 0x2016},  {"backslash", '\\'},
     };
     return lookUp(delimiters, name);
+}
+
+namespace {
+
+std::optional<int> hexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return std::nullopt;
+}
+
+// #rgb, #rrggbb or rrggbb.
+std::optional<Color> hexColour(std::string_view name) {
+    const bool hash = !name.empty() && name[0] == '#';
+    const std::string_view digits = name.substr(hash ? 1 : 0);
+    if (!(digits.size() == 6 || (hash && digits.size() == 3))) {
+        return std::nullopt;
+    }
+    const std::size_t width = digits.size() / 3;
+    double components[3] = {};
+    for (std::size_t i = 0; i < 3; ++i) {
+        int value = 0;
+        for (std::size_t j = 0; j < width; ++j) {
+            const auto digit = hexDigit(digits[i * width + j]);
+            if (!digit) {
+                return std::nullopt;
+            }
+            value = value * 16 + *digit;
+        }
+        components[i] = (width == 1 ? value * 17 : value) / 255.0;
+    }
+    return Color::sRGB(components[0], components[1], components[2], 1);
+}
+
+} // namespace
+
+std::optional<Color> colourNamed(std::string_view name) {
+    // The CSS colours a maths app writes, by their CSS values.
+    static const std::unordered_map<std::string_view, std::uint32_t> colours = {
+        {"black", 0x000000},    {"white", 0xFFFFFF},     {"red", 0xFF0000},
+        {"green", 0x008000},    {"blue", 0x0000FF},      {"cyan", 0x00FFFF},
+        {"magenta", 0xFF00FF},  {"yellow", 0xFFFF00},    {"orange", 0xFFA500},
+        {"purple", 0x800080},   {"violet", 0xEE82EE},    {"pink", 0xFFC0CB},
+        {"brown", 0xA52A2A},    {"gray", 0x808080},      {"grey", 0x808080},
+        {"darkgray", 0xA9A9A9}, {"lightgray", 0xD3D3D3}, {"lime", 0x00FF00},
+        {"olive", 0x808000},    {"teal", 0x008080},      {"navy", 0x000080},
+        {"maroon", 0x800000},   {"gold", 0xFFD700},      {"darkgreen", 0x006400},
+        {"darkblue", 0x00008B}, {"darkred", 0x8B0000},   {"darkorange", 0xFF8C00},
+    };
+    if (const auto rgb = lookUp(colours, name)) {
+        return Color::sRGB(((*rgb >> 16) & 0xFF) / 255.0, ((*rgb >> 8) & 0xFF) / 255.0,
+                           (*rgb & 0xFF) / 255.0, 1);
+    }
+    return hexColour(name);
 }
 
 } // namespace sys::ui::math

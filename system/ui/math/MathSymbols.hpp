@@ -1,6 +1,6 @@
 // The command and character tables of the LaTeX reader: which character of the math font a
 // symbol command or a typed character stands for and which atom class it has, the named
-// operators, accents, delimiters, spaces and the math alphabets.
+// operators, accents, delimiters, spaces, the math alphabets and the named colours.
 #pragma once
 
 #include "system/ui/math/MathAtom.hpp"
@@ -38,5 +38,7 @@ std::optional<Alphabet> alphabetCommand(std::string_view name);
 std::optional<char32_t> delimiterCharacter(char32_t character);
 // \langle, \{, \| …
 std::optional<char32_t> delimiterCommand(std::string_view name);
+// The colour of \color{name}: a CSS colour name, or #rgb, #rrggbb, rrggbb in hexadecimal.
+std::optional<Color> colourNamed(std::string_view name);
 
 } // namespace sys::ui::math
