@@ -30,6 +30,9 @@ constexpr double arrowLabelGap = 2.0 / 18;
 constexpr double arrowMinimumLength = 1.469;
 // The least length of a stretched brace.
 constexpr double braceMinimumLength = 1.6;
+// How far \cancel's stroke passes its body (2 pt at 10 pt): beside a formula, above and below
+// a lone character.
+constexpr double cancelOverhang = 0.2;
 // \fboxsep (3 pt at 10 pt) and \fboxrule (0.4 pt): the room and rule round a boxed formula.
 constexpr double frameSeparation = 0.3;
 constexpr double frameRule = 0.04;
@@ -383,19 +386,28 @@ MathBox MathTypesetter::layoutPhantom(const Phantom& phantom, StyleState style) 
     return box;
 }
 
-// The body with a stroke from its lower left to its upper right corner, in the body's room.
+// The body struck from its lower left to its upper right corner. The stroke passes the body
+// (beside a formula, above and below a lone character) while the box keeps the body's room.
 MathBox MathTypesetter::layoutCancel(const Cancel& cancel, StyleState style) const {
+    const double size = sizeOf(style);
     MathBox body = layoutList(cancel.body, style);
+    const bool loneCharacter = cancel.body.size() == 1 &&
+                               std::holds_alternative<Symbol>(cancel.body[0].nucleus) &&
+                               !cancel.body[0].superscript && !cancel.body[0].subscript;
+    const double beside = loneCharacter ? 0 : cancelOverhang * size;
+    const double above = loneCharacter ? cancelOverhang * size : 0;
     MathBox stroke;
     stroke.kind = MathBox::Kind::stroke;
     stroke.role = BoxRole::cancel;
-    stroke.width = body.width;
-    stroke.ascent = body.ascent;
-    stroke.descent = body.descent;
-    stroke.lineWidth = constants_.overbarRuleThickness * sizeOf(style);
-    const double width = body.width;
-    MathBox box = enclose({std::move(body), std::move(stroke)});
-    box.width = width;
+    stroke.x = -beside;
+    stroke.width = body.width + 2 * beside;
+    stroke.ascent = body.ascent + above;
+    stroke.descent = body.descent + above;
+    stroke.lineWidth = constants_.overbarRuleThickness * size;
+    MathBox box = enclose({body, std::move(stroke)});
+    box.width = body.width;
+    box.ascent = body.ascent;
+    box.descent = body.descent;
     return box;
 }
 

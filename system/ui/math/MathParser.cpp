@@ -515,6 +515,11 @@ private:
             list.push_back(atom(AtomType::ord, Space{5.0 / 18}));
             list.push_back(atom(AtomType::rel, Symbol{arrow->codepoint}));
             list.push_back(atom(AtomType::ord, Space{5.0 / 18}));
+        } else if (name == "limsup" || name == "liminf") {
+            // "lim sup" and "lim inf": two words a thin space apart, as one operator.
+            MathList words{atom(AtomType::ord, Word{"lim"}), atom(AtomType::ord, Space{3.0 / 18}),
+                           atom(AtomType::ord, Word{std::string(name.substr(3))})};
+            list.push_back(atom(AtomType::op, Group{std::move(words)}));
         } else if (name == "cdots" || name == "ldots" || name == "dots") {
             // As TeX sets them: three dots a thin space apart (in the text and display styles).
             const char32_t dot = name == "cdots" ? 0x22C5 : '.';

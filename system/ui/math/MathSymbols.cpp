@@ -305,19 +305,18 @@ char32_t alphanumeric(char32_t character, Alphabet alphabet) {
 
 std::optional<Limits> operatorName(std::string_view name) {
     static const std::unordered_map<std::string_view, Limits> names = {
-        {"sin", Limits::noLimits},     {"cos", Limits::noLimits},     {"tan", Limits::noLimits},
-        {"cot", Limits::noLimits},     {"sec", Limits::noLimits},     {"csc", Limits::noLimits},
-        {"arcsin", Limits::noLimits},  {"arccos", Limits::noLimits},  {"arctan", Limits::noLimits},
-        {"arccot", Limits::noLimits},  {"arcsec", Limits::noLimits},  {"arccsc", Limits::noLimits},
-        {"sinh", Limits::noLimits},    {"cosh", Limits::noLimits},    {"tanh", Limits::noLimits},
-        {"coth", Limits::noLimits},    {"sech", Limits::noLimits},    {"csch", Limits::noLimits},
-        {"log", Limits::noLimits},     {"ln", Limits::noLimits},      {"lg", Limits::noLimits},
-        {"exp", Limits::noLimits},     {"dim", Limits::noLimits},     {"ker", Limits::noLimits},
-        {"arg", Limits::noLimits},     {"deg", Limits::noLimits},     {"hom", Limits::noLimits},
-        {"det", Limits::automatic},    {"gcd", Limits::automatic},    {"lim", Limits::automatic},
-        {"limsup", Limits::automatic}, {"liminf", Limits::automatic}, {"max", Limits::automatic},
-        {"min", Limits::automatic},    {"sup", Limits::automatic},    {"inf", Limits::automatic},
-        {"Pr", Limits::automatic},
+        {"sin", Limits::noLimits},    {"cos", Limits::noLimits},    {"tan", Limits::noLimits},
+        {"cot", Limits::noLimits},    {"sec", Limits::noLimits},    {"csc", Limits::noLimits},
+        {"arcsin", Limits::noLimits}, {"arccos", Limits::noLimits}, {"arctan", Limits::noLimits},
+        {"arccot", Limits::noLimits}, {"arcsec", Limits::noLimits}, {"arccsc", Limits::noLimits},
+        {"sinh", Limits::noLimits},   {"cosh", Limits::noLimits},   {"tanh", Limits::noLimits},
+        {"coth", Limits::noLimits},   {"sech", Limits::noLimits},   {"csch", Limits::noLimits},
+        {"log", Limits::noLimits},    {"ln", Limits::noLimits},     {"lg", Limits::noLimits},
+        {"exp", Limits::noLimits},    {"dim", Limits::noLimits},    {"ker", Limits::noLimits},
+        {"arg", Limits::noLimits},    {"deg", Limits::noLimits},    {"hom", Limits::noLimits},
+        {"det", Limits::automatic},   {"gcd", Limits::automatic},   {"lim", Limits::automatic},
+        {"max", Limits::automatic},   {"min", Limits::automatic},   {"sup", Limits::automatic},
+        {"inf", Limits::automatic},   {"Pr", Limits::automatic},
     };
     return lookUp(names, name);
 }

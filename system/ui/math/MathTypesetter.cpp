@@ -237,7 +237,11 @@ MathBox MathTypesetter::layoutNucleus(const MathAtom& atom, StyleState style) co
             } else if constexpr (std::is_same_v<Kind, Delimited>) {
                 return layoutDelimited(nucleus, style);
             } else if constexpr (std::is_same_v<Kind, SizedDelimiter>) {
-                return layoutSizedDelimiter(nucleus, style);
+                MathBox box = layoutSizedDelimiter(nucleus, style);
+                box.role = atom.type == AtomType::open    ? BoxRole::leftDelimiter
+                           : atom.type == AtomType::close ? BoxRole::rightDelimiter
+                                                          : BoxRole::none;
+                return box;
             } else if constexpr (std::is_same_v<Kind, ExtensibleArrow>) {
                 return layoutArrow(nucleus, style);
             } else if constexpr (std::is_same_v<Kind, Phantom>) {
