@@ -211,6 +211,12 @@ MathBox MathTypesetter::layoutAtom(const MathAtom& atom, StyleState style) const
         return attachPrimes(std::move(nucleus), atom, style);
     }
     if (!atom.superscript && !atom.subscript) {
+        // TeX's rule 17: a character without scripts takes its italic correction, so that a
+        // slanted letter clears what follows it (the V of PV, the f of f(x)).
+        const auto* symbol = std::get_if<Symbol>(&atom.nucleus);
+        if (nucleus.kind == MathBox::Kind::glyph && symbol && !symbol->largeOperator) {
+            nucleus.width += nucleus.italicCorrection;
+        }
         return nucleus;
     }
     const bool stacked = atom.limits == Limits::limits ||

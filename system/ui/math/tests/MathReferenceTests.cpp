@@ -64,6 +64,8 @@ TEST(MathReference, FormulasHaveTheReferenceTypesettersBoxesWithinATenth) {
         {"\\tbinom{4}{2}", 1.266, 0.895, 0.350},
         // An empty fraction keeps its parts' shifts and the room beside it.
         {"\\frac{}{}", 0.240, 0.677, 0.686},
+        // Slanted letters take their italic correction.
+        {"PV = nRT", 5.009, 0.683, 0},
         // The commands of a reference typesetter.
         {"\\cfrac{1}{1 + \\cfrac{1}{2}}", 2.462, 1.590, 2.166},
         {"{n \\choose k}", 2.072, 1.450, 0.950},
@@ -219,7 +221,8 @@ TEST(MathReference, StackedAndSubstackedScriptsTakeTheScriptStyle) {
     // \stackrel is a relation: a thick space on each side; \overset keeps its base's class.
     for (const std::string latex : {"x \\stackrel{a}{=} y", "x \\overset{a}{=} y"}) {
         SCOPED_TRACE(latex);
-        const auto glyphs = baselineGlyphs(typesetOrFail(latex, 18), 18);
+        const MathBox root = typesetOrFail(latex, 18);
+        const auto glyphs = baselineGlyphs(root, 18);
         ASSERT_EQ(glyphs.size(), 3u);
         EXPECT_NEAR(glyphs[1].x - glyphs[0].right(), 5, 1e-3);
         EXPECT_NEAR(glyphs[2].x - glyphs[1].right(), 5, 1e-3);
