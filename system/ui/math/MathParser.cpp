@@ -1,10 +1,9 @@
 #include "system/ui/math/MathParser.hpp"
 
+#include "system/ui/math/MathColours.hpp"
 #include "system/ui/math/MathSymbols.hpp"
 
 #include <algorithm>
-#include <unordered_map>
-#include <utility>
 
 namespace sys::ui::math {
 
@@ -61,45 +60,6 @@ void paint(MathList& list, const Color& colour) {
 void append(MathList& list, MathList more) {
     list.insert(list.end(), std::make_move_iterator(more.begin()),
                 std::make_move_iterator(more.end()));
-}
-
-// The relation \not strikes through, as the character of its negation.
-std::optional<char32_t> negated(char32_t relation) {
-    static const std::unordered_map<char32_t, char32_t> negations = {
-        {'=', 0x2260},    {'<', 0x226E},    {'>', 0x226F},    {0x2208, 0x2209}, {0x220B, 0x220C},
-        {0x2264, 0x2270}, {0x2265, 0x2271}, {0x2261, 0x2262}, {0x223C, 0x2241}, {0x2243, 0x2244},
-        {0x2245, 0x2247}, {0x2248, 0x2249}, {0x2282, 0x2284}, {0x2283, 0x2285}, {0x2286, 0x2288},
-        {0x2287, 0x2289}, {0x2223, 0x2224}, {0x2225, 0x2226},
-    };
-    const auto found = negations.find(relation);
-    if (found == negations.end()) {
-        return std::nullopt;
-    }
-    return found->second;
-}
-
-// \big, \Bigl, \biggr, \Biggm …: the delimiter's height in ems (TeX's plain sizes) and its
-// class from the suffix (l opening, r closing, m a relation, none ordinary).
-std::optional<std::pair<double, AtomType>> sizedDelimiterCommand(std::string_view name) {
-    static const std::pair<std::string_view, double> sizes[] = {
-        {"Bigg", 3.0}, {"bigg", 2.4}, {"Big", 1.8}, {"big", 1.2}};
-    for (const auto& [stem, height] : sizes) {
-        if (name.substr(0, stem.size()) != stem) {
-            continue;
-        }
-        const std::string_view suffix = name.substr(stem.size());
-        if (suffix.empty()) {
-            return std::pair{height, AtomType::ord};
-        }
-        if (suffix.size() == 1 &&
-            std::string_view("lrm").find(suffix[0]) != std::string_view::npos) {
-            return std::pair{height, suffix[0] == 'l'   ? AtomType::open
-                                     : suffix[0] == 'r' ? AtomType::close
-                                                        : AtomType::rel};
-        }
-        return std::nullopt;
-    }
-    return std::nullopt;
 }
 
 class Parser {
@@ -558,7 +518,7 @@ private:
             list.push_back(binomial(std::move(top), std::move(bottom), style));
         } else if (const auto sized = sizedDelimiterCommand(name)) {
             const char32_t delimiter = readDelimiter(name);
-            list.push_back(atom(sized->second, SizedDelimiter{delimiter, sized->first}));
+            list.push_back(atom(sized->type, SizedDelimiter{delimiter, sized->height}));
         } else if (name == "substack") {
             list.push_back(parseSubstack());
         } else if (name == "stackrel" || name == "overset" || name == "underset") {
@@ -716,7 +676,7 @@ private:
         MathList relation = parseArgument();
         const auto* symbol =
             relation.size() == 1 ? std::get_if<Symbol>(&relation[0].nucleus) : nullptr;
-        const auto negation = symbol ? negated(symbol->codepoint) : std::nullopt;
+        const auto negation = symbol ? negatedRelation(symbol->codepoint) : std::nullopt;
         if (!negation) {
             fail("\\not before something it cannot negate");
         }

@@ -1,6 +1,5 @@
 #include "system/ui/math/MathSymbols.hpp"
 
-#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -389,64 +388,35 @@ std::optional<char32_t> delimiterCommand(std::string_view name) {
     return lookUp(delimiters, name);
 }
 
-namespace {
-
-std::optional<int> hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return std::nullopt;
+std::optional<char32_t> negatedRelation(char32_t relation) {
+    static const std::unordered_map<char32_t, char32_t> negations = {
+        {'=', 0x2260},    {'<', 0x226E},    {'>', 0x226F},    {0x2208, 0x2209}, {0x220B, 0x220C},
+        {0x2264, 0x2270}, {0x2265, 0x2271}, {0x2261, 0x2262}, {0x223C, 0x2241}, {0x2243, 0x2244},
+        {0x2245, 0x2247}, {0x2248, 0x2249}, {0x2282, 0x2284}, {0x2283, 0x2285}, {0x2286, 0x2288},
+        {0x2287, 0x2289}, {0x2223, 0x2224}, {0x2225, 0x2226},
+    };
+    return lookUp(negations, relation);
 }
 
-// #rgb, #rrggbb or rrggbb.
-std::optional<Color> hexColour(std::string_view name) {
-    const bool hash = !name.empty() && name[0] == '#';
-    const std::string_view digits = name.substr(hash ? 1 : 0);
-    if (!(digits.size() == 6 || (hash && digits.size() == 3))) {
+std::optional<SizedDelimiterEntry> sizedDelimiterCommand(std::string_view name) {
+    static const std::pair<std::string_view, double> sizes[] = {
+        {"Bigg", 3.0}, {"bigg", 2.4}, {"Big", 1.8}, {"big", 1.2}};
+    for (const auto& [stem, height] : sizes) {
+        if (name.substr(0, stem.size()) != stem) {
+            continue;
+        }
+        const std::string_view suffix = name.substr(stem.size());
+        if (suffix.empty()) {
+            return SizedDelimiterEntry{height, AtomType::ord};
+        }
+        if (suffix == "l" || suffix == "r" || suffix == "m") {
+            return SizedDelimiterEntry{height, suffix == "l"   ? AtomType::open
+                                               : suffix == "r" ? AtomType::close
+                                                               : AtomType::rel};
+        }
         return std::nullopt;
     }
-    const std::size_t width = digits.size() / 3;
-    double components[3] = {};
-    for (std::size_t i = 0; i < 3; ++i) {
-        int value = 0;
-        for (std::size_t j = 0; j < width; ++j) {
-            const auto digit = hexDigit(digits[i * width + j]);
-            if (!digit) {
-                return std::nullopt;
-            }
-            value = value * 16 + *digit;
-        }
-        components[i] = (width == 1 ? value * 17 : value) / 255.0;
-    }
-    return Color::sRGB(components[0], components[1], components[2], 1);
-}
-
-} // namespace
-
-std::optional<Color> colourNamed(std::string_view name) {
-    // The CSS colours a maths app writes, by their CSS values.
-    static const std::unordered_map<std::string_view, std::uint32_t> colours = {
-        {"black", 0x000000},    {"white", 0xFFFFFF},     {"red", 0xFF0000},
-        {"green", 0x008000},    {"blue", 0x0000FF},      {"cyan", 0x00FFFF},
-        {"magenta", 0xFF00FF},  {"yellow", 0xFFFF00},    {"orange", 0xFFA500},
-        {"purple", 0x800080},   {"violet", 0xEE82EE},    {"pink", 0xFFC0CB},
-        {"brown", 0xA52A2A},    {"gray", 0x808080},      {"grey", 0x808080},
-        {"darkgray", 0xA9A9A9}, {"lightgray", 0xD3D3D3}, {"lime", 0x00FF00},
-        {"olive", 0x808000},    {"teal", 0x008080},      {"navy", 0x000080},
-        {"maroon", 0x800000},   {"gold", 0xFFD700},      {"darkgreen", 0x006400},
-        {"darkblue", 0x00008B}, {"darkred", 0x8B0000},   {"darkorange", 0xFF8C00},
-    };
-    if (const auto rgb = lookUp(colours, name)) {
-        return Color::sRGB(((*rgb >> 16) & 0xFF) / 255.0, ((*rgb >> 8) & 0xFF) / 255.0,
-                           (*rgb & 0xFF) / 255.0, 1);
-    }
-    return hexColour(name);
+    return std::nullopt;
 }
 
 } // namespace sys::ui::math
