@@ -42,18 +42,32 @@ MathAtom binomial(MathList top, MathList bottom, std::optional<MathStyle> style)
     return atom(AtomType::ord, std::move(stack));
 }
 
-// The colour of \color and \textcolor on every atom of the list (and its scripts) that has
-// none of its own.
-void paint(MathList& list, const Color& colour) {
-    for (auto& painted : list) {
+// The colour of \color and \textcolor on the atoms from `begin` to `end` (and their scripts)
+// that have none of their own.
+void paint(MathList& list, std::size_t begin, std::size_t end, const Color& colour) {
+    for (std::size_t i = begin; i < end; ++i) {
+        MathAtom& painted = list[i];
         if (!painted.color) {
             painted.color = colour;
         }
         for (auto* script : {&painted.superscript, &painted.subscript}) {
             if (*script) {
-                paint(**script, colour);
+                paint(**script, 0, (*script)->size(), colour);
             }
         }
+    }
+}
+
+// Where a \color of a list took effect: it colours the list from there to the next one.
+struct ColourFrom {
+    std::size_t from = 0;
+    Color colour;
+};
+
+void paintFrom(MathList& list, const std::vector<ColourFrom>& colours) {
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const std::size_t end = i + 1 < colours.size() ? colours[i + 1].from : list.size();
+        paint(list, colours[i].from, end, colours[i].colour);
     }
 }
 
@@ -216,7 +230,15 @@ private:
                (end == text_.size() || !isLetter(text_[end]));
     }
 
+    // The atoms up to what ends the list; a \color in it colours the rest of the list.
     Stop parseList(MathList& list, bool stopAtBracket) {
+        std::vector<ColourFrom> colours;
+        const Stop stop = parseAtoms(list, stopAtBracket, colours);
+        paintFrom(list, colours);
+        return stop;
+    }
+
+    Stop parseAtoms(MathList& list, bool stopAtBracket, std::vector<ColourFrom>& colours) {
         for (;;) {
             skipSpaces();
             if (atEnd()) {
@@ -264,12 +286,14 @@ private:
                     setLimits(list, name);
                     continue;
                 }
-                // These two take the rest of the list as well as what came before.
                 if (name == "choose") {
+                    paintFrom(list, colours);
+                    colours.clear();
                     return parseChooseDenominator(list, stopAtBracket);
                 }
                 if (name == "color") {
-                    return parseColouredRest(list, stopAtBracket);
+                    colours.push_back({list.size(), readColour()});
+                    continue;
                 }
                 parseCommand(name, list);
                 continue;
@@ -295,17 +319,6 @@ private:
         MathList bottom;
         const Stop stop = parseList(bottom, stopAtBracket);
         list.push_back(binomial(std::move(top), std::move(bottom), std::nullopt));
-        return stop;
-    }
-
-    // \color{c}: the rest of the list in the colour; its atoms keep their own classes.
-    Stop parseColouredRest(MathList& list, bool stopAtBracket) {
-        Nesting nesting(*this);
-        const Color colour = readColour();
-        MathList rest;
-        const Stop stop = parseList(rest, stopAtBracket);
-        paint(rest, colour);
-        append(list, std::move(rest));
         return stop;
     }
 
@@ -534,7 +547,7 @@ private:
         } else if (name == "textcolor") {
             const Color colour = readColour();
             MathList body = parseArgument();
-            paint(body, colour);
+            paint(body, 0, body.size(), colour);
             append(list, std::move(body));
         } else if (name == "phantom") {
             list.push_back(atom(AtomType::ord, Phantom{parseArgument()}));

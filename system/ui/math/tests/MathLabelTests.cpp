@@ -124,8 +124,7 @@ TEST(MathLabel, NestingIsLimitedToAHundredLevels) {
     const Case cases[] = {{"{", "}"},          {"\\sqrt{", "}"},
                           {"x^{", "}"},        {"\\left(", "\\right)"},
                           {"\\frac{1}{", "}"}, {"\\begin{matrix}", "\\end{matrix}"},
-                          {"\\sqrt ", ""},     {"\\color{red} ", ""},
-                          {"\\substack{", "}"}};
+                          {"\\sqrt ", ""},     {"\\substack{", "}"}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.open);
         EXPECT_FALSE(labelWith(nested(test.open, test.close, maximumNesting))->error());

@@ -254,6 +254,18 @@ TEST(MathReference, ColoursPhantomsAndCancelsKeepTheBodysRoom) {
     EXPECT_EQ(*painted[1].box->color, Color::sRGB(1, 0, 0, 1));
     EXPECT_EQ(*painted[2].box->color, Color::sRGB(0, 0, 1, 1));
     EXPECT_EQ(painted[2].box->kind, MathBox::Kind::glyph);
+    // A later \color takes over from an earlier one; any number of them stand in one list.
+    const MathBox recoloured = typesetOrFail("a \\color{red} b \\color{blue} c", 1);
+    const auto glyphs = glyphBoxes(recoloured);
+    ASSERT_EQ(glyphs.size(), 3u);
+    EXPECT_FALSE(glyphs[0].box->color);
+    EXPECT_EQ(*glyphs[1].box->color, Color::sRGB(1, 0, 0, 1));
+    EXPECT_EQ(*glyphs[2].box->color, Color::sRGB(0, 0, 1, 1));
+    std::string many;
+    for (int i = 0; i < 1000; ++i) {
+        many += "\\color{red} x";
+    }
+    EXPECT_EQ(glyphBoxes(typesetOrFail(many, 1)).size(), 1000u);
 
     // A phantom has its body's extent and draws nothing.
     const MathBox phantom = typesetOrFail("\\phantom{\\frac{1}{2}}", 1);
