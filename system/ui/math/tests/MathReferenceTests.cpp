@@ -1,6 +1,5 @@
 // The typesetter against a reference typesetter's boxes (KaTeX's, as bench/math/katex-compare.sh
 // measures them), and the constructs whose measures set those boxes.
-#include "system/ui/math/MathFont.hpp"
 #include "system/ui/math/tests/MathBoxFinder.hpp"
 
 #include <gtest/gtest.h>
@@ -9,21 +8,13 @@ namespace sys::ui::math {
 namespace {
 
 using testing::boxesWithRole;
+using testing::constants;
 using testing::glyphBoxes;
+using testing::onlyBox;
 using testing::PlacedBox;
 using testing::typesetOrFail;
 
 constexpr double tolerance = 1e-6;
-
-const MathConstants& constants() {
-    return MathFont::shared()->constants();
-}
-
-PlacedBox onlyBox(const MathBox& root, BoxRole role) {
-    const auto found = boxesWithRole(root, role);
-    EXPECT_EQ(found.size(), 1u);
-    return found.empty() ? PlacedBox{&root} : found[0];
-}
 
 // The glyph boxes that stand on the formula's baseline at its size, left to right.
 std::vector<PlacedBox> baselineGlyphs(const MathBox& root, double size) {
