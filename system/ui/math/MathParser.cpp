@@ -325,21 +325,27 @@ private:
     // A colour's name in braces: one of the named colours, or #rgb / #rrggbb (the # optional
     // for six digits).
     Color readColour() {
+        const std::string_view name = readBracedName("Missing { after a colour command");
+        const auto colour = colourNamed(name);
+        if (!colour) {
+            fail("Unknown colour " + std::string(name));
+        }
+        return *colour;
+    }
+
+    // The text of a name in braces (an environment's, a colour's), read as it stands.
+    std::string_view readBracedName(const char* missingBrace) {
         skipSpaces();
         if (atEnd() || peek() != '{') {
-            fail("Missing { after a colour command");
+            fail(missingBrace);
         }
         const std::size_t close = text_.find('}', pos_);
         if (close == std::string_view::npos) {
             fail("Missing }");
         }
         const std::string_view name = text_.substr(pos_ + 1, close - pos_ - 1);
-        const auto colour = colourNamed(name);
-        if (!colour) {
-            fail("Unknown colour " + std::string(name));
-        }
         pos_ = close + 1;
-        return *colour;
+        return name;
     }
 
     // A typed "√" (answer text writes roots so) is the root of the argument after it, as
@@ -727,17 +733,7 @@ private:
     }
 
     std::string readEnvironmentName() {
-        skipSpaces();
-        if (atEnd() || peek() != '{') {
-            fail("Missing environment name");
-        }
-        const std::size_t close = text_.find('}', pos_);
-        if (close == std::string_view::npos) {
-            fail("Missing }");
-        }
-        std::string name(text_.substr(pos_ + 1, close - pos_ - 1));
-        pos_ = close + 1;
-        return name;
+        return std::string(readBracedName("Missing environment name"));
     }
 
     MathAtom parseEnvironment() {
