@@ -53,7 +53,11 @@ document.fonts.ready.then(() => {
     }
     return {width: (right - left) / em, height, depth};
   });
-  document.getElementById("measures").textContent = "MEASURES" + JSON.stringify(measures) + "END";
+  const loaded = (family) => [...document.fonts].some(
+    (face) => face.family.replace(/"/g, "") === family && face.status === "loaded");
+  const fontsLoaded = loaded("KaTeX_Main") && loaded("KaTeX_Math");
+  document.getElementById("measures").textContent =
+    "MEASURES" + JSON.stringify({fontsLoaded, measures}) + "END";
 });
 </script></body></html>`;
 }
@@ -74,9 +78,12 @@ const dom = childProcess.execFileSync(chromium, [
   "--disable-background-networking", "--disable-sync", "--virtual-time-budget=20000",
   "--dump-dom", "file://" + pageFile,
 ], {encoding: "utf8", maxBuffer: 256 * 1024 * 1024, stdio: ["ignore", "pipe", "ignore"]});
-const found = /MEASURES(\[.*\])END/.exec(dom);
+const found = /MEASURES(\{.*\})END/.exec(dom);
 if (!found) throw new Error("Chromium's page did not report its measures");
-const theirs = JSON.parse(found[1]);
+const page = JSON.parse(found[1]);
+// Widths measured in a fallback font would not be KaTeX's.
+if (!page.fontsLoaded) throw new Error("Chromium did not load KaTeX's fonts");
+const theirs = page.measures;
 
 const ratio = (mine, reference) => (reference === 0 ? (mine === 0 ? 1 : Infinity) : mine / reference);
 const compared = [];
