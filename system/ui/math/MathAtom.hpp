@@ -3,6 +3,8 @@
 // whose nucleus says what is drawn.
 #pragma once
 
+#include "system/ui/geometry/Color.hpp"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -17,7 +19,8 @@ enum class AtomType { ord, op, bin, rel, open, close, punct, inner };
 enum class MathStyle { display, text, script, scriptScript };
 
 // Where an operator's scripts go: above and below it or at its side; automatic stacks them in
-// the display style for the operators that take limits.
+// the display style for the operators that take limits. Any atom with `limits` stacks them
+// (\stackrel, \overset, \underset).
 enum class Limits { automatic, limits, noLimits };
 
 enum class ColumnAlignment { left, center, right };
@@ -51,6 +54,11 @@ struct Fraction {
     std::optional<MathStyle> style;
     // No rule: the two parts stacked (\binom) by the font's stack gaps.
     bool rule = true;
+    // Delimiters of the style's fixed size round the fraction (\binom's parentheses); 0 for none.
+    char32_t left = 0;
+    char32_t right = 0;
+    // A continued fraction (\cfrac): a strut in the numerator, no room after the fraction.
+    bool continued = false;
 };
 
 struct Radical {
@@ -84,12 +92,39 @@ struct Brace {
     MathList body;
 };
 
+// \big, \Bigl …: a delimiter of a fixed height, in ems; 0 is the empty "." one.
+struct SizedDelimiter {
+    char32_t delimiter = 0;
+    double height = 0;
+};
+
+// \xrightarrow[below]{above}: an arrow grown under (and over) its labels.
+struct ExtensibleArrow {
+    char32_t arrow = 0;
+    MathList above;
+    std::optional<MathList> below;
+};
+
+// \phantom: the body's room, with nothing drawn.
+struct Phantom {
+    MathList body;
+};
+
+// \cancel: the body struck through from its lower left to its upper right corner.
+struct Cancel {
+    MathList body;
+};
+
 // \boxed: the body in the display style inside a ruled frame.
 struct Frame {
     MathList body;
 };
 
-// matrix, cases, aligned, array and the rows of a formula with \\ and &.
+// The style of a table's cells: the text style (matrices, arrays, cases), the display style
+// (aligned, dcases, the rows of a formula) or the style the table stands in (\substack).
+enum class CellStyle { text, display, surrounding };
+
+// matrix, cases, aligned, array, \substack and the rows of a formula with \\ and &.
 struct Table {
     std::vector<std::vector<MathList>> rows;
     // Per column; the last one repeats for extra columns. Empty: the environment's own pattern.
@@ -100,8 +135,11 @@ struct Table {
     std::vector<std::size_t> horizontalRules;
     // Pairs of columns right then left aligned with no gap inside a pair (aligned).
     bool alignedPairs = false;
-    // The cells in the display style (aligned, the rows of a formula); else the text style.
-    bool displayCells = false;
+    CellStyle cellStyle = CellStyle::text;
+    // \jot between rows (aligned, gathered, the rows of a formula).
+    bool jotBetweenRows = false;
+    // Column room before the first column and after the last (array's \arraycolsep).
+    bool outerColumnSpace = false;
     // The space between columns, in ems of the current size.
     double columnGap = 1;
     // The rows' struts (and so their least distance) grow by this factor (\arraystretch).
@@ -121,8 +159,9 @@ struct StyleChange {
     MathStyle style = MathStyle::display;
 };
 
-using Nucleus = std::variant<Symbol, Word, Group, Fraction, Radical, Delimited, Accent, Bar, Brace,
-                             Frame, Table, Space, StyleChange>;
+using Nucleus =
+    std::variant<Symbol, Word, Group, Fraction, Radical, Delimited, SizedDelimiter, Accent, Bar,
+                 Brace, ExtensibleArrow, Phantom, Cancel, Frame, Table, Space, StyleChange>;
 
 struct MathAtom {
     AtomType type = AtomType::ord;
@@ -130,6 +169,8 @@ struct MathAtom {
     std::optional<MathList> superscript;
     std::optional<MathList> subscript;
     Limits limits = Limits::automatic;
+    // \color and \textcolor: the colour the nucleus is drawn in (scripts have their own).
+    std::optional<Color> color;
 };
 
 // The prime of f' (U+2032), written ' or \prime.

@@ -1,6 +1,8 @@
 #include "system/ui/math/MathBoxes.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace sys::ui::math {
 
@@ -8,6 +10,18 @@ namespace {
 
 // Bounds the repetitions of an assembly's extenders whatever size is asked for.
 constexpr int maximumRepetitions = 10000;
+
+// How far the pieces may overlap at most: each join as far as the shorter of the two
+// connectors that meet there, and never less than the font's least overlap.
+double greatestOverlap(const std::vector<GlyphPart>& sequence, double minOverlap, double fontSize) {
+    double greatest = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 1; i < sequence.size(); ++i) {
+        greatest =
+            std::min(greatest,
+                     std::min(sequence[i - 1].endConnector, sequence[i].startConnector) * fontSize);
+    }
+    return std::max(greatest, minOverlap);
+}
 
 MathBox assemble(const MathFont& font, const std::vector<GlyphPart>& parts, double height,
                  double fontSize, bool vertical) {
@@ -36,9 +50,13 @@ MathBox assemble(const MathFont& font, const std::vector<GlyphPart>& parts, doub
             sequence.push_back(part);
         }
     }
-    // Like TeX's extensible delimiters, the pieces join with the least overlap: the assembly
-    // reaches the height or passes it by less than one more extender.
-    const double overlap = minOverlap;
+    // The joins share what the pieces pass the length by, so that the assembly is as long as
+    // asked within what its connectors allow.
+    const double joins = static_cast<double>(std::max<std::size_t>(sequence.size(), 1) - 1);
+    const double excess = longest(repetitions) - height;
+    const double overlap = joins > 0 ? std::clamp(minOverlap + excess / joins, minOverlap,
+                                                  greatestOverlap(sequence, minOverlap, fontSize))
+                                     : minOverlap;
 
     std::vector<MathBox> children;
     double start = 0;
@@ -53,6 +71,36 @@ MathBox assemble(const MathFont& font, const std::vector<GlyphPart>& parts, doub
         children.push_back(std::move(piece));
     }
     return enclose(std::move(children));
+}
+
+// The variant whose length is nearest to `length`.
+MathBox nearest(const MathFont& font, GlyphId glyph, double length, double fontSize,
+                bool vertical) {
+    GlyphId chosen = glyph;
+    double distance = std::numeric_limits<double>::infinity();
+    for (const auto& variant : font.variants(glyph, vertical)) {
+        const double off = std::abs(variant.advance * fontSize - length);
+        if (off < distance) {
+            distance = off;
+            chosen = variant.glyph;
+        }
+    }
+    return glyphBox(font, chosen, fontSize);
+}
+
+// The shortest length the assembly of the parts reaches, its pieces overlapping as far as
+// they can.
+double shortestAssembly(const MathFont& font, const std::vector<GlyphPart>& parts, bool vertical) {
+    std::vector<GlyphPart> fixed;
+    double length = 0;
+    for (const auto& part : parts) {
+        if (!part.extender) {
+            fixed.push_back(part);
+            length += part.fullAdvance;
+        }
+    }
+    const double overlap = greatestOverlap(fixed, font.minConnectorOverlap(vertical), 1);
+    return length - overlap * static_cast<double>(std::max<std::size_t>(fixed.size(), 1) - 1);
 }
 
 MathBox stretch(const MathFont& font, GlyphId glyph, double length, double fontSize,
@@ -90,7 +138,19 @@ MathBox stretchVertically(const MathFont& font, GlyphId glyph, double height, do
 }
 
 MathBox stretchHorizontally(const MathFont& font, GlyphId glyph, double width, double fontSize) {
-    return stretch(font, glyph, width, fontSize, false);
+    const auto parts = font.assembly(glyph, false);
+    if (!parts.empty() && width >= shortestAssembly(font, parts, false) * fontSize) {
+        return assemble(font, parts, width, fontSize, false);
+    }
+    return nearest(font, glyph, width, fontSize, false);
+}
+
+MathBox nearestVertically(const MathFont& font, GlyphId glyph, double height, double fontSize) {
+    const auto variants = font.variants(glyph, true);
+    if (variants.empty() || height > variants.back().advance * fontSize) {
+        return stretchVertically(font, glyph, height, fontSize);
+    }
+    return nearest(font, glyph, height, fontSize, true);
 }
 
 MathBox widestVariantWithin(const MathFont& font, GlyphId glyph, double width, double fontSize) {

@@ -30,12 +30,22 @@ cairo_font_face_t* mathFontFace(const MathFont& font) {
     return face;
 }
 
+void setColour(cairo_t* cairo, const Color& color, bool dark) {
+    const auto rgba = color.resolved(dark).rgba();
+    cairo_set_source_rgba(cairo, rgba.red, rgba.green, rgba.blue, rgba.alpha);
+}
+
 // Draws glyph by glyph and rule by rule; coordinates are the context's (y down). One call per
 // glyph keeps the cost to the glyphs' own pixels: Cairo composites a call of many glyphs
 // through a mask as big as all of them, which for a formula of several rows is most of it.
-void drawBox(cairo_t* cairo, const MathBox& box, double x, double y, double& fontSize) {
+// A box with a colour of its own draws itself and what it holds in it.
+void drawBox(cairo_t* cairo, const MathBox& box, double x, double y, double& fontSize, bool dark) {
     const double left = x + box.x;
     const double baseline = y - box.y;
+    if (box.color) {
+        cairo_save(cairo);
+        setColour(cairo, *box.color, dark);
+    }
     switch (box.kind) {
     case MathBox::Kind::glyph: {
         if (box.fontSize != fontSize) {
@@ -50,11 +60,24 @@ void drawBox(cairo_t* cairo, const MathBox& box, double x, double y, double& fon
         cairo_rectangle(cairo, left, baseline - box.ascent, box.width, box.ascent + box.descent);
         cairo_fill(cairo);
         break;
+    case MathBox::Kind::stroke:
+        cairo_set_line_width(cairo, box.lineWidth);
+        cairo_move_to(cairo, left, baseline + box.descent);
+        cairo_line_to(cairo, left + box.width, baseline - box.ascent);
+        cairo_stroke(cairo);
+        break;
     case MathBox::Kind::list:
         for (const auto& child : box.children) {
-            drawBox(cairo, child, left, baseline, fontSize);
+            drawBox(cairo, child, left, baseline, fontSize, dark);
         }
         break;
+    }
+    if (box.color) {
+        // The restored state has the font size from before the box: set the last one again.
+        cairo_restore(cairo);
+        if (fontSize > 0) {
+            cairo_set_font_size(cairo, fontSize);
+        }
     }
 }
 
@@ -67,9 +90,8 @@ void drawMathBox(const MathBox& box, DrawingContext& context, Point origin, cons
         return;
     }
     cairo_t* cairo = context.impl().cairo;
-    const auto rgba = color.resolved(context.isDark()).rgba();
     cairo_save(cairo);
-    cairo_set_source_rgba(cairo, rgba.red, rgba.green, rgba.blue, rgba.alpha);
+    setColour(cairo, color, context.isDark());
     // The layout places every glyph exactly: no hinting of outlines or advances.
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
@@ -79,7 +101,7 @@ void drawMathBox(const MathBox& box, DrawingContext& context, Point origin, cons
     cairo_set_font_face(cairo, face);
 
     double fontSize = 0;
-    drawBox(cairo, box, origin.x - box.x, origin.y + box.y, fontSize);
+    drawBox(cairo, box, origin.x - box.x, origin.y + box.y, fontSize, context.isDark());
     cairo_restore(cairo);
 }
 

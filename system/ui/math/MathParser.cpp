@@ -1,5 +1,6 @@
 #include "system/ui/math/MathParser.hpp"
 
+#include "system/ui/math/MathColours.hpp"
 #include "system/ui/math/MathSymbols.hpp"
 
 #include <algorithm>
@@ -11,6 +12,9 @@ namespace {
 // What ended a list: the text, a brace or bracket (left unread), an alignment mark or row
 // break, or \right or \end (read).
 enum class Stop { end, closeBrace, closeBracket, nextCell, nextRow, right, environmentEnd };
+
+// What ends a table's rows: the end of the text, \end, or a closing brace (\substack).
+enum class RowsEnd { text, environment, brace };
 
 bool isLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -26,6 +30,52 @@ MathAtom atom(AtomType type, Nucleus nucleus) {
     return made;
 }
 
+// \binom and {n \choose k}: the two parts stacked without a rule inside parentheses.
+MathAtom binomial(MathList top, MathList bottom, std::optional<MathStyle> style) {
+    Fraction stack;
+    stack.numerator = std::move(top);
+    stack.denominator = std::move(bottom);
+    stack.rule = false;
+    stack.left = '(';
+    stack.right = ')';
+    stack.style = style;
+    return atom(AtomType::ord, std::move(stack));
+}
+
+// The colour of \color and \textcolor on the atoms from `begin` to `end` (and their scripts)
+// that have none of their own.
+void paint(MathList& list, std::size_t begin, std::size_t end, const Color& colour) {
+    for (std::size_t i = begin; i < end; ++i) {
+        MathAtom& painted = list[i];
+        if (!painted.color) {
+            painted.color = colour;
+        }
+        for (auto* script : {&painted.superscript, &painted.subscript}) {
+            if (*script) {
+                paint(**script, 0, (*script)->size(), colour);
+            }
+        }
+    }
+}
+
+// Where a \color of a list took effect: it colours the list from there to the next one.
+struct ColourFrom {
+    std::size_t from = 0;
+    Color colour;
+};
+
+void paintFrom(MathList& list, const std::vector<ColourFrom>& colours) {
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const std::size_t end = i + 1 < colours.size() ? colours[i + 1].from : list.size();
+        paint(list, colours[i].from, end, colours[i].colour);
+    }
+}
+
+void append(MathList& list, MathList more) {
+    list.insert(list.end(), std::make_move_iterator(more.begin()),
+                std::make_move_iterator(more.end()));
+}
+
 class Parser {
 public:
     explicit Parser(std::string_view text)
@@ -33,8 +83,9 @@ public:
 
     MathList parseFormula() {
         Table rows;
-        rows.displayCells = true;
-        parseRows(rows, false);
+        rows.cellStyle = CellStyle::display;
+        rows.jotBetweenRows = true;
+        parseRows(rows, RowsEnd::text);
         if (rows.rows.size() == 1 && rows.rows[0].size() == 1 && rows.horizontalRules.empty()) {
             return std::move(rows.rows[0][0]);
         }
@@ -179,7 +230,15 @@ private:
                (end == text_.size() || !isLetter(text_[end]));
     }
 
+    // The atoms up to what ends the list; a \color in it colours the rest of the list.
     Stop parseList(MathList& list, bool stopAtBracket) {
+        std::vector<ColourFrom> colours;
+        const Stop stop = parseAtoms(list, stopAtBracket, colours);
+        paintFrom(list, colours);
+        return stop;
+    }
+
+    Stop parseAtoms(MathList& list, bool stopAtBracket, std::vector<ColourFrom>& colours) {
         for (;;) {
             skipSpaces();
             if (atEnd()) {
@@ -227,6 +286,15 @@ private:
                     setLimits(list, name);
                     continue;
                 }
+                if (name == "choose") {
+                    paintFrom(list, colours);
+                    colours.clear();
+                    return parseChooseDenominator(list, stopAtBracket);
+                }
+                if (name == "color") {
+                    colours.push_back({list.size(), readColour()});
+                    continue;
+                }
                 parseCommand(name, list);
                 continue;
             }
@@ -241,6 +309,43 @@ private:
                 list.push_back(parseCharacter());
             }
         }
+    }
+
+    // {n \choose k}: what came before in the list over what follows.
+    Stop parseChooseDenominator(MathList& list, bool stopAtBracket) {
+        Nesting nesting(*this);
+        MathList top = std::move(list);
+        list.clear();
+        MathList bottom;
+        const Stop stop = parseList(bottom, stopAtBracket);
+        list.push_back(binomial(std::move(top), std::move(bottom), std::nullopt));
+        return stop;
+    }
+
+    // A colour's name in braces: one of the named colours, or #rgb / #rrggbb (the # optional
+    // for six digits).
+    Color readColour() {
+        const std::string_view name = readBracedName("Missing { after a colour command");
+        const auto colour = colourNamed(name);
+        if (!colour) {
+            fail("Unknown colour " + std::string(name));
+        }
+        return *colour;
+    }
+
+    // The text of a name in braces (an environment's, a colour's), read as it stands.
+    std::string_view readBracedName(const char* missingBrace) {
+        skipSpaces();
+        if (atEnd() || peek() != '{') {
+            fail(missingBrace);
+        }
+        const std::size_t close = text_.find('}', pos_);
+        if (close == std::string_view::npos) {
+            fail("Missing }");
+        }
+        const std::string_view name = text_.substr(pos_ + 1, close - pos_ - 1);
+        pos_ = close + 1;
+        return name;
     }
 
     // A typed "√" (answer text writes roots so) is the root of the argument after it, as
@@ -383,7 +488,23 @@ private:
     }
 
     void parseCommand(std::string_view name, MathList& list) {
-        if (const auto symbol = symbolCommand(name)) {
+        if (name == "iff" || name == "implies") {
+            // TeX's \iff and \implies: the long arrow with a thick space on each side.
+            const auto arrow = symbolCommand(name);
+            list.push_back(atom(AtomType::ord, Space{5.0 / 18}));
+            list.push_back(atom(AtomType::rel, Symbol{arrow->codepoint}));
+            list.push_back(atom(AtomType::ord, Space{5.0 / 18}));
+        } else if (name == "limsup" || name == "liminf") {
+            // "lim sup" and "lim inf": two words a thin space apart, as one operator.
+            MathList words{atom(AtomType::ord, Word{"lim"}), atom(AtomType::ord, Space{3.0 / 18}),
+                           atom(AtomType::ord, Word{std::string(name.substr(3))})};
+            list.push_back(atom(AtomType::op, Group{std::move(words)}));
+        } else if (name == "cdots" || name == "ldots" || name == "dots") {
+            // As TeX sets them: three dots a thin space apart (in the text and display styles).
+            const char32_t dot = name == "cdots" ? 0x22C5 : '.';
+            MathList dots(3, atom(AtomType::punct, Symbol{dot}));
+            list.push_back(atom(AtomType::inner, Group{std::move(dots)}));
+        } else if (const auto symbol = symbolCommand(name)) {
             MathAtom made = atom(symbol->type, Symbol{symbol->codepoint, symbol->largeOperator});
             made.limits = symbol->limits;
             list.push_back(std::move(made));
@@ -391,14 +512,15 @@ private:
             MathAtom made = atom(AtomType::op, Word{std::string(name)});
             made.limits = *limits;
             list.push_back(std::move(made));
-        } else if (name == "frac" || name == "dfrac" || name == "tfrac") {
+        } else if (name == "frac" || name == "dfrac" || name == "tfrac" || name == "cfrac") {
             Fraction fraction;
             fraction.numerator = parseArgument();
             fraction.denominator = parseArgument();
             if (name != "frac") {
-                fraction.style = name == "dfrac" ? MathStyle::display : MathStyle::text;
+                fraction.style = name == "tfrac" ? MathStyle::text : MathStyle::display;
             }
-            list.push_back(atom(AtomType::inner, std::move(fraction)));
+            fraction.continued = name == "cfrac";
+            list.push_back(atom(AtomType::ord, std::move(fraction)));
         } else if (name == "sqrt") {
             list.push_back(atom(AtomType::ord, parseRadical()));
         } else if (name == "left") {
@@ -406,15 +528,43 @@ private:
         } else if (name == "begin") {
             list.push_back(parseEnvironment());
         } else if (name == "binom" || name == "dbinom" || name == "tbinom") {
-            Fraction stack;
-            stack.numerator = parseArgument();
-            stack.denominator = parseArgument();
-            stack.rule = false;
-            if (name != "binom") {
-                stack.style = name == "dbinom" ? MathStyle::display : MathStyle::text;
-            }
-            Delimited binomial{'(', ')', MathList{atom(AtomType::inner, std::move(stack))}};
-            list.push_back(atom(AtomType::inner, std::move(binomial)));
+            MathList top = parseArgument();
+            MathList bottom = parseArgument();
+            const std::optional<MathStyle> style = name == "binom" ? std::nullopt
+                                                   : name == "dbinom"
+                                                       ? std::optional(MathStyle::display)
+                                                       : std::optional(MathStyle::text);
+            list.push_back(binomial(std::move(top), std::move(bottom), style));
+        } else if (const auto sized = sizedDelimiterCommand(name)) {
+            const char32_t delimiter = readDelimiter(name);
+            list.push_back(atom(sized->type, SizedDelimiter{delimiter, sized->height}));
+        } else if (name == "substack") {
+            list.push_back(parseSubstack());
+        } else if (name == "stackrel" || name == "overset" || name == "underset") {
+            list.push_back(parseStacked(name));
+        } else if (name == "xrightarrow" || name == "xleftarrow") {
+            ExtensibleArrow arrow;
+            arrow.arrow = name == "xrightarrow" ? 0x2192 : 0x2190;
+            arrow.below = parseOptionalArgument("the lower label of an arrow");
+            arrow.above = parseArgument();
+            list.push_back(atom(AtomType::rel, std::move(arrow)));
+        } else if (name == "not") {
+            list.push_back(parseNegation());
+        } else if (name == "textcolor") {
+            const Color colour = readColour();
+            MathList body = parseArgument();
+            paint(body, 0, body.size(), colour);
+            append(list, std::move(body));
+        } else if (name == "phantom") {
+            list.push_back(atom(AtomType::ord, Phantom{parseArgument()}));
+        } else if (name == "cancel") {
+            list.push_back(atom(AtomType::ord, Cancel{parseArgument()}));
+        } else if (name == "bmod") {
+            // a \bmod b: "mod" as a binary operator with 1 mu more on each side.
+            MathAtom mod = atom(AtomType::bin, Word{"mod"});
+            list.push_back(atom(AtomType::ord, Space{1.0 / 18}));
+            list.push_back(std::move(mod));
+            list.push_back(atom(AtomType::ord, Space{1.0 / 18}));
         } else if (name == "pmod") {
             appendParenthesisedModulus(list);
         } else if (name == "overbrace" || name == "underbrace") {
@@ -483,21 +633,73 @@ private:
         return std::nullopt;
     }
 
+    // An argument in brackets (a root's degree, an arrow's lower label), when one follows.
+    std::optional<MathList> parseOptionalArgument(std::string_view what) {
+        skipSpaces();
+        if (atEnd() || peek() != '[') {
+            return std::nullopt;
+        }
+        ++pos_;
+        Nesting nesting(*this);
+        MathList argument;
+        if (parseList(argument, true) != Stop::closeBracket) {
+            fail("Missing ] after " + std::string(what));
+        }
+        ++pos_;
+        return argument;
+    }
+
     Radical parseRadical() {
         Radical radical;
-        skipSpaces();
-        if (!atEnd() && peek() == '[') {
-            ++pos_;
-            Nesting nesting(*this);
-            MathList degree;
-            if (parseList(degree, true) != Stop::closeBracket) {
-                fail("Missing ] after the degree of a root");
-            }
-            ++pos_;
-            radical.degree = std::move(degree);
-        }
+        radical.degree = parseOptionalArgument("the degree of a root");
         radical.radicand = parseArgument();
         return radical;
+    }
+
+    // \substack{a \\ b}: centred rows in the style of the limit it stands in, close together.
+    MathAtom parseSubstack() {
+        Nesting nesting(*this);
+        skipSpaces();
+        if (atEnd() || peek() != '{') {
+            fail("Missing { after \\substack");
+        }
+        ++pos_;
+        Table table;
+        table.columns = {ColumnAlignment::center};
+        table.cellStyle = CellStyle::surrounding;
+        table.rowStretch = 0.5;
+        table.columnGap = 0;
+        parseRows(table, RowsEnd::brace);
+        return atom(AtomType::ord, std::move(table));
+    }
+
+    // \stackrel{top}{relation}, \overset{top}{base}, \underset{bottom}{base}: the first
+    // argument as a limit of the second. A stacked relation or binary operator keeps its class.
+    MathAtom parseStacked(std::string_view name) {
+        MathList script = parseArgument();
+        MathList base = parseArgument();
+        AtomType type = AtomType::rel;
+        if (name != "stackrel") {
+            const bool keepsClass = base.size() == 1 && (base[0].type == AtomType::bin ||
+                                                         base[0].type == AtomType::rel);
+            type = keepsClass ? base[0].type : AtomType::ord;
+        }
+        MathAtom made = atom(type, Group{std::move(base)});
+        (name == "underset" ? made.subscript : made.superscript) = std::move(script);
+        made.limits = Limits::limits;
+        return made;
+    }
+
+    // \not before a relation: the relation's negated character.
+    MathAtom parseNegation() {
+        MathList relation = parseArgument();
+        const auto* symbol =
+            relation.size() == 1 ? std::get_if<Symbol>(&relation[0].nucleus) : nullptr;
+        const auto negation = symbol ? negatedRelation(symbol->codepoint) : std::nullopt;
+        if (!negation) {
+            fail("\\not before something it cannot negate");
+        }
+        return atom(AtomType::rel, Symbol{*negation});
     }
 
     char32_t readDelimiter(std::string_view after) {
@@ -531,17 +733,7 @@ private:
     }
 
     std::string readEnvironmentName() {
-        skipSpaces();
-        if (atEnd() || peek() != '{') {
-            fail("Missing environment name");
-        }
-        const std::size_t close = text_.find('}', pos_);
-        if (close == std::string_view::npos) {
-            fail("Missing }");
-        }
-        std::string name(text_.substr(pos_ + 1, close - pos_ - 1));
-        pos_ = close + 1;
-        return name;
+        return std::string(readBracedName("Missing environment name"));
     }
 
     MathAtom parseEnvironment() {
@@ -564,26 +756,31 @@ private:
                           : kind == 'V' ? 0x2016
                                         : 0;
             table.columns = {ColumnAlignment::center};
-        } else if (name == "cases") {
-            // amsmath's cases: an array stretched by 1.2 with a brace over its whole height.
+        } else if (name == "cases" || name == "dcases") {
+            // amsmath's cases: an array stretched by 1.2 with a brace over its whole height;
+            // dcases sets its cells in the display style.
             table.left = '{';
+            table.cellStyle = name == "dcases" ? CellStyle::display : CellStyle::text;
             table.columns = {ColumnAlignment::left};
             table.rowStretch = 1.2;
             table.fullHeightDelimiters = true;
         } else if (name == "aligned" || name == "align" || name == "align*" || name == "split") {
             table.alignedPairs = true;
-            table.displayCells = true;
+            table.cellStyle = CellStyle::display;
+            table.jotBetweenRows = true;
             table.columnGap = 2;
         } else if (name == "gathered" || name == "gather" || name == "gather*") {
-            table.displayCells = true;
+            table.cellStyle = CellStyle::display;
+            table.jotBetweenRows = true;
             table.columns = {ColumnAlignment::center};
             table.columnGap = 0;
         } else if (name == "array") {
             readColumnAlignments(table);
+            table.outerColumnSpace = true;
         } else {
             fail("Unknown environment " + name);
         }
-        parseRows(table, true);
+        parseRows(table, RowsEnd::environment);
         const std::string end = readEnvironmentName();
         if (end != name) {
             fail("\\begin{" + name + "} ended by \\end{" + end + "}");
@@ -623,9 +820,9 @@ private:
         }
     }
 
-    // Cells separated by & and rows by \\, up to \end (in an environment) or the end of the
-    // text; \hline before a row draws a rule above it.
-    void parseRows(Table& table, bool inEnvironment) {
+    // Cells separated by & and rows by \\, up to the end that `end` names (\end and the
+    // closing brace are read); \hline before a row draws a rule above it.
+    void parseRows(Table& table, RowsEnd end) {
         std::vector<MathList> row;
         readHorizontalRules(table);
         for (;;) {
@@ -641,17 +838,24 @@ private:
                 readHorizontalRules(table);
                 continue;
             case Stop::end:
-                if (inEnvironment) {
+                if (end == RowsEnd::environment) {
                     fail("Missing \\end");
+                }
+                if (end == RowsEnd::brace) {
+                    fail("Missing }");
                 }
                 break;
             case Stop::environmentEnd:
-                if (!inEnvironment) {
+                if (end != RowsEnd::environment) {
                     fail("\\end without \\begin");
                 }
                 break;
             case Stop::closeBrace:
-                fail("Unbalanced }");
+                if (end != RowsEnd::brace) {
+                    fail("Unbalanced }");
+                }
+                ++pos_;
+                break;
             case Stop::right:
                 fail("\\right without \\left");
             case Stop::closeBracket:

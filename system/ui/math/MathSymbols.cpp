@@ -104,9 +104,6 @@ const Table& symbols() {
         {"degree", ord(0x00B0)},
         {"vdots", ord(0x22EE)},
         {"ddots", ord(0x22F1)},
-        {"ldots", {0x2026, AtomType::inner}},
-        {"dots", {0x2026, AtomType::inner}},
-        {"cdots", {0x22EF, AtomType::inner}},
         {"backslash", ord(0x005C)},
         {"vert", ord(0x007C)},
         {"Vert", ord(0x2016)},
@@ -127,6 +124,8 @@ const Table& symbols() {
         {"lceil", {0x2308, AtomType::open}},
         {"rceil", {0x2309, AtomType::close}},
         {"colon", {':', AtomType::punct}},
+        {"ldotp", {'.', AtomType::punct}},
+        {"cdotp", {0x22C5, AtomType::punct}},
         // Binary operators.
         {"pm", bin(0x00B1)},
         {"mp", bin(0x2213)},
@@ -187,6 +186,8 @@ const Table& symbols() {
         {"perp", rel(0x27C2)},
         {"parallel", rel(0x2225)},
         {"mid", rel(0x2223)},
+        {"frown", rel(0x2322)},
+        {"smile", rel(0x2323)},
         {"uparrow", rel(0x2191)},
         {"downarrow", rel(0x2193)},
         // Big operators; integrals keep their scripts at the side.
@@ -303,19 +304,18 @@ char32_t alphanumeric(char32_t character, Alphabet alphabet) {
 
 std::optional<Limits> operatorName(std::string_view name) {
     static const std::unordered_map<std::string_view, Limits> names = {
-        {"sin", Limits::noLimits},     {"cos", Limits::noLimits},     {"tan", Limits::noLimits},
-        {"cot", Limits::noLimits},     {"sec", Limits::noLimits},     {"csc", Limits::noLimits},
-        {"arcsin", Limits::noLimits},  {"arccos", Limits::noLimits},  {"arctan", Limits::noLimits},
-        {"arccot", Limits::noLimits},  {"arcsec", Limits::noLimits},  {"arccsc", Limits::noLimits},
-        {"sinh", Limits::noLimits},    {"cosh", Limits::noLimits},    {"tanh", Limits::noLimits},
-        {"coth", Limits::noLimits},    {"sech", Limits::noLimits},    {"csch", Limits::noLimits},
-        {"log", Limits::noLimits},     {"ln", Limits::noLimits},      {"lg", Limits::noLimits},
-        {"exp", Limits::noLimits},     {"dim", Limits::noLimits},     {"ker", Limits::noLimits},
-        {"arg", Limits::noLimits},     {"deg", Limits::noLimits},     {"hom", Limits::noLimits},
-        {"det", Limits::automatic},    {"gcd", Limits::automatic},    {"lim", Limits::automatic},
-        {"limsup", Limits::automatic}, {"liminf", Limits::automatic}, {"max", Limits::automatic},
-        {"min", Limits::automatic},    {"sup", Limits::automatic},    {"inf", Limits::automatic},
-        {"Pr", Limits::automatic},
+        {"sin", Limits::noLimits},    {"cos", Limits::noLimits},    {"tan", Limits::noLimits},
+        {"cot", Limits::noLimits},    {"sec", Limits::noLimits},    {"csc", Limits::noLimits},
+        {"arcsin", Limits::noLimits}, {"arccos", Limits::noLimits}, {"arctan", Limits::noLimits},
+        {"arccot", Limits::noLimits}, {"arcsec", Limits::noLimits}, {"arccsc", Limits::noLimits},
+        {"sinh", Limits::noLimits},   {"cosh", Limits::noLimits},   {"tanh", Limits::noLimits},
+        {"coth", Limits::noLimits},   {"sech", Limits::noLimits},   {"csch", Limits::noLimits},
+        {"log", Limits::noLimits},    {"ln", Limits::noLimits},     {"lg", Limits::noLimits},
+        {"exp", Limits::noLimits},    {"dim", Limits::noLimits},    {"ker", Limits::noLimits},
+        {"arg", Limits::noLimits},    {"deg", Limits::noLimits},    {"hom", Limits::noLimits},
+        {"det", Limits::automatic},   {"gcd", Limits::automatic},   {"lim", Limits::automatic},
+        {"max", Limits::automatic},   {"min", Limits::automatic},   {"sup", Limits::automatic},
+        {"inf", Limits::automatic},   {"Pr", Limits::automatic},
     };
     return lookUp(names, name);
 }
@@ -386,6 +386,37 @@ std::optional<char32_t> delimiterCommand(std::string_view name) {
         {"rVert", 0x2016},  {"backslash", '\\'},
     };
     return lookUp(delimiters, name);
+}
+
+std::optional<char32_t> negatedRelation(char32_t relation) {
+    static const std::unordered_map<char32_t, char32_t> negations = {
+        {'=', 0x2260},    {'<', 0x226E},    {'>', 0x226F},    {0x2208, 0x2209}, {0x220B, 0x220C},
+        {0x2264, 0x2270}, {0x2265, 0x2271}, {0x2261, 0x2262}, {0x223C, 0x2241}, {0x2243, 0x2244},
+        {0x2245, 0x2247}, {0x2248, 0x2249}, {0x2282, 0x2284}, {0x2283, 0x2285}, {0x2286, 0x2288},
+        {0x2287, 0x2289}, {0x2223, 0x2224}, {0x2225, 0x2226},
+    };
+    return lookUp(negations, relation);
+}
+
+std::optional<SizedDelimiterEntry> sizedDelimiterCommand(std::string_view name) {
+    static const std::pair<std::string_view, double> sizes[] = {
+        {"Bigg", 3.0}, {"bigg", 2.4}, {"Big", 1.8}, {"big", 1.2}};
+    for (const auto& [stem, height] : sizes) {
+        if (name.substr(0, stem.size()) != stem) {
+            continue;
+        }
+        const std::string_view suffix = name.substr(stem.size());
+        if (suffix.empty()) {
+            return SizedDelimiterEntry{height, AtomType::ord};
+        }
+        if (suffix == "l" || suffix == "r" || suffix == "m") {
+            return SizedDelimiterEntry{height, suffix == "l"   ? AtomType::open
+                                               : suffix == "r" ? AtomType::close
+                                                               : AtomType::rel};
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 } // namespace sys::ui::math

@@ -1,6 +1,7 @@
 // The command and character tables of the LaTeX reader: which character of the math font a
 // symbol command or a typed character stands for and which atom class it has, the named
-// operators, accents, delimiters, spaces and the math alphabets.
+// operators, accents, delimiters and their fixed sizes, negated relations, spaces and the math
+// alphabets.
 #pragma once
 
 #include "system/ui/math/MathAtom.hpp"
@@ -38,5 +39,15 @@ std::optional<Alphabet> alphabetCommand(std::string_view name);
 std::optional<char32_t> delimiterCharacter(char32_t character);
 // \langle, \{, \| …
 std::optional<char32_t> delimiterCommand(std::string_view name);
+// The negated character of a relation that \not strikes through (= to ≠, \in to ∉).
+std::optional<char32_t> negatedRelation(char32_t relation);
+
+// \big, \Bigl, \biggr, \Biggm …: the delimiter's height in ems (plain TeX's sizes) and its
+// class from the suffix (l opening, r closing, m a relation, none ordinary).
+struct SizedDelimiterEntry {
+    double height = 0;
+    AtomType type = AtomType::ord;
+};
+std::optional<SizedDelimiterEntry> sizedDelimiterCommand(std::string_view name);
 
 } // namespace sys::ui::math

@@ -31,7 +31,9 @@ ColumnAlignment alignmentOf(const Table& table, std::size_t column) {
 MathList afterEmptyOperand(const MathList& cell) {
     MathList list;
     list.reserve(cell.size() + 1);
-    list.push_back(MathAtom{AtomType::ord, Group{}, std::nullopt, std::nullopt, Limits::automatic});
+    MathAtom empty;
+    empty.nucleus = Group{};
+    list.push_back(std::move(empty));
     list.insert(list.end(), cell.begin(), cell.end());
     return list;
 }
@@ -40,7 +42,10 @@ MathList afterEmptyOperand(const MathList& cell) {
 
 MathBox MathTypesetter::layoutTable(const Table& table, StyleState style) const {
     const double size = sizeOf(style);
-    const StyleState cellStyle{table.displayCells ? MathStyle::display : MathStyle::text, false};
+    const StyleState cellStyle = table.cellStyle == CellStyle::surrounding ? style
+                                 : table.cellStyle == CellStyle::display
+                                     ? StyleState{MathStyle::display, false}
+                                     : StyleState{MathStyle::text, false};
     std::size_t columns = 0;
     for (const auto& row : table.rows) {
         columns = std::max(columns, row.size());
@@ -72,6 +77,10 @@ MathBox MathTypesetter::layoutTable(const Table& table, StyleState style) const 
     std::vector<double> columnX(columns, 0);
     std::vector<double> ruleX;
     double x = 0;
+    const auto ruleAt = [&](std::size_t before) {
+        return std::find(table.verticalRules.begin(), table.verticalRules.end(), before) !=
+               table.verticalRules.end();
+    };
     const auto placeRules = [&](std::size_t before) {
         for (std::size_t at : table.verticalRules) {
             if (at == before) {
@@ -81,21 +90,26 @@ MathBox MathTypesetter::layoutTable(const Table& table, StyleState style) const 
             }
         }
     };
+    // An array's outer columns keep their room at the edges, where a rule would give its own.
+    if (table.outerColumnSpace && !ruleAt(0)) {
+        x += ruleSeparation * size;
+    }
     for (std::size_t j = 0; j < columns; ++j) {
         placeRules(j);
-        if (j > 0 && !(table.alignedPairs && j % 2 == 1) &&
-            std::find(table.verticalRules.begin(), table.verticalRules.end(), j) ==
-                table.verticalRules.end()) {
+        if (j > 0 && !(table.alignedPairs && j % 2 == 1) && !ruleAt(j)) {
             x += table.columnGap * size;
         }
         columnX[j] = x;
         x += widths[j];
     }
     placeRules(columns);
+    if (table.outerColumnSpace && !ruleAt(columns)) {
+        x += ruleSeparation * size;
+    }
     const double width = x;
 
     // Rows from the top; the whole table is centred on the axis.
-    const double rowGap = table.displayCells ? jot * size : 0;
+    const double rowGap = table.jotBetweenRows ? jot * size : 0;
     std::vector<double> rowTop;
     double height = 0;
     for (std::size_t i = 0; i < cells.size(); ++i) {

@@ -10,6 +10,9 @@ namespace sys::ui::math {
 
 namespace {
 
+// TeX's \bigopspacing5 (1 pt at 10 pt): the room an operator's limits keep above and below.
+constexpr double bigOperatorClearance = 0.1;
+
 // TeX's spacing between atom classes (The TeXbook, chapter 18), in mu (an 18th of an em):
 // 3 thin, 4 medium, 5 thick; a negative entry is left out in the script styles.
 constexpr std::array<std::array<int, 8>, 8> spacingTable = {{
@@ -73,14 +76,22 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
+bool spacedByClass(AtomType type) {
+    return type == AtomType::bin || type == AtomType::rel;
+}
+
 // Prose of \text that touches maths (or other prose) with no space of its own on that side is
 // set apart by a word space, as "0\ \text{or}\ x" would be; punctuation and brackets keep
-// to the word they follow or precede.
+// to the word they follow or precede, and a binary operator or relation beside it has its own
+// space ("\text{cost} + 1").
 bool needsWordSpace(const MathAtom& left, AtomType leftType, const MathAtom& right,
                     AtomType rightType) {
     const Word* leftWord = proseOf(left);
     const Word* rightWord = proseOf(right);
     if (!leftWord && !rightWord) {
+        return false;
+    }
+    if ((!leftWord && spacedByClass(leftType)) || (!rightWord && spacedByClass(rightType))) {
         return false;
     }
     if ((leftWord && (leftWord->text.empty() || isBlank(leftWord->text.back()))) ||
@@ -195,15 +206,22 @@ MathBox MathTypesetter::layoutList(const MathList& list, StyleState style) const
 
 MathBox MathTypesetter::layoutAtom(const MathAtom& atom, StyleState style) const {
     MathBox nucleus = layoutNucleus(atom, style);
+    nucleus.color = atom.color;
     if (atom.superscript && !atom.superscript->empty() && isPrime(atom.superscript->front())) {
         return attachPrimes(std::move(nucleus), atom, style);
     }
     if (!atom.superscript && !atom.subscript) {
+        // TeX's rule 17: a character without scripts takes its italic correction, so that a
+        // slanted letter clears what follows it (the V of PV, the f of f(x)).
+        const auto* symbol = std::get_if<Symbol>(&atom.nucleus);
+        if (nucleus.kind == MathBox::Kind::glyph && symbol && !symbol->largeOperator) {
+            nucleus.width += nucleus.italicCorrection;
+        }
         return nucleus;
     }
-    const bool stacked = atom.type == AtomType::op &&
-                         (atom.limits == Limits::limits ||
-                          (atom.limits == Limits::automatic && style.level == MathStyle::display));
+    const bool stacked = atom.limits == Limits::limits ||
+                         (atom.type == AtomType::op && atom.limits == Limits::automatic &&
+                          style.level == MathStyle::display);
     return stacked ? attachLimits(std::move(nucleus), atom, style)
                    : attachScripts(std::move(nucleus), atom, style);
 }
@@ -224,6 +242,18 @@ MathBox MathTypesetter::layoutNucleus(const MathAtom& atom, StyleState style) co
                 return layoutRadical(nucleus, style);
             } else if constexpr (std::is_same_v<Kind, Delimited>) {
                 return layoutDelimited(nucleus, style);
+            } else if constexpr (std::is_same_v<Kind, SizedDelimiter>) {
+                MathBox box = layoutSizedDelimiter(nucleus, style);
+                box.role = atom.type == AtomType::open    ? BoxRole::leftDelimiter
+                           : atom.type == AtomType::close ? BoxRole::rightDelimiter
+                                                          : BoxRole::none;
+                return box;
+            } else if constexpr (std::is_same_v<Kind, ExtensibleArrow>) {
+                return layoutArrow(nucleus, style);
+            } else if constexpr (std::is_same_v<Kind, Phantom>) {
+                return layoutPhantom(nucleus, style);
+            } else if constexpr (std::is_same_v<Kind, Cancel>) {
+                return layoutCancel(nucleus, style);
             } else if constexpr (std::is_same_v<Kind, Accent>) {
                 return layoutAccent(nucleus, style);
             } else if constexpr (std::is_same_v<Kind, Bar>) {
@@ -286,8 +316,8 @@ MathBox MathTypesetter::layoutWord(const Word& word, StyleState style) const {
 }
 
 // The font's prime is drawn raised at the size of its base, so f' sets the primes beside the
-// nucleus at its size and on its baseline; a superscript after them (f'^2) and a subscript
-// (f'_1) go on the nucleus and its primes together.
+// nucleus at its size and on its baseline; a superscript after them (f'^2) goes on the nucleus
+// and its primes together, a subscript alone (f'_1) on the nucleus, under the primes.
 MathBox MathTypesetter::attachPrimes(MathBox nucleus, const MathAtom& atom,
                                      StyleState style) const {
     const auto firstOther = std::find_if_not(atom.superscript->begin(), atom.superscript->end(),
@@ -301,13 +331,18 @@ MathBox MathTypesetter::attachPrimes(MathBox nucleus, const MathAtom& atom,
     primed.width = width;
     MathAtom rest;
     rest.nucleus = Group{};
-    if (firstOther != atom.superscript->end()) {
-        rest.superscript = MathList(firstOther, atom.superscript->end());
-    }
     rest.subscript = atom.subscript;
-    if (!rest.superscript && !rest.subscript) {
-        return primed;
+    if (firstOther == atom.superscript->end()) {
+        if (!rest.subscript) {
+            return primed;
+        }
+        MathBox subscripted = attachScripts(std::move(primed.children[0]), rest, style);
+        const double primedWidth = std::max(subscripted.width, width);
+        MathBox both = enclose({std::move(subscripted), std::move(primed.children[1])});
+        both.width = primedWidth;
+        return both;
     }
+    rest.superscript = MathList(firstOther, atom.superscript->end());
     return attachScripts(std::move(primed), rest, style);
 }
 
@@ -423,6 +458,7 @@ MathBox MathTypesetter::attachLimits(MathBox nucleus, const MathAtom& atom,
         width = std::max(width, lower->width);
     }
     std::vector<MathBox> children;
+    const double clearance = atom.type == AtomType::op ? bigOperatorClearance * size : 0;
     if (upper) {
         upper->x = (width - upper->width + italic) / 2;
         upper->y = nucleus.ascent + std::max(c.upperLimitBaselineRiseMin * size,
@@ -439,6 +475,8 @@ MathBox MathTypesetter::attachLimits(MathBox nucleus, const MathAtom& atom,
     children.push_back(std::move(nucleus));
     MathBox box = enclose(std::move(children));
     box.width = width;
+    box.ascent += atom.superscript ? clearance : 0;
+    box.descent += atom.subscript ? clearance : 0;
     return box;
 }
 

@@ -59,14 +59,22 @@ private:
     MathBox fence(MathBox body, char32_t left, char32_t right, StyleState style,
                   bool fullHeight = false) const;
     MathBox delimiterBox(char32_t delimiter, double height, StyleState style) const;
+    MathBox layoutSizedDelimiter(const SizedDelimiter& sized, StyleState style) const;
     // The glyph shifted so that its middle is on the math axis, in a box that keeps its slant.
     MathBox centredOnAxis(MathBox glyph, double size) const;
     MathBox layoutAccent(const Accent& accent, StyleState style) const;
     MathBox layoutBar(const Bar& bar, StyleState style) const;
     MathBox layoutBrace(const Brace& brace, StyleState style) const;
+    MathBox layoutArrow(const ExtensibleArrow& arrow, StyleState style) const;
+    MathBox layoutPhantom(const Phantom& phantom, StyleState style) const;
+    MathBox layoutCancel(const Cancel& cancel, StyleState style) const;
     MathBox stretchedAlong(MathBox body, char32_t character, bool over, StyleState style,
-                           BoxRole role) const;
-    MathBox stack(MathBox top, MathBox bottom, StyleState style) const;
+                           BoxRole role, double minimumLength) const;
+    MathBox stack(MathBox top, MathBox bottom, StyleState style, double leftPadding,
+                  double rightPadding) const;
+    // A generalised fraction's delimiters round it, of TeX's fixed size for the style.
+    MathBox fractionDelimiters(MathBox fraction, const Fraction& delimiters,
+                               StyleState style) const;
     MathBox layoutFrame(const Frame& frame, StyleState style) const;
     MathBox layoutTable(const Table& table, StyleState style) const;
 

@@ -1,8 +1,9 @@
 // Test support: the boxes of a typeset formula with their places measured from the formula's
-// baseline origin, found by role or by glyph.
+// baseline origin, found by role or by glyph, and the font's constants.
 #pragma once
 
 #include "system/ui/math/MathBox.hpp"
+#include "system/ui/math/MathFont.hpp"
 #include "system/ui/math/MathFormula.hpp"
 
 #include <functional>
@@ -40,6 +41,17 @@ inline std::vector<PlacedBox> boxesWithRole(const MathBox& root, BoxRole role) {
     collectBoxes(
         root, -root.x, -root.y, [role](const MathBox& box) { return box.role == role; }, found);
     return found;
+}
+
+// The one box with the role; fails the test when there is none or more than one.
+inline PlacedBox onlyBox(const MathBox& root, BoxRole role) {
+    const auto found = boxesWithRole(root, role);
+    EXPECT_EQ(found.size(), 1u);
+    return found.empty() ? PlacedBox{&root} : found[0];
+}
+
+inline const MathConstants& constants() {
+    return MathFont::shared()->constants();
 }
 
 // The glyph boxes, left to right as typeset.

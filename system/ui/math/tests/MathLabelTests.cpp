@@ -77,6 +77,14 @@ TEST(MathLabel, MalformedLatexGivesTheErrorStateAndNoSize) {
         {"\\end{matrix}", "\\end without \\begin"},
         {"\\begin{array}{lx} 1 \\end{array}", "Unknown column type"},
         {"\\sqrt[3{x}", "Missing ] after the degree of a root"},
+        {"\\xrightarrow[a{b}", "Missing ] after the lower label of an arrow"},
+        {"\\substack{a \\\\ b", "Missing }"},
+        {"x \\not x", "\\not before something it cannot negate"},
+        {"\\color{nosuch} x", "Unknown colour nosuch"},
+        {"\\textcolor{#12}{x}", "Unknown colour #12"},
+        {"\\color red", "Missing { after a colour command"},
+        {"\\bigq( x", "Unknown command \\bigq"},
+        {"\\bigl x", "Missing delimiter after \\bigl"},
         {"\\text{\\alpha}", "Unknown command in text"},
         {"\\text x", "Missing { after a text command"},
         {"{a & b}", "Misplaced &"},
@@ -116,7 +124,7 @@ TEST(MathLabel, NestingIsLimitedToAHundredLevels) {
     const Case cases[] = {{"{", "}"},          {"\\sqrt{", "}"},
                           {"x^{", "}"},        {"\\left(", "\\right)"},
                           {"\\frac{1}{", "}"}, {"\\begin{matrix}", "\\end{matrix}"},
-                          {"\\sqrt ", ""}};
+                          {"\\sqrt ", ""},     {"\\substack{", "}"}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.open);
         EXPECT_FALSE(labelWith(nested(test.open, test.close, maximumNesting))->error());
@@ -206,6 +214,19 @@ TEST(MathLabel, DrawsItsFormulaInItsColourWhereItsAlignmentPutsIt) {
     EXPECT_NEAR(redColumns(render(*label, 1)).first, 10, 3);
     // A label in the error state draws nothing.
     label->setLatex("\\frac{");
+    EXPECT_EQ(redColumns(render(*label, 1)).second, -1);
+}
+
+TEST(MathLabel, DrawsColouredPartsInTheirColourAndTheRestInItsOwn) {
+    auto label = labelWith("\\textcolor{red}{x} + \\cancel{y} + z + w");
+    label->setTextColor(Color::black());
+    label->setBackgroundColor(Color::white());
+    const double width = label->intrinsicContentSize().width;
+    label->setFrame(Rect{{0, 0}, {width, 40}});
+    const auto red = redColumns(render(*label, 1));
+    ASSERT_GE(red.second, 0);
+    EXPECT_LT(red.second, width / 4);
+    label->setLatex("x + \\cancel{y} + z + w");
     EXPECT_EQ(redColumns(render(*label, 1)).second, -1);
 }
 

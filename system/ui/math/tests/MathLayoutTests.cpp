@@ -1,4 +1,3 @@
-#include "system/ui/math/MathFont.hpp"
 #include "system/ui/math/tests/MathBoxFinder.hpp"
 
 #include <gtest/gtest.h>
@@ -7,22 +6,14 @@ namespace sys::ui::math {
 namespace {
 
 using testing::boxesWithRole;
+using testing::constants;
 using testing::glyphBoxes;
+using testing::onlyBox;
 using testing::PlacedBox;
 using testing::typesetOrFail;
 
 constexpr double size = 20;
 constexpr double tolerance = 1e-6;
-
-const MathConstants& constants() {
-    return MathFont::shared()->constants();
-}
-
-PlacedBox onlyBox(const MathBox& root, BoxRole role) {
-    const auto found = boxesWithRole(root, role);
-    EXPECT_EQ(found.size(), 1u);
-    return found.empty() ? PlacedBox{&root} : found[0];
-}
 
 TEST(MathLayout, TheFontIsLatinModernMathWithAMathTable) {
     ASSERT_NE(MathFont::shared(), nullptr);
