@@ -2,10 +2,12 @@
 
 #include "Velmora/Solving/ConstructScanner.hpp"
 #include "Velmora/Solving/ParserUtilities.hpp"
+#include "Velmora/Solving/ProseWords.hpp"
 #include "Velmora/Solving/TextOperations.hpp"
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <unordered_map>
 
 namespace velmora {
@@ -452,7 +454,6 @@ SolutionNode::Conversion SolutionNode::convert(std::string_view input) const {
 
 std::string SolutionNode::textLatex(std::string_view value) const {
     const auto& lookup = convertLookup();
-    const auto& utilities = ParserUtilities::shared();
     std::string latex;
     bool wasText = false;
     text::forEachWordBetweenBlanks(value, [&](std::string_view piece) {
@@ -461,13 +462,16 @@ std::string SolutionNode::textLatex(std::string_view value) const {
             latex += ' ';
         }
         const auto found = lookup.find(word);
-        if (found != lookup.end() || isControlWord(word)) {
+        const auto command = found != lookup.end() ? std::optional(found->second)
+                             : isControlWord(word) ? std::optional(word)
+                                                   : operatorNameLatex(word);
+        if (command) {
             if (wasText) {
                 latex += "\\ ";
             }
-            latex += ' ' + (found != lookup.end() ? found->second : word);
+            latex += ' ' + *command;
             wasText = false;
-        } else if (text::isLetterWord(word, 2) || utilities.hasMatch(PATTERN_TEXT2, word)) {
+        } else if (isProseWord(word)) {
             latex += " \\text {" + escapedSpecials(word, "_") + "}";
             wasText = true;
         } else {
