@@ -20,6 +20,14 @@ struct SearchEntry {
 std::vector<std::size_t> rankedMatches(const std::vector<SearchEntry>& entries,
                                        std::string_view query);
 
+/// The positions of the entries that hold every word of `query` that tells a topic, best first,
+/// as a video search answers: the words that only phrase a question ("how", "to", "solve",
+/// "basics", …) are left out, and words are compared by their first six letters, so that
+/// "factor" finds "factoring" and "logarithmic" finds "logarithms". A query of no such word
+/// finds nothing.
+std::vector<std::size_t> topicMatches(const std::vector<SearchEntry>& entries,
+                                      std::string_view query);
+
 /// The first `words` words of `text`, each word of `query` in it wrapped in
 /// <span class="searchmatch">…</span>, as the encyclopedia marks its hits.
 std::string markedSnippet(std::string_view text, std::string_view query, std::size_t words);

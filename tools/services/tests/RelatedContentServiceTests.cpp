@@ -22,7 +22,11 @@ TEST(RelatedContentSeedTest, MembersOfTheWrongKindAreRefusedAtTheStart) {
     const nlohmann::json video = {{"id", "v"}, {"title", "V"}, {"channel", 0}};
     EXPECT_NO_THROW(VideoSearchService({{"channels", channels}, {"videos", {video}}}, "key"));
     for (const auto& [member, value] : std::vector<std::pair<const char*, nlohmann::json>>{
-             {"channel", "first"}, {"channel", 1.5}, {"description", 7}}) {
+             {"channel", "first"},
+             {"channel", 1.5},
+             {"description", 7},
+             {"tags", "algebra"},
+             {"tags", nlohmann::json::array({1})}}) {
         auto wrong = video;
         wrong[member] = value;
         EXPECT_THROW(VideoSearchService({{"channels", channels}, {"videos", {wrong}}}, "key"),
@@ -48,6 +52,23 @@ TEST(WordSearchTest, RanksTitleWordsAboveTextWordsAndMarksMatches) {
     EXPECT_TRUE(rankedMatches(entries, "<>!").empty());
     EXPECT_EQ(markedSnippet("Degree two; see limit of x", "limits", 4),
               "Degree two; see <span class=\"searchmatch\">limit</span>");
+}
+
+// A video search finds the entries that hold every word of the query's topic, whatever words
+// phrase the question, and nothing of another topic that shares one word with it.
+TEST(WordSearchTest, TopicSearchesNeedEveryTopicWord) {
+    const std::vector<SearchEntry> entries{
+        {"Integrals of polynomials", "Antiderivatives term by term"},
+        {"Factoring polynomials", "Common factors and trinomials"},
+        {"Sums of squares", "x^2 + 4 as a polynomial with no real factor"},
+        {"Logarithmic equations", "The log rules"},
+        {"Solving quadratic equations", "Roots"}};
+    EXPECT_EQ(topicMatches(entries, "how to factor polynomials"), (std::vector<std::size_t>{1, 2}));
+    EXPECT_EQ(topicMatches(entries, "How to solve logarithmic equations"),
+              (std::vector<std::size_t>{3}));
+    EXPECT_EQ(topicMatches(entries, "how to evaluate integrals"), (std::vector<std::size_t>{0}));
+    EXPECT_TRUE(topicMatches(entries, "how to solve").empty());
+    EXPECT_TRUE(topicMatches(entries, "derivatives").empty());
 }
 
 class RelatedContentServiceTest : public testing::ServicesTrustedProcessWideFixture {
