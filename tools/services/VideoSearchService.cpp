@@ -118,7 +118,7 @@ void VideoSearchService::serveThumbnail(const httplib::Request& request,
         for (const auto& size : thumbnailSizes) {
             if (sizeName == size.name) {
                 const auto& png = thumbnails_.picture(id + "/" + sizeName, [&] {
-                    return titleCardPicture(videos_[i].title, size.width, size.height, i);
+                    return videoThumbnailPicture(videos_[i].title, size.width, size.height, i);
                 });
                 response.set_content(std::string(png.begin(), png.end()), "image/png");
                 return;
