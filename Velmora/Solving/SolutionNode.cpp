@@ -157,6 +157,21 @@ bool isWholeWordAt(std::string_view text, std::size_t position, std::string_view
     return !(isAsciiLetter(key.back()) && end < text.size() && isAsciiLetter(text[end]));
 }
 
+// The inside of `text` when it is one group in round brackets ("(x + 1)"), else `text`.
+std::string_view withoutGroupingBrackets(std::string_view text) {
+    if (text.size() < 2 || text.front() != '(' || text.back() != ')') {
+        return text;
+    }
+    int depth = 0;
+    for (std::size_t index = 0; index + 1 < text.size(); ++index) {
+        depth += text[index] == '(' ? 1 : text[index] == ')' ? -1 : 0;
+        if (depth == 0) {
+            return text; // the first bracket closes before the end: "(a)(b)"
+        }
+    }
+    return depth == 1 ? text.substr(1, text.size() - 2) : text;
+}
+
 } // namespace
 
 const std::vector<std::pair<std::string, std::string>>& SolutionNode::convertDict() {
@@ -381,7 +396,8 @@ std::string SolutionNode::sqrtLatex(std::string_view value) const {
     if (!groups || groups->size() != 2) {
         return std::string(value);
     }
-    return " \\sqrt {" + converted((*groups)[1]) + "}";
+    // The radical's bar groups its inside, so brackets that only group it are dropped.
+    return " \\sqrt {" + converted(withoutGroupingBrackets((*groups)[1])) + "}";
 }
 
 std::string SolutionNode::logLatex(std::string_view value) const {

@@ -17,9 +17,9 @@ std::string displayed(const std::string& plainText) {
 
 TEST(StackedFractions, DivisionsOfTheAnswerServiceReadAsStackedFractions) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"x = (-b ± sqrt(b^2 - 4 a c))/(2 a)", "x=\\frac{-b±\\sqrt{(b^2-4ac)}}{2a}"},
+        {"x = (-b ± sqrt(b^2 - 4 a c))/(2 a)", "x=\\frac{-b±\\sqrt{b^2-4ac}}{2a}"},
         {"x = 2/3", "x=\\frac{2}{3}"},
-        {"x = -1/2 + sqrt(3)/2 i", "x=-\\frac{1}{2}+\\frac{\\sqrt{(3)}}{2}i"},
+        {"x = -1/2 + sqrt(3)/2 i", "x=-\\frac{1}{2}+\\frac{\\sqrt{3}}{2}i"},
         {"x^2/4 + 1", "\\frac{x^{2}}{4}+1"},
         {"d/dx(x^2 + 1) = 2 x", "\\frac{d}{dx}(x^{2}+1)=2x"},
         {"sin(x)/x", "\\frac{\\sin(x)}{x}"},
