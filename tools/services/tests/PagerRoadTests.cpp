@@ -234,21 +234,7 @@ TEST_F(PagerRoadTest, SolvedProblemPagesRelatedContentAndSharesAPicture) {
     EXPECT_EQ(plot->imageEntity()->image->size(), (sys::ui::Size{720, 480}));
 }
 
-template <class T>
-std::shared_ptr<T> findViewOfType(const std::shared_ptr<sys::ui::View>& root) {
-    if (!root || root->isHidden()) {
-        return nullptr;
-    }
-    if (auto found = std::dynamic_pointer_cast<T>(root)) {
-        return found;
-    }
-    for (const auto& subview : root->subviews()) {
-        if (auto found = findViewOfType<T>(subview)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
+using sys::ui::testing::findViewOfType;
 
 // Whether the LaTeX holds the letter I as a word of its own, as SymPy names the imaginary unit.
 bool holdsCapitalI(const std::string& latex) {
