@@ -307,6 +307,8 @@ TEST_F(PagerRoadTest, ComplexRootsStepsAndRelatedVideosReadAsAPersonExpects) {
         formulaStacked = formulaStacked || step.text.find("\\frac{-b") != std::string::npos;
     }
     EXPECT_TRUE(formulaStacked) << "the quadratic formula is a stacked fraction";
+    EXPECT_NE(steps.back().text.find("\\text {or}"), std::string::npos)
+        << "the word between the roots is upright: " << steps.back().text;
     ASSERT_TRUE(sheet->actionButton && sys::ui::testing::tap(*sheet->actionButton));
     ASSERT_TRUE(waitFor([&] { return !findViewOfType<velmora::WolframStepsContentView>(window); }));
 
@@ -325,6 +327,38 @@ TEST_F(PagerRoadTest, ComplexRootsStepsAndRelatedVideosReadAsAPersonExpects) {
     }
     sheetOfShares->complete(sys::ui::ActivityType::message, true);
     loop.advance(std::chrono::seconds(1));
+}
+
+// The letters of a product of variables stay maths, on the page and in the steps, while the words
+// between formulas are upright text.
+TEST_F(PagerRoadTest, AProductOfVariablesStaysMathsOnThePageAndInItsSteps) {
+    const std::string problem = "2abc=6";
+    auto solutions = solve(problem);
+    ASSERT_FALSE(solutions.empty());
+    auto pager = present(problem, solutions);
+    auto firstPage = pager->pages->orderedViewControllers.front()->view();
+    auto answer = findViewOfType<velmora::LatexLabel>(firstPage);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->latex().find("\\text"), std::string::npos) << answer->latex();
+    EXPECT_NE(answer->latex().find("\\frac{3}{b c}"), std::string::npos) << answer->latex();
+
+    auto seeSteps =
+        sys::ui::testing::findView(firstPage, velmora::SeeStepsButtonCell::buttonIdentifier);
+    ASSERT_TRUE(seeSteps && sys::ui::testing::tap(*seeSteps));
+    std::shared_ptr<velmora::SolutionWithStepsSectionPresenter> presenter;
+    ASSERT_TRUE(waitFor([&] {
+        auto sheet = findViewOfType<velmora::WolframStepsContentView>(window);
+        presenter = sheet ? std::dynamic_pointer_cast<velmora::SolutionWithStepsSectionPresenter>(
+                                sheet->presenter)
+                          : nullptr;
+        return presenter && presenter->steps().has_value();
+    })) << "the steps did not open";
+    loop.advance(std::chrono::seconds(1));
+    window->layoutIfNeeded();
+    picture("reads-product-steps.png");
+    for (const auto& step : *presenter->steps()) {
+        EXPECT_EQ(step.text.find("\\text"), std::string::npos) << step.text;
+    }
 }
 
 } // namespace
