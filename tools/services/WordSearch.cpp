@@ -109,6 +109,10 @@ std::vector<std::size_t> rankedMatches(const std::vector<SearchEntry>& entries,
         for (const auto& word : asked) {
             score += (title.contains(word) ? 2 : 0) + (text.contains(word) ? 1 : 0);
         }
+        // A title that is the query itself comes before titles that only hold its words.
+        if (score > 0 && title == asked) {
+            score += 2 * static_cast<int>(asked.size()) + 1;
+        }
         if (score > 0) {
             scored.emplace_back(-score, i);
         }

@@ -1,7 +1,8 @@
-// The search of the encyclopedia and video services: entries ranked by the words of a query
-// they hold, title words counting twice as much as text words. Words are runs of ASCII letters
-// and digits, compared in lower case, with a plural "s" dropped from words of four or more
-// letters ("equations" finds "equation").
+// The searches of the encyclopedia and video services. The encyclopedia ranks entries by the
+// words of a query they hold, title words counting twice as much as text words and a title that
+// is the query first of all; the video search keeps the entries that hold every word of the
+// query's topic. Words are runs of ASCII letters and digits, compared in lower case, with a
+// plural "s" dropped from words of four or more letters ("equations" finds "equation").
 #pragma once
 
 #include <string>
