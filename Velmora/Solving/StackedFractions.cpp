@@ -11,6 +11,9 @@ namespace {
 
 // Fractions inside a fraction inside a fraction at most.
 constexpr int deepestFraction = 3;
+// Bracket levels kept track of; what lies deeper is copied as it stands, so that the working set
+// stays bounded however deep a text nests its brackets.
+constexpr std::size_t deepestLevel = 256;
 
 constexpr std::array<std::string_view, 4> textCommands = {"\\text", "\\mathrm", "\\textrm",
                                                           "\\mbox"};
@@ -95,7 +98,9 @@ private:
 
     void step() {
         const char character = input_[position_];
-        if (character == ' ') {
+        if (untrackedDepth_ > 0) {
+            copyUntracked(character);
+        } else if (character == ' ') {
             out_ += character;
             ++position_;
         } else if (character == '\\') {
@@ -197,7 +202,28 @@ private:
         addOperand(operand);
     }
 
+    // Inside brackets deeper than the levels kept: the characters as they stand, until the
+    // bracket that went too deep closes; the group then counts as no operand.
+    void copyUntracked(char character) {
+        const std::size_t length =
+            character == '\\' ? std::min<std::size_t>(2, input_.size() - position_) : 1;
+        out_.append(input_.substr(position_, length));
+        position_ += length;
+        if (character == '(' || character == '[' || character == '{') {
+            ++untrackedDepth_;
+        } else if (character == ')' || character == ']' || character == '}') {
+            --untrackedDepth_;
+        }
+    }
+
     void open(char opener) {
+        if (levels_.size() >= deepestLevel) {
+            endOperands();
+            out_ += opener;
+            ++position_;
+            untrackedDepth_ = 1;
+            return;
+        }
         const Level& outer = level();
         const bool attaches =
             outer.attachNext ||
@@ -348,6 +374,7 @@ private:
     std::size_t position_ = 0;
     std::string out_;
     std::vector<Level> levels_;
+    std::size_t untrackedDepth_ = 0;
 };
 
 } // namespace

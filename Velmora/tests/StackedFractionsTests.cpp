@@ -52,11 +52,14 @@ TEST(StackedFractions, TextSlashesAndDivisionsWithoutOperandsStay) {
 
 // Deep brackets, long chains and many divisions cost time in step with the text's length.
 TEST(StackedFractions, LongTextsAreRewrittenInOnePass) {
+    const auto nested = [](std::size_t depth) {
+        return std::string(depth, '(') + "1/2" + std::string(depth, ')');
+    };
+    EXPECT_EQ(stackedFractions(nested(200)),
+              std::string(200, '(') + "\\frac{1}{2}" + std::string(200, ')'));
     const std::size_t count = 200000;
-    std::string nested(count, '(');
-    nested += "1/2";
-    nested += std::string(count, ')');
-    EXPECT_EQ(stackedFractions(nested).size(), nested.size() + 8);
+    EXPECT_EQ(stackedFractions(nested(count)), nested(count))
+        << "a division deeper than the brackets followed keeps its slash";
 
     std::string chain = "1";
     for (std::size_t i = 0; i < count; ++i) {
