@@ -371,6 +371,11 @@ void CameraViewController::updateTitle() {
 
 void CameraViewController::setUIState(UIState state) {
     currentUIState = state;
+    // A message about the last photo goes once the next one is read or its card shows.
+    if (const auto root = view();
+        root && (state == UIState::recognize || state == UIState::verify)) {
+        Snackbar::dismissShown(*root);
+    }
     std::weak_ptr<CameraViewController> weakSelf = weakAs<CameraViewController>();
     Animation::transition(
         *view(), 0.5, transitionCrossDissolve,

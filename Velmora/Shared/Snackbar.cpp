@@ -58,6 +58,12 @@ void Snackbar::registerNib() {
                      [] { return std::vector<std::shared_ptr<Object>>{makeDefaultContent()}; });
 }
 
+void Snackbar::dismissShown(View& container) {
+    if (auto shown = std::dynamic_pointer_cast<Snackbar>(container.viewWithTag(viewTag))) {
+        shown->dismiss();
+    }
+}
+
 void Snackbar::setupLayout() {
     setTag(viewTag);
     setTranslatesAutoresizingMaskIntoConstraints(false);
@@ -112,9 +118,7 @@ std::shared_ptr<Snackbar> Snackbar::attach(View& container, const std::shared_pt
         height += container.safeAreaInsets().bottom;
     }
     auto bar = make<Snackbar>(container.frame(), std::move(contentNibName));
-    if (auto old = std::dynamic_pointer_cast<Snackbar>(container.viewWithTag(viewTag))) {
-        old->setVisible(false, true, [old](bool) { old->removeFromSuperview(); });
-    }
+    dismissShown(container);
     container.addSubview(bar);
     bar->height = height;
     LayoutConstraint::activate({

@@ -41,6 +41,9 @@ public:
                                             std::optional<std::string> contentNibName,
                                             double height);
 
+    // Slides away the snackbar `container` shows, if any, and removes it.
+    static void dismissShown(sys::ui::View& container);
+
     // Shows the text, slides in, and after the milliseconds on the main loop dismisses itself.
     virtual void show(const std::string& text, long milliseconds);
     // Slides away and leaves its superview.

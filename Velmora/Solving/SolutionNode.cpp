@@ -2,10 +2,12 @@
 
 #include "Velmora/Solving/ConstructScanner.hpp"
 #include "Velmora/Solving/ParserUtilities.hpp"
+#include "Velmora/Solving/ProseWords.hpp"
 #include "Velmora/Solving/TextOperations.hpp"
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <unordered_map>
 
 namespace velmora {
@@ -153,6 +155,21 @@ bool isWholeWordAt(std::string_view text, std::size_t position, std::string_view
     }
     const std::size_t end = position + key.size();
     return !(isAsciiLetter(key.back()) && end < text.size() && isAsciiLetter(text[end]));
+}
+
+// The inside of `text` when it is one group in round brackets ("(x + 1)"), else `text`.
+std::string_view withoutGroupingBrackets(std::string_view text) {
+    if (text.size() < 2 || text.front() != '(' || text.back() != ')') {
+        return text;
+    }
+    int depth = 0;
+    for (std::size_t index = 0; index + 1 < text.size(); ++index) {
+        depth += text[index] == '(' ? 1 : text[index] == ')' ? -1 : 0;
+        if (depth == 0) {
+            return text; // the first bracket closes before the end: "(a)(b)"
+        }
+    }
+    return depth == 1 ? text.substr(1, text.size() - 2) : text;
 }
 
 } // namespace
@@ -379,7 +396,8 @@ std::string SolutionNode::sqrtLatex(std::string_view value) const {
     if (!groups || groups->size() != 2) {
         return std::string(value);
     }
-    return " \\sqrt {" + converted((*groups)[1]) + "}";
+    // The radical's bar groups its inside, so brackets that only group it are dropped.
+    return " \\sqrt {" + converted(withoutGroupingBrackets((*groups)[1])) + "}";
 }
 
 std::string SolutionNode::logLatex(std::string_view value) const {
@@ -452,7 +470,6 @@ SolutionNode::Conversion SolutionNode::convert(std::string_view input) const {
 
 std::string SolutionNode::textLatex(std::string_view value) const {
     const auto& lookup = convertLookup();
-    const auto& utilities = ParserUtilities::shared();
     std::string latex;
     bool wasText = false;
     text::forEachWordBetweenBlanks(value, [&](std::string_view piece) {
@@ -461,13 +478,16 @@ std::string SolutionNode::textLatex(std::string_view value) const {
             latex += ' ';
         }
         const auto found = lookup.find(word);
-        if (found != lookup.end() || isControlWord(word)) {
+        const auto command = found != lookup.end() ? std::optional(found->second)
+                             : isControlWord(word) ? std::optional(word)
+                                                   : operatorNameLatex(word);
+        if (command) {
             if (wasText) {
                 latex += "\\ ";
             }
-            latex += ' ' + (found != lookup.end() ? found->second : word);
+            latex += ' ' + *command;
             wasText = false;
-        } else if (text::isLetterWord(word, 2) || utilities.hasMatch(PATTERN_TEXT2, word)) {
+        } else if (isProseWord(word)) {
             latex += " \\text {" + escapedSpecials(word, "_") + "}";
             wasText = true;
         } else {

@@ -47,7 +47,6 @@ public:
     static constexpr std::string_view PATTERN_LOG = R"((log)([\(]?[\{]?[\s\S}]*))";
     static constexpr std::string_view PATTERN_POWER =
         R"((\^)([^\{\(]*)([\(]?[\{]?)([^\}\)]*)([\}]?[\)]?))";
-    static constexpr std::string_view PATTERN_TEXT2 = R"(([a-zA-Z]{2,})([-]?)([a-zA-Z]{2,}))";
 
     // The words and symbols that become LaTeX commands, in the table's own order.
     static const std::vector<std::pair<std::string, std::string>>& convertDict();

@@ -4,6 +4,7 @@
 #include "Velmora/ServiceKeys.hpp"
 #include "Velmora/Solving/EquationsToOurServerSender.hpp"
 #include "Velmora/Solving/SolutionsError.hpp"
+#include "Velmora/Solving/StackedFractions.hpp"
 #include "Velmora/Solving/WolframParser.hpp"
 #include "Velmora/Solving/WolframReply.hpp"
 #include "system/foundation/CodingError.hpp"
@@ -17,7 +18,7 @@ namespace velmora {
 namespace {
 
 std::string displayLatex(std::string_view plainText) {
-    return WolframParser::shared().parse(plainText)->toLatex();
+    return stackedFractions(WolframParser::shared().parse(plainText)->toLatex());
 }
 
 template <class T>

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <optional>
 
 namespace velmora {
@@ -70,6 +71,32 @@ Solution solutionOfSubpod(const sys::JSONNode& subpod, Solution solution) {
     }
     return solution;
 }
+
+// Calls `use` with each line of the text that is not empty.
+void forEachLine(std::string_view text, const std::function<void(const std::string&)>& use) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto end = std::min(text.find_first_of("\r\n", start), text.size());
+        if (end > start) {
+            use(std::string(text.substr(start, end - start)));
+        }
+        start = end + 1;
+    }
+}
+
+// The text without its blanks and line breaks, so that two writings of one answer compare equal.
+std::string withoutBlanks(std::string_view text) {
+    std::string kept;
+    for (const char character : text) {
+        if (character != ' ' && character != '\t' && character != '\r' && character != '\n') {
+            kept += character;
+        }
+    }
+    return kept;
+}
+
+// The title of the answer when it is a step of its own.
+constexpr std::string_view answerTitle = "Answer:";
 
 } // namespace
 
@@ -138,25 +165,39 @@ std::string WolframReply::stepsText(const sys::JSONNode& reply) {
 }
 
 std::vector<SolutionStep> WolframReply::steps(std::string_view plainText) {
-    std::string body = text::removingAll(plainText, "Answer: | \n | ");
-    body = text::replacingAll(body, "\u00D7", " \\times ");
+    // The service ends its steps with the answer after its prefix; the text after the last
+    // prefix is that answer.
+    constexpr std::string_view answerPrefix = "Answer: | \n | ";
+    const auto lastPrefix = plainText.rfind(answerPrefix);
+    const auto withTimes = [](std::string_view piece) {
+        return text::replacingAll(piece, "\u00D7", " \\times ");
+    };
+    const std::string answer = lastPrefix == std::string_view::npos
+                                   ? std::string()
+                                   : withTimes(plainText.substr(lastPrefix + answerPrefix.size()));
+    const std::string body = withTimes(text::removingAll(
+        plainText.substr(0, std::min(lastPrefix, plainText.size())), answerPrefix));
 
     std::vector<SolutionStep> steps;
     std::string pendingTitle;
-    std::size_t start = 0;
-    while (start <= body.size()) {
-        const auto end = std::min(body.find_first_of("\r\n", start), body.size());
-        const std::string line = body.substr(start, end - start);
-        start = end + 1;
-        if (line.empty()) {
-            continue;
-        }
+    const auto addLine = [&](const std::string& line) {
         if (line.back() == ':') {
             pendingTitle = line;
-            continue;
+            return;
         }
         steps.push_back({text::replacingAll(pendingTitle, " \\times ", "\u00D7"), line, line});
         pendingTitle.clear();
+    };
+    forEachLine(body, addLine);
+    // The answer is a step of its own only when the last step does not already show it; as a
+    // step of its own it has a title, as every other step has: the heading before it, if any.
+    const bool repeatsLastStep =
+        !steps.empty() && withoutBlanks(steps.back().original) == withoutBlanks(answer);
+    if (!withoutBlanks(answer).empty() && !repeatsLastStep) {
+        if (pendingTitle.empty()) {
+            pendingTitle = std::string(answerTitle);
+        }
+        forEachLine(answer, addLine);
     }
     if (steps.empty()) {
         throw SolutionsError("No steps");

@@ -171,7 +171,7 @@ TEST(WolframParser, RendersAnswerTextsAsLatex) {
 TEST(WolframParser, RendersLatexThatReadersAccept) {
     const std::vector<LatexCase> cases = {
         {WolframReply::steps("2 × 3 = 6").front().text, " 2   \\times   3   =   6"},
-        {"sqrt(x<=y)", " \\sqrt {(x \\leq y)}"},
+        {"sqrt(x<=y)", " \\sqrt {x \\leq y}"},
         {"log(a!=b)", " \\log {(a \\neq b)}"},
         {"^2(x->y)", " ^{2} (x\\rightarrow y)"},
         {"pay 50% of $3 & #1", " \\text {pay}\\  50\\% \\text {of}\\  \\$3 \\& \\#1"},

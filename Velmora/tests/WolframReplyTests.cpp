@@ -114,7 +114,15 @@ TEST(WolframReplyTests, HeadingLinesTitleTheStepAfterThem) {
           {"Subtract 1 from both sides:", "x = 1", "x = 1"}}},
         {"A:\nB:\nx = 1", {{"B:", "x = 1", "x = 1"}}},
         {"x = 1\n\n\ny = 2\nDangling:", {{"", "x = 1", "x = 1"}, {"", "y = 2", "y = 2"}}},
-        {"Answer: | \n | x = 5", {{"", "x = 5", "x = 5"}}},
+        // The answer is a titled step of its own, unless the last step already shows it.
+        {"Answer: | \n | x = 5", {{"Answer:", "x = 5", "x = 5"}}},
+        {"Solve for x:\nx = 2 or x = 3\nAnswer: | \n | x = 2  or x = 3",
+         {{"Solve for x:", "x = 2 or x = 3", "x = 2 or x = 3"}}},
+        {"Differentiate:\nd/dx(x^2) = 2 x\nAnswer: | \n | 2 x",
+         {{"Differentiate:", "d/dx(x^2) = 2 x", "d/dx(x^2) = 2 x"}, {"Answer:", "2 x", "2 x"}}},
+        {"Solve for x:\nx^2 = 4\nSimplify:\nAnswer: | \n | x = -2 or x = 2",
+         {{"Solve for x:", "x^2 = 4", "x^2 = 4"},
+          {"Simplify:", "x = -2 or x = 2", "x = -2 or x = 2"}}},
         {"Multiply 2 \u00D7 3:\r\n2\u00D73 = 6",
          {{"Multiply 2 \u00D7 3:", "2 \\times 3 = 6", "2 \\times 3 = 6"}}},
     };

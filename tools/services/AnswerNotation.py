@@ -19,6 +19,8 @@ WORDS = re.compile(r"[A-Za-z]+")
 # brackets other than round ones, and a dot only inside a decimal number.
 SAFE_TEXT = re.compile(r"^[0-9A-Za-z\s+\-*/^().,!]*$")
 UNSAFE_DOT = re.compile(r"(?<![0-9])\.|\.(?![0-9])")
+# SymPy's name of the imaginary unit, where it stands as a word of its own.
+IMAGINARY_UNIT = re.compile(r"(?<![A-Za-z_])I(?![A-Za-z_])")
 
 
 class NoResult(Exception):
@@ -67,12 +69,13 @@ def variable_of(expression):
 
 
 def plain(expression):
-    """The answer service's plain-text notation: "x^2 - 5 x + 6", "sqrt(2)", "2/3"."""
+    """The answer service's plain-text notation: "x^2 - 5 x + 6", "sqrt(2)", "2/3", "-2 i"
+    (the imaginary unit is "i", which SymPy writes "I")."""
     text = sympy.sstr(expression, order="lex")
     text = text.replace("**", "^")
     text = re.sub(r"(?<=[\w)])\*(?=[\w(])", " ", text)
     text = text.replace("*", " ")
-    return text
+    return IMAGINARY_UNIT.sub("i", text)
 
 
 def plain_equation(left, right):

@@ -4,6 +4,7 @@
 #include "system/ui/graphics/DrawingContext.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 
@@ -33,6 +34,41 @@ sys::Data titleCardPicture(const std::string& title, int width, int height, std:
                       sys::ui::Font("DejaVu Sans", height / 9.0, sys::ui::FontWeight::bold),
                       {margin, margin}, {width - 2 * margin, 4, std::nullopt},
                       sys::ui::Color::white());
+    });
+    return sys::ui::ImageCodec::pngData(picture);
+}
+
+sys::Data videoThumbnailPicture(const std::string& title, int width, int height, std::size_t seed) {
+    const sys::ui::Size size{static_cast<double>(width), static_cast<double>(height)};
+    const double frameHeight = std::min(size.height, size.width * 9 / 16);
+    const sys::ui::Rect frame{{0, (size.height - frameHeight) / 2}, {size.width, frameHeight}};
+    const double margin = frame.height() / 10;
+    const sys::ui::Color chalk = sys::ui::Color::sRGB(0.96, 0.95, 0.88, 1);
+    const auto picture = sys::ui::ImageRenderer(size, 1).image([&](sys::ui::DrawingContext& page) {
+        page.fill(sys::ui::BezierPath::rect({{0, 0}, size}), sys::ui::Color::black());
+        page.fill(sys::ui::BezierPath::rect(frame), cardColour(seed));
+        // A graph on the right third of the frame: axes and a parabola through their crossing.
+        const double left = frame.minX() + frame.width() * 0.64;
+        const double right = frame.maxX() - margin;
+        const double top = frame.minY() + margin;
+        const double bottom = frame.maxY() - margin;
+        const double middle = (left + right) / 2;
+        sys::ui::BezierPath axes;
+        axes.moveTo({left, bottom - margin});
+        axes.lineTo({right, bottom - margin});
+        axes.moveTo({middle, top});
+        axes.lineTo({middle, bottom});
+        page.stroke(axes, chalk.withAlphaComponent(0.5), std::max(1.0, frame.height() / 90));
+        sys::ui::BezierPath parabola;
+        parabola.moveTo({left + margin / 2, top});
+        parabola.curveTo({right - margin / 2, top}, {left + margin / 2, bottom + margin},
+                         {right - margin / 2, bottom + margin});
+        page.stroke(parabola, sys::ui::Color::sRGB(1, 0.82, 0.35, 1),
+                    std::max(1.0, frame.height() / 45));
+        page.drawText(sys::ui::AttributedString(title),
+                      sys::ui::Font("DejaVu Sans", frame.height() / 9, sys::ui::FontWeight::bold),
+                      {frame.minX() + margin, frame.minY() + margin},
+                      {frame.width() * 0.6 - margin, 3, std::nullopt}, chalk);
     });
     return sys::ui::ImageCodec::pngData(picture);
 }

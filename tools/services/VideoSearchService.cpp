@@ -42,10 +42,20 @@ VideoSearchService::VideoSearchService(const nlohmann::json& seed, std::string a
             !channels[channel].value("title", nlohmann::json("")).is_string()) {
             throw std::runtime_error("A video lacks its id, title or channel");
         }
+        // The tags a video's maker gave it are searched with its description; they are not
+        // shown.
+        const auto tags = video.value("tags", nlohmann::json::array());
+        std::string searched = video.value("description", "");
+        for (const auto& tag : tags.is_array() ? tags : nlohmann::json::array({nullptr})) {
+            if (!tag.is_string()) {
+                throw std::runtime_error("A video's tags are not a list of texts");
+            }
+            searched += " " + tag.get<std::string>();
+        }
         videos_.push_back({video["id"], video["title"], video.value("description", ""),
                            channels[channel].value("id", ""),
                            channels[channel].value("title", "")});
-        entries_.push_back({videos_.back().title, videos_.back().description});
+        entries_.push_back({videos_.back().title, searched});
     }
 }
 
@@ -68,7 +78,7 @@ ServiceReply VideoSearchService::search(const httplib::Params& parameters,
             return {400, vendorApiError(400, "Invalid value for maxResults", "invalidParameter")};
         }
     }
-    const auto matches = rankedMatches(entries_, query);
+    const auto matches = topicMatches(entries_, query);
     nlohmann::json items = nlohmann::json::array();
     for (std::size_t i = 0; i < matches.size() && static_cast<int>(i) < maximum; ++i) {
         const auto& video = videos_[matches[i]];
@@ -108,7 +118,7 @@ void VideoSearchService::serveThumbnail(const httplib::Request& request,
         for (const auto& size : thumbnailSizes) {
             if (sizeName == size.name) {
                 const auto& png = thumbnails_.picture(id + "/" + sizeName, [&] {
-                    return titleCardPicture(videos_[i].title, size.width, size.height, i);
+                    return videoThumbnailPicture(videos_[i].title, size.width, size.height, i);
                 });
                 response.set_content(std::string(png.begin(), png.end()), "image/png");
                 return;

@@ -62,22 +62,7 @@ double processorSeconds() {
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// The first view of type T in the tree under `root`, hidden ones left out.
-template <class T>
-std::shared_ptr<T> findViewOfType(const std::shared_ptr<sys::ui::View>& root) {
-    if (!root || root->isHidden()) {
-        return nullptr;
-    }
-    if (auto found = std::dynamic_pointer_cast<T>(root)) {
-        return found;
-    }
-    for (const auto& subview : root->subviews()) {
-        if (auto found = findViewOfType<T>(subview)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
+using sys::ui::testing::findViewOfType;
 
 void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -90,6 +90,34 @@ TEST_F(CaptureScreenTest, UnusableRecognitionsReturnToThePhotoStateWithoutAHisto
     EXPECT_TRUE(history.empty());
 }
 
+// A failed photo's message goes as soon as the next photo is read: it never stands over the
+// card of a problem that was recognised.
+TEST_F(CaptureScreenTest, AFailedPhotosMessageIsGoneWhenTheNextPhotosCardShows) {
+    show();
+    setOnline(true);
+    snap();
+    recognition.answer(0, MathPixError(MathPixError::Kind::service, "Image too blurry"));
+    settle();
+    loop.advance(1s);
+    ASSERT_EQ(snackbars(), std::vector<std::string>{text("RecognitionFailedMsg")});
+
+    snap();
+    ASSERT_EQ(camera->currentUIState, State::recognize);
+    loop.advance(1s);
+    EXPECT_TRUE(snackbars().empty()) << "the message left when the next photo was taken";
+    recognition.answer(1, problem("x^2+4=0"));
+    settle();
+    loop.advance(1s);
+    window->layoutIfNeeded();
+    EXPECT_EQ(camera->currentUIState, State::verify);
+    EXPECT_FALSE(camera->equationCardContainer->isHidden());
+    EXPECT_TRUE(snackbars().empty()) << "2 s after the failure, well within its 4.5 s";
+    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
+        sys::ui::testing::saveScreenshot(
+            *window, std::filesystem::path(folder) / "capture-card-after-failure.png", 3);
+    }
+}
+
 // The glyphs of a typeset formula in the order they are typeset.
 void collectGlyphs(const sys::ui::math::MathBox& box, std::vector<sys::ui::math::GlyphId>& out) {
     if (box.kind == sys::ui::math::MathBox::Kind::glyph) {

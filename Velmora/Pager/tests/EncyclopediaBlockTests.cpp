@@ -59,9 +59,9 @@ TEST(EncyclopediaBlock, StatesAfterEachKindOfAnswer) {
             << name;
         if (!error) {
             EXPECT_FALSE(isShowingSkeleton(*first)) << "fresh cards replace the placeholder";
-            EXPECT_EQ(first->titleLabel->attributedText()->string(), "Article 1");
+            EXPECT_EQ(first->titleLabel->attributedText()->string(), "Quadratic equation");
             EXPECT_EQ(first->descriptionLabel->attributedText()->string(),
-                      "a matched word & more 1");
+                      "A quadratic equation has the form a x\u00b2 + b x + c = 0 with a \u2260 0");
         }
     }
 }
@@ -117,7 +117,7 @@ TEST(EncyclopediaBlock, ALoadedCardOpensItsArticleAndAPlaceholderDoesNothing) {
     auto browser = std::dynamic_pointer_cast<sys::mail::SafariViewController>(
         wiki.window->rootViewController()->presentedViewController());
     ASSERT_TRUE(browser);
-    EXPECT_EQ(browser->url().absoluteString(), "http://127.0.0.1:9/wiki/Article%201");
+    EXPECT_EQ(browser->url().absoluteString(), "http://127.0.0.1:9/wiki/Quadratic%20equation");
 }
 
 } // namespace

@@ -229,7 +229,7 @@ TEST(PagerScreen, RelatedCardsAreAsTallAsTheirContent) {
     // each block the height its cards need.
     ASSERT_TRUE(sys::ui::testing::pan(*screen.pager->scrollView, Point{0, -300}));
     screen.loop.runUntilIdle();
-    screen.videos.completions[0](testing::videos(2, "Solving quadratic equations"), std::nullopt);
+    screen.videos.completions[0](testing::videos(2), std::nullopt);
     screen.wiki.completions[0](testing::hits(2), std::nullopt);
     screen.articleCompletions[0](std::vector<Article>{
         article(1, "Why the quadratic formula works for every quadratic equation",
@@ -499,8 +499,7 @@ TEST(PagerScreen, Pictures) {
     PagerScreen screen(3);
     // A person who accepted the video notice earlier: the cards show their thumbnails.
     screen.defaults.set(true, YouTubePrivacyPolicyViewController::storageKey());
-    screen.videos.completions[0](testing::videos(3, "Solving quadratic equations &amp; more"),
-                                 std::nullopt);
+    screen.videos.completions[0](testing::videos(3), std::nullopt);
     screen.wiki.completions[0](testing::hits(3), std::nullopt);
     screen.articleCompletions[0](std::vector<Article>{
         article(1, "Why the quadratic formula works", "Completing the square, step by step.")});

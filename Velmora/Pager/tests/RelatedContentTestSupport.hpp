@@ -33,13 +33,34 @@ struct PendingSearches {
     std::vector<Completion> completions;
 };
 
-inline std::vector<YouTubeVideoItem> videos(int count, const std::string& title = "Video") {
+// Lessons as the video service lists them for a quadratic equation: a title (with the HTML
+// entities the service writes), its channel and a line about it.
+struct Lesson {
+    const char* title;
+    const char* channel;
+    const char* description;
+};
+inline constexpr std::array<Lesson, 4> lessons{{
+    {"Quadratic equations by factoring", "Algebra Step by Step",
+     "Find two numbers whose product is c and whose sum is b."},
+    {"The quadratic formula explained", "Maths with Mira",
+     "Where the formula comes from and how to use it."},
+    {"Factoring &amp; the zero product rule", "Algebra Step by Step",
+     "Why a product is zero only when a factor is."},
+    {"The discriminant: how many solutions?", "Maths with Mira",
+     "Positive, zero or negative: what each case means."},
+}};
+
+// The first `count` lessons (repeated when more are asked for), as the video service's reply
+// gives them.
+inline std::vector<YouTubeVideoItem> videos(int count) {
     std::string items;
     for (int i = 1; i <= count; ++i) {
         const auto n = std::to_string(i);
+        const Lesson& lesson = lessons[static_cast<std::size_t>(i - 1) % lessons.size()];
         items += (i == 1 ? "" : ",") + std::string(R"({"id": {"videoId": "vid)") + n +
-                 R"("}, "snippet": {"title": ")" + title + " " + n +
-                 R"(", "description": "d", "channelTitle": "Channel )" + n +
+                 R"("}, "snippet": {"title": ")" + lesson.title + R"(", "description": ")" +
+                 lesson.description + R"(", "channelTitle": ")" + lesson.channel +
                  R"(", "channelId": "UC/)" + n +
                  R"(", "thumbnails": {"high": {"url": "https://img.invalid/)" + n + R"(.jpg"}}}})";
     }
@@ -47,11 +68,23 @@ inline std::vector<YouTubeVideoItem> videos(int count, const std::string& title 
         .value_or(std::vector<YouTubeVideoItem>{});
 }
 
+// Encyclopedia hits for a quadratic equation, their snippets marked as the encyclopedia marks
+// them.
+inline constexpr std::array<std::pair<const char*, const char*>, 3> encyclopediaHits{{
+    {"Quadratic equation", "A <span class=\"searchmatch\">quadratic</span> equation has the form "
+                           "a x\u00b2 + b x + c = 0 with a \u2260 0"},
+    {"Quadratic formula", "The <span class=\"searchmatch\">quadratic</span> formula gives both "
+                          "roots from a, b &amp; c"},
+    {"Discriminant", "The discriminant b\u00b2 \u2212 4ac tells how many real roots a "
+                     "<span class=\"searchmatch\">quadratic</span> has"},
+}};
+
 inline std::vector<WikipediaItem> hits(int count) {
     std::vector<WikipediaItem> list;
     for (int i = 1; i <= count; ++i) {
-        list.emplace_back("Article " + std::to_string(i),
-                          "a <b>matched</b> word &amp; more " + std::to_string(i), i);
+        const auto& [title, snippet] =
+            encyclopediaHits[static_cast<std::size_t>(i - 1) % encyclopediaHits.size()];
+        list.emplace_back(title, snippet, i);
     }
     return list;
 }

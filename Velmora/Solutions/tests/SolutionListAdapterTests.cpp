@@ -68,8 +68,9 @@ TEST(SolutionListAdapter, EachSectionIsOneCardWithTheBlockStyleOfItsRows) {
     testing::SolutionListHarness page;
     page.list->setFrame(Rect{{16, 60}, {343, 752}});
     auto plot = page.imagePresenter("Plot", Size{400, 200});
-    page.show({std::make_shared<SolutionSectionPresenter>("Result", "x=2", "x = 2"),
-               page.stepsPresenter("Solution", "x^2=4"), plot});
+    page.show({std::make_shared<SolutionSectionPresenter>("Alternate form", "(x-2)(x+2)=0",
+                                                          "(x - 2) (x + 2) = 0"),
+               page.stepsPresenter("Solutions", "x=-2\\\\x=2"), plot});
     plot->loadImage();
     page.images.succeed(parabolaPlot());
     page.loop.runUntilIdle();
@@ -108,7 +109,7 @@ TEST(SolutionListAdapter, EachSectionIsOneCardWithTheBlockStyleOfItsRows) {
                       (row.bottom ? minXMaxYCorner | maxXMaxYCorner : 0U));
     }
     const auto text = std::dynamic_pointer_cast<SolutionTextCell>(page.list->cellForItem({0, 1}));
-    EXPECT_EQ(text->solutionTxt->latex(), "x=2");
+    EXPECT_EQ(text->solutionTxt->latex(), "(x-2)(x+2)=0");
     EXPECT_EQ(text->solutionTxt->fontSize(), 20);
     save(*page.window, "solution-list.png");
 }

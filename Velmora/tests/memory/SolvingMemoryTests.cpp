@@ -2,6 +2,7 @@
 // small multiple of the text, and their time grows linearly with it.
 #include "Velmora/Solving/EquationParser.hpp"
 #include "Velmora/Solving/InputEquation.hpp"
+#include "Velmora/Solving/StackedFractions.hpp"
 #include "Velmora/Solving/WolframParser.hpp"
 #include "Velmora/tests/memory/HeapPeak.hpp"
 #include "system/testing/GrowthCheck.hpp"
@@ -26,9 +27,9 @@ std::string repeated(std::string_view unit, std::size_t length) {
     return text;
 }
 
-// The answer road: an answer or step text to display LaTeX.
+// The answer road: an answer or step text to display LaTeX, its divisions stacked.
 void answerRoad(const std::string& text) {
-    EXPECT_FALSE(WolframParser::shared().parse(text)->toLatex().empty());
+    EXPECT_FALSE(stackedFractions(WolframParser::shared().parse(text)->toLatex()).empty());
 }
 
 // The problem road: recognised LaTeX to the display text, the matrix test and the classifier.
@@ -93,6 +94,16 @@ const Shape shapes[] = {
      [](std::size_t length) { return repeated("x=1\\\\", length); }, problemRoad},
     {"root indices on the problem road",
      [](std::size_t length) { return repeated("\\sqrt[3]{x}", length); }, problemRoad},
+    {"divisions of groups on the answer road",
+     [](std::size_t length) {
+         return repeated("x = (-b + sqrt(b^2 - 4 a c))/(2 a) + 1/2 ", length);
+     },
+     answerRoad},
+    {"deep brackets around a division on the answer road",
+     [](std::size_t length) {
+         return std::string(length / 2, '(') + "1/2" + std::string(length / 2, ')');
+     },
+     answerRoad},
     {"words and Greek letters on the answer road",
      [](std::size_t length) { return repeated("theta alpha word ", length); }, answerRoad},
     {"answer lines of limits, sums and integrals",

@@ -29,6 +29,23 @@ std::shared_ptr<T> find(const std::shared_ptr<View>& root, std::string_view iden
     return std::dynamic_pointer_cast<T>(findView(root, identifier));
 }
 
+// The first view of class T in the tree under `root`, hidden views and what they hold left out.
+template <class T>
+std::shared_ptr<T> findViewOfType(const std::shared_ptr<View>& root) {
+    if (!root || root->isHidden()) {
+        return nullptr;
+    }
+    if (auto found = std::dynamic_pointer_cast<T>(root)) {
+        return found;
+    }
+    for (const auto& subview : root->subviews()) {
+        if (auto found = findViewOfType<T>(subview)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 // What a view shows as text, as `findViewWithText` reads it (none for views without text).
 std::optional<std::string> shownText(const View& view);
 

@@ -88,12 +88,12 @@ TEST_F(AnswerServiceTest, TheRepositoryGetsSolutionsAndStepsOfALinearAndAQuadrat
     const Case cases[] = {
         {"2x+3=7",
          {"x = 2"},
-         {"Solve for x:", "Subtract 3 from both sides:", "Divide both sides by 2:", ""},
+         {"Solve for x:", "Subtract 3 from both sides:", "Divide both sides by 2:"},
          "x = 2"},
         {"x^2-5x+6=0",
          {"x = 2\\nx = 3"},
          {"Solve for x:", "Factor the left hand side:", "Split into two equations:",
-          "Solve each equation for x:", ""},
+          "Solve each equation for x:"},
          "x = 2 or x = 3"},
     };
     velmora::SolutionsRepository repository(environment());

@@ -6,7 +6,10 @@
 #include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubePrivacyPolicyViewController.hpp"
 #include "Velmora/Share/ShareManager.hpp"
 #include "Velmora/Solutions/HeaderCell.hpp"
+#include "Velmora/Solutions/SeeStepsButtonCell.hpp"
 #include "Velmora/Solutions/SolutionImageSectionPresenter.hpp"
+#include "Velmora/Solutions/SolutionWithStepsSectionPresenter.hpp"
+#include "Velmora/Solutions/WolframStepsContentView.hpp"
 #include "system/defaults/UserDefaults.hpp"
 #include "system/foundation/Unicode.hpp"
 #include "system/runtime/MainLoop.hpp"
@@ -16,6 +19,7 @@
 #include "system/ui/graphics/ImageCodec.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/graphics/SharedItemsFolder.hpp"
+#include "system/ui/testing/Screenshot.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 #include "tools/services/tests/LocalSolving.hpp"
@@ -102,6 +106,27 @@ protected:
         return environment;
     }
 
+    // The pager of `solutions` shown full screen in the window.
+    std::shared_ptr<velmora::SolutionPagerController>
+    present(const std::string& problem, const std::vector<velmora::Solution>& solutions) {
+        auto pager = velmora::makeSolutionPager(
+            velmora::SolutionPagerRequest{false, problem, problem, solutions}, environment());
+        window->setRootViewController(sys::ui::make<sys::ui::ViewController>());
+        window->makeKeyAndVisible();
+        pager->setModalPresentationStyle(sys::ui::ModalPresentationStyle::fullScreen);
+        window->rootViewController()->present(pager, false);
+        loop.runUntilIdle();
+        window->layoutIfNeeded();
+        return pager;
+    }
+
+    // Draws the window at the phone's 3x into VELMORA_SCREENSHOT_DIR, when that names a folder.
+    void picture(const std::string& name) {
+        if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
+            sys::ui::testing::saveScreenshot(*window, std::filesystem::path(folder) / name, 3);
+        }
+    }
+
     bool waitFor(const std::function<bool()>& condition) {
         return sys::ui::testing::pumpUntil(
             [&] {
@@ -126,14 +151,7 @@ TEST_F(PagerRoadTest, SolvedProblemPagesRelatedContentAndSharesAPicture) {
     auto solutions = solve(problem);
     ASSERT_GE(solutions.size(), 2u) << "the answer service gives several solutions";
 
-    auto pager = velmora::makeSolutionPager(
-        velmora::SolutionPagerRequest{false, problem, problem, solutions}, environment());
-    window->setRootViewController(sys::ui::make<sys::ui::ViewController>());
-    window->makeKeyAndVisible();
-    pager->setModalPresentationStyle(sys::ui::ModalPresentationStyle::fullScreen);
-    window->rootViewController()->present(pager, false);
-    loop.runUntilIdle();
-    window->layoutIfNeeded();
+    auto pager = present(problem, solutions);
     EXPECT_EQ(pager->pageControl->numberOfPages(), static_cast<long>(solutions.size()));
 
     // Related content: videos with thumbnails from the video service, encyclopedia entries.
@@ -214,6 +232,133 @@ TEST_F(PagerRoadTest, SolvedProblemPagesRelatedContentAndSharesAPicture) {
     })) << "the plot's picture did not come";
     ASSERT_TRUE(plot->imageEntity()->image) << "the plot's picture failed to load";
     EXPECT_EQ(plot->imageEntity()->image->size(), (sys::ui::Size{720, 480}));
+}
+
+using sys::ui::testing::findViewOfType;
+
+// Whether the LaTeX holds the letter I as a word of its own, as SymPy names the imaginary unit.
+bool holdsCapitalI(const std::string& latex) {
+    for (std::size_t at = latex.find('I'); at != std::string::npos; at = latex.find('I', at + 1)) {
+        const bool letterBefore = at > 0 && std::isalpha(static_cast<unsigned char>(latex[at - 1]));
+        const bool letterAfter =
+            at + 1 < latex.size() && std::isalpha(static_cast<unsigned char>(latex[at + 1]));
+        if (!letterBefore && !letterAfter) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What a person reads of an equation with complex roots, from the solutions through the steps to
+// the shared picture: the imaginary unit as i, steps that end at their last real step, the
+// quadratic formula as a stacked fraction, and related videos of the problem's own topic.
+TEST_F(PagerRoadTest, ComplexRootsStepsAndRelatedVideosReadAsAPersonExpects) {
+    const std::string problem = "x^2+4=0";
+    auto solutions = solve(problem);
+    ASSERT_FALSE(solutions.empty());
+    EXPECT_EQ(solutions.front().title, "Complex solutions");
+    EXPECT_EQ(solutions.front().original, "x = -2 i\\nx = 2 i");
+    auto pager = present(problem, solutions);
+
+    auto videos = pager->relatedVideoContentView;
+    ASSERT_TRUE(waitFor([&] {
+        return !videos->items.empty() && !videos->pages.empty() &&
+               videos->pages.front()->imageView->image();
+    })) << "the related videos did not load";
+    EXPECT_EQ(videos->items.front().title, "Factoring polynomials");
+    for (const auto& video : videos->items) {
+        EXPECT_EQ(video.title.find("Integral"), std::string::npos) << video.title;
+    }
+
+    auto firstPage = pager->pages->orderedViewControllers.front()->view();
+    auto answer = findViewOfType<velmora::LatexLabel>(firstPage);
+    ASSERT_TRUE(answer);
+    EXPECT_NE(answer->latex().find(" i"), std::string::npos) << answer->latex();
+    EXPECT_FALSE(holdsCapitalI(answer->latex())) << answer->latex();
+    picture("reads-complex-solutions.png");
+
+    // The steps, opened with a finger.
+    auto seeSteps =
+        sys::ui::testing::findView(firstPage, velmora::SeeStepsButtonCell::buttonIdentifier);
+    ASSERT_TRUE(seeSteps);
+    ASSERT_TRUE(sys::ui::testing::tap(*seeSteps));
+    std::shared_ptr<velmora::WolframStepsContentView> sheet;
+    ASSERT_TRUE(waitFor([&] {
+        sheet = findViewOfType<velmora::WolframStepsContentView>(window);
+        return sheet != nullptr;
+    })) << "the steps did not open";
+    auto presenter =
+        std::dynamic_pointer_cast<velmora::SolutionWithStepsSectionPresenter>(sheet->presenter);
+    ASSERT_TRUE(presenter);
+    ASSERT_TRUE(waitFor([&] { return presenter->steps().has_value(); }));
+    loop.advance(std::chrono::seconds(1));
+    window->layoutIfNeeded();
+    picture("reads-complex-steps.png");
+    const auto& steps = *presenter->steps();
+    ASSERT_GE(steps.size(), 2u);
+    EXPECT_FALSE(steps.back().title.empty()) << "the last step has its title";
+    EXPECT_NE(steps.back().original, steps[steps.size() - 2].original)
+        << "the last step does not repeat the one before it";
+    bool formulaStacked = false;
+    for (const auto& step : steps) {
+        EXPECT_FALSE(holdsCapitalI(step.text)) << step.text;
+        EXPECT_EQ(step.text.find("/("), std::string::npos)
+            << "a division left inline: " << step.text;
+        formulaStacked = formulaStacked || step.text.find("\\frac{-b") != std::string::npos;
+    }
+    EXPECT_TRUE(formulaStacked) << "the quadratic formula is a stacked fraction";
+    EXPECT_NE(steps.back().text.find("\\text {or}"), std::string::npos)
+        << "the word between the roots is upright: " << steps.back().text;
+    ASSERT_TRUE(sheet->actionButton && sys::ui::testing::tap(*sheet->actionButton));
+    ASSERT_TRUE(waitFor([&] { return !findViewOfType<velmora::WolframStepsContentView>(window); }));
+
+    // The shared picture of the answer.
+    auto share = sys::ui::testing::findView(firstPage, velmora::HeaderCell::shareIdentifier);
+    ASSERT_TRUE(share && sys::ui::testing::tap(*share));
+    loop.advance(std::chrono::milliseconds(100));
+    auto sheetOfShares = velmora::ShareManager::shared().solutionShareManager.activityController();
+    ASSERT_TRUE(sheetOfShares);
+    const auto shared = pager->shareView->solutionTxt->latex();
+    EXPECT_NE(shared.find(" i"), std::string::npos) << shared;
+    EXPECT_FALSE(holdsCapitalI(shared)) << shared;
+    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
+        sys::ui::testing::saveScreenshot(*pager->shareView, std::filesystem::path(folder) /
+                                                                "reads-complex-shared.png");
+    }
+    sheetOfShares->complete(sys::ui::ActivityType::message, true);
+    loop.advance(std::chrono::seconds(1));
+}
+
+// The letters of a product of variables stay maths, on the page and in the steps, while the words
+// between formulas are upright text.
+TEST_F(PagerRoadTest, AProductOfVariablesStaysMathsOnThePageAndInItsSteps) {
+    const std::string problem = "2abc=6";
+    auto solutions = solve(problem);
+    ASSERT_FALSE(solutions.empty());
+    auto pager = present(problem, solutions);
+    auto firstPage = pager->pages->orderedViewControllers.front()->view();
+    auto answer = findViewOfType<velmora::LatexLabel>(firstPage);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->latex().find("\\text"), std::string::npos) << answer->latex();
+    EXPECT_NE(answer->latex().find("\\frac{3}{b c}"), std::string::npos) << answer->latex();
+
+    auto seeSteps =
+        sys::ui::testing::findView(firstPage, velmora::SeeStepsButtonCell::buttonIdentifier);
+    ASSERT_TRUE(seeSteps && sys::ui::testing::tap(*seeSteps));
+    std::shared_ptr<velmora::SolutionWithStepsSectionPresenter> presenter;
+    ASSERT_TRUE(waitFor([&] {
+        auto sheet = findViewOfType<velmora::WolframStepsContentView>(window);
+        presenter = sheet ? std::dynamic_pointer_cast<velmora::SolutionWithStepsSectionPresenter>(
+                                sheet->presenter)
+                          : nullptr;
+        return presenter && presenter->steps().has_value();
+    })) << "the steps did not open";
+    loop.advance(std::chrono::seconds(1));
+    window->layoutIfNeeded();
+    picture("reads-product-steps.png");
+    for (const auto& step : *presenter->steps()) {
+        EXPECT_EQ(step.text.find("\\text"), std::string::npos) << step.text;
+    }
 }
 
 } // namespace

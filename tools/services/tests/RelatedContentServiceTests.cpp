@@ -3,6 +3,7 @@
 #include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubePrivacyPolicyViewController.hpp"
 #include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubeVideoView.hpp"
 #include "Velmora/Solutions/SolutionImageLoader.hpp"
+#include "Velmora/Solving/EquationParser.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
 #include "tools/services/EncyclopediaService.hpp"
@@ -11,6 +12,8 @@
 #include "tools/services/tests/ServicesFixture.hpp"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 
 namespace tools {
 namespace {
@@ -22,7 +25,11 @@ TEST(RelatedContentSeedTest, MembersOfTheWrongKindAreRefusedAtTheStart) {
     const nlohmann::json video = {{"id", "v"}, {"title", "V"}, {"channel", 0}};
     EXPECT_NO_THROW(VideoSearchService({{"channels", channels}, {"videos", {video}}}, "key"));
     for (const auto& [member, value] : std::vector<std::pair<const char*, nlohmann::json>>{
-             {"channel", "first"}, {"channel", 1.5}, {"description", 7}}) {
+             {"channel", "first"},
+             {"channel", 1.5},
+             {"description", 7},
+             {"tags", "algebra"},
+             {"tags", nlohmann::json::array({1})}}) {
         auto wrong = video;
         wrong[member] = value;
         EXPECT_THROW(VideoSearchService({{"channels", channels}, {"videos", {wrong}}}, "key"),
@@ -48,6 +55,23 @@ TEST(WordSearchTest, RanksTitleWordsAboveTextWordsAndMarksMatches) {
     EXPECT_TRUE(rankedMatches(entries, "<>!").empty());
     EXPECT_EQ(markedSnippet("Degree two; see limit of x", "limits", 4),
               "Degree two; see <span class=\"searchmatch\">limit</span>");
+}
+
+// A video search finds the entries that hold every word of the query's topic, whatever words
+// phrase the question, and nothing of another topic that shares one word with it.
+TEST(WordSearchTest, TopicSearchesNeedEveryTopicWord) {
+    const std::vector<SearchEntry> entries{
+        {"Integrals of polynomials", "Antiderivatives term by term"},
+        {"Factoring polynomials", "Common factors and trinomials"},
+        {"Sums of squares", "x^2 + 4 as a polynomial with no real factor"},
+        {"Logarithmic equations", "The log rules"},
+        {"Solving quadratic equations", "Roots"}};
+    EXPECT_EQ(topicMatches(entries, "how to factor polynomials"), (std::vector<std::size_t>{1, 2}));
+    EXPECT_EQ(topicMatches(entries, "How to solve logarithmic equations"),
+              (std::vector<std::size_t>{3}));
+    EXPECT_EQ(topicMatches(entries, "how to evaluate integrals"), (std::vector<std::size_t>{0}));
+    EXPECT_TRUE(topicMatches(entries, "how to solve").empty());
+    EXPECT_TRUE(topicMatches(entries, "derivatives").empty());
 }
 
 class RelatedContentServiceTest : public testing::ServicesTrustedProcessWideFixture {
@@ -107,6 +131,80 @@ TEST_F(RelatedContentServiceTest, TheVideoClientFindsVideosWithTheirThumbnails) 
     EXPECT_EQ(card->imageView->image()->pixelWidth(), 480);
     EXPECT_FALSE(card->imageView->isHidden());
     EXPECT_TRUE(card->playerYouTubeIcon->image()) << "the play logo";
+}
+
+// Every kind of problem the app tells apart finds, with the searches the app sends for it,
+// several lessons and an encyclopedia entry of its own topic.
+TEST_F(RelatedContentServiceTest, EveryKindOfProblemFindsContentOfItsOwnTopic) {
+    using Type = velmora::EquationParser::EquationType;
+    const std::map<Type, std::pair<std::set<std::string>, std::string>> expected{
+        {Type::integration,
+         {{"Integrals of polynomials", "Definite integrals and the area under a curve",
+           "Integration by substitution"},
+          "Integral"}},
+        {Type::differentiation,
+         {{"Derivatives with the power rule", "The chain rule in five minutes",
+           "Product and quotient rules"},
+          "Derivative"}},
+        {Type::trigonometry,
+         {{"Solving trigonometric equations", "The unit circle for trigonometric equations",
+           "Trigonometric identities in equations"},
+          "Trigonometric function"}},
+        {Type::quadraticEquation,
+         {{"The quadratic formula explained", "Quadratic equations by factoring",
+           "The discriminant: how many solutions?", "Completing the square"},
+          "Quadratic equation"}},
+        {Type::linearEquation,
+         {{"Solving linear equations in three steps", "Linear equations with brackets",
+           "Linear equations with fractions", "Systems of linear equations by elimination"},
+          "Linear equation"}},
+        {Type::polynomial,
+         {{"Factoring polynomials", "Sums and differences of squares", "Polynomial long division"},
+          "Polynomial"}},
+        {Type::limits,
+         {{"Limits and the limit of sin x over x", "Limits at infinity", "One-sided limits"},
+          "Limit"}},
+        {Type::logarithms,
+         {{"Exponential equations with logarithms", "Logarithmic equations and the log rules",
+           "Natural logarithms made simple"},
+          "Logarithm"}},
+        {Type::algebra,
+         {{"Algebra basics: expressions and terms", "Square roots and radicals in algebra",
+           "Inequalities and why the sign turns"},
+          "Algebra"}},
+        {Type::arithmetic,
+         {{"Order of operations", "Fractions: adding and multiplying",
+           "Percentages in everyday arithmetic"},
+          "Arithmetic"}},
+    };
+    velmora::YouTubeManager videos({*sys::URL::fromString(configuration().baseURL("videoSearch")),
+                                    configuration().key("videoSearchApiKey"), "app.velmora"},
+                                   loop);
+    velmora::WikipediaManager::Settings settings;
+    settings.site = [](const std::string&) {
+        return sys::URL::fromString(configuration().baseURL("encyclopedia"));
+    };
+    settings.languageCode = [] { return std::optional<std::string>("en"); };
+    settings.maximumCount = [] { return std::int64_t{5}; };
+    velmora::WikipediaManager encyclopedia(settings, loop);
+    for (const auto type : velmora::EquationParser::allCases) {
+        const auto& [lessons, entry] = expected.at(type);
+        const auto videoQuery = velmora::EquationParser::youtubeSearchRequest(type);
+        SCOPED_TRACE(videoQuery);
+        std::optional<std::optional<std::vector<velmora::YouTubeVideoItem>>> foundVideos;
+        videos.search(videoQuery, [&](auto items, auto) { foundVideos = std::move(items); });
+        std::optional<std::optional<std::vector<velmora::WikipediaItem>>> foundEntries;
+        encyclopedia.search(velmora::EquationParser::wikiSearchRequest(type),
+                            [&](auto items, auto) { foundEntries = std::move(items); });
+        loop.runUntil([&] { return foundVideos.has_value() && foundEntries.has_value(); });
+        ASSERT_TRUE(foundVideos->has_value() && foundEntries->has_value());
+        EXPECT_GE((*foundVideos)->size(), std::min<std::size_t>(3, lessons.size()));
+        for (const auto& video : **foundVideos) {
+            EXPECT_TRUE(lessons.contains(video.title)) << video.title;
+        }
+        ASSERT_FALSE((*foundEntries)->empty());
+        EXPECT_EQ((*foundEntries)->front().title, entry);
+    }
 }
 
 TEST_F(RelatedContentServiceTest, BadSearchesGetTheServicesErrorReplies) {
