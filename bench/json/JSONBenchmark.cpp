@@ -1,5 +1,7 @@
 // Decoding and encoding a settings-like document of about 1 MB as a JSONValue, beside the same
-// document read and written by nlohmann-json alone.
+// document read and written by nlohmann-json alone; and the encode timed against the dump in
+// pairs.
+#include "bench/support/PairedRatios.hpp"
 #include "libs/foundation/JSONValue.hpp"
 
 #include <benchmark/benchmark.h>
@@ -13,7 +15,10 @@ namespace {
 const std::string& settingsDocument() {
     static const std::string text = [] {
         nlohmann::json settings = nlohmann::json::object();
-        for (int section = 0; settings.dump().size() < 1'000'000; ++section) {
+        // The length of the settings' text, kept as sections are added: "{}", and for each
+        // member its key in quotes, a colon, its text and a comma before all but the first.
+        std::size_t length = 2;
+        for (int section = 0; length < 1'000'000; ++section) {
             nlohmann::json feature = {
                 {"enabled", section % 3 != 0},
                 {"rollout_percentage", section % 101},
@@ -28,7 +33,9 @@ const std::string& settingsDocument() {
                  {{{"name", "control"}, {"weight", 50}}, {{"name", "treatment"}, {"weight", 50}}}},
                 {"note", nullptr},
             };
-            settings["feature_" + std::to_string(section)] = std::move(feature);
+            const std::string key = "feature_" + std::to_string(section);
+            length += key.size() + 3 + feature.dump().size() + (section > 0 ? 1 : 0);
+            settings[key] = std::move(feature);
         }
         return settings.dump();
     }();
@@ -79,6 +86,25 @@ void NlohmannDump(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// One encode against one dump of the same document, in pairs back to back (51 pairs after one
+// of each that is not counted), so that the ratio is taken within each pair on a machine whose
+// speed drifts from one second to the next: `ratio` is the encode's time over the dump's.
+void JSONValueEncodeAgainstDump(benchmark::State& state) {
+    const std::string& text = settingsDocument();
+    const auto value = sys::JSONDecoder().decode<tamblin::JSONValue>(text);
+    const auto document = nlohmann::json::parse(text);
+    const auto encode = [&] {
+        return bench::processorSecondsOf(
+            [&] { benchmark::DoNotOptimize(sys::JSONEncoder().encodeToString(value)); });
+    };
+    const auto dump = [&] {
+        return bench::processorSecondsOf([&] { benchmark::DoNotOptimize(document.dump()); });
+    };
+    for (auto _ : state) {
+        bench::reportPairs(state, bench::timePairsAfterWarmUp(51, encode, dump), "encode", "dump");
+    }
+}
+
 } // namespace
 
 BENCHMARK(JSONValueDecode)->Unit(benchmark::kMillisecond);
@@ -86,5 +112,9 @@ BENCHMARK(JSONValueDecodeThroughTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(NlohmannParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(JSONValueEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(NlohmannDump)->Unit(benchmark::kMillisecond);
+BENCHMARK(JSONValueEncodeAgainstDump)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 namespace sys::isoDate {
 namespace {
@@ -19,6 +18,14 @@ std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
     const unsigned dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
     const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
     return era * 146097 + static_cast<std::int64_t>(dayOfEra) - 719468;
+}
+
+// Writes `value` as `count` decimal digits, with leading zeros, from `at` on.
+void writeDigits(char* at, unsigned value, int count) {
+    for (int i = count - 1; i >= 0; --i) {
+        at[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
 }
 
 struct Civil {
@@ -162,20 +169,20 @@ std::optional<std::string> format(Date date, Shape shape) {
         days -= 1;
     }
     const Civil civil = civilFromDays(days);
-    char text[64];
-    const int hour = static_cast<int>(secondOfDay / 3600);
-    const int minute = static_cast<int>(secondOfDay / 60 % 60);
-    const int second = static_cast<int>(secondOfDay % 60);
-    if (shape == Shape::seconds) {
-        std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02d:%02d:%02d+0000",
-                      static_cast<long long>(civil.year), civil.month, civil.day, hour, minute,
-                      second);
-    } else {
-        std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02d:%02d:%02d.%03d+0000",
-                      static_cast<long long>(civil.year), civil.month, civil.day, hour, minute,
-                      second, static_cast<int>(millis));
+    // "yyyy-MM-ddTHH:mm:ss+0000", with ".SSS" before the zone for milliseconds; the year has
+    // four digits in the range above.
+    std::string text =
+        shape == Shape::seconds ? "0000-00-00T00:00:00+0000" : "0000-00-00T00:00:00.000+0000";
+    writeDigits(&text[0], static_cast<unsigned>(civil.year), 4);
+    writeDigits(&text[5], civil.month, 2);
+    writeDigits(&text[8], civil.day, 2);
+    writeDigits(&text[11], static_cast<unsigned>(secondOfDay / 3600), 2);
+    writeDigits(&text[14], static_cast<unsigned>(secondOfDay / 60 % 60), 2);
+    writeDigits(&text[17], static_cast<unsigned>(secondOfDay % 60), 2);
+    if (shape == Shape::milliseconds) {
+        writeDigits(&text[20], static_cast<unsigned>(millis), 3);
     }
-    return std::string(text);
+    return text;
 }
 
 } // namespace sys::isoDate

@@ -4,50 +4,75 @@
 #include "system/foundation/Unicode.hpp"
 
 #include <charconv>
+#include <string_view>
 
 namespace sys {
 namespace {
 
+// Whether a byte of a text is written as it stands: printable ASCII other than the quote and the
+// backslash. The bytes between two that are not go to the output in one append.
+constexpr bool writtenAsIs(unsigned char c) {
+    return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
+}
+
+// The escape of an ASCII byte that is not written as it stands.
+void writeEscape(unsigned char c, std::string& out) {
+    switch (c) {
+    case '"':
+        out += "\\\"";
+        break;
+    case '\\':
+        out += "\\\\";
+        break;
+    case '\b':
+        out += "\\b";
+        break;
+    case '\f':
+        out += "\\f";
+        break;
+    case '\n':
+        out += "\\n";
+        break;
+    case '\r':
+        out += "\\r";
+        break;
+    case '\t':
+        out += "\\t";
+        break;
+    default:
+        out += "\\u00";
+        appendHexByte(out, c);
+    }
+}
+
 // Text that is not UTF-8 is written with U+FFFD in place of each ill-formed part, so that what
-// is written always reads back.
-void writeText(const std::string& text, std::string& out) {
-    if (!unicode::isValidUtf8(text)) {
-        writeText(unicode::replacingInvalidUtf8(text), out);
-        return;
-    }
+// is written always reads back. The check runs when the first byte past ASCII is met: most texts
+// are ASCII and are read once.
+void writeText(std::string_view text, std::string& out) {
+    const std::size_t start = out.size();
     out += '"';
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                out += "\\u00";
-                appendHexByte(out, static_cast<std::uint8_t>(c));
-            } else {
-                out += c;
-            }
+    const char* pending = text.data(); // the first byte not written yet
+    const char* const end = text.data() + text.size();
+    bool checkedUtf8 = false;
+    for (const char* at = pending; at != end; ++at) {
+        const auto c = static_cast<unsigned char>(*at);
+        if (writtenAsIs(c)) {
+            continue;
         }
+        if (c >= 0x80) {
+            if (!checkedUtf8 && !unicode::isValidUtf8(text)) {
+                out.resize(start);
+                writeText(unicode::replacingInvalidUtf8(text), out);
+                return;
+            }
+            checkedUtf8 = true;
+            continue;
+        }
+        out.append(pending, at);
+        writeEscape(c, out);
+        pending = at + 1;
     }
+    out.append(pending, end);
     out += '"';
 }
 

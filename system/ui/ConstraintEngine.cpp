@@ -4,6 +4,7 @@
 #include "system/ui/LayoutConstraint.hpp"
 #include "system/ui/LayoutGuide.hpp"
 #include "system/ui/View.hpp"
+#include "system/ui/ViewWalk.hpp"
 
 namespace sys::ui {
 namespace {
@@ -41,24 +42,6 @@ solver::Relation relationOf(LayoutRelation relation) {
         break;
     }
     return solver::Relation::equal;
-}
-
-// Applies `visit` to every view of the subtree, parents first and subviews in their order,
-// without recursion: a tree can be as deep as it has views. In that order a first layout hands
-// the solver each view's constraints in the order the views were made, so that the records of
-// neighbouring views, made one after the other, are read one after the other.
-template <class Visit>
-void forEachView(View& top, const Visit& visit) {
-    std::vector<View*> stack{&top};
-    while (!stack.empty()) {
-        View* view = stack.back();
-        stack.pop_back();
-        visit(*view);
-        const auto& subviews = view->subviews();
-        for (auto subview = subviews.rbegin(); subview != subviews.rend(); ++subview) {
-            stack.push_back(subview->get());
-        }
-    }
 }
 
 } // namespace
@@ -466,13 +449,16 @@ void ConstraintEngine::update(const View* applying) {
 
     // Constraints that left go first, so that what they held is released before anything new
     // takes its place; those added or changed are solved after the inputs they stand on.
+    // Those that left are read once: the list keeps the others.
     std::vector<std::shared_ptr<LayoutConstraint>> pending;
     pending.swap(pendingConstraints_);
-    for (const auto& constraint : pending) {
-        if (!constraint->isActive() || !belongs(*constraint)) {
-            untrack(constraint.get());
+    std::erase_if(pending, [&](const std::shared_ptr<LayoutConstraint>& constraint) {
+        if (constraint->isActive() && belongs(*constraint)) {
+            return false;
         }
-    }
+        untrack(constraint.get());
+        return true;
+    });
     // A view that moved within the tree is solved relative to its new superview.
     std::vector<std::weak_ptr<View>> moved;
     moved.swap(movedViews_);
@@ -592,12 +578,12 @@ void ConstraintEngine::prefetchAhead(const std::vector<Item*>& items, std::size_
 
 void ConstraintEngine::prefetchAhead(
     const std::vector<std::shared_ptr<LayoutConstraint>>& constraints, std::size_t at) {
-    // The same two steps over a view's constraints: the constraints far ahead (both of the
-    // lines a constraint takes), then the start of the items those name a little ahead.
+    // The same two steps over a view's constraints: the constraints far ahead (the two lines
+    // that hold what the engine reads; the links of the items' lists come after it), then the
+    // start of the items those name a little ahead.
     if (at + prefetchFar < constraints.size()) {
         const auto* constraint = reinterpret_cast<const char*>(constraints[at + prefetchFar].get());
         __builtin_prefetch(constraint);
-        static_assert(sizeof(LayoutConstraint) <= 128);
         __builtin_prefetch(constraint + 64);
     }
     if (at + prefetchNear < constraints.size()) {

@@ -76,6 +76,68 @@ std::string itemName(Object* item) {
 
 } // namespace
 
+NamingConstraints* LayoutConstraint::namingListOf(Object* item) {
+    if (auto* view = dynamic_cast<View*>(item)) {
+        return &view->namingConstraints_;
+    }
+    if (auto* guide = dynamic_cast<LayoutGuide*>(item)) {
+        return &guide->namingConstraints_;
+    }
+    return nullptr;
+}
+
+void NamingConstraints::release(const Object* item) {
+    for (LayoutConstraint* constraint = first_; constraint;) {
+        LayoutConstraint::NamingLink& link = constraint->linkFor(item);
+        constraint = link.next;
+        link = {};
+    }
+    first_ = nullptr;
+}
+
+void LayoutConstraint::setInstalledOn(View* view, std::uint32_t slot) {
+    if (installedOn_) {
+        unlink(firstItem_, namingLinks_[0]);
+        unlink(secondItem_, namingLinks_[1]);
+    }
+    installedOn_ = view;
+    installedSlot_ = slot;
+    if (!view) {
+        return;
+    }
+    if (firstItem_ != view) {
+        link(firstItem_, namingLinks_[0]);
+    }
+    // An item named twice is listed once, through the first link.
+    if (secondItem_ && secondItem_ != view && secondItem_ != firstItem_) {
+        link(secondItem_, namingLinks_[1]);
+    }
+}
+
+void LayoutConstraint::link(Object* item, NamingLink& link) {
+    NamingConstraints* list = namingListOf(item);
+    if (!list) {
+        return;
+    }
+    link.next = list->first_;
+    link.previous = &list->first_;
+    if (list->first_) {
+        list->first_->linkFor(item).previous = &link.next;
+    }
+    list->first_ = this;
+}
+
+void LayoutConstraint::unlink(const Object* item, NamingLink& link) {
+    if (!link.previous) {
+        return; // in no list, or its item went first
+    }
+    *link.previous = link.next;
+    if (link.next) {
+        link.next->linkFor(item).previous = link.previous;
+    }
+    link = {};
+}
+
 std::shared_ptr<LayoutConstraint> LayoutAnchor::make(LayoutRelation relation,
                                                      const LayoutAnchor* other, double multiplier,
                                                      double constant) const {
@@ -144,7 +206,6 @@ void LayoutConstraint::setActive(bool active) {
         if (auto view = installedOn()) {
             view->removeConstraint(this);
         }
-        installedOn_ = nullptr;
         return;
     }
     View* first = viewOf(firstItem_);

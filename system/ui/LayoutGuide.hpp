@@ -3,6 +3,7 @@
 #pragma once
 
 #include "system/ui/LayoutAnchor.hpp"
+#include "system/ui/LayoutConstraint.hpp"
 #include "system/ui/Object.hpp"
 #include "system/ui/geometry/Rect.hpp"
 
@@ -18,6 +19,7 @@ public:
 
     explicit LayoutGuide(Kind kind = Kind::custom)
         : kind_(kind) {}
+    ~LayoutGuide() override { namingConstraints_.release(this); }
 
     Kind kind() const { return kind_; }
     std::shared_ptr<View> owningView() const { return owningView_.lock(); }
@@ -39,9 +41,13 @@ public:
     DimensionAnchor heightAnchor() { return {this, LayoutAttribute::height}; }
 
 private:
+    // They keep the list of the constraints that name the guide.
+    friend class LayoutConstraint;
+    friend class View;
     Kind kind_;
     std::weak_ptr<View> owningView_;
     Rect solvedFrame_;
+    NamingConstraints namingConstraints_;
 };
 
 } // namespace sys::ui

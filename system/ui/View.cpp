@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 namespace sys::ui {
 namespace {
@@ -29,7 +28,7 @@ bool containsPoint(const Rect& rect, Point point) {
 template <class F>
 void forEachInTree(View& view, const F& visit) {
     visit(view);
-    const auto subviews = view.subviews();
+    const std::vector<std::shared_ptr<View>> subviews(view.subviews());
     for (const auto& subview : subviews) {
         forEachInTree(*subview, visit);
     }
@@ -53,12 +52,14 @@ View::View(Rect frame)
 
 View::~View() {
     LayoutEngine::viewDestroyed(*this);
-    // Its constraints may outlive it: they are no longer installed anywhere.
+    // Its constraints may outlive it: they are no longer installed anywhere, and those installed
+    // elsewhere that name it no longer list it.
     for (const auto& constraint : constraints_) {
-        if (constraint->installedOn_ == this) {
+        if (constraint && constraint->installedOn_ == this) {
             constraint->setInstalledOn(nullptr);
         }
     }
+    namingConstraints_.release(this);
 }
 
 View::Extras& View::extras() {
@@ -198,15 +199,12 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
     }
     const std::shared_ptr<View> keep = view;
     if (keep->superview().get() == this) {
-        auto found = std::find(subviews_.begin(), subviews_.end(), keep);
-        const auto oldIndex = static_cast<std::size_t>(found - subviews_.begin());
-        subviews_.erase(found);
+        const std::size_t oldIndex = subviews_.indexOf(*keep);
+        subviews_.erase(oldIndex);
         if (oldIndex < index) {
             --index;
         }
-        index = std::min(index, subviews_.size());
-        subviews_.insert(subviews_.begin() + static_cast<long>(index), keep);
-        renumberSubviews(std::min(index, oldIndex));
+        subviews_.insert(std::min(index, subviews_.size()), keep);
         setNeedsLayout();
         return;
     }
@@ -219,13 +217,10 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
         keep->leaveConstraintsAbove(*old);
         old->willRemoveSubview(keep.get());
         keep->leavePendingLayout(*old);
-        old->subviews_.erase(old->subviews_.begin() + keep->indexInSuperview_);
-        old->renumberSubviews(keep->indexInSuperview_);
+        old->subviews_.erase(old->subviews_.indexOf(*keep));
         old->setNeedsLayout();
     }
-    index = std::min(index, subviews_.size());
-    subviews_.insert(subviews_.begin() + static_cast<long>(index), keep);
-    renumberSubviews(index);
+    subviews_.insert(std::min(index, subviews_.size()), keep);
     keep->superview_ = sharedAs<View>();
     if (oldWindow != window_) {
         keep->moveToWindow(oldWindow, window_);
@@ -243,36 +238,28 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
     LayoutEngine::treeChanged(*keep);
 }
 
+bool View::isSubview(const View* view) const {
+    return view && view->superview_.lock().get() == this;
+}
+
 void View::insertSubviewAbove(const std::shared_ptr<View>& view, const View* sibling) {
-    auto found = std::find_if(subviews_.begin(), subviews_.end(),
-                              [sibling](const auto& v) { return v.get() == sibling; });
-    insertSubview(view, found == subviews_.end()
-                            ? subviews_.size()
-                            : static_cast<std::size_t>(found - subviews_.begin()) + 1);
+    insertSubview(view, isSubview(sibling) ? subviews_.indexOf(*sibling) + 1 : subviews_.size());
 }
 
 void View::insertSubviewBelow(const std::shared_ptr<View>& view, const View* sibling) {
-    auto found = std::find_if(subviews_.begin(), subviews_.end(),
-                              [sibling](const auto& v) { return v.get() == sibling; });
-    insertSubview(
-        view, found == subviews_.end() ? 0 : static_cast<std::size_t>(found - subviews_.begin()));
+    insertSubview(view, isSubview(sibling) ? subviews_.indexOf(*sibling) : 0);
 }
 
 void View::bringSubviewToFront(const View* view) {
-    auto found = std::find_if(subviews_.begin(), subviews_.end(),
-                              [view](const auto& v) { return v.get() == view; });
-    if (found != subviews_.end()) {
-        std::rotate(found, found + 1, subviews_.end());
-        renumberSubviews(static_cast<std::size_t>(found - subviews_.begin()));
+    if (isSubview(view)) {
+        auto moved = subviews_.erase(subviews_.indexOf(*view));
+        subviews_.insert(subviews_.size(), std::move(moved));
     }
 }
 
 void View::sendSubviewToBack(const View* view) {
-    auto found = std::find_if(subviews_.begin(), subviews_.end(),
-                              [view](const auto& v) { return v.get() == view; });
-    if (found != subviews_.end()) {
-        std::rotate(subviews_.begin(), found, found + 1);
-        renumberSubviews(0);
+    if (isSubview(view)) {
+        subviews_.insert(0, subviews_.erase(subviews_.indexOf(*view)));
     }
 }
 
@@ -287,8 +274,7 @@ void View::removeFromSuperview() {
     willMoveToSuperview(nullptr);
     View* oldRoot = rootView();
     leavePendingLayout(*parent);
-    parent->subviews_.erase(parent->subviews_.begin() + indexInSuperview_);
-    parent->renumberSubviews(indexInSuperview_);
+    parent->subviews_.erase(parent->subviews_.indexOf(*this));
     superview_.reset();
     oldRoot->forgetCachedRoots();
     if (window_) {
@@ -297,31 +283,6 @@ void View::removeFromSuperview() {
     didMoveToSuperview();
     updateTraits();
     parent->setNeedsLayout();
-}
-
-void View::leaveConstraintsAbove(View& parent) {
-    LayoutEngine::treeWillChange(*this);
-    // Constraints above that name a view (or a guide of a view) of the leaving subtree go, as on
-    // the platform; they would otherwise outlive what they name.
-    std::set<const Object*> leaving;
-    forEachInTree(*this, [&leaving](View& view) {
-        leaving.insert(&view);
-        for (const auto& guide : view.layoutGuides()) {
-            leaving.insert(guide.get());
-        }
-    });
-    for (View* ancestor = &parent; ancestor; ancestor = ancestor->superview().get()) {
-        std::vector<const LayoutConstraint*> dropped;
-        for (const auto& constraint : ancestor->constraints_) {
-            if (leaving.contains(constraint->firstItem()) ||
-                leaving.contains(constraint->secondItem())) {
-                dropped.push_back(constraint.get());
-            }
-        }
-        for (const auto* constraint : dropped) {
-            ancestor->removeConstraint(constraint);
-        }
-    }
 }
 
 std::shared_ptr<Window> View::window() const {
@@ -637,7 +598,7 @@ void View::updateTraits() {
     if (auto controller = owningViewController()) {
         controller->traitCollectionDidChange(previous);
     }
-    const auto subviews = subviews_;
+    const std::vector<std::shared_ptr<View>> subviews(subviews_);
     for (const auto& subview : subviews) {
         subview->updateTraits();
     }
@@ -700,28 +661,6 @@ void View::willRemoveSubview(View*) {}
 void View::setTranslatesAutoresizingMaskIntoConstraints(bool translates) {
     translatesMask_ = translates;
     LayoutEngine::translatesMaskChanged(*this);
-}
-
-void View::addConstraint(const std::shared_ptr<LayoutConstraint>& constraint) {
-    // A constraint installed here is in the list: no search through a list as long as the
-    // view's constraints.
-    if (constraint && constraint->installedOn().get() != this) {
-        constraints_.push_back(constraint);
-        constraint->setInstalledOn(this);
-        LayoutEngine::constraintAdded(*this, constraint);
-    }
-}
-
-void View::removeConstraint(const LayoutConstraint* constraint) {
-    auto found = std::find_if(constraints_.begin(), constraints_.end(),
-                              [constraint](const auto& c) { return c.get() == constraint; });
-    if (found == constraints_.end()) {
-        return;
-    }
-    const std::shared_ptr<LayoutConstraint> removed = *found;
-    constraints_.erase(found);
-    removed->setInstalledOn(nullptr);
-    LayoutEngine::constraintRemoved(*this, removed);
 }
 
 void View::setContentHuggingPriority(float priority, int axis) {

@@ -4,7 +4,9 @@
 
 #include "system/ui/Layer.hpp"
 #include "system/ui/LayoutAnchor.hpp"
+#include "system/ui/LayoutConstraint.hpp"
 #include "system/ui/Object.hpp"
+#include "system/ui/SubviewList.hpp"
 #include "system/ui/Touch.hpp"
 #include "system/ui/TraitCollection.hpp"
 #include "system/ui/geometry/AffineTransform.hpp"
@@ -26,7 +28,6 @@ namespace sys::ui {
 
 class DrawingContext;
 class GestureRecognizer;
-class LayoutConstraint;
 class LayoutGuide;
 class ViewController;
 class Window;
@@ -75,9 +76,10 @@ public:
     AffineTransform transform() const { return shownExtras().transform; }
     void setTransform(const AffineTransform& transform);
 
-    // The tree, subviews in back-to-front order.
+    // The tree, subviews in back-to-front order. Adding or removing a subview at either end, and
+    // finding where a subview is, cost the same however many subviews there are.
     std::shared_ptr<View> superview() const { return superview_.lock(); }
-    const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
+    const SubviewList& subviews() const { return subviews_; }
     void addSubview(const std::shared_ptr<View>& view);
     void insertSubview(const std::shared_ptr<View>& view, std::size_t index);
     void insertSubviewAbove(const std::shared_ptr<View>& view, const View* sibling);
@@ -212,10 +214,16 @@ public:
     Size systemLayoutSizeFitting(Size target, float horizontalPriority, float verticalPriority);
     bool translatesAutoresizingMaskIntoConstraints() const { return translatesMask_; }
     void setTranslatesAutoresizingMaskIntoConstraints(bool translates);
+    // The constraints installed here, in the order they were added.
     const std::vector<std::shared_ptr<LayoutConstraint>>& constraints() const {
+        if (constraintHoles_ > 0) {
+            closeConstraintHoles();
+        }
         return constraints_;
     }
+    // Installs the constraint here, taking it from the view it was installed on.
     void addConstraint(const std::shared_ptr<LayoutConstraint>& constraint);
+    // Costs the same however many constraints the view has.
     void removeConstraint(const LayoutConstraint* constraint);
     // The layout priority with which the view keeps its intrinsic size on an axis (0 width, 1
     // height): hugging against growing, compression resistance against shrinking.
@@ -264,6 +272,8 @@ protected:
 private:
     friend class Window;
     friend class ConstraintEngine;
+    friend class LayoutConstraint;
+    friend class SubviewList;
     // Sets the frame as `setFrame` does; whether the position or size changed is returned
     // rather than reported to the tree's engine.
     bool placeFrame(const Rect& frame);
@@ -272,6 +282,12 @@ private:
     void layoutSubtree();
     // Before this view leaves `parent`: drops the constraints above that name its subtree.
     void leaveConstraintsAbove(View& parent);
+    // Takes the constraint, installed here, out of the list, telling no engine.
+    std::shared_ptr<LayoutConstraint> takeConstraint(const LayoutConstraint& constraint);
+    // Closes the places removed constraints left in the list, keeping the order.
+    void closeConstraintHoles() const;
+    // `count` marks for a walk (`walkMark_`) no other walk uses, from the one answered on.
+    static std::uint64_t reserveWalkMarks(std::size_t count);
     void markAncestorsForLayout();
     // Records `subview`, which needs layout or has a view below that does, for this view's next
     // visit of its subviews.
@@ -281,12 +297,12 @@ private:
     // Visits the recorded subviews in their order; `laidOut` says this view has just been laid
     // out, and subviews that join it meanwhile then wait for the next pass.
     void layoutPendingSubviews(bool laidOut);
-    // Gives the subviews from `first` on their positions.
-    void renumberSubviews(std::size_t first);
     View* cachedRoot() const;
     // Called on a root whose tree changed: every cached answer naming it is out of date.
     void forgetCachedRoots();
     void syncLayerFrame();
+    // Whether `view` is one of this view's subviews.
+    bool isSubview(const View* view) const;
     // Gives the layer the view's size, centre and transform.
     void placeLayer() const;
     void resizeSubviews(Size oldSize);
@@ -318,8 +334,9 @@ private:
     Point center_;
     unsigned autoresizingMask_ = 0;
     std::uint32_t pendingSlot_ = 0;
-    // Position in the superview's `subviews_`.
-    std::uint32_t indexInSuperview_ = 0;
+    // Where the view is in its superview's `subviews_`: its slot there, in the order of the
+    // subviews.
+    std::uint32_t slotInSuperview_ = 0;
     ContentMode contentMode_ = ContentMode::scaleToFill;
     UserInterfaceStyle overrideStyle_ = UserInterfaceStyle::unspecified;
     bool hidden_ = false;
@@ -342,7 +359,7 @@ private:
     // The view is visiting its subviews after its own layout.
     bool visitingAfterLayout_ = false;
     std::weak_ptr<View> superview_;
-    std::vector<std::shared_ptr<View>> subviews_;
+    SubviewList subviews_;
     // Subviews that need layout or have a view below that does, in the order they were marked:
     // a pass visits these alone, so its cost follows the views that changed.
     std::vector<View*> pendingLayout_;
@@ -354,14 +371,19 @@ private:
     mutable std::weak_ptr<View> cachedRoot_;
     mutable std::uint64_t cachedRootStamp_ = 0;
     std::uint64_t rootStamp_;
-    mutable std::uint64_t walkMark_ = 0; // for `nearestCommonAncestor`
+    mutable std::uint64_t walkMark_ = 0; // for `nearestCommonAncestor` and `leaveConstraintsAbove`
     // The traits last reported to `traitCollectionDidChange` (while `hasReportedTraits_`).
     TraitCollection reportedTraits_;
     // The traits as computed last, with the screen's traits they came from: valid (while
     // `hasCachedTraits_`) until the screen's traits change or `updateTraits` runs here.
     mutable TraitCollection cachedScreenTraits_;
     mutable TraitCollection cachedTraits_;
-    std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
+    // Installed here in the order added; a removed one leaves its place empty (null), and
+    // `constraintHoles_` places are, until they are closed.
+    mutable std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
+    mutable std::uint32_t constraintHoles_ = 0;
+    // The constraints installed on other views that name this one.
+    NamingConstraints namingConstraints_;
     float hugging_[2] = {250, 250};
     float compression_[2] = {750, 750};
     Window* window_ = nullptr;

@@ -34,12 +34,6 @@ void View::leavePendingLayout(View& parent) {
     joinedDuringLayout_ = false;
 }
 
-void View::renumberSubviews(std::size_t first) {
-    for (std::size_t i = first; i < subviews_.size(); ++i) {
-        subviews_[i]->indexInSuperview_ = static_cast<std::uint32_t>(i);
-    }
-}
-
 void View::layoutSubtree() {
     const bool laidOut = needsLayout_;
     if (laidOut) {
@@ -54,7 +48,7 @@ void View::layoutSubtree() {
 
 void View::layoutPendingSubviews(bool laidOut) {
     const auto before = [](const std::shared_ptr<View>& a, const std::shared_ptr<View>& b) {
-        return a->indexInSuperview_ < b->indexInSuperview_;
+        return a->slotInSuperview_ < b->slotInSuperview_;
     };
     // One view whose subviews are being visited. The visit holds the subviews it is to reach, as
     // a subview's layout may remove its siblings: those of `queued` from `first` to the first of
@@ -104,10 +98,10 @@ void View::layoutPendingSubviews(bool laidOut) {
     // after the view's own layout, wait for the next pass. Only the innermost visit takes them.
     const auto admitMarked = [&](Visit& visit) {
         View& view = *visit.view;
-        const std::uint32_t reached = visit.reached->indexInSuperview_;
+        const std::uint32_t reached = visit.reached->slotInSuperview_;
         std::size_t kept = 0;
         for (View* marked : view.pendingLayout_) {
-            if (marked->indexInSuperview_ <= reached || marked->joinedDuringLayout_) {
+            if (marked->slotInSuperview_ <= reached || marked->joinedDuringLayout_) {
                 marked->pendingSlot_ = static_cast<std::uint32_t>(kept);
                 view.pendingLayout_[kept++] = marked;
                 continue;

@@ -7,9 +7,10 @@
 namespace sys::ui {
 namespace {
 
+std::atomic<std::uint64_t> lastStamp{0};
+
 std::uint64_t nextStamp() {
-    static std::atomic<std::uint64_t> stamp{0};
-    return ++stamp;
+    return ++lastStamp;
 }
 
 } // namespace
@@ -52,6 +53,10 @@ View* View::rootView() const {
 void View::forgetCachedRoots() {
     // Every view of this root's tree cached this root with its current stamp.
     rootStamp_ = nextStamp();
+}
+
+std::uint64_t View::reserveWalkMarks(std::size_t count) {
+    return lastStamp.fetch_add(count) + 1;
 }
 
 View* View::nearestCommonAncestor(View* first, View* second) {

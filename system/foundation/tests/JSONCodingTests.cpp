@@ -183,6 +183,7 @@ TEST(JSONCoding, TextThatIsNotUtf8IsWrittenWithReplacementCharactersAndReadsBack
         {"\x80\xBF", replacement + replacement}, // stray continuations
         {"\xFE\xFF", replacement + replacement},
         {"ok \xE2\x82\xAC \xF0\x9F\x98\x80", "ok \xE2\x82\xAC \xF0\x9F\x98\x80"},
+        {"tab\t\x01 \"q\" \xE9", "tab\t\x01 \"q\" " + replacement}, // escapes before the fault
     };
     for (const auto& [text, expected] : cases) {
         const Data written = JSONEncoder().encode(std::map<std::string, std::string>{{text, text}});
@@ -190,6 +191,8 @@ TEST(JSONCoding, TextThatIsNotUtf8IsWrittenWithReplacementCharactersAndReadsBack
         EXPECT_EQ(read, (std::map<std::string, std::string>{{expected, expected}}))
             << testing::PrintToString(text);
     }
+    EXPECT_EQ(JSONEncoder().encodeToString(std::string("\x01\t\\\xE9\x7F")),
+              "\"\\u0001\\t\\\\" + replacement + "\x7F\"");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "system/ui/LayoutGuide.hpp"
 #include "system/ui/Window.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -215,6 +216,81 @@ TEST_F(AutoLayoutTests, RemovingAViewDropsTheConstraintsAboveThatNameIt) {
     inner.reset();
     root->setNeedsLayout();
     layout(); // nothing left names the freed views
+}
+
+// A subtree leaving its superview takes with it the constraints above that name its views or
+// their guides (one naming two of them once), and leaves those installed inside it, those on a
+// view off its path that name it, and the order of the rest.
+TEST_F(AutoLayoutTests, ALeavingSubtreeDropsExactlyTheConstraintsAboveThatNameIt) {
+    auto holder = constrained();
+    auto box = make<View>();
+    box->setTranslatesAutoresizingMaskIntoConstraints(false);
+    holder->addSubview(box);
+    auto inner = make<View>();
+    inner->setTranslatesAutoresizingMaskIntoConstraints(false);
+    box->addSubview(inner);
+    auto guide = make<LayoutGuide>();
+    inner->addLayoutGuide(guide);
+    auto beside = constrained();
+    auto pinned = box->topAnchor().constraint(root->topAnchor(), 10);
+    auto byGuide = guide->leadingAnchor().constraint(holder->leadingAnchor(), 4);
+    auto inside = inner->widthAnchor().constraint(box->widthAnchor());
+    auto holderWidth = holder->widthAnchor().constraint(100);
+    auto twoInside = box->heightAnchor().constraint(inner->heightAnchor());
+    auto offPath = inner->heightAnchor().constraint(10);
+    auto holderHeight = holder->heightAnchor().constraint(50);
+    LayoutConstraint::activate({pinned, byGuide, inside, holderWidth, holderHeight});
+    root->addConstraint(twoInside);
+    beside->addConstraint(offPath);
+    layout();
+
+    box->removeFromSuperview();
+    for (const auto& dropped : {pinned, byGuide, twoInside}) {
+        EXPECT_FALSE(dropped->isActive()) << dropped->description();
+    }
+    for (const auto& kept : {inside, holderWidth, holderHeight, offPath}) {
+        EXPECT_TRUE(kept->isActive()) << kept->description();
+    }
+    EXPECT_EQ(holder->constraints(), (std::vector{holderWidth, holderHeight}));
+
+    // The view it names goes while it stays installed: deactivating it reads nothing of it.
+    box.reset();
+    inner.reset();
+    offPath->setActive(false);
+    EXPECT_FALSE(offPath->isActive());
+    root->setNeedsLayout();
+    layout();
+    EXPECT_EQ(holder->frame().size, (Size{100, 50}));
+}
+
+// Constraints removed from a view, a few and then most of them, leave the others in the order
+// they were added; one activated again comes last.
+TEST_F(AutoLayoutTests, ConstraintsKeepTheirOrderAsOthersAreRemoved) {
+    auto box = constrained();
+    std::vector<std::shared_ptr<LayoutConstraint>> widths;
+    for (int i = 0; i < 12; ++i) {
+        widths.push_back(box->widthAnchor().constraint(10 + i));
+        widths.back()->setPriority(100 + float(i));
+    }
+    LayoutConstraint::activate(widths);
+    const auto expectRemaining = [&](std::initializer_list<int> remaining) {
+        std::vector<std::shared_ptr<LayoutConstraint>> expected;
+        for (int i : remaining) {
+            expected.push_back(widths[static_cast<std::size_t>(i)]);
+        }
+        EXPECT_EQ(box->constraints(), expected);
+    };
+    LayoutConstraint::deactivate({widths[3], widths[7]});
+    expectRemaining({0, 1, 2, 4, 5, 6, 8, 9, 10, 11});
+    LayoutConstraint::deactivate({widths[0], widths[1], widths[2], widths[4], widths[5]});
+    expectRemaining({6, 8, 9, 10, 11});
+    widths[3]->setActive(true);
+    box->removeConstraint(widths[8].get());
+    root->removeConstraint(widths[9].get()); // installed elsewhere: nothing to remove
+    expectRemaining({6, 9, 10, 11, 3});
+    EXPECT_TRUE(widths[9]->isActive());
+    layout();
+    EXPECT_EQ(box->frame().size.width, 21) << "the highest priority left";
 }
 
 // A constraint held past the view that installs it is inactive and names no view; one that a
@@ -468,6 +544,69 @@ TEST_F(AutoLayoutTests, LayoutGrowsWithTheViewsAndAnEditStaysSmall) {
             editsOverFull = std::min(editsOverFull, (edited - built) / (built - start));
         }
         EXPECT_LT(editsOverFull, 1.0) << (nested ? "nested" : "flat");
+    }
+}
+
+// Removing every view of a flat tree pinned to its root, inserting views at the front of one
+// superview, and deactivating the root's constraints one at a time grow in proportion to the
+// views: none of them reads every constraint above or every sibling at each step.
+TEST_F(AutoLayoutTests, RemovingInsertingAndDeactivatingGrowWithTheViews) {
+    struct Tree {
+        std::shared_ptr<View> top;
+        std::vector<std::shared_ptr<View>> views;
+        std::vector<std::shared_ptr<LayoutConstraint>> pins;
+    };
+    const auto pinned = [](std::size_t count) {
+        Tree tree{make<View>(Rect{{0, 0}, {400, 400}}), {}, {}};
+        for (std::size_t i = 0; i < count; ++i) {
+            auto view = make<View>();
+            view->setTranslatesAutoresizingMaskIntoConstraints(false);
+            tree.top->addSubview(view);
+            LayoutConstraint::activate({view->leadingAnchor().constraint(tree.top->leadingAnchor()),
+                                        view->topAnchor().constraint(tree.top->topAnchor()),
+                                        view->widthAnchor().constraint(10),
+                                        view->heightAnchor().constraint(10)});
+            tree.views.push_back(view);
+        }
+        tree.top->layoutIfNeeded();
+        tree.pins = tree.top->constraints();
+        return tree;
+    };
+    const auto unplaced = [](std::size_t count) {
+        Tree tree{make<View>(Rect{{0, 0}, {400, 400}}), {}, {}};
+        for (std::size_t i = 0; i < count; ++i) {
+            tree.views.push_back(make<View>(Rect{{0, 0}, {10, 10}}));
+        }
+        return tree;
+    };
+    struct Case {
+        const char* change;
+        std::function<Tree(std::size_t)> make;
+        std::function<void(Tree&)> work;
+    };
+    const Case cases[] = {
+        {"removing every view", pinned,
+         [](Tree& tree) {
+             for (const auto& view : tree.views) {
+                 view->removeFromSuperview();
+             }
+         }},
+        {"inserting at the front", unplaced,
+         [](Tree& tree) {
+             for (const auto& view : tree.views) {
+                 tree.top->insertSubview(view, 0);
+             }
+         }},
+        {"deactivating the root's constraints", pinned,
+         [](Tree& tree) {
+             for (const auto& pin : tree.pins) {
+                 pin->setActive(false);
+             }
+         }},
+    };
+    for (const auto& c : cases) {
+        const auto growth = testing::measureGrowthOn(1000, c.make, c.work, 3);
+        EXPECT_LT(growth.ratio(), testing::linearGrowthBound) << c.change;
     }
 }
 
