@@ -95,7 +95,7 @@ protected:
     /// A failed request: no items; the first card, when there is one, shows its failure panel,
     /// whose retry runs `retry`.
     void showFailure(std::function<void()> retry);
-    /// Runs `action(block)` while `Block`, this block, still exists.
+    /// An action that runs `action(block)` when `Block`, this block, still exists.
     template <class Block, class Action>
     std::function<void()> whileAlive(Action action);
 
