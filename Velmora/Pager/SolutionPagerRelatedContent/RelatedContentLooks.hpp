@@ -66,4 +66,23 @@ std::shared_ptr<RelatedContentErrorView> addErrorPanel(sys::ui::View& card, std:
                                                        std::string buttonKey,
                                                        std::function<void()> retry);
 
+/// The failure panel of an encyclopedia or video card, kept in `panel`: made over the card on
+/// first use with the message of `messageKey`; its "try again" button runs the card's
+/// `tryAgainAction`.
+template <class Card>
+std::shared_ptr<RelatedContentErrorView>
+errorPanelOnFirstUse(Card& card, std::shared_ptr<RelatedContentErrorView>& panel,
+                     std::string messageKey) {
+    if (!panel) {
+        std::weak_ptr<Card> weakCard = card.template weakAs<Card>();
+        panel = addErrorPanel(card, std::move(messageKey), "youtube.load.video.repeat.button",
+                              [weakCard] {
+                                  if (auto shown = weakCard.lock()) {
+                                      shown->tryAgainAction();
+                                  }
+                              });
+    }
+    return panel;
+}
+
 } // namespace velmora

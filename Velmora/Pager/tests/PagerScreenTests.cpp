@@ -349,6 +349,24 @@ TEST(PagerScreen, ArticlesHideThemselvesOrOpen) {
     EXPECT_EQ(failing.articleLimits.size(), 2u);
 }
 
+// A page that showed an article and whose next load failed is a failure card like any other: its
+// retry loads again and a tap opens nothing.
+TEST(PagerScreen, AFailedReloadOfShownArticlesOffersTheRetry) {
+    PagerScreen screen;
+    screen.articleCompletions[0](std::vector<Article>{article(7, "Roots", "Text")});
+    screen.loop.runUntilIdle();
+    screen.pager->articlesView->startLoading();
+    screen.articleCompletions[1](std::nullopt);
+    screen.loop.runUntilIdle();
+    auto page = screen.pager->articlesView->pages.at(0);
+    EXPECT_FALSE(page->errorView()->isHidden());
+    page->tapped();
+    EXPECT_TRUE(screen.openedArticles.empty());
+    page->reload();
+    EXPECT_TRUE(page->errorView()->isHidden());
+    EXPECT_EQ(screen.articleLimits.size(), 3u);
+}
+
 TEST(ShareSheet, TextsPerActivityAndExclusions) {
     testing::HostWindow host;
     OrmelShareManager& solutions = ShareManager::shared().solutionShareManager;

@@ -96,4 +96,23 @@ void ArticlesSolutionsView::reload() {
     }
 }
 
+void ArticlesSolutionsView::retryWith(std::function<void()> retry) {
+    std::weak_ptr<ArticlesSolutionsView> weakSelf = weakAs<ArticlesSolutionsView>();
+    eventHandler = [weakSelf, retry = std::move(retry)](Action action) {
+        if (action != Action::reload) {
+            return;
+        }
+        retry();
+        if (auto self = weakSelf.lock()) {
+            self->errorView()->setHidden(true);
+        }
+    };
+}
+
+void showRetryPanel(ArticlesSolutionsView& page, std::function<void()> retry) {
+    page.retryWith(std::move(retry));
+    page.errorView()->setHidden(false);
+    page.contentView->bringSubviewToFront(page.errorView().get());
+}
+
 } // namespace velmora

@@ -24,6 +24,9 @@ public:
     void configure(const Article& article);
     void tapped();
     void reload();
+    /// From now on the page's reload runs `retry` and then hides the failure card; taps are
+    /// ignored.
+    void retryWith(std::function<void()> retry);
     /// The failure card, made hidden with the page.
     std::shared_ptr<RelatedContentErrorView> errorView() const { return errorView_; }
 
@@ -37,5 +40,8 @@ private:
     bool tappable_;
     std::shared_ptr<RelatedContentErrorView> errorView_;
 };
+
+/// Shows the page's failure card, whose retry button runs `retry` and then hides the card.
+void showRetryPanel(ArticlesSolutionsView& page, std::function<void()> retry);
 
 } // namespace velmora

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "Velmora/Neighbours/ArticlesDataProvider.hpp"
-#include "Velmora/Pager/PagerView.hpp"
 #include "Velmora/Pager/SolutionPagerRelatedContent/Articles/ArticlesSolutionsView.hpp"
+#include "Velmora/Pager/SolutionPagerRelatedContent/RelatedContentBlock.hpp"
 
 #include <functional>
 #include <memory>
@@ -14,9 +14,8 @@
 
 namespace velmora {
 
-class SolutionPagerRelatedContentArticles : public sys::ui::View,
-                                            public PagerDataSource,
-                                            public PagerDelegate {
+class SolutionPagerRelatedContentArticles
+    : public RelatedContentBlock<Article, ArticlesSolutionsView> {
 public:
     struct Open {
         Article article;
@@ -32,18 +31,19 @@ public:
     void startLoading();
     void show(std::optional<std::vector<Article>> articles);
 
-    long numberOfPages() override;
-    std::shared_ptr<sys::ui::View> pageView(long index) override;
-    void pageDidChange(long) override {}
-
     std::function<void(Action)> eventHandler;
-    std::vector<Article> items;
-    std::vector<std::shared_ptr<ArticlesSolutionsView>> pages;
-    std::shared_ptr<PagerView> pageScrollView;
-    std::shared_ptr<sys::ui::Label> titleLabel;
-    bool fromHistory = false;
 
 private:
+    std::shared_ptr<ArticlesSolutionsView> makeCard() override {
+        return sys::ui::make<ArticlesSolutionsView>(true);
+    }
+    void fill(ArticlesSolutionsView& page, const Article& article) override;
+    /// A page without an article: its retry button loads again.
+    void leaveUnfilled(ArticlesSolutionsView& page) override;
+    void showPlaceholder(ArticlesSolutionsView& page) override { showSkeleton(*page.contentView); }
+    /// Loads the block again while it exists.
+    std::function<void()> loadAgain();
+
     ArticlesDataProvider provider_;
     std::function<std::int64_t()> maximumCount_;
 };

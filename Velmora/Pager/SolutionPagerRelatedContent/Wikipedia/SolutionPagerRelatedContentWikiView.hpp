@@ -4,7 +4,7 @@
 // on the first card.
 #pragma once
 
-#include "Velmora/Pager/PagerView.hpp"
+#include "Velmora/Pager/SolutionPagerRelatedContent/RelatedContentBlock.hpp"
 #include "Velmora/Pager/SolutionPagerRelatedContent/Wikipedia/WikipediaManager.hpp"
 #include "Velmora/Pager/SolutionPagerRelatedContent/Wikipedia/WikipediaView.hpp"
 #include "Velmora/Solving/EquationParser.hpp"
@@ -15,9 +15,8 @@
 
 namespace velmora {
 
-class SolutionPagerRelatedContentWikiView : public sys::ui::View,
-                                            public PagerDataSource,
-                                            public PagerDelegate {
+class SolutionPagerRelatedContentWikiView
+    : public RelatedContentBlock<WikipediaItem, WikipediaView> {
 public:
     using Search = std::function<void(const std::string&, WikipediaManager::Completion)>;
 
@@ -28,26 +27,19 @@ public:
         : search_(std::move(search)) {}
     void didInit() override;
     /// The height the block needs at `width`: its titles, its tallest card and the margins.
-    double fittingHeight(double width) const;
+    double fittingHeight(double width) const { return heightWithCards(width, 0); }
 
     /// Starts (or restarts) the block for a problem type; the last search to answer wins.
     void load(EquationParser::EquationType type);
-    void showItems(std::vector<WikipediaItem> items);
     void showLoadError(EquationParser::EquationType type);
 
-    long numberOfPages() override;
-    std::shared_ptr<sys::ui::View> pageView(long index) override;
-    void pageDidChange(long) override {}
-
-    std::shared_ptr<sys::ui::Label> titleLabel;
-    std::vector<WikipediaItem> items;
-    std::vector<std::shared_ptr<WikipediaView>> pages;
-    std::shared_ptr<PagerView> pageScrollView;
     EquationParser::EquationType type = EquationParser::EquationType::arithmetic;
-    bool fromHistory = false;
 
 private:
-    void showSkeletonOn(WikipediaView& card);
+    std::shared_ptr<WikipediaView> makeCard() override { return sys::ui::make<WikipediaView>(); }
+    void fill(WikipediaView& card, const WikipediaItem& hit) override;
+    void showPlaceholder(WikipediaView& card) override;
+
     Search search_;
 };
 

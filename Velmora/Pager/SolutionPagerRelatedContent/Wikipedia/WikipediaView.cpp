@@ -110,16 +110,7 @@ void WikipediaView::tryAgainAction() {
 }
 
 std::shared_ptr<RelatedContentErrorView> WikipediaView::errorStateView() {
-    if (!errorStateView_) {
-        std::weak_ptr<WikipediaView> weakSelf = weakAs<WikipediaView>();
-        errorStateView_ = addErrorPanel(*this, "wiki.load.article.error",
-                                        "youtube.load.video.repeat.button", [weakSelf] {
-                                            if (auto self = weakSelf.lock()) {
-                                                self->tryAgainAction();
-                                            }
-                                        });
-    }
-    return errorStateView_;
+    return errorPanelOnFirstUse(*this, errorStateView_, "wiki.load.article.error");
 }
 
 void WikipediaView::touchesBegan(const TouchSet& touches, const Event& event) {

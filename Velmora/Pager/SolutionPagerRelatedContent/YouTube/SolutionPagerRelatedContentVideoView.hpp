@@ -1,10 +1,10 @@
 // The related-videos block under the solution pages: a title, a subtitle and a pager of video
 // cards, one per video the search found for the problem type's text. The cards shimmer while
 // the search runs; a failure puts the failure panel with a retry button on the first card; a
-// search that finds nothing asks the host to hide the block.
+// search that finds nothing leaves one unfilled card.
 #pragma once
 
-#include "Velmora/Pager/PagerView.hpp"
+#include "Velmora/Pager/SolutionPagerRelatedContent/RelatedContentBlock.hpp"
 #include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubeManager.hpp"
 #include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubeVideoView.hpp"
 #include "Velmora/Solving/EquationParser.hpp"
@@ -15,9 +15,8 @@
 
 namespace velmora {
 
-class SolutionPagerRelatedContentVideoView : public sys::ui::View,
-                                             public PagerDataSource,
-                                             public PagerDelegate {
+class SolutionPagerRelatedContentVideoView
+    : public RelatedContentBlock<YouTubeVideoItem, YouTubeVideoView> {
 public:
     using Search = std::function<void(const std::string&, YouTubeManager::Completion)>;
 
@@ -37,27 +36,24 @@ public:
         : environment_(std::move(environment)) {}
     void didInit() override;
     /// The height the block needs at `width`: its titles, its tallest card and the margins.
-    double fittingHeight(double width) const;
+    double fittingHeight(double width) const {
+        return heightWithCards(width, YouTubeVideoView::heightWithTitle(0));
+    }
 
     /// Starts a search for the type; the last search to answer decides what shows.
     void load(EquationParser::EquationType type);
-    void showItems(std::vector<YouTubeVideoItem> found);
     void showLoadError(EquationParser::EquationType type);
 
-    long numberOfPages() override;
-    std::shared_ptr<sys::ui::View> pageView(long index) override;
-    void pageDidChange(long) override {}
-
-    std::shared_ptr<sys::ui::Label> titleLabel;
     std::shared_ptr<sys::ui::Label> subtitleLabel;
-    std::vector<YouTubeVideoItem> items;
-    std::vector<std::shared_ptr<YouTubeVideoView>> pages;
-    std::shared_ptr<PagerView> pageScrollView;
     EquationParser::EquationType type = EquationParser::EquationType::arithmetic;
-    bool fromHistory = false;
 
 private:
-    void showSkeletonOn(YouTubeVideoView& card);
+    std::shared_ptr<YouTubeVideoView> makeCard() override;
+    void fill(YouTubeVideoView& card, const YouTubeVideoItem& video) override {
+        card.configure(video);
+    }
+    void showPlaceholder(YouTubeVideoView& card) override;
+
     Environment environment_;
 };
 

@@ -277,16 +277,7 @@ void YouTubeVideoView::didChangeTo(VideoPlayerView&, VideoPlayerState state) {
 }
 
 std::shared_ptr<RelatedContentErrorView> YouTubeVideoView::errorStateView() {
-    if (!errorStateView_) {
-        std::weak_ptr<YouTubeVideoView> weakSelf = weakAs<YouTubeVideoView>();
-        errorStateView_ = addErrorPanel(*this, "youtube.load.video.error",
-                                        "youtube.load.video.repeat.button", [weakSelf] {
-                                            if (auto self = weakSelf.lock()) {
-                                                self->tryAgainAction();
-                                            }
-                                        });
-    }
-    return errorStateView_;
+    return errorPanelOnFirstUse(*this, errorStateView_, "youtube.load.video.error");
 }
 
 } // namespace velmora
