@@ -169,7 +169,7 @@ bool Tableau::add(Row row, Symbol marker, Symbol other, std::vector<Symbol>& blo
         });
     if (subject == noSymbol && onlyDummies) {
         // Required equalities alone decide this row: it is redundant when it holds already.
-        if (!nearZero(expanded.constant)) {
+        if (!isZeroAtScale(expanded.constant)) {
             for (const auto& entry : expanded.entries) {
                 blocking.push_back(entry.symbol);
             }
@@ -323,7 +323,9 @@ bool Tableau::addArtificialRow(const Row& row, std::vector<Symbol>& blocking) {
     Row objective = row; // the artificial variable's value, to be driven to zero
     install(artificial, row);
     optimize(&objective);
-    bool satisfied = nearZero(objective.constant);
+    // A non-basic artificial variable is zero, whatever rounding left in the objective's
+    // constant; a basic one is zero when its constant is, to within the rounding of the rows.
+    const bool satisfied = !isBasic(artificial) || isZeroAtScale(objective.constant);
     if (isBasic(artificial)) {
         Row remaining = uninstall(artificial);
         if (satisfied) {
@@ -415,7 +417,7 @@ bool Tableau::shiftConstant(Symbol marker, double markerCoefficient, Symbol othe
             infeasible_.push_back(basic);
         }
         // A basic dummy's row holds only dummies: nothing can bring it back to zero.
-        if (symbols_[basic].kind == SymbolKind::dummy && !nearZero(rowOf(basic).constant)) {
+        if (symbols_[basic].kind == SymbolKind::dummy && !isZeroAtScale(rowOf(basic).constant)) {
             pinnedHold = false;
         }
     };
@@ -467,8 +469,14 @@ bool Tableau::dualOptimize() {
             }
         }
         if (entering == noSymbol) {
-            // Required constraints contradict each other: the row stays as it is.
-            feasible = false;
+            if (isZeroAtScale(rowOf(leaving).constant)) {
+                // Rounding took the row below zero, where it is held: it is put back at zero.
+                rowOf(leaving).constant = 0.0;
+                touch(leaving);
+            } else {
+                // Required constraints contradict each other: the row stays as it is.
+                feasible = false;
+            }
             continue;
         }
         pivot(leaving, entering);
@@ -722,6 +730,16 @@ void Tableau::forgetAllValues() {
         rows_.forEachSlot([](BasicRow& basic) { basic.valueEpoch = 0; });
         epoch_ = 1;
     }
+}
+
+bool Tableau::isZeroAtScale(double value) const {
+    if (nearZero(value)) {
+        return true;
+    }
+    double largest = 1.0;
+    rows_.forEachSlot(
+        [&](const BasicRow& basic) { largest = std::max(largest, std::abs(basic.row.constant)); });
+    return std::abs(value) < epsilon * largest;
 }
 
 std::size_t Tableau::pivotLimit() const {

@@ -157,6 +157,11 @@ private:
     Symbol leavingRow(Symbol entering) const;
     Symbol eliminationRow(Symbol symbol) const;
     std::size_t pivotLimit() const;
+    // Whether a constant the rows made is zero to within their rounding, which grows with the
+    // constants they combined: under the absolute epsilon, or under it relative to the largest
+    // constant of any row. Past the absolute test it walks every row, which only a conflict or
+    // a redundant row ever reaches.
+    bool isZeroAtScale(double value) const;
 
     // What is kept of each symbol by number, side by side, so that a visit of a symbol reads
     // one place (two flags are kept apart, below): its two sets, its other flags and the slot
