@@ -169,7 +169,7 @@ bool Tableau::add(Row row, Symbol marker, Symbol other, std::vector<Symbol>& blo
         });
     if (subject == noSymbol && onlyDummies) {
         // Required equalities alone decide this row: it is redundant when it holds already.
-        if (!isZeroAtScale(expanded.constant)) {
+        if (!nearZero(expanded.constant) && !nearZero(expanded.constant, magnitudeAt(row))) {
             for (const auto& entry : expanded.entries) {
                 blocking.push_back(entry.symbol);
             }
@@ -178,7 +178,7 @@ bool Tableau::add(Row row, Symbol marker, Symbol other, std::vector<Symbol>& blo
         subject = marker;
     }
     if (subject == noSymbol) {
-        return addArtificialRow(expanded, blocking);
+        return addArtificialRow(expanded, row, blocking);
     }
     expanded.solveFor(subject);
     install(subject, std::move(expanded));
@@ -318,14 +318,17 @@ Symbol Tableau::chooseSubject(const Row& row, Symbol marker, Symbol other) const
     return noSymbol;
 }
 
-bool Tableau::addArtificialRow(const Row& row, std::vector<Symbol>& blocking) {
+bool Tableau::addArtificialRow(const Row& row, const Row& constraint,
+                               std::vector<Symbol>& blocking) {
     Symbol artificial = newSymbol(SymbolKind::slack);
     Row objective = row; // the artificial variable's value, to be driven to zero
     install(artificial, row);
     optimize(&objective);
     // A non-basic artificial variable is zero, whatever rounding left in the objective's
-    // constant; a basic one is zero when its constant is, to within the rounding of the rows.
-    const bool satisfied = !isBasic(artificial) || isZeroAtScale(objective.constant);
+    // constant; a basic one is zero when its constant is, to within the rounding of the
+    // constraint's terms at the solution found.
+    const bool satisfied = !isBasic(artificial) || nearZero(objective.constant) ||
+                           nearZero(objective.constant, magnitudeAt(constraint));
     if (isBasic(artificial)) {
         Row remaining = uninstall(artificial);
         if (satisfied) {
@@ -411,13 +414,16 @@ bool Tableau::shiftConstant(Symbol marker, double markerCoefficient, Symbol othe
     }
     bool pinnedHold = true;
     auto move = [&](Symbol basic, double amount) {
+        const double before = rowOf(basic).constant;
         rowOf(basic).constant += amount;
+        shiftMagnitude_ = std::max(shiftMagnitude_, std::abs(before) + std::abs(amount));
         touch(basic);
         if (isRestricted(basic) && rowOf(basic).constant < -epsilon) {
             infeasible_.push_back(basic);
         }
         // A basic dummy's row holds only dummies: nothing can bring it back to zero.
-        if (symbols_[basic].kind == SymbolKind::dummy && !isZeroAtScale(rowOf(basic).constant)) {
+        if (symbols_[basic].kind == SymbolKind::dummy &&
+            !nearZero(rowOf(basic).constant, std::abs(before) + std::abs(amount))) {
             pinnedHold = false;
         }
     };
@@ -469,8 +475,9 @@ bool Tableau::dualOptimize() {
             }
         }
         if (entering == noSymbol) {
-            if (isZeroAtScale(rowOf(leaving).constant)) {
-                // Rounding took the row below zero, where it is held: it is put back at zero.
+            if (nearZero(rowOf(leaving).constant, shiftMagnitude_)) {
+                // The shifts' rounding took the row below zero, where it is held: it is put
+                // back at zero.
                 rowOf(leaving).constant = 0.0;
                 touch(leaving);
             } else {
@@ -485,6 +492,7 @@ bool Tableau::dualOptimize() {
                    return isBasic(s) && isRestricted(s) && rowOf(s).constant < -epsilon;
                });
     infeasible_.clear();
+    shiftMagnitude_ = 0.0;
     return feasible;
 }
 
@@ -732,14 +740,12 @@ void Tableau::forgetAllValues() {
     }
 }
 
-bool Tableau::isZeroAtScale(double value) const {
-    if (nearZero(value)) {
-        return true;
+double Tableau::magnitudeAt(const Row& row) const {
+    double sum = std::abs(row.constant);
+    for (const auto& entry : row.entries) {
+        sum += std::abs(entry.coefficient * value(entry.symbol));
     }
-    double largest = 1.0;
-    rows_.forEachSlot(
-        [&](const BasicRow& basic) { largest = std::max(largest, std::abs(basic.row.constant)); });
-    return std::abs(value) < epsilon * largest;
+    return sum;
 }
 
 std::size_t Tableau::pivotLimit() const {
