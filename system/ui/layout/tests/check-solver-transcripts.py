@@ -102,7 +102,9 @@ class Program:
         bounds = [(None, None)] * self.variables + [(0, None)] * (self.columns - self.variables)
         result = linprog(cost, A_ub=a_ub, b_ub=b_ub, A_eq=a_eq, b_eq=b_eq, bounds=bounds,
                          method="highs", options={"primal_feasibility_tolerance": 1e-9,
-                                                  "dual_feasibility_tolerance": 1e-9})
+                                                  "dual_feasibility_tolerance": 1e-9,
+                                                  # its presolve calls met bounds infeasible
+                                                  "presolve": False})
         return result.fun if result.status == 0 else None
 
 
@@ -116,7 +118,7 @@ def least_conflict(required, variables):
 
 
 def least_per_strength(required, optional, variables):
-    """Per strength, highest first, the least total violation; None when required conflict."""
+    """Per strength, highest first, the least total violation, or None when HiGHS finds none."""
     program = Program(variables)
     for constraint in required:
         program.add(constraint, soft=False)
@@ -136,6 +138,8 @@ def least_per_strength(required, optional, variables):
             if program.minimise([]) is not None:
                 break
             program.unbound()
+        else:
+            return None
     return least
 
 
@@ -252,7 +256,8 @@ class Replay:
         least = least_per_strength(required, optional, self.variables)
         if least is None:
             # The solver's values meet the required constraints (or failed above): HiGHS found
-            # no optimum, which happens with values of 10⁵ and more apart.
+            # no optimum, or could not hold one strength at its least, which happens with values
+            # of 10⁵ and more apart.
             self.report.unjudged += 1
             return
         ours = totals(held, x)
