@@ -6,6 +6,13 @@
 #include <utility>
 
 namespace sys::ui::layout::detail {
+namespace {
+
+// Relative to the largest coefficient of the artificial objective, the size below which one of
+// its coefficients is taken for rounding (`enteringSymbol`).
+constexpr double artificialTolerance = 1e-6;
+
+} // namespace
 
 Symbol Tableau::newSymbol(SymbolKind kind) {
     if (!freeSymbols_.empty()) {
@@ -609,8 +616,18 @@ void Tableau::optimize(Row* artificial) {
 Symbol Tableau::enteringSymbol(const Row* artificial) {
     // Bland's rule: the smallest symbol whose objective coefficient is negative enters.
     if (artificial != nullptr) {
+        // The artificial objective is a row rebuilt at every pivot of the search, and its
+        // coefficients carry the rounding of all of them: in a dense system a coefficient that
+        // is zero comes out near a ten-millionth of the row's largest. One that small entering
+        // would move the artificial variable to zero through rounding alone, and take a
+        // constraint that contradicts the others, so a coefficient counts as negative only
+        // past a millionth of the largest.
+        double largest = 1.0;
         for (const auto& entry : artificial->entries) {
-            if (entry.coefficient < -epsilon && canEnter(entry.symbol)) {
+            largest = std::max(largest, std::abs(entry.coefficient));
+        }
+        for (const auto& entry : artificial->entries) {
+            if (entry.coefficient < -artificialTolerance * largest && canEnter(entry.symbol)) {
                 return entry.symbol;
             }
         }

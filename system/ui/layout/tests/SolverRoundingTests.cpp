@@ -45,12 +45,11 @@ void expectRequiredHold(const std::vector<Constraint>& held, double tolerance) {
     }
 }
 
-// 91 constraints on 35 variables, one after the other, each answered. Of the first 83 the 76th
-// alone contradicts the required constraints before it (by 3.5 in the least total violation).
-// The 84th and the 91st contradict them too, but rounding in the tableau has grown to 10⁻⁷
-// by then (the 83rd leaves the held ones off by 1.7·10⁻⁶), and the solver takes them: past
-// the 83rd, only that every answer comes is checked.
-TEST(SolverRounding, ManyConstraintsWithConflictsAmongThemAreAllAnswered) {
+// 91 constraints on 35 variables, one after the other. The 76th, the 84th and the 91st
+// contradict the required constraints before them (by 3.5, 5 and 9 in the least total
+// violation); the 90th does not. Rounding in the tableau grows to 10⁻⁷ in its coefficients:
+// a search for the 84th once pivoted on a coefficient of that size and took it.
+TEST(SolverRounding, ManyConstraintsWithConflictsAmongThemAreAnsweredAsTheyHold) {
     const std::vector<Variable> x = variables(35);
     const std::vector<Constraint> constraints = {
         at(x[22] + 2.355 == 0, 250),
@@ -150,17 +149,14 @@ TEST(SolverRounding, ManyConstraintsWithConflictsAmongThemAreAllAnswered) {
     std::vector<Constraint> held;
     for (std::size_t i = 0; i < constraints.size(); ++i) {
         const bool added = solver.addConstraint(constraints[i]);
-        if (i < 83) {
-            EXPECT_EQ(added, i != 75) << i << ": " << constraints[i].description();
-        }
-        if (added && i < 83) {
+        EXPECT_EQ(added, i != 75 && i != 83 && i != 90)
+            << i << ": " << constraints[i].description();
+        if (added) {
             held.push_back(constraints[i]);
         }
-        if (i == 81) {
-            solver.updateVariables();
-            expectRequiredHold(held, 1e-6);
-        }
     }
+    solver.updateVariables();
+    expectRequiredHold(held, 1e-4); // the values carry 10⁻⁵ of rounding by the end
 }
 
 // After a required inequality's constant moves by 10⁴, an equality that the held constraints
