@@ -20,6 +20,8 @@ packages=(
   fonts-comic-neue fonts-humor-sans
   # CI's offline run of the main job: the loopback of a network namespace of its own is brought up
   iproute2
+  # the layout solver's differential test: its references, run with Debian's interpreter
+  python3-kiwisolver python3-scipy
 )
 
 missing=()

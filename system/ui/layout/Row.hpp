@@ -17,6 +17,11 @@ inline constexpr double epsilon = 1.0e-8;
 inline bool nearZero(double value) {
     return std::abs(value) < epsilon;
 }
+/// Whether `value`, a sum of terms as large as `magnitude` together, is zero to within their
+/// rounding: the same epsilon, relative to the terms once they pass 1.
+inline bool nearZero(double value, double magnitude) {
+    return std::abs(value) < epsilon * std::max(1.0, magnitude);
+}
 
 // 12 bytes, not 16: the coefficient is not padded out to its own alignment.
 struct [[gnu::packed, gnu::aligned(4)]] Entry {

@@ -6,6 +6,13 @@
 #include <utility>
 
 namespace sys::ui::layout::detail {
+namespace {
+
+// Relative to the largest coefficient of the artificial objective, the size below which one of
+// its coefficients is taken for rounding (`enteringSymbol`).
+constexpr double artificialTolerance = 1e-6;
+
+} // namespace
 
 Symbol Tableau::newSymbol(SymbolKind kind) {
     if (!freeSymbols_.empty()) {
@@ -169,7 +176,7 @@ bool Tableau::add(Row row, Symbol marker, Symbol other, std::vector<Symbol>& blo
         });
     if (subject == noSymbol && onlyDummies) {
         // Required equalities alone decide this row: it is redundant when it holds already.
-        if (!nearZero(expanded.constant)) {
+        if (!nearZero(expanded.constant) && !nearZero(expanded.constant, magnitudeAt(row))) {
             for (const auto& entry : expanded.entries) {
                 blocking.push_back(entry.symbol);
             }
@@ -178,7 +185,7 @@ bool Tableau::add(Row row, Symbol marker, Symbol other, std::vector<Symbol>& blo
         subject = marker;
     }
     if (subject == noSymbol) {
-        return addArtificialRow(expanded, blocking);
+        return addArtificialRow(expanded, row, blocking);
     }
     expanded.solveFor(subject);
     install(subject, std::move(expanded));
@@ -318,12 +325,17 @@ Symbol Tableau::chooseSubject(const Row& row, Symbol marker, Symbol other) const
     return noSymbol;
 }
 
-bool Tableau::addArtificialRow(const Row& row, std::vector<Symbol>& blocking) {
+bool Tableau::addArtificialRow(const Row& row, const Row& constraint,
+                               std::vector<Symbol>& blocking) {
     Symbol artificial = newSymbol(SymbolKind::slack);
     Row objective = row; // the artificial variable's value, to be driven to zero
     install(artificial, row);
     optimize(&objective);
-    bool satisfied = nearZero(objective.constant);
+    // A non-basic artificial variable is zero, whatever rounding left in the objective's
+    // constant; a basic one is zero when its constant is, to within the rounding of the
+    // constraint's terms at the solution found.
+    const bool satisfied = !isBasic(artificial) || nearZero(objective.constant) ||
+                           nearZero(objective.constant, magnitudeAt(constraint));
     if (isBasic(artificial)) {
         Row remaining = uninstall(artificial);
         if (satisfied) {
@@ -409,13 +421,16 @@ bool Tableau::shiftConstant(Symbol marker, double markerCoefficient, Symbol othe
     }
     bool pinnedHold = true;
     auto move = [&](Symbol basic, double amount) {
+        const double before = rowOf(basic).constant;
         rowOf(basic).constant += amount;
+        shiftMagnitude_ = std::max(shiftMagnitude_, std::abs(before) + std::abs(amount));
         touch(basic);
         if (isRestricted(basic) && rowOf(basic).constant < -epsilon) {
             infeasible_.push_back(basic);
         }
         // A basic dummy's row holds only dummies: nothing can bring it back to zero.
-        if (symbols_[basic].kind == SymbolKind::dummy && !nearZero(rowOf(basic).constant)) {
+        if (symbols_[basic].kind == SymbolKind::dummy &&
+            !nearZero(rowOf(basic).constant, std::abs(before) + std::abs(amount))) {
             pinnedHold = false;
         }
     };
@@ -467,8 +482,15 @@ bool Tableau::dualOptimize() {
             }
         }
         if (entering == noSymbol) {
-            // Required constraints contradict each other: the row stays as it is.
-            feasible = false;
+            if (nearZero(rowOf(leaving).constant, shiftMagnitude_)) {
+                // The shifts' rounding took the row below zero, where it is held: it is put
+                // back at zero.
+                rowOf(leaving).constant = 0.0;
+                touch(leaving);
+            } else {
+                // Required constraints contradict each other: the row stays as it is.
+                feasible = false;
+            }
             continue;
         }
         pivot(leaving, entering);
@@ -477,6 +499,7 @@ bool Tableau::dualOptimize() {
                    return isBasic(s) && isRestricted(s) && rowOf(s).constant < -epsilon;
                });
     infeasible_.clear();
+    shiftMagnitude_ = 0.0;
     return feasible;
 }
 
@@ -593,8 +616,18 @@ void Tableau::optimize(Row* artificial) {
 Symbol Tableau::enteringSymbol(const Row* artificial) {
     // Bland's rule: the smallest symbol whose objective coefficient is negative enters.
     if (artificial != nullptr) {
+        // The artificial objective is a row rebuilt at every pivot of the search, and its
+        // coefficients carry the rounding of all of them: in a dense system a coefficient that
+        // is zero comes out near a ten-millionth of the row's largest. One that small entering
+        // would move the artificial variable to zero through rounding alone, and take a
+        // constraint that contradicts the others, so a coefficient counts as negative only
+        // past a millionth of the largest.
+        double largest = 1.0;
         for (const auto& entry : artificial->entries) {
-            if (entry.coefficient < -epsilon && canEnter(entry.symbol)) {
+            largest = std::max(largest, std::abs(entry.coefficient));
+        }
+        for (const auto& entry : artificial->entries) {
+            if (entry.coefficient < -artificialTolerance * largest && canEnter(entry.symbol)) {
                 return entry.symbol;
             }
         }
@@ -722,6 +755,14 @@ void Tableau::forgetAllValues() {
         rows_.forEachSlot([](BasicRow& basic) { basic.valueEpoch = 0; });
         epoch_ = 1;
     }
+}
+
+double Tableau::magnitudeAt(const Row& row) const {
+    double sum = std::abs(row.constant);
+    for (const auto& entry : row.entries) {
+        sum += std::abs(entry.coefficient * value(entry.symbol));
+    }
+    return sum;
 }
 
 std::size_t Tableau::pivotLimit() const {

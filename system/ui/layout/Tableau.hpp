@@ -140,7 +140,7 @@ private:
     Row takeRow(Symbol basic);
     Row expand(const Row& row);
     Symbol chooseSubject(const Row& row, Symbol marker, Symbol other) const;
-    bool addArtificialRow(const Row& row, std::vector<Symbol>& blocking);
+    bool addArtificialRow(const Row& row, const Row& constraint, std::vector<Symbol>& blocking);
     void eliminateFromDefinitions(Symbol symbol);
     void define(Symbol variable, Row row);
     Row undefine(Symbol variable);
@@ -157,6 +157,10 @@ private:
     Symbol leavingRow(Symbol entering) const;
     Symbol eliminationRow(Symbol symbol) const;
     std::size_t pivotLimit() const;
+    // The size of the numbers whose sum is the value of a constraint's row at the current
+    // solution, |constant| + Σ |coefficient·value|: the rounding of that value grows with it.
+    // Asked only where the absolute test fails, at a conflict or a redundant row.
+    double magnitudeAt(const Row& row) const;
 
     // What is kept of each symbol by number, side by side, so that a visit of a symbol reads
     // one place (two flags are kept apart, below): its two sets, its other flags and the slot
@@ -198,6 +202,9 @@ private:
     std::vector<Symbol> infeasible_;
     // The row of the artificial objective while `addArtificialRow` runs.
     Row* artificial_ = nullptr;
+    // The largest constant, before or added, that shifts moved since the last dual
+    // optimisation: the rounding a row below zero may carry from them grows with it.
+    double shiftMagnitude_ = 0.0;
 
     std::uint32_t epoch_ = 1;
     mutable std::vector<Symbol> pending_;
