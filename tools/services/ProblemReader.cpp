@@ -117,17 +117,22 @@ double leadOf(const tesseract::ResultIterator& at, std::string_view symbol) {
     return chosen - next;
 }
 
-/// The engine's OpenMP threads run one pass's network in parallel; on a busy machine they wait
-/// for each other's turns on the processors, and a photo that takes a fifth of a second on an
-/// idle one took over ten. One request reads on one thread: OpenMP's parallel regions are made
-/// inactive (no more than zero active levels), through the runtime the engine loaded, when it
-/// loaded one.
+/// The engine's OpenMP threads run one pass's network in parallel; on a busy machine they spin
+/// waiting for each other's turns on the processors, and a photo that takes a fifth of a second
+/// on an idle one took over a minute, most of it the threads' spinning. One request reads on one
+/// thread: OpenMP's parallel regions are made inactive (no more than zero active levels),
+/// through the runtime the engine loaded, when it loaded one. The runtime keeps that setting for
+/// each thread apart, so every thread that reads sets it before its first reading.
 void readOnOneThread() {
-    using SetLevels = void (*)(int);
-    if (auto* setLevels =
-            reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"))) {
-        setLevels(0);
-    }
+    thread_local const bool set = [] {
+        using SetLevels = void (*)(int);
+        if (auto* setLevels =
+                reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"))) {
+            setLevels(0);
+        }
+        return true;
+    }();
+    static_cast<void>(set);
 }
 
 /// The page as an 8-bit Leptonica picture, or none when Leptonica fails.
@@ -364,7 +369,6 @@ ProblemReader::PassText textOf(const std::vector<Symbol>& symbols) {
 
 ProblemReader::ProblemReader()
     : engine_(std::make_unique<tesseract::TessBaseAPI>()) {
-    readOnOneThread();
     if (engine_->Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
         throw std::runtime_error("The OCR engine's English model is not installed");
     }
@@ -392,6 +396,7 @@ ProblemReader::Reading ProblemReader::read(const sys::ui::Image& photo) {
         return {};
     }
     const std::scoped_lock lock(mutex_);
+    readOnOneThread();
     Reading reading;
     for (const int size : printSizes) {
         const double scale =
