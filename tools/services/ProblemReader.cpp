@@ -53,13 +53,10 @@ int passedCarets(std::string_view text) {
 /// How the engine reads a page: as one block of lines.
 constexpr auto pageSegmentation = tesseract::PSM_SINGLE_BLOCK;
 
-/// A mark at least this share of the print's size high is a digit, a letter or a bracket, not a
-/// caret, a bar or a dot.
-constexpr double fullMarkHeight = 0.6;
-
-/// No digit or letter of print is this many times as wide as it is high: a box that is holds
-/// two marks run together that the engine read as one ("8x" blurred into one piece read "x").
-constexpr double runTogetherWidth = 1.6;
+/// A digit whose box's bottom lies above its line's baseline by more than this share of the
+/// line's height is raised: read as a plain digit, the reading lost a power ("3^4 - 7" read
+/// "34 - 7").
+constexpr double raisedBottom = 0.25;
 
 /// A symbol the engine read, with its box on the picture read.
 struct Symbol {
@@ -165,6 +162,14 @@ PageBox scaledBox(const PageBox& box, double scale) {
             static_cast<int>(box.right * scale), static_cast<int>(box.bottom * scale)};
 }
 
+std::vector<PageBox> scaledBoxes(const std::vector<PageBox>& boxes, double scale) {
+    std::vector<PageBox> scaled;
+    for (const auto& box : boxes) {
+        scaled.push_back(scaledBox(box, scale));
+    }
+    return scaled;
+}
+
 bool overlapDown(const PageBox& a, const PageBox& b) {
     return a.top < b.bottom && b.top < a.bottom;
 }
@@ -178,6 +183,99 @@ bool inLoweredPlace(const PageBox& box, const std::vector<PageBox>& powers) {
                middleY >= raised.top - (raised.bottom - raised.top) &&
                middleY < raised.bottom + (raised.bottom - raised.top);
     });
+}
+
+/// A symbol's box is let reach this many pixels past the marks it was read for.
+constexpr int boxSlack = 2;
+
+/// Whether `region`, widened by `slack` pixels, holds the middle of `box`.
+bool holdsTheMiddleOf(const PageBox& region, const PageBox& box, int slack) {
+    const int middleX = (box.left + box.right) / 2;
+    const int middleY = (box.top + box.bottom) / 2;
+    return middleX >= region.left - slack && middleX < region.right + slack &&
+           middleY >= region.top - slack && middleY < region.bottom + slack;
+}
+
+/// A digit or letter read over a printed caret (its box's middle on the caret) is the caret the
+/// engine took for a digit ("x^2" read "x42"): it stands for "^".
+void readCaretsAsCarets(std::vector<Symbol>& symbols, const std::vector<PageBox>& carets) {
+    for (auto& symbol : symbols) {
+        if ((isDigit(symbol.text) || isLetter(symbol.text)) && !symbol.power &&
+            std::any_of(carets.begin(), carets.end(), [&](const PageBox& caret) {
+                return holdsTheMiddleOf(caret, symbol.box, boxSlack);
+            })) {
+            symbol.text = "^";
+        }
+    }
+}
+
+/// Whether a digit read straight after a letter or ")" as its power (a caret passed over) has a
+/// printed mark of full height between them that no symbol stands for: "x/6" read "x6" (a "/"
+/// reaches the baseline; a caret's bottom lies above its line's middle).
+bool powerReadOverAMark(const std::vector<Symbol>& symbols, const std::vector<PageBox>& pieces,
+                        int fullHeight) {
+    for (std::size_t i = 1; i < symbols.size(); ++i) {
+        const auto& base = symbols[i - 1];
+        const auto& digit = symbols[i];
+        if (!isDigit(digit.text) || digit.power || !(isLetter(base.text) || base.text == ")")) {
+            continue;
+        }
+        // From the base's last quarter to the digit's first: a box may take the mark in.
+        const PageBox between{(base.box.left + 3 * base.box.right) / 4,
+                              std::min(base.box.top, digit.box.top),
+                              (3 * digit.box.left + digit.box.right) / 4,
+                              std::max(base.box.bottom, digit.box.bottom)};
+        const int lowerQuarter = (digit.box.top + 3 * digit.box.bottom) / 4;
+        if (std::any_of(pieces.begin(), pieces.end(), [&](const PageBox& piece) {
+                return piece.bottom - piece.top >= fullHeight && piece.bottom >= lowerQuarter &&
+                       holdsTheMiddleOf(between, piece, 0);
+            })) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// Whether a digit read as a plain one lies above its line's baseline (the median bottom of
+/// the line's plain digits and letters) by more than `raisedBottom` of the line's height.
+bool raisedDigitReadPlain(const std::vector<Symbol>& symbols) {
+    const auto plain = [](const Symbol& symbol) { return isDigit(symbol.text) && !symbol.power; };
+    for (std::size_t start = 0; start < symbols.size();) {
+        std::size_t end = start + 1;
+        while (end < symbols.size() && !symbols[end].startsLine) {
+            ++end;
+        }
+        std::vector<int> bottoms;
+        int height = 0;
+        for (std::size_t i = start; i < end; ++i) {
+            if (plain(symbols[i]) || (isLetter(symbols[i].text) && !symbols[i].power)) {
+                bottoms.push_back(symbols[i].box.bottom);
+                height = std::max(height, symbols[i].box.bottom - symbols[i].box.top);
+            }
+        }
+        if (!bottoms.empty()) {
+            std::nth_element(bottoms.begin(), bottoms.begin() + bottoms.size() / 2, bottoms.end());
+            const int baseline = bottoms[bottoms.size() / 2];
+            for (std::size_t i = start; i < end; ++i) {
+                if (plain(symbols[i]) && baseline - symbols[i].box.bottom > raisedBottom * height) {
+                    return true;
+                }
+            }
+        }
+        start = end;
+    }
+    return false;
+}
+
+/// Whether the symbols' boxes contradict the reading: a power read over a printed mark, a
+/// raised digit read as a plain one, or fewer lines read than the page prints (two lines of a
+/// system read as one).
+bool contradictedByTheBoxes(const std::vector<Symbol>& symbols, const std::vector<PageBox>& pieces,
+                            int fullHeight, int pageLines) {
+    const auto lines = std::count_if(symbols.begin(), symbols.end(),
+                                     [](const Symbol& symbol) { return symbol.startsLine; });
+    return powerReadOverAMark(symbols, pieces, fullHeight) || raisedDigitReadPlain(symbols) ||
+           lines < pageLines;
 }
 
 /// The symbols the engine's last recognition read, "^" before each one read where a raised mark
@@ -223,9 +321,6 @@ struct OverfullSymbol {
     std::vector<PageBox> pieces;
     PageBox box;
 };
-
-/// A symbol's box is let reach this many pixels past the marks it was read for.
-constexpr int boxSlack = 2;
 
 /// The symbols read over more than one mark of full height (`fullHeight` and taller, so no
 /// caret, bar or dot) side by side: at the start of a short line the engine read "7x" as one "x"
@@ -418,36 +513,30 @@ ProblemReader::Pass ProblemReader::readAtScale(Pix& page, const PageMarks& marks
     if (!picture) {
         return {};
     }
-    std::vector<PageBox> powers;
-    for (const auto& box : marks.lowered) {
-        powers.push_back(scaledBox(box, scale));
-    }
+    const auto powers = scaledBoxes(marks.lowered, scale);
+    const auto carets = scaledBoxes(marks.carets, scale);
+    const auto pieces = scaledBoxes(marks.printed, scale);
     engine_->SetImage(picture.get());
     engine_->SetSourceResolution(300);
     Pass pass;
     std::vector<Symbol> symbols;
     if (engine_->Recognize(nullptr) == 0) {
         symbols = recognisedSymbols(*engine_, powers, pass.confidence);
+        readCaretsAsCarets(symbols, carets);
     }
     engine_->Clear();
     const auto accountsForEveryMark = [&] {
-        return marksOf(symbols) + passedCarets(pass.reading.text) >=
-               static_cast<int>(marks.printed.size());
+        return marksOf(symbols) + passedCarets(pass.reading.text) >= marks.printedMarks;
     };
+    const int fullHeight = static_cast<int>(fullMarkHeight * marks.typicalSize * scale);
     pass.reading = textOf(symbols);
-    if (!accountsForEveryMark()) {
-        std::vector<PageBox> pieces;
-        for (const auto& box : marks.printed) {
-            pieces.push_back(scaledBox(box, scale));
-        }
-        if (readOverfullSymbolsAlone(
-                *engine_, *picture, symbols, pieces, powers,
-                static_cast<int>(fullMarkHeight * marks.typicalSize * scale))) {
-            pass.reading = textOf(symbols);
-            pass.reading.readWhole = false;
-        }
+    if (!accountsForEveryMark() &&
+        readOverfullSymbolsAlone(*engine_, *picture, symbols, pieces, powers, fullHeight)) {
+        pass.reading = textOf(symbols);
+        pass.reading.readWhole = false;
     }
-    pass.complete = accountsForEveryMark() && !readsMarksRunTogether(symbols);
+    pass.complete = accountsForEveryMark() && !readsMarksRunTogether(symbols) &&
+                    !contradictedByTheBoxes(symbols, pieces, fullHeight, marks.lines);
     return pass;
 }
 

@@ -111,13 +111,21 @@ PageMarks lowerRaisedMarks(InkPage& page) {
         const int baseline = median(bottoms);
         const int height = median(heights);
         for (const Piece* piece : line) {
-            const bool raised = (baseline - piece->box.bottom) * 100 > height * 55 &&
+            const int rise = baseline - piece->box.bottom;
+            // A mark a whole line's height up belongs to the line above, grouped with this one.
+            const bool raised = rise * 100 > height * 45 && rise * 100 < height * 95 &&
                                 piece->height() * 2 >= height &&
                                 piece->width() * 10 <= piece->height() * 12;
+            const bool caret = !raised && rise * 10 > height * 4 && rise < height &&
+                               piece->height() * 4 < height * 3 &&
+                               piece->height() * 100 >= piece->width() * 35;
+            if (caret && std::max(piece->width(), piece->height()) * 10 >= marks.typicalSize * 3) {
+                marks.carets.push_back(piece->box);
+            }
             if (!raised) {
                 continue;
             }
-            const int shift = baseline - piece->box.bottom;
+            const int shift = rise;
             for (const int index : piece->pixels) {
                 page.pixels[index] = 255;
             }
@@ -129,12 +137,23 @@ PageMarks lowerRaisedMarks(InkPage& page) {
                                      piece->box.bottom + shift});
         }
     }
+    const double fullHeight = fullMarkHeight * marks.typicalSize;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const auto& box = pieces[i].box;
-        if (std::max(pieces[i].width(), pieces[i].height()) * 10 >= marks.typicalSize * 3) {
+        const auto& piece = pieces[i];
+        if (std::max(piece.width(), piece.height()) * 10 >= marks.typicalSize * 3) {
+            const auto& box = piece.box;
             marks.printed.push_back(
                 {box.left, box.top + shifts[i], box.right, box.bottom + shifts[i]});
+            const bool runTogether =
+                piece.height() >= fullHeight && piece.width() >= runTogetherWidth * piece.height();
+            marks.printedMarks += runTogether ? 2 : 1;
         }
+    }
+    for (const auto& line : lines(pieces)) {
+        const auto full = std::count_if(line.begin(), line.end(), [&](const Piece* piece) {
+            return piece->height() >= fullHeight;
+        });
+        marks.lines += full >= 2 ? 1 : 0;
     }
     return marks;
 }

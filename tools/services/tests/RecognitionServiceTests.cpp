@@ -157,6 +157,36 @@ TEST(ProblemReaderTest, AMarkReadTogetherWithTheNextIsReadAgainAlone) {
     }
 }
 
+// Print of the three families, three fonts of each: a number's raised power read as a power
+// ("3^4 - 7" turned 4.5°, once read "34 - 7" in Liberation Sans), and a system's two lines read
+// as two equations (once read as the one line "x+y=90" in a monospace font). A photo may be
+// refused, but no other problem is shown.
+TEST(ProblemReaderTest, ReadsPowersAndSystemsInThePrintOfEveryFamily) {
+    ProblemReader reader;
+    const testing::PrintedProblem power{{{{"3"}, {"4", true}, {" - 7"}}}, "3^{4}-7"};
+    const testing::PrintedProblem system{{{{"x + y = 0"}}, {{"2x - y = 9"}}},
+                                         "\\begin{array}{l}x+y=0\\\\2x-y=9\\end{array}"};
+    int photos = 0;
+    int exact = 0;
+    for (const char* font :
+         {"DejaVu Sans", "Liberation Sans", "FreeSans", "DejaVu Serif", "Liberation Serif",
+          "FreeSerif", "DejaVu Sans Mono", "Liberation Mono", "FreeMono"}) {
+        for (const auto* problem : {&power, &system}) {
+            auto settings = testing::phonePhotoSettings(photos, 56);
+            settings.font = font;
+            settings.degrees = problem == &power ? 4.5 : settings.degrees;
+            const auto latex = problemOfReading(reader.read(sys::ui::ImageCodec::decode(
+                                                    testing::photographed(*problem, settings))))
+                                   .latex;
+            EXPECT_TRUE(latex.empty() || latex == problem->latex)
+                << font << ": " << problem->describe() << " shown as " << latex;
+            exact += latex == problem->latex ? 1 : 0;
+            ++photos;
+        }
+    }
+    EXPECT_GE(exact, photos - 1);
+}
+
 int threadsOfThisProcess() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
