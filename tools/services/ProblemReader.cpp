@@ -53,9 +53,9 @@ int passedCarets(std::string_view text) {
 /// How the engine reads a page: as one block of lines.
 constexpr auto pageSegmentation = tesseract::PSM_SINGLE_BLOCK;
 
-/// A digit whose box's bottom lies above its line's baseline by more than this share of the
-/// line's height is raised: read as a plain digit, the reading lost a power ("3^4 - 7" read
-/// "34 - 7").
+/// A digit whose box's bottom lies above the bottom of the digit or letter before it by more
+/// than this share of that one's height is raised: read as a plain digit, the reading lost a
+/// power ("3^4 - 7" read "34 - 7").
 constexpr double raisedBottom = 0.25;
 
 /// A symbol the engine read, with its box on the picture read.
@@ -236,46 +236,46 @@ bool powerReadOverAMark(const std::vector<Symbol>& symbols, const std::vector<Pa
     return false;
 }
 
-/// Whether a digit read as a plain one lies above its line's baseline (the median bottom of
-/// the line's plain digits and letters) by more than `raisedBottom` of the line's height.
+/// Whether a digit read as a plain one lies above the digit or letter just before it on its line
+/// (its box's bottom higher by more than `raisedBottom` of that one's height): the neighbours'
+/// bottoms, unlike the line's, hold on a page still turned a little. A "y" reaches below the
+/// baseline and is no measure.
 bool raisedDigitReadPlain(const std::vector<Symbol>& symbols) {
-    const auto plain = [](const Symbol& symbol) { return isDigit(symbol.text) && !symbol.power; };
-    for (std::size_t start = 0; start < symbols.size();) {
-        std::size_t end = start + 1;
-        while (end < symbols.size() && !symbols[end].startsLine) {
-            ++end;
+    for (std::size_t i = 1; i < symbols.size(); ++i) {
+        const auto& before = symbols[i - 1];
+        const auto& digit = symbols[i];
+        const bool onTheBaseline =
+            (isDigit(before.text) || before.text == "x" || before.text == "z") && !before.power;
+        if (isDigit(digit.text) && !digit.power && !digit.startsLine && onTheBaseline &&
+            before.box.bottom - digit.box.bottom >
+                raisedBottom * (before.box.bottom - before.box.top)) {
+            return true;
         }
-        std::vector<int> bottoms;
-        int height = 0;
-        for (std::size_t i = start; i < end; ++i) {
-            if (plain(symbols[i]) || (isLetter(symbols[i].text) && !symbols[i].power)) {
-                bottoms.push_back(symbols[i].box.bottom);
-                height = std::max(height, symbols[i].box.bottom - symbols[i].box.top);
-            }
-        }
-        if (!bottoms.empty()) {
-            std::nth_element(bottoms.begin(), bottoms.begin() + bottoms.size() / 2, bottoms.end());
-            const int baseline = bottoms[bottoms.size() / 2];
-            for (std::size_t i = start; i < end; ++i) {
-                if (plain(symbols[i]) && baseline - symbols[i].box.bottom > raisedBottom * height) {
-                    return true;
-                }
-            }
-        }
-        start = end;
     }
     return false;
 }
 
+/// Whether a digit or letter was read where no printed piece lies (neither holds the middle of
+/// the other): "x + y = 0" read "x+y=90", a "9" read beside the "0" over bare paper.
+bool readOverBarePaper(const std::vector<Symbol>& symbols, const std::vector<PageBox>& pieces) {
+    return std::any_of(symbols.begin(), symbols.end(), [&](const Symbol& symbol) {
+        return (isDigit(symbol.text) || isLetter(symbol.text)) &&
+               std::none_of(pieces.begin(), pieces.end(), [&](const PageBox& piece) {
+                   return holdsTheMiddleOf(symbol.box, piece, boxSlack) ||
+                          holdsTheMiddleOf(piece, symbol.box, boxSlack);
+               });
+    });
+}
+
 /// Whether the symbols' boxes contradict the reading: a power read over a printed mark, a
-/// raised digit read as a plain one, or fewer lines read than the page prints (two lines of a
-/// system read as one).
+/// raised digit read as a plain one, a symbol read over bare paper, or fewer lines read than the
+/// page prints (two lines of a system read as one).
 bool contradictedByTheBoxes(const std::vector<Symbol>& symbols, const std::vector<PageBox>& pieces,
                             int fullHeight, int pageLines) {
     const auto lines = std::count_if(symbols.begin(), symbols.end(),
                                      [](const Symbol& symbol) { return symbol.startsLine; });
     return powerReadOverAMark(symbols, pieces, fullHeight) || raisedDigitReadPlain(symbols) ||
-           lines < pageLines;
+           readOverBarePaper(symbols, pieces) || lines < pageLines;
 }
 
 /// The symbols the engine's last recognition read, "^" before each one read where a raised mark
