@@ -5,13 +5,14 @@
 //
 // A mark is raised when, on its line (ink pieces that overlap vertically), its bottom lies
 // above the baseline (the median bottom of the line's tall pieces) by more than 45 % of their
-// median height (and less than the whole of it: such a mark is the line above's), and it is itself
-// at least half that height and no wider than 1.2 times its own height: a superscript digit or
-// letter, not a caret, a minus, or the bars of "=". Fonts raise their superscripts by different
-// amounts; print does not sit a full-height mark that far above its line otherwise.
+// median height (and less than the whole of it: such a mark is the line above's), and it is
+// itself at least half that height and no wider than 1.2 times its own height: a superscript
+// digit or letter, not a caret, a minus, or the bars of "=". Fonts raise their superscripts by
+// different amounts; print does not sit a full-height mark that far above its line otherwise.
 //
 // The page's marks also tell what a reading must hold: its lines of print, its carets ("^",
-// a small mark whose bottom lies above the line's middle and that is no flat bar), and how many
+// a small mark whose bottom lies above the line's middle and that is no flat bar, or one shaped
+// as a caret, a narrow apex over two legs, which is never lowered as a raised mark), and how many
 // printed marks there are, a piece of full height at least 1.6 times as wide as it is high
 // counting for the two marks run together in it (no digit or letter is that wide).
 #pragma once
