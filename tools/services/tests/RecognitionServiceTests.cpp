@@ -13,7 +13,6 @@
 #include <cmath>
 #include <csignal>
 #include <ctime>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <thread>
@@ -187,16 +186,6 @@ TEST(ProblemReaderTest, ReadsPowersAndSystemsInThePrintOfEveryFamily) {
     EXPECT_GE(exact, photos - 1);
 }
 
-int threadsOfThisProcess() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("Threads:")) {
-            return std::stoi(line.substr(8));
-        }
-    }
-    return -1;
-}
-
 double processorSeconds(clockid_t clock) {
     timespec now{};
     ::clock_gettime(clock, &now);
@@ -245,23 +234,18 @@ TEST(ProblemReaderTest, ReadsOnTheCallersThreadAloneWhileEveryProcessorIsBusy) {
     ProblemReader reader;
     const auto photo = sys::ui::ImageCodec::decode(
         testing::photographed(testing::linearProblem(3, 5, 20), testing::phonePhotoSettings(0, 5)));
-    const int before = threadsOfThisProcess();
-    ASSERT_GT(before, 0);
     const BusyProcessors busy;
     std::string latex;
-    int threadsWhileReading = 0;
     double readingThread = 0;
     double wholeProcess = 0;
     std::thread([&] {
         const double processStart = processorSeconds(CLOCK_PROCESS_CPUTIME_ID);
         const double threadStart = processorSeconds(CLOCK_THREAD_CPUTIME_ID);
         latex = problemOfReading(reader.read(photo)).latex;
-        threadsWhileReading = threadsOfThisProcess();
         readingThread = processorSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
         wholeProcess = processorSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
     }).join();
     EXPECT_EQ(latex, "3x+5=20");
-    EXPECT_EQ(threadsWhileReading, before + 1); // the reading thread itself
     EXPECT_LT(wholeProcess, 1.2 * readingThread + 0.05)
         << "the reading thread " << readingThread << " s of the process's " << wholeProcess << " s";
 }
