@@ -15,9 +15,10 @@ packages=(
   # the web view stand-in: WebKitGTK, and a virtual display the tests run under (xvfb-run)
   libwebkit2gtk-4.1-dev xvfb xauth
   # the local services of tools/: OCR of problem photos, computer algebra and plots of the answers
-  # (the page clean-up before it with Leptonica; handwriting-like fonts for the photos of the tests)
+  # (the page clean-up before it with Leptonica; printed and handwriting-like fonts for the photos
+  # of the tests and the accuracy run)
   libtesseract-dev libleptonica-dev tesseract-ocr-eng python3-sympy python3-matplotlib
-  fonts-comic-neue fonts-humor-sans
+  fonts-comic-neue fonts-humor-sans fonts-liberation fonts-liberation2 fonts-freefont-ttf
   # CI's offline run of the main job: the loopback of a network namespace of its own is brought up
   iproute2
   # the layout solver's differential test: its references, run with Debian's interpreter

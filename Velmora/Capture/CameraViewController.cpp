@@ -628,6 +628,8 @@ void CameraViewController::handleRecognition(std::uint64_t generation,
         return;
     }
     mathPixRequest_ = nullptr;
+    const auto* error = std::get_if<MathPixError>(&result);
+    recognitionError_ = error ? std::optional<MathPixError>(*error) : std::nullopt;
     if (currentUIState != UIState::recognize) {
         return;
     }

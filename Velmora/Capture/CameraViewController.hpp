@@ -149,6 +149,10 @@ public:
     // Whether a recognition request is in flight, and the number of requests sent.
     bool isRecognizing() const { return static_cast<bool>(mathPixRequest_); }
     std::uint64_t recognitionRequests() const { return recognitionGeneration_; }
+    // Why the last recognition that came back brought no problem, when its client failed (a
+    // time-out, the service's refusal); none once a problem came. The screen tells the person
+    // every failure alike.
+    const std::optional<MathPixError>& recognitionError() const { return recognitionError_; }
 
     // Shows the localized text of `key` in a snackbar at the foot of the screen, above the tab
     // bar.
@@ -176,6 +180,7 @@ private:
     std::uint64_t solveGeneration_ = 0;
     std::function<void()> mathPixRequest_;
     std::uint64_t recognitionGeneration_ = 0;
+    std::optional<MathPixError> recognitionError_;
     bool historyFailureReported_ = false;
 };
 

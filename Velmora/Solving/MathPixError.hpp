@@ -30,6 +30,11 @@ public:
     Kind kind() const { return kind_; }
     /// The transport's code for `transport` failures (`cancelled` when the caller cancelled).
     const std::optional<sys::net::UrlError::Code>& urlErrorCode() const { return urlErrorCode_; }
+    /// Whether the service did not answer within the request's time-out: a slow service, not a
+    /// photo without a problem.
+    bool timedOut() const {
+        return kind_ == Kind::transport && urlErrorCode_ == sys::net::UrlError::Code::timedOut;
+    }
 
 private:
     Kind kind_;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <mutex>
+#include <thread>
 
 namespace velmora {
 namespace {
@@ -65,9 +66,11 @@ TEST(MathPixReplyTests, RepliesWithoutAProblemFail) {
 
 class MathPixServiceTest : public ::testing::Test {
 protected:
-    MathPixService service(const std::string& path) {
+    MathPixService service(const std::string& path,
+                           std::chrono::duration<double> timeout = std::chrono::seconds(5)) {
         sys::net::UrlSessionConfiguration configuration;
-        configuration.timeoutIntervalForRequest = std::chrono::seconds(5);
+        configuration.timeoutIntervalForRequest = timeout;
+        configuration.timeoutIntervalForResource = timeout;
         return MathPixService(
             std::make_shared<sys::net::UrlSession>(configuration),
             [this, path] {
@@ -94,7 +97,11 @@ protected:
               response.set_content(R"({"latex_simplified": "x=1", "wolfram": "x=1"})",
                                    "application/json");
           }},
-         {"POST", "/v3/busy", [](const auto&, auto& response) { response.status = 503; }}}};
+         {"POST", "/v3/busy", [](const auto&, auto& response) { response.status = 503; }},
+         {"POST", "/v3/slow", [](const auto&, auto& response) {
+              std::this_thread::sleep_for(std::chrono::seconds(1));
+              response.status = 200;
+          }}}};
 };
 
 TEST_F(MathPixServiceTest, PostsThePhotoWithTheFormatsAndTheConfiguredHeaders) {
@@ -131,6 +138,17 @@ TEST_F(MathPixServiceTest, ErrorStatusAndUnreachableServiceFailWithoutTheKeys) {
     const auto transport = errorOf(recognize(unreachable));
     EXPECT_EQ(transport.kind(), Kind::transport);
     EXPECT_EQ(transport.urlErrorCode(), sys::net::UrlError::Code::cannotConnectToHost);
+    EXPECT_FALSE(status.timedOut());
+    EXPECT_FALSE(transport.timedOut());
+}
+
+// A service that does not answer within the time-out is a slow service, not a photo without a
+// problem.
+TEST_F(MathPixServiceTest, AServiceThatDoesNotAnswerInTimeFailsAsTimedOut) {
+    auto slow = service("/v3/slow", std::chrono::milliseconds(200));
+    const auto error = errorOf(recognize(slow));
+    EXPECT_EQ(error.kind(), Kind::transport);
+    EXPECT_TRUE(error.timedOut());
 }
 
 TEST_F(MathPixServiceTest, MissingConfigurationFailsOnTheMainQueue) {

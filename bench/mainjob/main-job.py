@@ -5,14 +5,19 @@ capture (back to the capture screen), recognition (the shutter to the problem ca
 the history); the launch, once per run, apart. The processor time is the app process's (all its
 threads) within the stage. The services' own time is what they measured serving the run's
 requests (each request from its routing to its finished reply, summed per service in their status);
-the app's own part of a photo is its wall time less that.
+the app's own part of a photo is its wall time less that. The recognition service's own wall
+and processor time per photo (the thread that served the request) are given apart.
 
-    python3 bench/mainjob/main-job.py [--runs N] [--screenshots DIR] [photo ...]
+    python3 bench/mainjob/main-job.py [--runs N] [--busy] [--screenshots DIR] [photo ...]
+
+With --busy every processor is kept busy meanwhile by twice as many spinning processes as the
+machine has processors (bench/mainjob/busy.py).
 
 Without --screenshots it measures the run as the README runs it, which pictures no screen;
 with it, the run as CI runs it, with pictures of the screens at each step. The staff menu's use,
 once after the photos, is left out. Prints the medians over the runs and the machine's load
 average when the runs began."""
+import contextlib
 import json
 import os
 import pathlib
@@ -20,11 +25,16 @@ import statistics
 import subprocess
 import sys
 
+from busy import busy_processors
+
 root = pathlib.Path(__file__).resolve().parents[2]
 arguments = sys.argv[1:]
 runs = 3
 if arguments[:1] == ["--runs"]:
     runs, arguments = int(arguments[1]), arguments[2:]
+busy = arguments[:1] == ["--busy"]
+if busy:
+    arguments = arguments[1:]
 
 STAGES = {"capturing": "capture", "recognising": "recognition", "solving": "answers",
           "steps": "answers", "paging": "rendering", "sharing": "rendering",
@@ -64,23 +74,30 @@ def measure():
     figures["photo wall"] = sum(wall.values()) / photos
     figures["photo cpu"] = sum(cpu.values()) / photos
     figures["services"] = serving / photos
+    recognition = services["serving"].get("recognition", {})
+    figures["recognition service wall"] = recognition.get("seconds", 0.0) / photos
+    figures["recognition service cpu"] = recognition.get("processorSeconds", 0.0) / photos
     figures["photos"] = photos
     figures["share delay"] = SHARE_RENDER_DELAY * shares / photos
     return figures
 
 
 load = os.getloadavg()
-measured = [measure() for _ in range(runs)]
+with busy_processors() if busy else contextlib.nullcontext():
+    measured = [measure() for _ in range(runs)]
 median = {key: statistics.median(run[key] for run in measured) for key in measured[0]}
 photos = int(median["photos"])
 print(f"load average {load[0]:.1f} {load[1]:.1f} {load[2]:.1f} on {os.cpu_count()} processors; "
       f"medians of {runs} runs of {photos} photos"
-      + (" with screenshots" if "--screenshots" in arguments else ""))
+      + (" with screenshots" if "--screenshots" in arguments else "")
+      + (f", every processor kept busy by {2 * os.cpu_count()} spinning processes" if busy else ""))
 print(f"{'stage':14} {'wall':>8}  {'processor':>9}")
 print(f"{'launch (once)':14} {median['launch wall']:6.2f} s  {median['launch cpu']:7.2f} s")
 for group in GROUPS:
     print(f"{group:14} {median[group + ' wall']:6.2f} s  {median[group + ' cpu']:7.2f} s")
 print(f"{'per photo':14} {median['photo wall']:6.2f} s  {median['photo cpu']:7.2f} s")
+print(f"the recognition service's own time {median['recognition service wall']:.2f} s per "
+      f"photo, {median['recognition service cpu']:.2f} s of processor time")
 own = median["photo wall"] - median["services"]
 print(f"the services' own time {median['services']:.2f} s per photo; the app's own part "
       f"{own:.2f} s, {100 * own / median['photo wall']:.1f} % of a photo's wall time")

@@ -1,8 +1,9 @@
 // The recognition's accuracy over a corpus of distorted photos (`distortedCorpus`): each photo
 // read as the recognition service reads it, and counted as exact, as "no problem recognised",
-// or as a wrong problem shown, with the mean time to read a photo; printed as Markdown tables by
-// kind, distortion and font, by distortion for the printed fonts, and by kind for the printed
-// fonts on ordinary phone photos.
+// or as a wrong problem shown, with the mean time to read a photo. The printed photos (the nine
+// printed fonts, every distortion but a slanted page) are counted apart from the slanted pages
+// of print and from the handwriting-like fonts; printed as Markdown tables by kind, font,
+// distortion and turn.
 //
 //   recognition_accuracy [--count N] [--seed S] [--misses]
 #include "system/ui/graphics/ImageCodec.hpp"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -21,11 +23,14 @@
 
 namespace {
 
-/// The fonts that are print rather than handwriting-like, and the distortions of an ordinary
-/// phone photo of print (a turn up to 8°, blur, noise, JPEG).
-const std::set<std::string> printedFonts = {"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono"};
-const std::set<std::string> plainPhotos = {"turn within 3°", "turn 4-8°", "blur", "heavy noise",
-                                           "JPEG quality 0.3"};
+/// The fonts that are handwriting-like rather than print.
+const std::set<std::string> handwritingFonts = {"Comic Neue", "Humor Sans"};
+
+/// The photo's turn, in steps of 3°.
+std::string turnOf(double degrees) {
+    const int step = static_cast<int>(std::abs(degrees) / 3);
+    return std::to_string(step * 3) + "-" + std::to_string(step * 3 + 3) + "°";
+}
 
 struct Tally {
     int photos = 0;
@@ -78,10 +83,11 @@ int main(int argc, char** argv) {
     std::map<std::string, Tally> byKind;
     std::map<std::string, Tally> byDistortion;
     std::map<std::string, Tally> byFont;
-    std::map<std::string, Tally> printedUpTo8ByKind;
-    std::map<std::string, Tally> printedByDistortion;
+    std::map<std::string, Tally> byTurn;
     Tally all;
-    Tally printedUpTo8;
+    Tally printed;
+    Tally slanted;
+    Tally handwriting;
     double seconds = 0;
     const auto photos = tools::testing::distortedCorpus(count, seed);
     for (std::size_t i = 0; i < photos.size(); ++i) {
@@ -93,14 +99,19 @@ int main(int argc, char** argv) {
         seconds +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         const bool exact = withoutBlanks(latex) == withoutBlanks(photo.problem.latex);
-        std::vector<Tally*> tallies{&all, &byKind[photo.kind], &byDistortion[photo.distortion],
-                                    &byFont[photo.settings.font]};
-        if (printedFonts.contains(photo.settings.font)) {
-            tallies.push_back(&printedByDistortion[photo.distortion]);
-        }
-        if (printedFonts.contains(photo.settings.font) && plainPhotos.contains(photo.distortion)) {
-            tallies.push_back(&printedUpTo8);
-            tallies.push_back(&printedUpTo8ByKind[photo.kind]);
+        const bool byHand = handwritingFonts.contains(photo.settings.font);
+        const bool slantedPage = photo.distortion == "slanted page";
+        std::vector<Tally*> tallies{&all};
+        if (byHand) {
+            tallies.push_back(&handwriting);
+            tallies.push_back(&byFont[photo.settings.font]);
+        } else if (slantedPage) {
+            tallies.push_back(&slanted);
+        } else {
+            tallies.insert(tallies.end(),
+                           {&printed, &byKind[photo.kind], &byFont[photo.settings.font],
+                            &byDistortion[photo.distortion],
+                            &byTurn[turnOf(photo.settings.degrees)]});
         }
         for (Tally* tally : tallies) {
             ++tally->photos;
@@ -118,18 +129,21 @@ int main(int argc, char** argv) {
             std::cerr << ")\n";
         }
     }
-    std::cout << "seed " << seed << ": " << all.photos << " photos, " << all.exact << " exact ("
-              << percent(all.exact, all.photos) << "), " << all.none << " no problem, " << all.wrong
-              << " wrong problem (" << percent(all.wrong, all.photos) << "); "
-              << seconds / std::max<std::size_t>(photos.size(), 1) << " s per photo\n"
-              << "printed fonts, turned up to 8°, blurred, noisy or JPEG: " << printedUpTo8.photos
-              << " photos, " << printedUpTo8.exact << " exact ("
-              << percent(printedUpTo8.exact, printedUpTo8.photos) << "), " << printedUpTo8.wrong
-              << " wrong problem\n";
-    printTable("kind", byKind);
-    printTable("distortion", byDistortion);
-    printTable("font", byFont);
-    printTable("distortion, printed fonts", printedByDistortion);
-    printTable("kind, printed fonts turned up to 8°, blurred, noisy or JPEG", printedUpTo8ByKind);
+    const auto line = [](const std::string& what, const Tally& tally) {
+        std::cout << what << ": " << tally.photos << " photos, " << tally.exact << " exact ("
+                  << percent(tally.exact, tally.photos) << "), " << tally.none << " no problem, "
+                  << tally.wrong << " wrong problem (" << percent(tally.wrong, tally.photos)
+                  << ")\n";
+    };
+    std::cout << "seed " << seed << ", " << seconds / std::max<std::size_t>(photos.size(), 1)
+              << " s per photo\n";
+    line("all", all);
+    line("printed fonts, every distortion but a slanted page", printed);
+    line("printed fonts, slanted page", slanted);
+    line("handwriting-like fonts", handwriting);
+    printTable("kind, printed", byKind);
+    printTable("font (printed: every distortion but a slanted page)", byFont);
+    printTable("distortion, printed", byDistortion);
+    printTable("turn, printed", byTurn);
     return 0;
 }

@@ -53,13 +53,10 @@ int passedCarets(std::string_view text) {
 /// How the engine reads a page: as one block of lines.
 constexpr auto pageSegmentation = tesseract::PSM_SINGLE_BLOCK;
 
-/// A mark at least this share of the print's size high is a digit, a letter or a bracket, not a
-/// caret, a bar or a dot.
-constexpr double fullMarkHeight = 0.6;
-
-/// No digit or letter of print is this many times as wide as it is high: a box that is holds
-/// two marks run together that the engine read as one ("8x" blurred into one piece read "x").
-constexpr double runTogetherWidth = 1.6;
+/// A digit whose box's bottom lies above the bottom of the digit or letter before it by more
+/// than this share of that one's height is raised: read as a plain digit, the reading lost a
+/// power ("3^4 - 7" read "34 - 7").
+constexpr double raisedBottom = 0.25;
 
 /// A symbol the engine read, with its box on the picture read.
 struct Symbol {
@@ -117,17 +114,22 @@ double leadOf(const tesseract::ResultIterator& at, std::string_view symbol) {
     return chosen - next;
 }
 
-/// The engine's OpenMP threads run one pass's network in parallel; on a busy machine they wait
-/// for each other's turns on the processors, and a photo that takes a fifth of a second on an
-/// idle one took over ten. One request reads on one thread: OpenMP's parallel regions are made
-/// inactive (no more than zero active levels), through the runtime the engine loaded, when it
-/// loaded one.
+/// The engine's OpenMP threads run one pass's network in parallel; on a busy machine they spin
+/// waiting for each other's turns on the processors, and a photo that takes a fifth of a second
+/// on an idle one took over a minute, most of it the threads' spinning. One request reads on one
+/// thread: OpenMP's parallel regions are made inactive (no more than zero active levels),
+/// through the runtime the engine loaded, when it loaded one. The runtime keeps that setting for
+/// each thread apart, so every thread that reads sets it before its first reading.
 void readOnOneThread() {
-    using SetLevels = void (*)(int);
-    if (auto* setLevels =
-            reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"))) {
-        setLevels(0);
-    }
+    thread_local const bool set = [] {
+        using SetLevels = void (*)(int);
+        if (auto* setLevels =
+                reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"))) {
+            setLevels(0);
+        }
+        return true;
+    }();
+    static_cast<void>(set);
 }
 
 /// The page as an 8-bit Leptonica picture, or none when Leptonica fails.
@@ -160,6 +162,14 @@ PageBox scaledBox(const PageBox& box, double scale) {
             static_cast<int>(box.right * scale), static_cast<int>(box.bottom * scale)};
 }
 
+std::vector<PageBox> scaledBoxes(const std::vector<PageBox>& boxes, double scale) {
+    std::vector<PageBox> scaled;
+    for (const auto& box : boxes) {
+        scaled.push_back(scaledBox(box, scale));
+    }
+    return scaled;
+}
+
 bool overlapDown(const PageBox& a, const PageBox& b) {
     return a.top < b.bottom && b.top < a.bottom;
 }
@@ -173,6 +183,99 @@ bool inLoweredPlace(const PageBox& box, const std::vector<PageBox>& powers) {
                middleY >= raised.top - (raised.bottom - raised.top) &&
                middleY < raised.bottom + (raised.bottom - raised.top);
     });
+}
+
+/// A symbol's box is let reach this many pixels past the marks it was read for.
+constexpr int boxSlack = 2;
+
+/// Whether `region`, widened by `slack` pixels, holds the middle of `box`.
+bool holdsTheMiddleOf(const PageBox& region, const PageBox& box, int slack) {
+    const int middleX = (box.left + box.right) / 2;
+    const int middleY = (box.top + box.bottom) / 2;
+    return middleX >= region.left - slack && middleX < region.right + slack &&
+           middleY >= region.top - slack && middleY < region.bottom + slack;
+}
+
+/// A digit or letter read over a printed caret (its box's middle on the caret) is the caret the
+/// engine took for a digit ("x^2" read "x42"): it stands for "^".
+void readCaretsAsCarets(std::vector<Symbol>& symbols, const std::vector<PageBox>& carets) {
+    for (auto& symbol : symbols) {
+        if ((isDigit(symbol.text) || isLetter(symbol.text)) && !symbol.power &&
+            std::any_of(carets.begin(), carets.end(), [&](const PageBox& caret) {
+                return holdsTheMiddleOf(caret, symbol.box, boxSlack);
+            })) {
+            symbol.text = "^";
+        }
+    }
+}
+
+/// Whether a digit read straight after a letter or ")" as its power (a caret passed over) has a
+/// printed mark of full height between them that no symbol stands for: "x/6" read "x6" (a "/"
+/// reaches the baseline; a caret's bottom lies above its line's middle).
+bool powerReadOverAMark(const std::vector<Symbol>& symbols, const std::vector<PageBox>& pieces,
+                        int fullHeight) {
+    for (std::size_t i = 1; i < symbols.size(); ++i) {
+        const auto& base = symbols[i - 1];
+        const auto& digit = symbols[i];
+        if (!isDigit(digit.text) || digit.power || !(isLetter(base.text) || base.text == ")")) {
+            continue;
+        }
+        // From the base's last quarter to the digit's first: a box may take the mark in.
+        const PageBox between{(base.box.left + 3 * base.box.right) / 4,
+                              std::min(base.box.top, digit.box.top),
+                              (3 * digit.box.left + digit.box.right) / 4,
+                              std::max(base.box.bottom, digit.box.bottom)};
+        const int lowerQuarter = (digit.box.top + 3 * digit.box.bottom) / 4;
+        if (std::any_of(pieces.begin(), pieces.end(), [&](const PageBox& piece) {
+                return piece.bottom - piece.top >= fullHeight && piece.bottom >= lowerQuarter &&
+                       holdsTheMiddleOf(between, piece, 0);
+            })) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// Whether a digit read as a plain one lies above the digit or letter just before it on its line
+/// (its box's bottom higher by more than `raisedBottom` of that one's height): the neighbours'
+/// bottoms, unlike the line's, hold on a page still turned a little. A "y" reaches below the
+/// baseline and is no measure.
+bool raisedDigitReadPlain(const std::vector<Symbol>& symbols) {
+    for (std::size_t i = 1; i < symbols.size(); ++i) {
+        const auto& before = symbols[i - 1];
+        const auto& digit = symbols[i];
+        const bool onTheBaseline =
+            (isDigit(before.text) || before.text == "x" || before.text == "z") && !before.power;
+        if (isDigit(digit.text) && !digit.power && !digit.startsLine && onTheBaseline &&
+            before.box.bottom - digit.box.bottom >
+                raisedBottom * (before.box.bottom - before.box.top)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// Whether a digit or letter was read where no printed piece lies (neither holds the middle of
+/// the other): "x + y = 0" read "x+y=90", a "9" read beside the "0" over bare paper.
+bool readOverBarePaper(const std::vector<Symbol>& symbols, const std::vector<PageBox>& pieces) {
+    return std::any_of(symbols.begin(), symbols.end(), [&](const Symbol& symbol) {
+        return (isDigit(symbol.text) || isLetter(symbol.text)) &&
+               std::none_of(pieces.begin(), pieces.end(), [&](const PageBox& piece) {
+                   return holdsTheMiddleOf(symbol.box, piece, boxSlack) ||
+                          holdsTheMiddleOf(piece, symbol.box, boxSlack);
+               });
+    });
+}
+
+/// Whether the symbols' boxes contradict the reading: a power read over a printed mark, a
+/// raised digit read as a plain one, a symbol read over bare paper, or fewer lines read than the
+/// page prints (two lines of a system read as one).
+bool contradictedByTheBoxes(const std::vector<Symbol>& symbols, const std::vector<PageBox>& pieces,
+                            int fullHeight, int pageLines) {
+    const auto lines = std::count_if(symbols.begin(), symbols.end(),
+                                     [](const Symbol& symbol) { return symbol.startsLine; });
+    return powerReadOverAMark(symbols, pieces, fullHeight) || raisedDigitReadPlain(symbols) ||
+           readOverBarePaper(symbols, pieces) || lines < pageLines;
 }
 
 /// The symbols the engine's last recognition read, "^" before each one read where a raised mark
@@ -218,9 +321,6 @@ struct OverfullSymbol {
     std::vector<PageBox> pieces;
     PageBox box;
 };
-
-/// A symbol's box is let reach this many pixels past the marks it was read for.
-constexpr int boxSlack = 2;
 
 /// The symbols read over more than one mark of full height (`fullHeight` and taller, so no
 /// caret, bar or dot) side by side: at the start of a short line the engine read "7x" as one "x"
@@ -364,7 +464,6 @@ ProblemReader::PassText textOf(const std::vector<Symbol>& symbols) {
 
 ProblemReader::ProblemReader()
     : engine_(std::make_unique<tesseract::TessBaseAPI>()) {
-    readOnOneThread();
     if (engine_->Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
         throw std::runtime_error("The OCR engine's English model is not installed");
     }
@@ -392,6 +491,7 @@ ProblemReader::Reading ProblemReader::read(const sys::ui::Image& photo) {
         return {};
     }
     const std::scoped_lock lock(mutex_);
+    readOnOneThread();
     Reading reading;
     for (const int size : printSizes) {
         const double scale =
@@ -413,36 +513,30 @@ ProblemReader::Pass ProblemReader::readAtScale(Pix& page, const PageMarks& marks
     if (!picture) {
         return {};
     }
-    std::vector<PageBox> powers;
-    for (const auto& box : marks.lowered) {
-        powers.push_back(scaledBox(box, scale));
-    }
+    const auto powers = scaledBoxes(marks.lowered, scale);
+    const auto carets = scaledBoxes(marks.carets, scale);
+    const auto pieces = scaledBoxes(marks.printed, scale);
     engine_->SetImage(picture.get());
     engine_->SetSourceResolution(300);
     Pass pass;
     std::vector<Symbol> symbols;
     if (engine_->Recognize(nullptr) == 0) {
         symbols = recognisedSymbols(*engine_, powers, pass.confidence);
+        readCaretsAsCarets(symbols, carets);
     }
     engine_->Clear();
     const auto accountsForEveryMark = [&] {
-        return marksOf(symbols) + passedCarets(pass.reading.text) >=
-               static_cast<int>(marks.printed.size());
+        return marksOf(symbols) + passedCarets(pass.reading.text) >= marks.printedMarks;
     };
+    const int fullHeight = static_cast<int>(fullMarkHeight * marks.typicalSize * scale);
     pass.reading = textOf(symbols);
-    if (!accountsForEveryMark()) {
-        std::vector<PageBox> pieces;
-        for (const auto& box : marks.printed) {
-            pieces.push_back(scaledBox(box, scale));
-        }
-        if (readOverfullSymbolsAlone(
-                *engine_, *picture, symbols, pieces, powers,
-                static_cast<int>(fullMarkHeight * marks.typicalSize * scale))) {
-            pass.reading = textOf(symbols);
-            pass.reading.readWhole = false;
-        }
+    if (!accountsForEveryMark() &&
+        readOverfullSymbolsAlone(*engine_, *picture, symbols, pieces, powers, fullHeight)) {
+        pass.reading = textOf(symbols);
+        pass.reading.readWhole = false;
     }
-    pass.complete = accountsForEveryMark() && !readsMarksRunTogether(symbols);
+    pass.complete = accountsForEveryMark() && !readsMarksRunTogether(symbols) &&
+                    !contradictedByTheBoxes(symbols, pieces, fullHeight, marks.lines);
     return pass;
 }
 

@@ -12,6 +12,32 @@ struct Piece {
     int width() const { return box.right - box.left; }
 };
 
+/// Whether the piece is shaped as a caret: a narrow apex at its top and two legs apart at its
+/// bottom (its top sixth of rows spans under half its width; its bottom sixth spans most of it
+/// with paper between). A raised digit has no two legs, an "x" no apex.
+bool caretShaped(const Piece& piece, int pageWidth) {
+    const int band = std::max(1, piece.height() / 6);
+    int topLeft = piece.box.right;
+    int topRight = piece.box.left;
+    std::vector<bool> bottomColumns(static_cast<std::size_t>(piece.width()), false);
+    for (const int index : piece.pixels) {
+        const int x = index % pageWidth;
+        const int y = index / pageWidth;
+        if (y < piece.box.top + band) {
+            topLeft = std::min(topLeft, x);
+            topRight = std::max(topRight, x + 1);
+        }
+        if (y >= piece.box.bottom - band) {
+            bottomColumns[static_cast<std::size_t>(x - piece.box.left)] = true;
+        }
+    }
+    const auto first = std::find(bottomColumns.begin(), bottomColumns.end(), true);
+    const auto last = std::find(bottomColumns.rbegin(), bottomColumns.rend(), true).base();
+    const bool legsApart = first < last && (last - first) * 10 >= piece.width() * 6 &&
+                           std::find(first, last, false) != last;
+    return (topRight - topLeft) * 2 < piece.width() && legsApart;
+}
+
 /// The 8-connected ink pieces of the page, each pixel visited once.
 std::vector<Piece> inkPieces(const InkPage& page) {
     std::vector<Piece> pieces;
@@ -111,13 +137,22 @@ PageMarks lowerRaisedMarks(InkPage& page) {
         const int baseline = median(bottoms);
         const int height = median(heights);
         for (const Piece* piece : line) {
-            const bool raised = (baseline - piece->box.bottom) * 100 > height * 55 &&
+            const int rise = baseline - piece->box.bottom;
+            // A mark a whole line's height up belongs to the line above, grouped with this one.
+            const bool shapedAsACaret = caretShaped(*piece, page.width);
+            const bool raised = rise * 100 > height * 45 && rise * 100 < height * 95 &&
                                 piece->height() * 2 >= height &&
-                                piece->width() * 10 <= piece->height() * 12;
+                                piece->width() * 10 <= piece->height() * 12 && !shapedAsACaret;
+            const bool caret = !raised && rise * 10 > height * 4 && rise < height &&
+                               piece->height() * 4 < height * 3 &&
+                               (shapedAsACaret || piece->height() * 100 >= piece->width() * 35);
+            if (caret && std::max(piece->width(), piece->height()) * 10 >= marks.typicalSize * 3) {
+                marks.carets.push_back(piece->box);
+            }
             if (!raised) {
                 continue;
             }
-            const int shift = baseline - piece->box.bottom;
+            const int shift = rise;
             for (const int index : piece->pixels) {
                 page.pixels[index] = 255;
             }
@@ -129,12 +164,23 @@ PageMarks lowerRaisedMarks(InkPage& page) {
                                      piece->box.bottom + shift});
         }
     }
+    const double fullHeight = fullMarkHeight * marks.typicalSize;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const auto& box = pieces[i].box;
-        if (std::max(pieces[i].width(), pieces[i].height()) * 10 >= marks.typicalSize * 3) {
+        const auto& piece = pieces[i];
+        if (std::max(piece.width(), piece.height()) * 10 >= marks.typicalSize * 3) {
+            const auto& box = piece.box;
             marks.printed.push_back(
                 {box.left, box.top + shifts[i], box.right, box.bottom + shifts[i]});
+            const bool runTogether =
+                piece.height() >= fullHeight && piece.width() >= runTogetherWidth * piece.height();
+            marks.printedMarks += runTogether ? 2 : 1;
         }
+    }
+    for (const auto& line : lines(pieces)) {
+        const auto full = std::count_if(line.begin(), line.end(), [&](const Piece* piece) {
+            return piece->height() >= fullHeight;
+        });
+        marks.lines += full >= 2 ? 1 : 0;
     }
     return marks;
 }

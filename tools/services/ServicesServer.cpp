@@ -1,6 +1,7 @@
 #include "tools/services/ServicesServer.hpp"
 
 #include <chrono>
+#include <ctime>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -11,8 +12,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// When the request this listener thread serves came to its routes.
-thread_local std::optional<Clock::time_point> routedAt;
+// The processor time of the calling thread so far, in seconds.
+double threadProcessorSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// When the request this listener thread serves came to its routes, and the thread's processor
+// time then: a request is served on one thread from its routing to its reply.
+struct Routed {
+    Clock::time_point at;
+    double processorSeconds = 0;
+};
+thread_local std::optional<Routed> routed;
 
 } // namespace
 
@@ -29,7 +42,7 @@ ServicesServer::ServicesServer(const std::filesystem::path& certificateFile,
         answerListenerError(request, response);
     });
     server_.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-        routedAt = Clock::now();
+        routed = Routed{Clock::now(), threadProcessorSeconds()};
         return httplib::Server::HandlerResponse::Unhandled;
     });
     // runs once the reply is made, before it is written
@@ -40,17 +53,19 @@ ServicesServer::ServicesServer(const std::filesystem::path& certificateFile,
 }
 
 void ServicesServer::noteServed(const httplib::Request& request, httplib::Response& response) {
-    if (!routedAt) {
+    if (!routed) {
         return; // refused before its routes (a request line over the limit)
     }
-    const auto took = std::chrono::duration<double>(Clock::now() - *routedAt);
-    routedAt.reset();
+    const auto took = std::chrono::duration<double>(Clock::now() - routed->at);
+    const double processor = threadProcessorSeconds() - routed->processorSeconds;
+    routed.reset();
     response.set_header("Server-Timing", "serving;dur=" + std::to_string(took.count() * 1000.0));
     if (const auto* mount = mountOf(request.path)) {
         std::lock_guard lock(servedMutex_);
         auto& served = served_[mount->name];
         ++served.requests;
         served.seconds += took.count();
+        served.processorSeconds += processor;
     }
 }
 
@@ -58,7 +73,9 @@ nlohmann::json ServicesServer::serving() const {
     std::lock_guard lock(servedMutex_);
     nlohmann::json services = nlohmann::json::object();
     for (const auto& [name, served] : served_) {
-        services[name] = {{"requests", served.requests}, {"seconds", served.seconds}};
+        services[name] = {{"requests", served.requests},
+                          {"seconds", served.seconds},
+                          {"processorSeconds", served.processorSeconds}};
     }
     return services;
 }

@@ -2,7 +2,9 @@
 // under its own path prefix. Errors the listener raises itself (a body over 16 MiB, an unknown
 // path) are worded as the service whose prefix the path has words them. Every reply tells the
 // time the services took for it in a "Server-Timing: serving;dur=<ms>" header, and the listener
-// sums those times per service for the run's report.
+// sums those times per service for the run's report, with the processor time of the thread that
+// served each (the services' own work on it: an answer's computer algebra runs in a worker
+// process of its own and is not in it).
 #pragma once
 
 #include "tools/services/ServiceMount.hpp"
@@ -40,14 +42,15 @@ public:
     std::string origin() const;
     const std::vector<ServiceMount>& mounts() const { return mounts_; }
 
-    /// The requests served so far and the time they took, by service:
-    /// {"<mount name>": {"requests": n, "seconds": s}, …}.
+    /// The requests served so far, the time they took and their threads' processor time, by
+    /// service: {"<mount name>": {"requests": n, "seconds": s, "processorSeconds": p}, …}.
     nlohmann::json serving() const;
 
 private:
     struct Served {
         long long requests = 0;
         double seconds = 0;
+        double processorSeconds = 0;
     };
 
     void answerListenerError(const httplib::Request& request, httplib::Response& response) const;

@@ -333,6 +333,13 @@ void ScriptRun::recognise() {
     const auto card = screenshot("card");
     if (screen->currentUIState != CameraViewController::UIState::verify || !screen->inputEquation) {
         photo_->failed = true;
+        // The screen says a slow service could not read the photo, as it says of every failure;
+        // the report tells the two apart.
+        if (const auto& error = screen->recognitionError(); error && error->timedOut()) {
+            report_.photoFailed(photo_->result.photo,
+                                "the recognition service did not answer in time");
+            return;
+        }
         report_.nothingRecognised(photo_->result.photo, card,
                                   notices_->fresh(window_()).value_or(""));
         return;

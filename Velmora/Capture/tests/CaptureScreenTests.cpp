@@ -67,11 +67,16 @@ TEST_F(CaptureScreenTest, UnusableRecognitionsReturnToThePhotoStateWithoutAHisto
     struct Case {
         const char* what;
         MathPixService::Result result;
+        bool timedOut = false; ///< kept as the screen's recognition error, for the run's report
     };
     auto matrix = problem("\\begin{pmatrix}1&2\\end{pmatrix}");
     matrix.isMatrixEquation = true;
     const std::vector<Case> cases{
         {"recognition failed", MathPixError(MathPixError::Kind::service, "Image too blurry")},
+        {"no answer in time",
+         MathPixError(MathPixError::Kind::transport, "The request timed out.",
+                      sys::net::UrlError::Code::timedOut),
+         true},
         {"empty LaTeX", InputEquation{}},
         {"cannot be typeset", problem("\\frac{1}{")},
         {"a matrix problem", matrix},
@@ -85,6 +90,9 @@ TEST_F(CaptureScreenTest, UnusableRecognitionsReturnToThePhotoStateWithoutAHisto
         settle();
         EXPECT_EQ(camera->currentUIState, State::photo) << cases[i].what;
         EXPECT_EQ(lastSnackbar(), text("RecognitionFailedMsg")) << cases[i].what;
+        EXPECT_EQ(camera->recognitionError() && camera->recognitionError()->timedOut(),
+                  cases[i].timedOut)
+            << cases[i].what;
         EXPECT_TRUE(camera->equationCardContainer->isHidden());
     }
     EXPECT_TRUE(history.empty());

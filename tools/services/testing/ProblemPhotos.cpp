@@ -26,9 +26,16 @@ PrintedProblem oneLine(std::vector<PrintedRun> runs, std::string latex) {
     return {{std::move(runs)}, std::move(latex)};
 }
 
-const std::vector<std::string> shapeNames = {
-    "linear", "linear with minus", "quadratic with ^", "quadratic with raised 2", "fraction",
-    "system", "inequality",        "brackets"};
+const std::vector<std::string> shapeNames = {"linear",
+                                             "linear with minus",
+                                             "quadratic with ^",
+                                             "quadratic with raised 2",
+                                             "fraction",
+                                             "system",
+                                             "inequality",
+                                             "brackets",
+                                             "raised power of a number",
+                                             "system with minus"};
 
 PrintedProblem shape(int index, std::mt19937& random) {
     const auto pick = [&](int low, int high) {
@@ -69,9 +76,18 @@ PrintedProblem shape(int index, std::mt19937& random) {
         return oneLine({{times(a, "x") + " + " + number(b) + " " + sign + " " + number(c)}},
                        times(a, "x") + "+" + number(b) + sign + number(c));
     }
-    default:
+    case 7:
         return oneLine({{number(a) + "(x + " + number(b) + ") = " + number(c)}},
                        number(a) + "(x+" + number(b) + ")=" + number(c));
+    case 8: {
+        const int power = pick(2, 4);
+        return oneLine({{number(a)}, {number(power), true}, {" - " + number(b)}},
+                       number(a) + "^{" + number(power) + "}-" + number(b));
+    }
+    default:
+        return {{{{"x + y = " + number(c)}}, {{times(a, "x") + " - y = " + number(b)}}},
+                "\\begin{array}{l}x+y=" + number(c) + "\\\\" + times(a, "x") + "-y=" + number(b) +
+                    "\\end{array}"};
     }
 }
 
@@ -271,8 +287,10 @@ std::vector<CorpusPhoto> distortedCorpus(int count, unsigned seed) {
     static const std::vector<std::string> distortions = {
         "turn within 3°",   "turn 4-8°",    "turn 8-15°", "blur",        "heavy noise",
         "JPEG quality 0.3", "low contrast", "shadow",     "slanted page"};
-    static const std::vector<std::string> fonts = {"DejaVu Sans", "DejaVu Serif",
-                                                   "DejaVu Sans Mono", "Comic Neue", "Humor Sans"};
+    static const std::vector<std::string> fonts = {
+        "DejaVu Sans",      "DejaVu Serif",    "DejaVu Sans Mono", "Liberation Sans",
+        "Liberation Serif", "Liberation Mono", "FreeSans",         "FreeSerif",
+        "FreeMono",         "Comic Neue",      "Humor Sans"};
     const auto problems = problemCorpus(count, seed);
     std::mt19937 random(seed ^ 0x9e3779b9U);
     const auto real = [&](double low, double high) {

@@ -1,6 +1,7 @@
 // Photos of printed school problems for the recognition service's tests and its accuracy run:
 // problems of several shapes (linear and quadratic equations with "^" or raised exponents,
-// "/" fractions, brackets, inequalities, systems of two lines), each with the LaTeX the service
+// powers of numbers, "/" fractions, brackets, inequalities, systems of two lines), each with the
+// LaTeX the service
 // should read, drawn by the project's renderer on a paper-coloured page at phone-photo sizes,
 // in one of several fonts, turned, blurred, with noise, low contrast, a shadow or a slanted
 // page, as JPEG.
@@ -54,10 +55,12 @@ struct CorpusPhoto {
 };
 
 /// `count` photos whose problems' shapes and distortions take turns (every pair of the two
-/// comes up once in 72) and whose fonts, sizes and amounts are drawn from `seed`. Distortions:
+/// comes up once in 90) and whose fonts, sizes and amounts are drawn from `seed`. Distortions:
 /// a phone photo's turn within ±3°, a turn of 4–8° and of 8–15°, blur, heavy noise, JPEG of
-/// low quality, low contrast, a shadow over part of the page, a slanted page; fonts: sans,
-/// serif, monospace and two handwriting-like ones.
+/// low quality, low contrast, a shadow over part of the page, a slanted page; fonts: three of
+/// each family, sans (DejaVu Sans, Liberation Sans, FreeSans), serif (DejaVu Serif, Liberation
+/// Serif, FreeSerif) and monospace (DejaVu Sans Mono, Liberation Mono, FreeMono), and two
+/// handwriting-like ones (Comic Neue, Humor Sans).
 std::vector<CorpusPhoto> distortedCorpus(int count, unsigned seed);
 
 /// `count` problems, the shapes taking turns, the numbers drawn from `seed`.

@@ -11,8 +11,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <csignal>
+#include <ctime>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace tools {
 namespace {
@@ -152,26 +156,98 @@ TEST(ProblemReaderTest, AMarkReadTogetherWithTheNextIsReadAgainAlone) {
     }
 }
 
-int threadsOfThisProcess() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("Threads:")) {
-            return std::stoi(line.substr(8));
+// Print of the three families, three fonts of each: a number's raised power read as a power
+// ("3^4 - 7" turned 4.5°, once read "34 - 7" in Liberation Sans), and a system's two lines read
+// as two equations (once read as the one line "x+y=90" in a monospace font). A photo may be
+// refused, but no other problem is shown.
+TEST(ProblemReaderTest, ReadsPowersAndSystemsInThePrintOfEveryFamily) {
+    ProblemReader reader;
+    const testing::PrintedProblem power{{{{"3"}, {"4", true}, {" - 7"}}}, "3^{4}-7"};
+    const testing::PrintedProblem system{{{{"x + y = 0"}}, {{"2x - y = 9"}}},
+                                         "\\begin{array}{l}x+y=0\\\\2x-y=9\\end{array}"};
+    int photos = 0;
+    int exact = 0;
+    for (const char* font :
+         {"DejaVu Sans", "Liberation Sans", "FreeSans", "DejaVu Serif", "Liberation Serif",
+          "FreeSerif", "DejaVu Sans Mono", "Liberation Mono", "FreeMono"}) {
+        for (const auto* problem : {&power, &system}) {
+            auto settings = testing::phonePhotoSettings(photos, 56);
+            settings.font = font;
+            settings.degrees = problem == &power ? 4.5 : settings.degrees;
+            const auto latex = problemOfReading(reader.read(sys::ui::ImageCodec::decode(
+                                                    testing::photographed(*problem, settings))))
+                                   .latex;
+            EXPECT_TRUE(latex.empty() || latex == problem->latex)
+                << font << ": " << problem->describe() << " shown as " << latex;
+            exact += latex == problem->latex ? 1 : 0;
+            ++photos;
         }
     }
-    return -1;
+    EXPECT_GE(exact, photos - 1);
 }
 
-// The engine would run its network on a pool of OpenMP threads, which on a busy machine wait for
-// each other's turns and made a photo take seconds: a reading runs on the caller's thread alone.
-TEST(ProblemReaderTest, ReadsOnTheCallersThreadAlone) {
+double processorSeconds(clockid_t clock) {
+    timespec now{};
+    ::clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Twice as many processes as the machine has processors, each spinning until it is ended (and
+// for a minute at most, should the test itself be killed first).
+class BusyProcessors {
+public:
+    BusyProcessors() {
+        const unsigned processors = std::max(1U, std::thread::hardware_concurrency());
+        for (unsigned i = 0; i < 2 * processors; ++i) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::alarm(60);
+                for (volatile unsigned long turns = 0;; turns = turns + 1) {
+                }
+            }
+            if (child > 0) {
+                children_.push_back(child);
+            }
+        }
+    }
+    ~BusyProcessors() {
+        for (const pid_t child : children_) {
+            ::kill(child, SIGKILL);
+        }
+        for (const pid_t child : children_) {
+            ::waitpid(child, nullptr, 0);
+        }
+    }
+    BusyProcessors(const BusyProcessors&) = delete;
+    BusyProcessors& operator=(const BusyProcessors&) = delete;
+
+private:
+    std::vector<pid_t> children_;
+};
+
+// The engine would run its network on a pool of OpenMP threads, which on a busy machine spin
+// waiting for each other's turns: in the service a photo that takes a fifth of a second took
+// over a minute. The service reads each request on one of its listener's threads, and the
+// runtime keeps the setting that leaves the pool out for each thread apart: read on a thread of
+// its own while every processor is busy, a photo takes its processor time on that thread alone.
+TEST(ProblemReaderTest, ReadsOnTheCallersThreadAloneWhileEveryProcessorIsBusy) {
     ProblemReader reader;
-    const auto jpeg =
-        testing::photographed(testing::linearProblem(3, 5, 20), testing::phonePhotoSettings(0, 5));
-    const int before = threadsOfThisProcess();
-    ASSERT_GT(before, 0);
-    EXPECT_EQ(problemOfReading(reader.read(sys::ui::ImageCodec::decode(jpeg))).latex, "3x+5=20");
-    EXPECT_EQ(threadsOfThisProcess(), before);
+    const auto photo = sys::ui::ImageCodec::decode(
+        testing::photographed(testing::linearProblem(3, 5, 20), testing::phonePhotoSettings(0, 5)));
+    const BusyProcessors busy;
+    std::string latex;
+    double readingThread = 0;
+    double wholeProcess = 0;
+    std::thread([&] {
+        const double processStart = processorSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double threadStart = processorSeconds(CLOCK_THREAD_CPUTIME_ID);
+        latex = problemOfReading(reader.read(photo)).latex;
+        readingThread = processorSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
+        wholeProcess = processorSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
+    }).join();
+    EXPECT_EQ(latex, "3x+5=20");
+    EXPECT_LT(wholeProcess, 1.2 * readingThread + 0.05)
+        << "the reading thread " << readingThread << " s of the process's " << wholeProcess << " s";
 }
 
 class RecognitionServiceTest : public testing::ServicesTrustedProcessWideFixture {

@@ -1,6 +1,6 @@
 // The services' status: what the analytics and diagnostics services received and the time the
-// services took for their requests, as the run's report tells it, asked over the listener's
-// "/status".
+// services took for their requests (and their threads' processor time), as the run's report
+// tells it, asked over the listener's "/status".
 #include "tools/analytics_service/AnalyticsService.hpp"
 #include "tools/services/tests/ServicesFixture.hpp"
 
@@ -45,14 +45,22 @@ protected:
         return counts;
     }
 
-    // The requests and seconds the status counts for `service`; zero when it counts none.
-    static std::pair<long long, double> served(const std::string& service) {
+    struct Served {
+        long long requests = 0;
+        double seconds = 0;
+        double processorSeconds = 0;
+    };
+
+    // The requests, seconds and processor seconds the status counts for `service`; zero when
+    // it counts none.
+    static Served served(const std::string& service) {
         const auto serving = status().value("serving", nlohmann::json::object());
         const auto found = serving.find(service);
         if (found == serving.end()) {
-            return {0, 0.0};
+            return {};
         }
-        return {found->value("requests", 0LL), found->value("seconds", 0.0)};
+        return {found->value("requests", 0LL), found->value("seconds", 0.0),
+                found->value("processorSeconds", 0.0)};
     }
 };
 
@@ -95,7 +103,7 @@ TEST_F(ServicesStatus, CountsWhatTheAnalyticsAndDiagnosticsServicesReceived) {
 }
 
 TEST_F(ServicesStatus, EveryReplyTellsTheTimeTheServicesTookAndTheStatusSumsItPerService) {
-    const auto [requestsBefore, secondsBefore] = served("answers");
+    const auto before = served("answers");
     const auto start = std::chrono::steady_clock::now();
     // a question without the app's id is served too: the answer service words its refusal
     const auto refused = client()->Get(pathOf("answers") + "?input=x%2B1%3D2");
@@ -110,10 +118,13 @@ TEST_F(ServicesStatus, EveryReplyTellsTheTimeTheServicesTookAndTheStatusSumsItPe
         EXPECT_TRUE(timing.starts_with("serving;dur=")) << timing;
     }
 
-    const auto [requests, seconds] = served("answers");
-    EXPECT_EQ(requests, requestsBefore + 2);
-    EXPECT_GT(seconds, secondsBefore);
-    EXPECT_LE(seconds - secondsBefore, wall);
+    const auto after = served("answers");
+    EXPECT_EQ(after.requests, before.requests + 2);
+    EXPECT_GT(after.seconds, before.seconds);
+    EXPECT_LE(after.seconds - before.seconds, wall);
+    // the serving threads' own work, which waits for the answer worker without using processor
+    EXPECT_GT(after.processorSeconds, before.processorSeconds);
+    EXPECT_LE(after.processorSeconds - before.processorSeconds, after.seconds - before.seconds);
 }
 
 } // namespace
