@@ -189,11 +189,13 @@ sys::Task<std::optional<secretmenu::SecretMenuAlert>> noAlert() {
 void secretMenuScreen(const std::filesystem::path& folder) {
     using namespace secretmenu;
     auto window = newWindow(UserInterfaceStyle::light);
+    // The screen the menu's sheet is opened over shows above the sheet.
+    window->rootViewController()->view()->setBackgroundColor(Color::sRGB(0.95, 0.95, 0.97, 1));
     torvportello::PortelloWitness portello;
     portello._allIDs = [] { return std::map<std::string, torvportello::Portello::Id>{}; };
     const SecretMenu menu = SecretMenu::live(
         [] { return AccessLevel::vorbin; }, SecretMenu::ActivationStrategy::default_,
-        Application::shared(), "Velmora", portello,
+        Application::shared(), "Ardeno", portello,
         qbundle::QBundle(sys::Bundle(sys::Bundle::InfoDictionary{}, {}), false),
         lurkwell::Lurkwell::noop());
     const auto content = [](std::string title, std::optional<std::string> emoji) {

@@ -55,13 +55,16 @@ protected:
         PangoTextEngine::install();
         Application::shared().removeAllWindows();
         window->setWindowSafeAreaInsets(EdgeInsets{47, 0, 34, 0});
-        window->setRootViewController(make<ViewController>());
+        // The screen the menu's sheet is opened over shows above the sheet.
+        auto behind = make<ViewController>();
+        behind->view()->setBackgroundColor(Color::sRGB(0.95, 0.95, 0.97, 1));
+        window->setRootViewController(behind);
         window->makeKeyAndVisible();
         torvportello::PortelloWitness portello;
         portello._allIDs = [] { return std::map<std::string, torvportello::Portello::Id>{}; };
         menu = SecretMenu::live(
             [] { return AccessLevel::vorbin; }, SecretMenu::ActivationStrategy::default_,
-            Application::shared(), "Velmora", portello,
+            Application::shared(), "Ardeno", portello,
             qbundle::QBundle(sys::Bundle(sys::Bundle::InfoDictionary{}, {}), false),
             lurkwell::Lurkwell::noop());
         registerSecretMenuItems(
