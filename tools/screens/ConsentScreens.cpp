@@ -35,7 +35,7 @@ TrackingConsentClient startedClient() {
     client.start(
         {{TrackerInfo::firebaseAnalytics(), noSwitch},
          {TrackerInfo::amplitudeAnalytics(), noSwitch},
-         {TrackerInfo::torvProfiling("Velmora"), noSwitch},
+         {TrackerInfo::torvProfiling("Ardeno"), noSwitch},
          {TrackerInfo::adjustProfiling(), noSwitch},
          {TrackerInfo::appLovinProfiling(), noSwitch}},
         TrackingConsentClient::StrategyWhenAddingNewTrackers::askInsteadOfFallbackingToDeny,

@@ -328,7 +328,7 @@ TEST_F(AppLaunchTest, APersonGoesThroughTheFirstLaunchThenTheProgramRelaunchesTo
         sys::ui::testing::pump(100ms);
         return shown.has_value();
     }));
-    EXPECT_EQ(*shown, "Welcome to Velmora | appOpen");
+    EXPECT_EQ(*shown, "Welcome to Ardeno | appOpen");
     bool pictured = false;
     webApp->webView()->takeSnapshot(
         [&pictured](const std::optional<sys::ui::Image>&) { pictured = true; });
