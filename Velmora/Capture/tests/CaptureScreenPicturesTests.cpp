@@ -1,6 +1,8 @@
 // The capture road's screens driven as a person would and, when VELMORA_SCREENSHOT_DIR names a
 // folder, saved there as pictures (the docs' pictures are made this way).
 #include "Velmora/Capture/tests/CaptureScreenFixture.hpp"
+#include "Velmora/Main/TabBar.hpp"
+#include "system/ui/LayoutConstraint.hpp"
 #include "system/ui/graphics/DrawingContext.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/Screenshot.hpp"
@@ -34,10 +36,21 @@ TEST_F(CaptureScreenTest, PicturesOfTheViewfinderTheProblemCardAndTheCropScreen)
     writeFile(photos.path() / "a.jpg", portraitPhoto());
     sys::camera::Camera::shared().setPhotoFolder(photos.path());
     show();
+    // The main screen's tab bar over the capture screen, placed as the tab bar controller places
+    // it: its snap button is the shutter.
+    const auto bar = sys::ui::make<TabBar>();
+    const auto main = navigation->view();
+    main->addSubview(bar);
+    sys::ui::LayoutConstraint::activate({
+        bar->leadingAnchor().constraint(main->leadingAnchor()),
+        bar->trailingAnchor().constraint(main->trailingAnchor()),
+        bar->bottomAnchor().constraint(main->bottomAnchor()),
+    });
     setOnline(true);
     ASSERT_TRUE(camera->videoPreviewLayer);
     EXPECT_TRUE(camera->videoPreviewLayer->shownFrame()) << "the photo is in the viewfinder";
     save(*window, "capture-screen.png");
+    bar->removeFromSuperview();
     snap();
     recognition.answer(0, problem("3x+5=20"));
     settle();
