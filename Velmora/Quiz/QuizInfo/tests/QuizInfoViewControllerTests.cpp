@@ -484,6 +484,16 @@ TEST(QuizInfoViewControllerPicture, TheHubWithCategoriesStatisticsPromotionAndHi
         sys::ui::testing::saveScreenshot(*harness.window,
                                          std::filesystem::path(folder) / "quiz-hub.png", 3);
     }
+
+    // A finger on the unfinished quiz asks first whether to continue it.
+    ASSERT_TRUE(harness.tapRow(2, 0));
+    ASSERT_EQ(harness.opened, std::vector<std::string>{"alert"});
+    harness.loop.advance(std::chrono::seconds(1));
+    harness.settle();
+    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
+        sys::ui::testing::saveScreenshot(
+            *harness.window, std::filesystem::path(folder) / "quiz-continue-alert.png", 3);
+    }
 }
 
 } // namespace
