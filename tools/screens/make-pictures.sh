@@ -38,7 +38,7 @@ test_pictures=(
   capture-screen capture-no-permission problem-card crop-screen
   article-page article-source articles-list
   quiz-hub quiz-unavailable quiz-generate quiz-generation-failed quiz-start quiz-question
-  quiz-quit-alert quiz-finish quiz-review quiz-promotion
+  quiz-quit-alert quiz-continue-alert quiz-finish quiz-review quiz-promotion
   pager-solution-page pager-related-content pager-shared-solution
   solution-list solution-steps solution-local-steps video-notice
   debug-menu-main debug-menu-variables app-consent-banner
