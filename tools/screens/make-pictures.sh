@@ -36,7 +36,7 @@ test_pictures=(
   main-screen side-menu side-menu-pressed history history-scrolled history-empty history-swiped
   history-clear-alert history-reopen-failed
   capture-screen capture-no-permission problem-card crop-screen
-  article-page article-source articles-list
+  article-page article-source article-source-failed articles-list
   quiz-hub quiz-unavailable quiz-generate quiz-generation-failed quiz-start quiz-question
   quiz-quit-alert quiz-continue-alert quiz-finish quiz-review quiz-promotion
   pager-solution-page pager-related-content pager-shared-solution
