@@ -19,6 +19,7 @@
 #include "system/bundle/Bundle.hpp"
 #include "system/camera/Camera.hpp"
 #include "system/privacy/CameraAuthorization.hpp"
+#include "system/sdk/skeleton/Skeleton.hpp"
 #include "system/ui/ActivitySheetView.hpp"
 #include "system/ui/ActivityViewController.hpp"
 #include "system/ui/NavigationController.hpp"
@@ -27,6 +28,7 @@
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -386,7 +388,19 @@ void ScriptRun::solve() {
              {},
              solution.isImageSolution() ? solution.imageUrl.value_or("") : ""});
     }
+    waitOrThrow([this] { return relatedVideosShown(); }, "the related videos");
+    pace_.settle();
     screenshot("solutions");
+}
+
+bool ScriptRun::relatedVideosShown() const {
+    const auto& videos = pager_->relatedVideoContentView;
+    if (!videos) {
+        return true;
+    }
+    return std::ranges::none_of(videos->pages, [](const auto& card) {
+        return sys::sdk::skeleton::isSkeletonActive(*card);
+    });
 }
 
 bool ScriptRun::picturesShown() const {

@@ -68,6 +68,8 @@ private:
     /// True once every picture row on screen of the solution shown has its picture or has
     /// failed to load it.
     bool picturesShown() const;
+    /// True once the related videos' search came back: no card shows the loading placeholder.
+    bool relatedVideosShown() const;
     void openSteps();
     void share();
     void history();
