@@ -5,16 +5,14 @@
 #include "system/ui/LayoutConstraint.hpp"
 #include "system/ui/graphics/DrawingContext.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
-#include "system/ui/testing/Screenshot.hpp"
+#include "system/ui/testing/PictureCheck.hpp"
 
 namespace velmora::testing {
 namespace {
 
 void save(sys::ui::View& view, const char* name) {
-    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
-        view.layoutIfNeeded();
-        sys::ui::testing::saveScreenshot(view, std::filesystem::path(folder) / name, 3);
-    }
+    const auto faults = sys::ui::testing::takePicture(view, name);
+    EXPECT_TRUE(faults.empty()) << name << ": " << ::testing::PrintToString(faults);
 }
 
 // A phone held upright over the printed problem: the photo fixture placed on its page, across

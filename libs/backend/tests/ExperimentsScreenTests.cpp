@@ -16,7 +16,7 @@
 #include "system/ui/declarative/SymbolImageView.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/Alerts.hpp"
-#include "system/ui/testing/Screenshot.hpp"
+#include "system/ui/testing/PictureCheck.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/Typing.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
@@ -460,11 +460,8 @@ TEST(ExperimentsScreen, RendersToAScreenshot) {
     pump();
     // Drawn at the phone's scale, into VELMORA_SCREENSHOT_DIR as experiments-screen.png when
     // that names a folder.
-    const sys::testing::TemporaryFolder temporary;
-    const char* shots = std::getenv("VELMORA_SCREENSHOT_DIR");
-    const std::filesystem::path folder = shots && *shots ? shots : temporary.path();
-    saveScreenshot(*fixture.window, folder / "experiments-screen.png", 3);
-    EXPECT_GT(std::filesystem::file_size(folder / "experiments-screen.png"), 0u);
+    const auto faults = sys::ui::testing::takePicture(*fixture.window, "experiments-screen.png");
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
     sys::ui::TextMeasurer::setCurrent(nullptr);
 }
 

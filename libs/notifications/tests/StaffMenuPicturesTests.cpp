@@ -15,7 +15,7 @@
 #include "system/ui/ViewController.hpp"
 #include "system/ui/Window.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
-#include "system/ui/testing/Screenshot.hpp"
+#include "system/ui/testing/PictureCheck.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
@@ -109,9 +109,8 @@ protected:
         return true;
     }
     void save(const char* name) {
-        if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
-            uitest::saveScreenshot(*window, std::filesystem::path(folder) / name, 3);
-        }
+        const auto faults = sys::ui::testing::takePicture(*window, name);
+        EXPECT_TRUE(faults.empty()) << name << ": " << ::testing::PrintToString(faults);
     }
 
     sys::TestMainLoop loop;
