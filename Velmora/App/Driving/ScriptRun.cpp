@@ -1,6 +1,7 @@
 #include "Velmora/App/Driving/ScriptRun.hpp"
 
 #include "Velmora/App/Driving/AppNotices.hpp"
+#include "Velmora/App/Driving/CheckedScreenshot.hpp"
 #include "Velmora/App/Driving/Controllers.hpp"
 #include "Velmora/App/Driving/FirstLaunch.hpp"
 #include "Velmora/App/Driving/PhoneShot.hpp"
@@ -24,7 +25,6 @@
 #include "system/ui/ActivityViewController.hpp"
 #include "system/ui/NavigationController.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
-#include "system/ui/testing/Screenshot.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
@@ -39,9 +39,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
-
-// Pictures are those of a phone's screen at its scale.
-constexpr double screenshotScale = 3;
 
 // How often a wait looks for the app's failure notices: each look walks the whole view tree,
 // which at every one of the loop's millisecond rechecks would keep a processor busy.
@@ -233,7 +230,7 @@ fs::path ScriptRun::screenshot(const std::string& name) {
     const fs::path folder = photo_ ? photo_->folder : options_.pictures;
     fs::create_directories(folder);
     const fs::path path = folder / (name + ".png");
-    sys::ui::testing::saveScreenshot(*window, path, screenshotScale);
+    saveCheckedScreenshot(*window, path, options_.pictures);
     if (photo_) {
         photo_->result.screenshots.push_back(path);
     }

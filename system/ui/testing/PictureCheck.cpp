@@ -283,16 +283,29 @@ std::vector<std::string> pictureFaults(const View& root, const Image& picture) {
     return faults;
 }
 
-std::vector<std::string> takePicture(View& view, const std::string& name) {
+namespace {
+
+Image laidOutPicture(View& view, double scale) {
     view.layoutIfNeeded();
     // A label of several lines asks for a second pass once it knows its width.
     view.layoutIfNeeded();
-    const Image picture = render(view, pictureScale);
-    std::vector<std::string> faults = pictureFaults(view, picture);
+    return render(view, scale);
+}
+
+} // namespace
+
+std::vector<std::string> saveCheckedScreenshot(View& view, const std::filesystem::path& path,
+                                               double scale) {
+    const Image picture = laidOutPicture(view, scale);
+    savePicture(opaque(picture), path);
+    return pictureFaults(view, picture);
+}
+
+std::vector<std::string> takePicture(View& view, const std::string& name) {
     if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
-        savePicture(opaque(picture), std::filesystem::path(folder) / name);
+        return saveCheckedScreenshot(view, std::filesystem::path(folder) / name, pictureScale);
     }
-    return faults;
+    return pictureFaults(view, laidOutPicture(view, pictureScale));
 }
 
 } // namespace sys::ui::testing

@@ -7,6 +7,7 @@
 #include "system/ui/Image.hpp"
 #include "system/ui/View.hpp"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,13 @@ namespace sys::ui::testing {
 // opaque), each in a sentence naming where it lies, in points of `root`; none for a sound one.
 std::vector<std::string> pictureFaults(const View& root, const Image& picture);
 
-// Lays `view` out and draws it at the phone's 3x; saves the opaque picture as
-// VELMORA_SCREENSHOT_DIR/`name` when that names a folder. Answers the picture's faults.
+// Lays `view` out, draws it at `scale` (the phone's 3x), saves the opaque picture at `path` and
+// answers its faults. Throws `ScreenshotError` when the file cannot be written.
+std::vector<std::string> saveCheckedScreenshot(View& view, const std::filesystem::path& path,
+                                               double scale = 3);
+
+// Checks the picture of `view` at the phone's 3x, saving it as VELMORA_SCREENSHOT_DIR/`name`
+// when that names a folder. Answers the picture's faults.
 std::vector<std::string> takePicture(View& view, const std::string& name);
 
 } // namespace sys::ui::testing
