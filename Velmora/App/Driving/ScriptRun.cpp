@@ -40,6 +40,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
+// How long the solutions' picture waits for the related videos' search.
+constexpr auto relatedVideosLimit = std::chrono::seconds(10);
+
 // How often a wait looks for the app's failure notices: each look walks the whole view tree,
 // which at every one of the loop's millisecond rechecks would keep a processor busy.
 constexpr auto noticeInterval = std::chrono::milliseconds(20);
@@ -385,8 +388,17 @@ void ScriptRun::solve() {
              {},
              solution.isImageSolution() ? solution.imageUrl.value_or("") : ""});
     }
-    waitOrThrow([this] { return relatedVideosShown(); }, "the related videos");
-    pace_.settle();
+    // The picture waits for the related videos; a search that finds none leaves its card unfilled
+    // for good, and the picture then shows that.
+    if (options_.screenshots) {
+        pace_.waitFor(
+            [this] {
+                window_()->layoutIfNeeded();
+                return relatedVideosShown();
+            },
+            relatedVideosLimit);
+        pace_.settle();
+    }
     screenshot("solutions");
 }
 
@@ -395,8 +407,9 @@ bool ScriptRun::relatedVideosShown() const {
     if (!videos) {
         return true;
     }
-    return std::ranges::none_of(videos->pages, [](const auto& card) {
-        return sys::sdk::skeleton::isSkeletonActive(*card);
+    return !videos->pages.empty() && std::ranges::all_of(videos->pages, [](const auto& card) {
+        return (card->item || card->hasErrorStateView()) &&
+               !sys::sdk::skeleton::isSkeletonActive(*card);
     });
 }
 
