@@ -45,7 +45,7 @@ test_pictures=(
   solution-list solution-steps solution-local-steps video-notice
   debug-menu-main debug-menu-variables app-consent-banner
   staff-local-notifications staff-network-inspector staff-state-explorer
-  webapp webapp-demo ads-banner experiments-screen
+  webapp webapp-demo ads-banner experiments-screen experiments-failed-alert
 )
 # The library screens render_screens draws, and the typesetting sheet.
 library_pictures=(consent-banner privacy-settings legal-acceptance hud-light form-dark

@@ -424,15 +424,20 @@ TEST(ExperimentsScreen, TheExperimentsMenuScreenShowsItAndItsBackClosesThatScree
 }
 
 TEST(ExperimentsScreen, OpenedAgainAfterAFailedLoadItLoadsAgain) {
+    sys::ui::PangoTextEngine::install(); // laid out with the text engine that draws its picture
     ScreenFixture fixture;
     fixture.script->failing = {"get /v2/secret/experiments"};
     const auto root = fixture.showMenu();
+    fixture.window->setWindowSafeAreaInsets(sys::ui::EdgeInsets{47, 0, 34, 0});
     fixture.openExperiments();
     fixture.loop.runUntil([&] {
         pump();
         return !fixture.shownAlertTitle().empty();
     });
     EXPECT_EQ(fixture.shownAlertTitle(), "Failed to fetch experiments");
+    const auto faults =
+        sys::ui::testing::takePicture(*fixture.window, "experiments-failed-alert.png");
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
     ASSERT_TRUE(chooseAlertAction(*fixture.window, "Cancel"));
     pump();
     EXPECT_EQ(fixture.script->callNames().size(), 1u) << "closing the alert does not reload";
@@ -448,6 +453,7 @@ TEST(ExperimentsScreen, OpenedAgainAfterAFailedLoadItLoadsAgain) {
     EXPECT_EQ(
         fixture.script->callNames(),
         (std::vector<std::string>{"get /v2/secret/experiments", "get /v2/secret/experiments"}));
+    sys::ui::TextMeasurer::setCurrent(nullptr);
 }
 
 TEST(ExperimentsScreen, RendersToAScreenshot) {
