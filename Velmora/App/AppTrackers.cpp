@@ -2,6 +2,10 @@
 
 #include "Velmora/Shared/HexColor.hpp"
 #include "Velmora/Shared/ProductName.hpp"
+#include "system/bundle/Bundle.hpp"
+#include "system/runtime/Fatal.hpp"
+#include "system/ui/Screen.hpp"
+#include "system/ui/graphics/NamedImage.hpp"
 
 namespace velmora {
 
@@ -75,6 +79,15 @@ torvlegal::InAppTrackingConfiguration makeInAppTrackingConfiguration(TrackerServ
             torvlegal::TrackingConsentClient::StandardUI{makeTrackingConsentStyle()}};
 }
 
+// The bundle's picture of that name at the screen's scale; the app cannot go on without it.
+std::shared_ptr<const sys::ui::Image> consentPicture(const std::string& name) {
+    auto picture = sys::ui::imageNamed(name, sys::Bundle::main(), sys::ui::Screen::main().scale());
+    if (!picture) {
+        sys::fatal("The bundle has no picture \"" + name + "\"", "Velmora/AppTrackers");
+    }
+    return picture;
+}
+
 torvlegal::TrackingConsentStyle makeTrackingConsentStyle() {
     using sys::ui::Color;
     const Color grey = colorWithHex("#888888");
@@ -95,8 +108,11 @@ torvlegal::TrackingConsentStyle makeTrackingConsentStyle() {
     const torvlegal::TrackingConsentStyle::Palette palette(
         colorWithHex("#0084FF"), Color::white(), colorWithHex("#FCFCFC"), colorWithHex("#BDBDBD"),
         colorWithHex("#757575"), colorWithHex("#212121"), named);
-    return {palette, torvlegal::TrackingConsentStyle::Fonts(),
-            torvlegal::TrackingConsentStyle::Images()};
+    const std::shared_ptr<const sys::ui::Image> close = consentPicture("inAppTrackingClose");
+    const torvlegal::TrackingConsentStyle::Images images(
+        consentPicture("inAppTrackingBanner"), std::nullopt, std::nullopt, std::nullopt,
+        torvlegal::ColoredImage{"id", [close](const Color&) { return *close; }});
+    return {palette, torvlegal::TrackingConsentStyle::Fonts(), images};
 }
 
 } // namespace velmora

@@ -22,9 +22,9 @@ struct TrackerServices {
 torvlegal::InAppTrackingConfiguration makeInAppTrackingConfiguration(TrackerServices services);
 
 // The consent banner's and privacy settings' look: the app's dark palette with its blue, the
-// library's fonts, and every named style the default of those. The bundle carries neither the
-// banner picture "inAppTrackingBanner" nor the close picture "inAppTrackingClose", so the banner
-// draws the library's gradient header and close glyph (id "id").
+// library's fonts, the bundle's banner picture "inAppTrackingBanner" and close picture
+// "inAppTrackingClose" (id "id"; a missing one stops the app), and every named style the
+// default of those.
 torvlegal::TrackingConsentStyle makeTrackingConsentStyle();
 
 } // namespace velmora

@@ -31,7 +31,7 @@ std::shared_ptr<T> firstInTree(const std::shared_ptr<View>& view,
 
 std::shared_ptr<View> makeDefaultContent() {
     auto content = make<View>();
-    content->setBackgroundColor(colorWithHex("#141821", 0.92));
+    content->setBackgroundColor(colorWithHex("#141821"));
     auto text = make<Label>();
     text->setFont(Font("SFProText-Medium", 15));
     text->setTextColor(Color::white());

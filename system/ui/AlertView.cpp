@@ -14,6 +14,7 @@ constexpr double alertWidth = 270;
 constexpr double alertButtonHeight = 44;
 constexpr double sheetButtonHeight = 57;
 constexpr double fieldHeight = 28;
+constexpr double buttonTitleInset = 8; // the least room beside a title of two side by side
 
 std::shared_ptr<View> makeCard() {
     auto card = make<View>();
@@ -172,15 +173,29 @@ void AlertView::layoutSubviews() {
     const double headerHeight = layOutHeader(width, sheet);
     header_->setFrame(Rect{{0, 0}, {width, headerHeight}});
     double y = headerHeight;
-    if (!sheet && buttons_.size() == 2) {
-        const double half = (width - sheetstyle::hairline) / 2;
+    const double half = (width - sheetstyle::hairline) / 2;
+    // Two actions stand side by side while both titles fit half the card.
+    const bool sideBySide =
+        !sheet && buttons_.size() == 2 && std::ranges::all_of(buttons_, [&](const auto& button) {
+            return button->intrinsicContentSize().width + 2 * buttonTitleInset <= half;
+        });
+    if (sideBySide) {
         y += headerHeight > 0 ? sheetstyle::hairline : 0;
         buttons_[0]->setFrame(Rect{{0, y}, {half, buttonHeight}});
         buttons_[1]->setFrame(Rect{{half + sheetstyle::hairline, y},
                                    {width - half - sheetstyle::hairline, buttonHeight}});
         y += buttonHeight;
     } else {
-        for (const std::shared_ptr<Button>& button : buttons_) {
+        // One under the other, the cancel action last (it is first of two side by side).
+        std::vector<std::shared_ptr<Button>> stacked = buttons_;
+        const auto& actions = controller->actions();
+        if (!sheet && stacked.size() == 2 &&
+            std::ranges::any_of(actions, [](const std::shared_ptr<AlertAction>& action) {
+                return action->style() == AlertActionStyle::cancel;
+            })) {
+            std::swap(stacked[0], stacked[1]);
+        }
+        for (const std::shared_ptr<Button>& button : stacked) {
             y += y > 0 ? sheetstyle::hairline : 0;
             button->setFrame(Rect{{0, y}, {width, buttonHeight}});
             y += buttonHeight;

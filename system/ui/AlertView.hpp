@@ -1,7 +1,8 @@
 // The view an alert controller shows, laid out as the platform draws it: the screen dimmed and,
 // in the middle, a rounded card with the title, the message, the text fields and a button per
-// action (two actions side by side with the cancel action on the left, more one under the other
-// with the cancel action last); an action sheet's card sits at the bottom, its cancel action in a
+// action (two actions side by side with the cancel action on the left while both titles fit
+// half the card, else and with more one under the other with the cancel action last); an
+// action sheet's card sits at the bottom, its cancel action in a
 // card of its own below. A button chooses its action as a tap on the platform's does.
 #pragma once
 

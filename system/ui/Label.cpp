@@ -84,14 +84,29 @@ void Label::remeasure() {
     invalidateIntrinsicContentSize();
 }
 
+double Label::wrappingWidth() const {
+    if (numberOfLines_ == 1) {
+        return 0;
+    }
+    return preferredMaxLayoutWidth_ > 0 ? preferredMaxLayoutWidth_ : bounds().size.width;
+}
+
 Size Label::intrinsicContentSize() const {
     const std::uint64_t generation = TextMeasurer::generation();
-    if (!measured_ || measured_->generation != generation) {
-        const double width = numberOfLines_ != 1 ? preferredMaxLayoutWidth_ : 0;
-        measured_ = Measured{
-            generation, TextMeasurer::current().measure(content(), font_, width, numberOfLines_)};
+    const double width = wrappingWidth();
+    if (!measured_ || measured_->generation != generation || measured_->width != width) {
+        measured_ =
+            Measured{generation, width,
+                     TextMeasurer::current().measure(content(), font_, width, numberOfLines_)};
     }
     return measured_->size;
+}
+
+void Label::layoutSubviews() {
+    View::layoutSubviews();
+    if (measured_ && measured_->width != wrappingWidth()) {
+        remeasure();
+    }
 }
 
 Size Label::sizeThatFits(Size size) const {

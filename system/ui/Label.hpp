@@ -49,7 +49,11 @@ public:
     // The font the text shows in: smaller than `font` when shrinking to fit the width.
     Font displayedFont() const;
 
+    // A label of several lines with no preferred width measures its height at the width its
+    // layout gave it, as the platform's automatic preferred width does: a new width measures
+    // it again, and its superview lays out again at the new height.
     Size intrinsicContentSize() const override;
+    void layoutSubviews() override;
     Size sizeThatFits(Size size) const override;
     double firstBaselineOffset() const override;
     double lastBaselineOffset() const override;
@@ -58,8 +62,12 @@ private:
     // The intrinsic size as last measured, under the measurer of `generation`.
     struct Measured {
         std::uint64_t generation;
+        double width; // the width the lines were broken at; 0 for none
         Size size;
     };
+
+    // The width the lines break at: the preferred one, else the laid-out one (none for one line).
+    double wrappingWidth() const;
 
     AttributedString content() const;
     // The text, its font or its lines changed: the size is measured again when next asked.

@@ -7,8 +7,8 @@
 #include "libs/legal/Implementation/TrackingConsentUI/Settings/SettingsView.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/Window.hpp"
-#include "system/ui/testing/Screenshot.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
+#include "tools/screens/CheckedScreen.hpp"
 
 namespace {
 
@@ -35,7 +35,7 @@ TrackingConsentClient startedClient() {
     client.start(
         {{TrackerInfo::firebaseAnalytics(), noSwitch},
          {TrackerInfo::amplitudeAnalytics(), noSwitch},
-         {TrackerInfo::torvProfiling("Velmora"), noSwitch},
+         {TrackerInfo::torvProfiling("Ardeno"), noSwitch},
          {TrackerInfo::adjustProfiling(), noSwitch},
          {TrackerInfo::appLovinProfiling(), noSwitch}},
         TrackingConsentClient::StrategyWhenAddingNewTrackers::askInsteadOfFallbackingToDeny,
@@ -58,7 +58,7 @@ void consentBannerScreen(const std::filesystem::path& folder) {
     const auto window = consentWindow();
     sys::spawn(sys::mainLoop(), showBanner(startedClient(), window));
     sys::mainLoop().runUntilIdle();
-    sys::ui::testing::saveScreenshot(*window, folder / "consent-banner.png", 3);
+    saveCheckedScreen(*window, folder / "consent-banner.png");
     window->setRootViewController(nullptr);
     sys::mainLoop().runUntilIdle();
 }
@@ -82,7 +82,7 @@ void privacySettingsScreen(const std::filesystem::path& folder) {
     sys::ui::testing::tap(*analyticsRow()->subCells.at(1)->toggle);
     sys::mainLoop().runUntilIdle();
     window->layoutIfNeeded();
-    sys::ui::testing::saveScreenshot(*window, folder / "privacy-settings.png", 3);
+    saveCheckedScreen(*window, folder / "privacy-settings.png");
     window->setRootViewController(nullptr);
     sys::mainLoop().runUntilIdle();
 }

@@ -1,7 +1,7 @@
 // Draws a contact sheet of pictures: `contact_sheet <out.png> <png>...`. The pictures stand side by
 // side in rows, in the order given, each scaled to one height with its file name under it (on two
-// lines when it is wider than the picture); a row ends where the next picture would pass the
-// sheet's width. docs/images/screens.png is its output.
+// lines, broken after a hyphen, when it is wider than the picture); a row ends where the next
+// picture would pass the sheet's width. docs/images/screens.png is its output.
 #include "system/foundation/RegularFile.hpp"
 #include "system/ui/ImageView.hpp"
 #include "system/ui/Label.hpp"
@@ -50,7 +50,7 @@ std::shared_ptr<Label> caption(const std::string& name, Rect frame) {
     label->setTextColor(Color::sRGB(0.13, 0.15, 0.2, 1));
     label->setTextAlignment(TextAlignment::center);
     label->setNumberOfLines(2);
-    label->setLineBreakMode(LineBreakMode::byCharWrapping);
+    label->setLineBreakMode(LineBreakMode::byWordWrapping);
     label->setFrame(frame);
     return label;
 }

@@ -6,8 +6,8 @@
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/Application.hpp"
 #include "system/ui/Window.hpp"
-#include "system/ui/testing/Screenshot.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
+#include "tools/screens/CheckedScreen.hpp"
 
 using namespace sys::ui;
 
@@ -28,5 +28,5 @@ void legalAcceptanceScreen(const std::filesystem::path& folder) {
         lurkwell::Lurkwell::noop(), [] {});
     torvlegal::presentLegalFlowScreen(screen, {torvlegal::LegalAcceptanceNavigation::Root{window}});
     testing::pump();
-    testing::saveScreenshot(*window, folder / "legal-acceptance.png", 3);
+    saveCheckedScreen(*window, folder / "legal-acceptance.png");
 }

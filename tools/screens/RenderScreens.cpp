@@ -21,10 +21,10 @@
 #include "system/ui/declarative/HostingController.hpp"
 #include "system/ui/graphics/DrawingContext.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
-#include "system/ui/testing/Screenshot.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/Typing.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
+#include "tools/screens/CheckedScreen.hpp"
 #include "tools/screens/ConsentScreens.hpp"
 #include "tools/screens/LegalAcceptanceScreen.hpp"
 
@@ -101,7 +101,7 @@ void hudScreen(const std::filesystem::path& folder) {
     hud->label()->setText("Saved to your history");
     hud->show(frittleelements::HUD::Position::bottom(), 3);
     sys::mainLoop().runUntilIdle();
-    testing::saveScreenshot(*window, folder / "hud-light.png", 3);
+    saveCheckedScreen(*window, folder / "hud-light.png");
 }
 
 void formScreen(const std::filesystem::path& folder) {
@@ -150,7 +150,7 @@ void formScreen(const std::filesystem::path& folder) {
     root->addSubview(save);
 
     testing::typeText(*testing::findView(window, "name"), "Ada Lovelace");
-    testing::saveScreenshot(*window, folder / "form-dark.png", 3);
+    saveCheckedScreen(*window, folder / "form-dark.png");
 }
 
 void declarativeScreen(const std::filesystem::path& folder) {
@@ -179,7 +179,7 @@ void declarativeScreen(const std::filesystem::path& folder) {
     window->makeKeyAndVisible();
     sys::mainLoop().runUntilIdle();
     testing::tap(*testing::findView(window, "hints"));
-    testing::saveScreenshot(*window, folder / "declarative-list.png", 3);
+    saveCheckedScreen(*window, folder / "declarative-list.png");
 }
 
 sys::Task<std::optional<secretmenu::SecretMenuAlert>> noAlert() {
@@ -189,11 +189,13 @@ sys::Task<std::optional<secretmenu::SecretMenuAlert>> noAlert() {
 void secretMenuScreen(const std::filesystem::path& folder) {
     using namespace secretmenu;
     auto window = newWindow(UserInterfaceStyle::light);
+    // The screen the menu's sheet is opened over shows above the sheet.
+    window->rootViewController()->view()->setBackgroundColor(Color::sRGB(0.95, 0.95, 0.97, 1));
     torvportello::PortelloWitness portello;
     portello._allIDs = [] { return std::map<std::string, torvportello::Portello::Id>{}; };
     const SecretMenu menu = SecretMenu::live(
         [] { return AccessLevel::vorbin; }, SecretMenu::ActivationStrategy::default_,
-        Application::shared(), "Velmora", portello,
+        Application::shared(), "Ardeno", portello,
         qbundle::QBundle(sys::Bundle(sys::Bundle::InfoDictionary{}, {}), false),
         lurkwell::Lurkwell::noop());
     const auto content = [](std::string title, std::optional<std::string> emoji) {
@@ -221,7 +223,7 @@ void secretMenuScreen(const std::filesystem::path& folder) {
         window->touchUp(touch);
     }
     sys::mainLoop().runUntilIdle();
-    testing::saveScreenshot(*window, folder / "secret-menu.png", 3);
+    saveCheckedScreen(*window, folder / "secret-menu.png");
     root->dismiss(false);
     sys::mainLoop().runUntilIdle();
 }
@@ -243,5 +245,6 @@ int main(int argc, char** argv) {
     consentBannerScreen(folder);
     privacySettingsScreen(folder);
     Application::shared().removeAllWindows();
-    return 0;
+    // Every picture is drawn first; faults then fail the program.
+    return screenFaults() == 0 ? 0 : 1;
 }

@@ -10,8 +10,10 @@
 # (render_math_sheet), runs the main job (scripts/run.sh --screenshots) on one sample photo and
 # keeps its screens as run-*.png, copies every expected picture into the folder and draws the
 # sheet. Everything runs on this machine: the main job talks to local services on the loopback.
-# Exit status: 0 when every picture was made; 1 when a build, a program or the main job failed or
-# an expected picture is missing (each one is named).
+# Every picture goes through the picture check (system/ui/testing/PictureCheck.hpp): the test
+# programs' tests and render_screens fail on a fault, and the main job notes its pictures'.
+# Exit status: 0 when every picture was made; 1 when a build, a program or the main job failed,
+# a picture has a fault or an expected picture is missing (each one is named).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -36,14 +38,14 @@ test_pictures=(
   main-screen side-menu side-menu-pressed history history-scrolled history-empty history-swiped
   history-clear-alert history-reopen-failed
   capture-screen capture-no-permission problem-card crop-screen
-  article-page article-source articles-list
+  article-page article-source article-source-failed articles-list
   quiz-hub quiz-unavailable quiz-generate quiz-generation-failed quiz-start quiz-question
-  quiz-quit-alert quiz-finish quiz-review quiz-promotion
+  quiz-quit-alert quiz-continue-alert quiz-finish quiz-review quiz-promotion
   pager-solution-page pager-related-content pager-shared-solution
   solution-list solution-steps solution-local-steps video-notice
   debug-menu-main debug-menu-variables app-consent-banner
   staff-local-notifications staff-network-inspector staff-state-explorer
-  webapp webapp-demo ads-banner experiments-screen
+  webapp webapp-demo ads-banner experiments-screen experiments-failed-alert
 )
 # The library screens render_screens draws, and the typesetting sheet.
 library_pictures=(consent-banner privacy-settings legal-acceptance hud-light form-dark
@@ -105,6 +107,11 @@ if ! VELMORA_BUILD_DIR=$build "$root/scripts/run.sh" --screenshots "$work/run" \
     "$root/resources/samples/$run_photo.jpg" >"$work/run.log" 2>&1; then
   tail -n 20 "$work/run.log" >&2
   fail "the main job failed"
+fi
+# The run notes the faults a person would notice in its pictures.
+if [ -f "$work/run/picture-faults.txt" ]; then
+  sed 's/^/make-pictures: run-/' "$work/run/picture-faults.txt" >&2
+  fail "the main job's pictures have faults"
 fi
 for name in "${run_pictures[@]}"; do
   for picture in "$work"/run/*-"$run_photo"/"$name".png; do

@@ -1,6 +1,7 @@
 #include "Velmora/App/Driving/ScriptRun.hpp"
 
 #include "Velmora/App/Driving/AppNotices.hpp"
+#include "Velmora/App/Driving/CheckedScreenshot.hpp"
 #include "Velmora/App/Driving/Controllers.hpp"
 #include "Velmora/App/Driving/FirstLaunch.hpp"
 #include "Velmora/App/Driving/PhoneShot.hpp"
@@ -19,14 +20,15 @@
 #include "system/bundle/Bundle.hpp"
 #include "system/camera/Camera.hpp"
 #include "system/privacy/CameraAuthorization.hpp"
+#include "system/sdk/skeleton/Skeleton.hpp"
 #include "system/ui/ActivitySheetView.hpp"
 #include "system/ui/ActivityViewController.hpp"
 #include "system/ui/NavigationController.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
-#include "system/ui/testing/Screenshot.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -38,8 +40,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
 
-// Pictures are those of a phone's screen at its scale.
-constexpr double screenshotScale = 3;
+// How long the solutions' picture waits for the related videos' search.
+constexpr auto relatedVideosLimit = std::chrono::seconds(10);
 
 // How often a wait looks for the app's failure notices: each look walks the whole view tree,
 // which at every one of the loop's millisecond rechecks would keep a processor busy.
@@ -216,7 +218,7 @@ fs::path ScriptRun::screenshot(const std::string& name) {
     const fs::path folder = photo_ ? photo_->folder : options_.pictures;
     fs::create_directories(folder);
     const fs::path path = folder / (name + ".png");
-    sys::ui::testing::saveScreenshot(*window, path, screenshotScale);
+    saveCheckedScreenshot(*window, path, options_.pictures);
     if (photo_) {
         photo_->result.screenshots.push_back(path);
     }
@@ -378,7 +380,29 @@ void ScriptRun::solve() {
              {},
              solution.isImageSolution() ? solution.imageUrl.value_or("") : ""});
     }
+    // The picture waits for the related videos; a search that finds none leaves its card unfilled
+    // for good, and the picture then shows that.
+    if (options_.screenshots) {
+        pace_.waitFor(
+            [this] {
+                window_()->layoutIfNeeded();
+                return relatedVideosShown();
+            },
+            relatedVideosLimit);
+        pace_.settle();
+    }
     screenshot("solutions");
+}
+
+bool ScriptRun::relatedVideosShown() const {
+    const auto& videos = pager_->relatedVideoContentView;
+    if (!videos) {
+        return true;
+    }
+    return !videos->pages.empty() && std::ranges::all_of(videos->pages, [](const auto& card) {
+        return (card->item || card->hasErrorStateView()) &&
+               !sys::sdk::skeleton::isSkeletonActive(*card);
+    });
 }
 
 bool ScriptRun::picturesShown() const {

@@ -68,6 +68,9 @@ private:
     /// True once every picture row on screen of the solution shown has its picture or has
     /// failed to load it.
     bool picturesShown() const;
+    /// True once the related videos' search came back: every card shows its video or the block's
+    /// error, and none the loading placeholder (true when the page has no such block).
+    bool relatedVideosShown() const;
     void openSteps();
     void share();
     void history();

@@ -1,11 +1,11 @@
 #include "Velmora/App/Driving/StaffMenu.hpp"
 
+#include "Velmora/App/Driving/CheckedScreenshot.hpp"
 #include "Velmora/App/Driving/ServicesReceipt.hpp"
 #include "Velmora/AppWrapton.hpp"
 #include "system/net/UrlSession.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/Button.hpp"
-#include "system/ui/testing/Screenshot.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
@@ -19,7 +19,6 @@ namespace {
 constexpr auto limit = std::chrono::seconds(20);
 // The secret menu opens on fingers held 2 s; a little more makes sure.
 constexpr auto held = std::chrono::seconds(3);
-constexpr double screenshotScale = 3;
 
 // Marks the device of `deviceKey` as staff; answers the reply's status (0 without one).
 int markStaff(const StaffAccess& access, const std::string& deviceKey, const Pace& pace) {
@@ -133,7 +132,7 @@ StaffMenuUse useStaffMenu(const std::function<std::shared_ptr<sys::ui::Window>()
             return;
         }
         const auto path = *screenshots / ("staff-" + name + ".png");
-        sys::ui::testing::saveScreenshot(*key, path, screenshotScale);
+        saveCheckedScreenshot(*key, path, *screenshots);
         use.screenshots.push_back(path);
     };
     // Saves the screen showing `text`, then taps the text.

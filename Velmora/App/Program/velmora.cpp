@@ -4,9 +4,9 @@
 // "--script <file>" runs a driver script (Velmora/App/Driving/DriverScript.hpp) against the
 // app and stops, with "--pictures <folder>" where the pictures the person shares go (default
 // "pictures"), "--screenshots <folder>" for pictures of the screens at each step as well (both
-// then go there) and "--json" for its report as JSON lines; with a configuration of the local
-// services, the report ends with what they received from the app
-// (Velmora/App/Driving/ServicesReceipt.hpp).
+// then go there; the app's clock then stands at one moment, so the pictures repeat) and "--json"
+// for its report as JSON lines; with a configuration of the local services, the report ends with
+// what they received from the app (Velmora/App/Driving/ServicesReceipt.hpp).
 #include "Velmora/App/AppDelegate.hpp"
 #include "Velmora/App/AppStoryboards.hpp"
 #include "Velmora/App/Driving/ScriptRun.hpp"
@@ -16,6 +16,7 @@
 #include "Velmora/Main/MainViewController.hpp"
 #include "system/camera/Camera.hpp"
 #include "system/camera/ImagePickerController.hpp"
+#include "system/foundation/Date.hpp"
 #include "system/foundation/FileManager.hpp"
 #include "system/net/LivePathMonitor.hpp"
 #include "system/privacy/CameraAuthorization.hpp"
@@ -175,6 +176,11 @@ int main(int argc, char** argv) {
     velmora::registerAppStoryboards();
     if (hasOption(argc, argv, "--exit-on-main-screen")) {
         exitOnMainScreen(optionValue(argc, argv, "--screenshot"));
+    }
+    if (script && hasOption(argc, argv, "--screenshots")) {
+        // The screens' pictures repeat from run to run: the dates they show are of one moment,
+        // 2024-03-05 10:00 UTC.
+        sys::Date::fixNow(sys::Date::fromUnix(1709632800));
     }
     auto delegate =
         std::make_shared<velmora::AppDelegate>(velmora::AppDelegateEnvironment::live(*settings));

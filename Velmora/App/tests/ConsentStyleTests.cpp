@@ -13,18 +13,18 @@ namespace {
 
 using sys::ui::Color;
 
-TEST(ConsentStyle, TheBannerWearsTheAppsDarkPaletteAndBlue) {
+TEST(ConsentStyle, TheBannerWearsTheAppsDarkPaletteBlueAndPictures) {
     sys::TestMainLoop loop;
     sys::ui::PangoTextEngine::install();
     auto window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {390, 844}});
     window->setWindowSafeAreaInsets(sys::ui::EdgeInsets{47, 0, 34, 0});
-    window->setBackgroundColor(colorWithHex("#2b2f3a"));
     window->makeKeyAndVisible();
     auto banner = sys::ui::make<torvlegal::StandardBannerUIView>(
         [] {}, [] {}, [] {}, sys::URL::fromString("https://example.com/privacy"));
     banner->trackingConsentStyle = makeTrackingConsentStyle();
     banner->applyStyle();
-    banner->setFrame({{0, 300}, {390, 544}});
+    // The legal flow presents the banner over the whole screen.
+    banner->setFrame(window->bounds());
     window->addSubview(banner);
     window->layoutIfNeeded();
 
@@ -36,6 +36,13 @@ TEST(ConsentStyle, TheBannerWearsTheAppsDarkPaletteAndBlue) {
     const auto title = banner->title->attributedText();
     ASSERT_TRUE(title && !title->runs().empty());
     EXPECT_EQ(title->runs().front().attributes.foregroundColor->rgba(), Color::white().rgba());
+    // The header is the bundle's picture, whose bottom edge is the body's black.
+    const auto header = banner->header->image();
+    ASSERT_TRUE(header);
+    const auto pixels = header->pixels();
+    const std::size_t lastRow =
+        (static_cast<std::size_t>(header->pixelHeight()) - 1) * header->pixelWidth() * 4;
+    EXPECT_LE(pixels[lastRow] + pixels[lastRow + 1] + pixels[lastRow + 2], 6);
     testing::savePicture(*window, "app-consent-banner.png");
 }
 

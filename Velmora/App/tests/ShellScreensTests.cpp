@@ -12,7 +12,7 @@
 #include "system/ui/NavigationController.hpp"
 #include "system/ui/TableViewCell.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
-#include "system/ui/testing/Screenshot.hpp"
+#include "system/ui/testing/PictureCheck.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
@@ -25,10 +25,8 @@ namespace {
 using namespace std::chrono_literals;
 
 void save(sys::ui::View& view, const char* name) {
-    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
-        view.layoutIfNeeded();
-        sys::ui::testing::saveScreenshot(view, std::filesystem::path(folder) / name, 3);
-    }
+    const auto faults = sys::ui::testing::takePicture(view, name);
+    EXPECT_TRUE(faults.empty()) << name << ": " << ::testing::PrintToString(faults);
 }
 
 TEST(ShellScreens, LaunchOnboardingMainScreenAndSideMenu) {

@@ -11,7 +11,7 @@
 #include "system/ui/graphics/ImageCodec.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/graphics/ViewRenderer.hpp"
-#include "system/ui/testing/Screenshot.hpp"
+#include "system/ui/testing/PictureCheck.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
@@ -182,14 +182,11 @@ TEST(ArticlePage, TheContentFillsTheCardUnderThePictureToTheBottom) {
     const double contentHeight = std::stod(article.evaluate("document.body.scrollHeight"));
     EXPECT_GT(contentHeight, card.height()) << "the article fills its card";
 
-    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
-        bool taken = false;
-        page.webView->takeSnapshot([&](const auto&) { taken = true; });
-        ASSERT_TRUE(article.waitFor([&] { return taken; }));
-        article.window->layoutIfNeeded();
-        sys::ui::testing::saveScreenshot(*article.window,
-                                         std::filesystem::path(folder) / "article-page.png", 3);
-    }
+    bool taken = false;
+    page.webView->takeSnapshot([&](const auto&) { taken = true; });
+    ASSERT_TRUE(article.waitFor([&] { return taken; }));
+    const auto faults = sys::ui::testing::takePicture(*article.window, "article-page.png");
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
 // The bar over the page draws nothing of its own: the dark gradient over the picture shows through

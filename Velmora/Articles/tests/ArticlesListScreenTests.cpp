@@ -18,7 +18,7 @@
 #include "system/ui/graphics/ImageCodec.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/Alerts.hpp"
-#include "system/ui/testing/Screenshot.hpp"
+#include "system/ui/testing/PictureCheck.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
@@ -427,8 +427,8 @@ TEST(ArticlesListScreen, Picture) {
     ListScreen list;
     list.french = true;
     showPictures(list, server, 3);
-    sys::ui::testing::saveScreenshot(*list.window,
-                                     std::filesystem::path(folder) / "articles-list.png", 3);
+    const auto faults = sys::ui::testing::takePicture(*list.window, "articles-list.png");
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
 }
 
 } // namespace

@@ -8,9 +8,14 @@
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
+#include "system/web/WebView.hpp"
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace velmora::articles {
 namespace {
@@ -63,6 +68,65 @@ TEST(Articles, CopyrightOpensOnlyAnHttpsSourceSiteOverTheTopController) {
     }
 }
 
+// The first web view in the tree under `view`.
+std::shared_ptr<sys::web::WebView> webViewIn(const std::shared_ptr<sys::ui::View>& view) {
+    if (auto web = std::dynamic_pointer_cast<sys::web::WebView>(view)) {
+        return web;
+    }
+    for (const auto& subview : view->subviews()) {
+        if (auto web = webViewIn(subview)) {
+            return web;
+        }
+    }
+    return nullptr;
+}
+
+// The browser a source link opens, showing the source site's article page: a page of the test's
+// data served on the loopback (over http, as the engine trusts no test certificate).
+TEST(Articles, TheSourceBrowserShowsTheSitesPage) {
+    sys::ui::PangoTextEngine::install();
+    sys::TestMainLoop loop;
+    const char* data = std::getenv("VELMORA_TEST_DATA");
+    std::ifstream file(std::filesystem::path(data ? data : "") / "articles" / "source-site.html");
+    ASSERT_TRUE(file) << "the source site's page is missing";
+    std::stringstream page;
+    page << file.rdbuf();
+    sys::net::testing::LoopbackServer site{{
+        {"GET", "/articles/quadratic-equations",
+         [html = page.str()](const auto&, auto& response) {
+             response.set_content(html, "text/html; charset=utf-8");
+         }},
+    }};
+    auto window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {390, 844}});
+    window->setWindowSafeAreaInsets(sys::ui::EdgeInsets{47, 0, 34, 0});
+    auto root = sys::ui::make<sys::ui::ViewController>();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    // A ".localhost" name is the loopback's, never looked up outside the machine.
+    auto browser = sys::ui::make<sys::mail::SafariViewController>(
+        *sys::URL::fromString("http://sources.localhost:" + std::to_string(site.port()) +
+                              "/articles/quadratic-equations"));
+    root->present(browser, true);
+    loop.advance(std::chrono::seconds(1));
+    window->layoutIfNeeded();
+    const auto web = webViewIn(browser->view());
+    if (!web) {
+        GTEST_SKIP() << "this process cannot show web pages";
+    }
+    ASSERT_TRUE(sys::ui::testing::pumpUntil(
+        [&] {
+            const auto& picture = web->latestSnapshot();
+            return picture && picture->size().width > 0;
+        },
+        std::chrono::seconds(60)))
+        << "the page was not drawn";
+    EXPECT_FALSE(sys::ui::testing::findViewWithText(window, "Cannot Open Page"));
+    EXPECT_EQ(site.requests().size(), 1u);
+    window->layoutIfNeeded();
+    velmora::testing::savePicture(*window, "article-source.png");
+    sys::ui::Application::shared().removeAllWindows();
+}
+
 // The source site's browser shows its bar below the status bar: "Done" on the leading side and
 // the site's host centred on the screen, on one line and whole; a site that cannot be reached
 // leaves no blank page but says why; a tap on "Done" closes it. The site is a name of the
@@ -107,7 +171,7 @@ TEST(Articles, TheSourceBrowserShowsTheHostBesideDoneAndDoneClosesIt) {
     const auto titleFrame = title->convert(title->bounds(), window.get());
     EXPECT_DOUBLE_EQ(titleFrame.midX(), 195);
     EXPECT_GT(titleFrame.minY(), doneFrame.maxY()) << "in the page area, below the bar";
-    velmora::testing::savePicture(*window, "article-source.png");
+    velmora::testing::savePicture(*window, "article-source-failed.png");
 
     ASSERT_TRUE(sys::ui::testing::tap(*done));
     loop.advance(std::chrono::seconds(1));

@@ -1,18 +1,18 @@
 // The capture road's screens driven as a person would and, when VELMORA_SCREENSHOT_DIR names a
 // folder, saved there as pictures (the docs' pictures are made this way).
 #include "Velmora/Capture/tests/CaptureScreenFixture.hpp"
+#include "Velmora/Main/TabBar.hpp"
+#include "system/ui/LayoutConstraint.hpp"
 #include "system/ui/graphics/DrawingContext.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
-#include "system/ui/testing/Screenshot.hpp"
+#include "system/ui/testing/PictureCheck.hpp"
 
 namespace velmora::testing {
 namespace {
 
 void save(sys::ui::View& view, const char* name) {
-    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
-        view.layoutIfNeeded();
-        sys::ui::testing::saveScreenshot(view, std::filesystem::path(folder) / name, 3);
-    }
+    const auto faults = sys::ui::testing::takePicture(view, name);
+    EXPECT_TRUE(faults.empty()) << name << ": " << ::testing::PrintToString(faults);
 }
 
 // A phone held upright over the printed problem: the photo fixture placed on its page, across
@@ -34,10 +34,21 @@ TEST_F(CaptureScreenTest, PicturesOfTheViewfinderTheProblemCardAndTheCropScreen)
     writeFile(photos.path() / "a.jpg", portraitPhoto());
     sys::camera::Camera::shared().setPhotoFolder(photos.path());
     show();
+    // The main screen's tab bar over the capture screen, placed as the tab bar controller places
+    // it: its snap button is the shutter.
+    const auto bar = sys::ui::make<TabBar>();
+    const auto main = navigation->view();
+    main->addSubview(bar);
+    sys::ui::LayoutConstraint::activate({
+        bar->leadingAnchor().constraint(main->leadingAnchor()),
+        bar->trailingAnchor().constraint(main->trailingAnchor()),
+        bar->bottomAnchor().constraint(main->bottomAnchor()),
+    });
     setOnline(true);
     ASSERT_TRUE(camera->videoPreviewLayer);
     EXPECT_TRUE(camera->videoPreviewLayer->shownFrame()) << "the photo is in the viewfinder";
     save(*window, "capture-screen.png");
+    bar->removeFromSuperview();
     snap();
     recognition.answer(0, problem("3x+5=20"));
     settle();

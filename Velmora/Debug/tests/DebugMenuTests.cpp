@@ -39,6 +39,8 @@ protected:
     std::shared_ptr<Window> window = [this] {
         auto made = make<Window>(Rect{{0, 0}, {390, 844}});
         made->setWindowSafeAreaInsets(EdgeInsets{47, 0, 34, 0});
+        // The screen the menu's sheet is opened over shows above the sheet.
+        root->view()->setBackgroundColor(sys::ui::Color::sRGB(0.95, 0.95, 0.97, 1));
         made->setRootViewController(root);
         made->makeKeyAndVisible();
         return made;

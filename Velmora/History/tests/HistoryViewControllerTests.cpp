@@ -16,7 +16,7 @@
 #include "system/ui/Window.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/Alerts.hpp"
-#include "system/ui/testing/Screenshot.hpp"
+#include "system/ui/testing/PictureCheck.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
@@ -126,11 +126,8 @@ struct HistoryHarness {
     }
     std::size_t storedEntries() const { return database->objects<Equation>().size(); }
     void save(const char* name) {
-        if (const char* folderName = std::getenv("VELMORA_SCREENSHOT_DIR");
-            folderName && *folderName) {
-            window->layoutIfNeeded();
-            sys::ui::testing::saveScreenshot(*window, std::filesystem::path(folderName) / name, 3);
-        }
+        const auto faults = sys::ui::testing::takePicture(*window, name);
+        EXPECT_TRUE(faults.empty()) << name << ": " << ::testing::PrintToString(faults);
     }
 
     sys::TestMainLoop loop;

@@ -3,11 +3,13 @@
 #include "Velmora/Shared/tests/SharedViewsTestSupport.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/runtime/Promise.hpp"
+#include "system/ui/AlertController.hpp"
 #include "system/ui/Application.hpp"
 #include "system/ui/Device.hpp"
 #include "system/ui/ImageView.hpp"
 #include "system/ui/Window.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
+#include "system/ui/testing/Alerts.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
@@ -34,10 +36,6 @@ sys::Task<Status> answer(Status status) {
     co_return status;
 }
 
-sys::Task<Status> answerWhenGiven(sys::Promise<Status> question) {
-    co_return co_await question;
-}
-
 TEST(IDFAViewController, EveryAnswerMovesOnAndADecidedOneIsRemembered) {
     for (const auto status :
          {Status::notDetermined, Status::restricted, Status::denied, Status::authorized}) {
@@ -55,18 +53,40 @@ TEST(IDFAViewController, EveryAnswerMovesOnAndADecidedOneIsRemembered) {
     }
 }
 
-// While the question is open (nobody has answered yet) the step shows the onboarding's
-// background over the whole screen; the answer then moves the onboarding on.
-TEST(IDFAViewController, ShowsTheBackgroundWhileTheQuestionIsOpen) {
+// The question the system asks over the app for tracking, drawn as the platform draws it: it
+// answers with the button a finger chooses.
+sys::Task<Status> askAsTheSystemDoes(std::weak_ptr<sys::ui::ViewController> over) {
+    sys::Promise<Status> chosen;
+    auto question = sys::ui::make<sys::ui::AlertController>(
+        "Allow \u201cArdeno\u201d to track your activity across other companies\u2019 apps and "
+        "websites?",
+        "Your data will be used to show you ads that fit what you like.",
+        sys::ui::AlertControllerStyle::alert);
+    question->addAction(sys::ui::make<sys::ui::AlertAction>(
+        "Ask App Not to Track", sys::ui::AlertActionStyle::defaultStyle,
+        [chosen](sys::ui::AlertAction&) mutable { chosen.resolve(Status::denied); }));
+    question->addAction(sys::ui::make<sys::ui::AlertAction>(
+        "Allow", sys::ui::AlertActionStyle::defaultStyle,
+        [chosen](sys::ui::AlertAction&) mutable { chosen.resolve(Status::authorized); }));
+    if (auto screen = over.lock()) {
+        screen->present(question, true);
+    }
+    co_return co_await chosen;
+}
+
+// While the system's question is open (nobody has answered yet) the step shows the onboarding's
+// background over the whole screen, under the question; the answer then moves the onboarding on.
+TEST(IDFAViewController, ShowsTheBackgroundUnderTheSystemsQuestion) {
     sys::ui::PangoTextEngine::install();
     sys::TestMainLoop loop;
     auto window = sys::ui::make<sys::ui::Window>(sys::ui::Rect{{0, 0}, {390, 844}});
     window->setWindowSafeAreaInsets(sys::ui::EdgeInsets{47, 0, 34, 0});
-    sys::Promise<Status> question;
     auto receiver = std::make_shared<CountingDelegate>();
     auto defaults = sys::UserDefaults::inMemory();
+    std::weak_ptr<sys::ui::ViewController> asking;
     auto screen = sys::ui::make<IDFAViewController>(
-        [question] { return answerWhenGiven(question); }, defaults, "asked");
+        [&asking] { return askAsTheSystemDoes(asking); }, defaults, "asked");
+    asking = screen;
     screen->delegate = receiver;
     window->setRootViewController(screen);
     window->makeKeyAndVisible();
@@ -76,9 +96,12 @@ TEST(IDFAViewController, ShowsTheBackgroundWhileTheQuestionIsOpen) {
     ASSERT_TRUE(background.image());
     EXPECT_EQ(background.convert(background.bounds(), window.get()), window->bounds());
     EXPECT_EQ(receiver->forward, 0) << "no answer yet";
+    ASSERT_TRUE(sys::ui::testing::presentedAlert(*window));
     testing::savePicture(*window, "onboarding-tracking.png");
 
-    question.resolve(Status::authorized);
+    const auto allow = sys::ui::testing::findViewWithText(window, "Allow");
+    ASSERT_TRUE(allow);
+    ASSERT_TRUE(sys::ui::testing::tap(*allow));
     loop.runUntilIdle();
     EXPECT_EQ(receiver->forward, 1);
     EXPECT_TRUE(defaults.object("asked").has_value());

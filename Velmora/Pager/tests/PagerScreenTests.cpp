@@ -5,12 +5,13 @@
 #include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubePrivacyPolicyViewController.hpp"
 #include "Velmora/Pager/tests/RelatedContentTestSupport.hpp"
 #include "Velmora/Share/ShareManager.hpp"
+#include "Velmora/Shared/tests/SharedViewsTestSupport.hpp"
 #include "system/ui/ActivitySheetView.hpp"
 #include "system/ui/Screen.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/graphics/SharedItemsFolder.hpp"
-#include "system/ui/testing/Screenshot.hpp"
+#include "system/ui/testing/PictureCheck.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
@@ -526,11 +527,10 @@ TEST(PagerScreen, Pictures) {
     for (const auto& card : screen.pager->relatedVideoContentView->pages) {
         ASSERT_TRUE(card->imageView->image()) << "each card shows its thumbnail";
     }
-    sys::ui::testing::saveScreenshot(*screen.window,
-                                     std::filesystem::path(folder) / "pager-solution-page.png", 3);
-    auto related = screen.pager->relatedContentView;
-    sys::ui::testing::saveScreenshot(
-        *related, std::filesystem::path(folder) / "pager-related-content.png", 3);
+    const auto faults = sys::ui::testing::takePicture(*screen.window, "pager-solution-page.png");
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+    // The block under the solutions on its own, its rounded top on nothing.
+    testing::saveViewPicture(*screen.pager->relatedContentView, "pager-related-content.png");
 }
 
 } // namespace

@@ -162,6 +162,8 @@ TEST(VideoBlock, TheFirstPlayShowsTheNoticeOverTheVideos) {
     videos.window->setFrame(Rect{{0, 0}, {390, 844}});
     videos.window->setWindowSafeAreaInsets(EdgeInsets{47, 0, 34, 0});
     videos.block->setFrame(Rect{{0, 120}, {390, 470}});
+    // The videos lie on the solution page's white, which the notice dims as a whole.
+    videos.window->rootViewController()->view()->setBackgroundColor(Color::white());
     videos.answer(0, testing::videos(2));
     ASSERT_TRUE(sys::ui::testing::tap(*videos.block->pages[0]->playVideoControl));
     videos.loop.advance(std::chrono::seconds(1));

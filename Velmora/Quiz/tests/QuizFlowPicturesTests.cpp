@@ -56,7 +56,8 @@ TEST(QuizFlowPictures, GenerationFailureRetryStartAndTheQuestionToLeave) {
     };
     auto coordinator = make<Coordinator>(Coordinator::Generate{category}, std::move(environment));
     host.navigation->pushViewController(coordinator, false);
-    host.loop.advance(std::chrono::milliseconds(1500));
+    // Two thirds into the animation's second turn: the middle dot is the one lit.
+    host.loop.advance(std::chrono::milliseconds(2400));
     host.window->layoutIfNeeded();
     ASSERT_EQ(requests.size(), 1u);
     ASSERT_TRUE(

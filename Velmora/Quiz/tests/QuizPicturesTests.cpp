@@ -7,7 +7,7 @@
 #include "Velmora/Quiz/QuizContainer/QuizCoordinatorViewController.hpp"
 #include "Velmora/Quiz/tests/QuizPlayFixtures.hpp"
 #include "system/ui/ActivityViewController.hpp"
-#include "system/ui/testing/Screenshot.hpp"
+#include "system/ui/testing/PictureCheck.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
@@ -39,10 +39,9 @@ std::vector<Color> markerColors(const StackView& stack) {
     return colors;
 }
 
-void saveIfAsked(View& view, const char* name) {
-    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
-        sys::ui::testing::saveScreenshot(view, std::filesystem::path(folder) / name, 3);
-    }
+void takeChecked(View& view, const char* name) {
+    const auto faults = sys::ui::testing::takePicture(view, name);
+    EXPECT_TRUE(faults.empty()) << name << ": " << ::testing::PrintToString(faults);
 }
 
 TEST(QuizPictures, AQuestionPageIsMeasuredAndTheResultShowsTimeAndScore) {
@@ -107,7 +106,7 @@ TEST(QuizPictures, AQuestionPageIsMeasuredAndTheResultShowsTimeAndScore) {
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->state, QuizAnswerCollectionViewCell::State::success);
     EXPECT_FALSE(chosen->greatLabel->isHidden());
-    saveIfAsked(*host.window, "quiz-question.png");
+    takeChecked(*host.window, "quiz-question.png");
 
     now = sys::Date{now.timeIntervalSinceReferenceDate + 40};
     screen->handleActionsCellAction(QuizActionsTableViewCell::Action::action);
@@ -129,7 +128,7 @@ TEST(QuizPictures, AQuestionPageIsMeasuredAndTheResultShowsTimeAndScore) {
     const Rect result = finish->resultRect();
     EXPECT_EQ(result.minY(), finish->animationView->frame().minY());
     EXPECT_EQ(result.maxY(), finish->timeView->frame().maxY());
-    saveIfAsked(*host.window, "quiz-finish.png");
+    takeChecked(*host.window, "quiz-finish.png");
 
     // The shared picture: the result area, 10 points wider on each side and taller at the bottom,
     // from the finish screen's place under the bar.

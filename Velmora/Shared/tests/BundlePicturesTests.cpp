@@ -63,6 +63,9 @@ constexpr const char* pictureNames[] = {
     "YouTube",
     "wikipedia",
     "YouTubePrivacyPolicyPageImage",
+    // the consent banner's header and close button
+    "inAppTrackingBanner",
+    "inAppTrackingClose",
 };
 
 TEST(BundlePictures, EveryPictureTheScreensNameDrawsSomethingAtThePhonesScale) {

@@ -113,7 +113,7 @@ TEST(CardList, RowsTakeTheirBlockHeightAndRoundTheirOuterCorners) {
     // The list is as tall as its rows.
     EXPECT_EQ(list->contentSize().height, total);
     EXPECT_EQ(list->frame().size.height, total);
-    testing::savePicture(*window, "shared-card-list.png");
+    testing::saveViewPicture(*window, "shared-card-list.png");
 
     // A reused cell that loses its rounding loses its mask.
     auto cell = std::static_pointer_cast<CardCell>(list->cellForItem({0, 3}));

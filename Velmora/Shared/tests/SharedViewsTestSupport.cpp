@@ -1,10 +1,13 @@
 #include "Velmora/Shared/tests/SharedViewsTestSupport.hpp"
 
 #include "system/ui/ShapeLayer.hpp"
+#include "system/ui/testing/PictureCheck.hpp"
 #include "system/ui/testing/Screenshot.hpp"
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
 
 namespace velmora::testing {
 
@@ -36,11 +39,16 @@ unsigned roundedCorners(const sys::ui::View& view) {
     return rounded;
 }
 
-void savePicture(sys::ui::View& view, const char* name) {
+void saveViewPicture(sys::ui::View& view, const char* name) {
     if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
         view.layoutIfNeeded();
         sys::ui::testing::saveScreenshot(view, std::filesystem::path(folder) / name, 3);
     }
+}
+
+void savePicture(sys::ui::View& view, const char* name) {
+    const auto faults = sys::ui::testing::takePicture(view, name);
+    EXPECT_TRUE(faults.empty()) << name << ": " << ::testing::PrintToString(faults);
 }
 
 } // namespace velmora::testing

@@ -1,5 +1,5 @@
-// Helpers of the shared views' tests: which corners a rounding mask rounds, and saving a picture
-// when VELMORA_SCREENSHOT_DIR names a folder.
+// Helpers of the shared views' tests: which corners a rounding mask rounds, and taking a checked
+// picture of a screen.
 #pragma once
 
 #include "system/ui/View.hpp"
@@ -10,6 +10,12 @@ namespace velmora::testing {
 // shape mask.
 unsigned roundedCorners(const sys::ui::View& view);
 
+// Saves the picture of a view shown on no screen of its own (a button, a card) when
+// VELMORA_SCREENSHOT_DIR names a folder.
+void saveViewPicture(sys::ui::View& view, const char* name);
+
+// Takes the picture of `view` (saved when VELMORA_SCREENSHOT_DIR names a folder) and fails the
+// test on what a person would notice in it.
 void savePicture(sys::ui::View& view, const char* name);
 
 } // namespace velmora::testing

@@ -55,7 +55,7 @@ TEST(SharedViews, GradientButtonDirectionsAndItsFirstCornerRadius) {
     button->applyGradient(Direction::bottomToTop, {appGreen(), appGreenGradientPartner()}, {0, 1});
     button->setTitle("Solve", normalState);
     button->setTitleColor(Color::white(), normalState);
-    testing::savePicture(*button, "shared-gradient-button.png");
+    testing::saveViewPicture(*button, "shared-gradient-button.png");
 }
 
 TEST(SharedViews, GradientViewDrawsOnlyThroughItsMaskingView) {
@@ -80,7 +80,7 @@ TEST(SharedViews, GradientViewDrawsOnlyThroughItsMaskingView) {
     masked->layoutIfNeeded();
     EXPECT_EQ(masked->gradientLayer, built);
     EXPECT_TRUE(built->colors());
-    testing::savePicture(*masked, "shared-gradient-view.png");
+    testing::saveViewPicture(*masked, "shared-gradient-view.png");
 }
 
 TEST(SharedViews, TransparentViewPassesTouchesOnItsEmptyArea) {
@@ -136,7 +136,7 @@ TEST(SharedViews, SwipeButtonRoundsItsLeftCornersWhileAsked) {
     button->setFrame({{0, 0}, {120, 72}});
     button->layoutIfNeeded();
     EXPECT_EQ(testing::roundedCorners(*button), minXMinYCorner | minXMaxYCorner);
-    testing::savePicture(*button, "shared-swipe-button.png");
+    testing::saveViewPicture(*button, "shared-swipe-button.png");
     button->setShouldRoundLeftCorners(false);
     button->setNeedsLayout();
     button->layoutIfNeeded();

@@ -11,7 +11,7 @@
 #include "system/ui/NavigationBar.hpp"
 #include "system/ui/NavigationController.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
-#include "system/ui/testing/Screenshot.hpp"
+#include "system/ui/testing/PictureCheck.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
@@ -219,9 +219,10 @@ TEST(MenuController, ARowUnderAFingerShowsItsTitleAndIconInTheAppsGreen) {
     EXPECT_EQ(cell->titleTxt->textColor(), green);
     EXPECT_NE(cell->iconImg->image(), nullptr);
     const auto pressedIcon = cell->iconImg->image();
-    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
-        sys::ui::testing::saveScreenshot(
-            *window, std::filesystem::path(folder) / "side-menu-pressed.png", 3);
+    {
+        const auto faults = sys::ui::testing::takePicture(*window, "side-menu-pressed.png");
+        EXPECT_TRUE(faults.empty())
+            << "side-menu-pressed.png" << ": " << ::testing::PrintToString(faults);
     }
     finger->cancel();
     EXPECT_EQ(cell->titleTxt->textColor(), sys::ui::Color::white());

@@ -4,7 +4,7 @@
 #include "system/ui/Application.hpp"
 #include "system/ui/Device.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
-#include "system/ui/testing/Screenshot.hpp"
+#include "system/ui/testing/PictureCheck.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
@@ -92,9 +92,10 @@ TEST(LocalStepsContentView, PhoneCardGrowsWithItsPageKeepsItsPageAndCloses) {
             return picture && picture->size().height == 400;
         },
         "the page's picture at its new height"));
-    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
-        sys::ui::testing::saveScreenshot(
-            *page.window, std::filesystem::path(folder) / "solution-local-steps.png", 3);
+    {
+        const auto faults = sys::ui::testing::takePicture(*page.window, "solution-local-steps.png");
+        EXPECT_TRUE(faults.empty())
+            << "solution-local-steps.png" << ": " << ::testing::PrintToString(faults);
     }
 
     // Links never replace the page: other schemes are dropped, web pages open in the browser.

@@ -3,7 +3,7 @@
 #include "Velmora/Solutions/SolutionTextCell.hpp"
 #include "Velmora/Solutions/tests/SolutionListHarness.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
-#include "system/ui/testing/Screenshot.hpp"
+#include "system/ui/testing/PictureCheck.hpp"
 
 #include <cmath>
 #include <cstdlib>
@@ -46,10 +46,8 @@ std::shared_ptr<const Image> parabolaPlot() {
 }
 
 void save(View& view, const char* name) {
-    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
-        view.layoutIfNeeded();
-        sys::ui::testing::saveScreenshot(view, std::filesystem::path(folder) / name, 3);
-    }
+    const auto faults = sys::ui::testing::takePicture(view, name);
+    EXPECT_TRUE(faults.empty()) << name << ": " << ::testing::PrintToString(faults);
 }
 
 std::shared_ptr<BaseCell> card(const testing::SolutionListHarness& page, IndexPath path) {

@@ -5,7 +5,7 @@
 #include "Velmora/Solutions/tests/SolutionListHarness.hpp"
 #include "system/ui/Device.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
-#include "system/ui/testing/Screenshot.hpp"
+#include "system/ui/testing/PictureCheck.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
@@ -18,10 +18,8 @@ namespace {
 using namespace sys::ui;
 
 void save(View& view, const char* name) {
-    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
-        view.layoutIfNeeded();
-        sys::ui::testing::saveScreenshot(view, std::filesystem::path(folder) / name, 3);
-    }
+    const auto faults = sys::ui::testing::takePicture(view, name);
+    EXPECT_TRUE(faults.empty()) << name << ": " << ::testing::PrintToString(faults);
 }
 
 struct IdiomSetting {

@@ -16,7 +16,7 @@
 #include "system/ui/declarative/SymbolImageView.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/Alerts.hpp"
-#include "system/ui/testing/Screenshot.hpp"
+#include "system/ui/testing/PictureCheck.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/Typing.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
@@ -424,15 +424,20 @@ TEST(ExperimentsScreen, TheExperimentsMenuScreenShowsItAndItsBackClosesThatScree
 }
 
 TEST(ExperimentsScreen, OpenedAgainAfterAFailedLoadItLoadsAgain) {
+    sys::ui::PangoTextEngine::install(); // laid out with the text engine that draws its picture
     ScreenFixture fixture;
     fixture.script->failing = {"get /v2/secret/experiments"};
     const auto root = fixture.showMenu();
+    fixture.window->setWindowSafeAreaInsets(sys::ui::EdgeInsets{47, 0, 34, 0});
     fixture.openExperiments();
     fixture.loop.runUntil([&] {
         pump();
         return !fixture.shownAlertTitle().empty();
     });
     EXPECT_EQ(fixture.shownAlertTitle(), "Failed to fetch experiments");
+    const auto faults =
+        sys::ui::testing::takePicture(*fixture.window, "experiments-failed-alert.png");
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
     ASSERT_TRUE(chooseAlertAction(*fixture.window, "Cancel"));
     pump();
     EXPECT_EQ(fixture.script->callNames().size(), 1u) << "closing the alert does not reload";
@@ -448,6 +453,7 @@ TEST(ExperimentsScreen, OpenedAgainAfterAFailedLoadItLoadsAgain) {
     EXPECT_EQ(
         fixture.script->callNames(),
         (std::vector<std::string>{"get /v2/secret/experiments", "get /v2/secret/experiments"}));
+    sys::ui::TextMeasurer::setCurrent(nullptr);
 }
 
 TEST(ExperimentsScreen, RendersToAScreenshot) {
@@ -460,11 +466,8 @@ TEST(ExperimentsScreen, RendersToAScreenshot) {
     pump();
     // Drawn at the phone's scale, into VELMORA_SCREENSHOT_DIR as experiments-screen.png when
     // that names a folder.
-    const sys::testing::TemporaryFolder temporary;
-    const char* shots = std::getenv("VELMORA_SCREENSHOT_DIR");
-    const std::filesystem::path folder = shots && *shots ? shots : temporary.path();
-    saveScreenshot(*fixture.window, folder / "experiments-screen.png", 3);
-    EXPECT_GT(std::filesystem::file_size(folder / "experiments-screen.png"), 0u);
+    const auto faults = sys::ui::testing::takePicture(*fixture.window, "experiments-screen.png");
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
     sys::ui::TextMeasurer::setCurrent(nullptr);
 }
 

@@ -15,7 +15,7 @@
 #include "system/ui/ViewController.hpp"
 #include "system/ui/Window.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
-#include "system/ui/testing/Screenshot.hpp"
+#include "system/ui/testing/PictureCheck.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
@@ -55,13 +55,16 @@ protected:
         PangoTextEngine::install();
         Application::shared().removeAllWindows();
         window->setWindowSafeAreaInsets(EdgeInsets{47, 0, 34, 0});
-        window->setRootViewController(make<ViewController>());
+        // The screen the menu's sheet is opened over shows above the sheet.
+        auto behind = make<ViewController>();
+        behind->view()->setBackgroundColor(Color::sRGB(0.95, 0.95, 0.97, 1));
+        window->setRootViewController(behind);
         window->makeKeyAndVisible();
         torvportello::PortelloWitness portello;
         portello._allIDs = [] { return std::map<std::string, torvportello::Portello::Id>{}; };
         menu = SecretMenu::live(
             [] { return AccessLevel::vorbin; }, SecretMenu::ActivationStrategy::default_,
-            Application::shared(), "Velmora", portello,
+            Application::shared(), "Ardeno", portello,
             qbundle::QBundle(sys::Bundle(sys::Bundle::InfoDictionary{}, {}), false),
             lurkwell::Lurkwell::noop());
         registerSecretMenuItems(
@@ -106,9 +109,8 @@ protected:
         return true;
     }
     void save(const char* name) {
-        if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
-            uitest::saveScreenshot(*window, std::filesystem::path(folder) / name, 3);
-        }
+        const auto faults = sys::ui::testing::takePicture(*window, name);
+        EXPECT_TRUE(faults.empty()) << name << ": " << ::testing::PrintToString(faults);
     }
 
     sys::TestMainLoop loop;

@@ -5,7 +5,7 @@
 #include "system/foundation/Locale.hpp"
 #include "system/ui/Application.hpp"
 #include "system/ui/Window.hpp"
-#include "system/ui/testing/Screenshot.hpp"
+#include "system/ui/testing/PictureCheck.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 
 #include <cstdlib>
@@ -74,22 +74,18 @@ protected:
         pumpUntil([&] { return result->has_value(); }, 60s);
         return result->value_or("timeout");
     }
-    // The shown web app, written to VELMORA_SCREENSHOT_DIR when that is set. The snapshot the
-    // engine takes when the load finishes predates the page's first painted text, so a fresh
-    // one is taken after two animation frames have passed.
+    // The shown web app, checked, and written to VELMORA_SCREENSHOT_DIR when that is set. The
+    // snapshot the engine takes when the load finishes predates the page's first painted text, so a
+    // fresh one is taken after two animation frames have passed.
     void savePicture(const char* name) {
-        const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR");
-        if (!folder || !*folder) {
-            return;
-        }
         evaluate(
             "new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(1))))");
         bool taken = false;
         screen()->webView()->takeSnapshot(
             [&taken](const std::optional<sys::ui::Image>&) { taken = true; });
         ASSERT_TRUE(pumpUntil([&] { return taken; }, 60s));
-        window->layoutIfNeeded();
-        sys::ui::testing::saveScreenshot(*window, std::filesystem::path(folder) / name, 3);
+        const auto faults = sys::ui::testing::takePicture(*window, name);
+        EXPECT_TRUE(faults.empty()) << name << ": " << ::testing::PrintToString(faults);
     }
     Wirelet::TriggerCompletion record() {
         return [this](bool value) -> sys::Task<void> {

@@ -135,12 +135,12 @@ void HostingController::layoutContent() {
         return;
     }
     const std::shared_ptr<View> host = view();
-    // A list or form fills the screen: its background runs on under the bars and the home
-    // indicator.
+    // The screen's background runs on under the bars and the home indicator: a list's or form's
+    // when one fills the screen, else the plain screen's.
     const ViewValue::Kind kind = shownKind(*root_);
-    if (kind == ViewValue::Kind::list || kind == ViewValue::Kind::form) {
-        host->setBackgroundColor(listBackground(kind));
-    }
+    host->setBackgroundColor(kind == ViewValue::Kind::list || kind == ViewValue::Kind::form
+                                 ? listBackground(kind)
+                                 : screenBackground());
     layOutScreen(*root_, *host);
     extendUnderSafeArea(*root_, *host);
 }

@@ -33,6 +33,12 @@ inline Color listBackground(ViewValue::Kind kind) {
                : Color::dynamic(Color::white(), Color::sRGB(0.11, 0.11, 0.12, 1));
 }
 
+// The background of a screen that is no list or form: white, or black in the dark, as the
+// platform gives every hosted screen, so no part of the screen is left undrawn.
+inline Color screenBackground() {
+    return Color::dynamic(Color::white(), Color::black());
+}
+
 // The card under a form section's rows: white, or dark grey in the dark.
 inline Color cardBackground() {
     return Color::dynamic(Color::white(), Color::sRGB(0.11, 0.11, 0.12, 1));

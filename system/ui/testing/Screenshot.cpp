@@ -7,8 +7,26 @@
 
 namespace sys::ui::testing {
 
+Image opaque(const Image& picture) {
+    const auto pixels = picture.pixels();
+    std::vector<std::uint8_t> shown(pixels.begin(), pixels.end());
+    for (std::size_t at = 0; at < shown.size(); at += 4) {
+        const unsigned alpha = shown[at + 3];
+        for (std::size_t channel = 0; channel < 3; ++channel) {
+            shown[at + channel] =
+                static_cast<std::uint8_t>((shown[at + channel] * alpha + 127) / 255);
+        }
+        shown[at + 3] = 255;
+    }
+    return Image(picture.size(), picture.scale(), picture.imageOrientation(), shown);
+}
+
 void saveScreenshot(View& view, const std::filesystem::path& path, double scale) {
-    const std::vector<std::uint8_t> png = ImageCodec::pngData(render(view, scale));
+    savePicture(opaque(render(view, scale)), path);
+}
+
+void savePicture(const Image& picture, const std::filesystem::path& path) {
+    const std::vector<std::uint8_t> png = ImageCodec::pngData(picture);
     std::filesystem::path partial = path;
     partial += ".partial";
     {

@@ -1,4 +1,5 @@
 #include "system/ui/Label.hpp"
+#include "system/ui/LayoutConstraint.hpp"
 #include "system/ui/TextMeasurer.hpp"
 
 #include <functional>
@@ -85,6 +86,44 @@ TEST_F(LabelMeasuring, AnotherMeasurerInstalledMeasuresTheSizeAgain) {
     const auto wider = install(2);
     EXPECT_EQ(label->intrinsicContentSize(), (Size{40, 12}));
     EXPECT_EQ(wider->measures, 1);
+}
+
+// A label of several lines held between two edges, with no preferred width, takes the height of
+// the lines its laid-out width breaks it into, and follows that width when it changes; the view
+// below it moves with its height.
+TEST_F(LabelMeasuring, ALabelOfSeveralLinesWrapsAtTheWidthItsLayoutGivesIt) {
+    install();
+    auto container = make<View>(Rect{{0, 0}, {100, 400}});
+    auto label = make<Label>();
+    label->setFont(Font::systemFont(10)); // 5 points a character, 12 a line
+    label->setNumberOfLines(2);
+    label->setText("abcdefgh abcdefgh abcdefgh"); // 130 points on one line
+    auto below = make<View>();
+    for (const auto& view : std::vector<std::shared_ptr<View>>{label, below}) {
+        view->setTranslatesAutoresizingMaskIntoConstraints(false);
+        container->addSubview(view);
+    }
+    LayoutConstraint::activate({
+        label->topAnchor().constraint(container->topAnchor()),
+        label->leadingAnchor().constraint(container->leadingAnchor()),
+        label->trailingAnchor().constraint(container->trailingAnchor()),
+        below->topAnchor().constraint(label->bottomAnchor(), 10),
+        below->leadingAnchor().constraint(container->leadingAnchor()),
+        below->widthAnchor().constraint(10),
+        below->heightAnchor().constraint(10),
+    });
+    const auto laidOut = [&] {
+        container->layoutIfNeeded();
+        container->layoutIfNeeded(); // the pass the new height asked for
+    };
+    laidOut();
+    EXPECT_EQ(label->frame(), (Rect{{0, 0}, {100, 24}})) << "two lines of the 100 points";
+    EXPECT_EQ(below->frame().origin.y, 34);
+
+    container->setFrame(Rect{{0, 0}, {200, 400}});
+    laidOut();
+    EXPECT_EQ(label->frame(), (Rect{{0, 0}, {200, 12}})) << "one line fits the 200 points";
+    EXPECT_EQ(below->frame().origin.y, 22);
 }
 
 } // namespace

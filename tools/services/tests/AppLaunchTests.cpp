@@ -18,7 +18,7 @@
 #include "system/sdk/adnetworks/AdNetworkPrivacy.hpp"
 #include "system/sdk/skeleton/Skeleton.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
-#include "system/ui/testing/Screenshot.hpp"
+#include "system/ui/testing/PictureCheck.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 #include "tools/services/tests/ServicesFixture.hpp"
@@ -194,10 +194,8 @@ private:
 };
 
 void save(sys::ui::View& view, const char* name) {
-    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
-        view.layoutIfNeeded();
-        sys::ui::testing::saveScreenshot(view, fs::path(folder) / name, 3);
-    }
+    const auto faults = sys::ui::testing::takePicture(view, name);
+    EXPECT_TRUE(faults.empty()) << name << ": " << ::testing::PrintToString(faults);
 }
 
 TEST_F(AppLaunchTest, APersonGoesThroughTheFirstLaunchThenTheProgramRelaunchesToTheMainScreen) {
@@ -328,7 +326,7 @@ TEST_F(AppLaunchTest, APersonGoesThroughTheFirstLaunchThenTheProgramRelaunchesTo
         sys::ui::testing::pump(100ms);
         return shown.has_value();
     }));
-    EXPECT_EQ(*shown, "Welcome to Velmora | appOpen");
+    EXPECT_EQ(*shown, "Welcome to Ardeno | appOpen");
     bool pictured = false;
     webApp->webView()->takeSnapshot(
         [&pictured](const std::optional<sys::ui::Image>&) { pictured = true; });

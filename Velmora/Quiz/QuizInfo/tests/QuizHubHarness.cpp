@@ -1,6 +1,8 @@
 #include "Velmora/Quiz/QuizInfo/tests/QuizHubHarness.hpp"
 
 #include "Velmora/Main/VLNavigationController.hpp"
+#include "Velmora/Quiz/QuizContainer/QuizPlayScreens.hpp"
+#include "Velmora/Quiz/tests/QuizPlayFixtures.hpp"
 #include "system/ui/BezierPath.hpp"
 #include "system/ui/graphics/DrawingContext.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
@@ -140,10 +142,11 @@ QuizHubHarness::QuizHubHarness(std::string categories_,
             opened.push_back("review");
             return sys::ui::make<sys::ui::ViewController>();
         },
+        // The app's own continue alert, whose positive button continues as the hub asked.
         [this](std::function<void()> onContinue) {
             opened.push_back("alert");
-            continueFromAlert = std::move(onContinue);
-            return sys::ui::make<sys::ui::ViewController>();
+            continueFromAlert = onContinue;
+            return quizPlayScreens(*manager, offlineHelp()).continueAlert(std::move(onContinue));
         },
     };
     hub = sys::ui::make<QuizInfoViewController>(environment());

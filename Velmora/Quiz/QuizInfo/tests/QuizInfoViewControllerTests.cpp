@@ -13,7 +13,7 @@
 #include "system/ui/Device.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/testing/Alerts.hpp"
-#include "system/ui/testing/Screenshot.hpp"
+#include "system/ui/testing/PictureCheck.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 
@@ -480,9 +480,21 @@ TEST(QuizInfoViewControllerPicture, TheHubWithCategoriesStatisticsPromotionAndHi
         },
         std::chrono::seconds(30));
     harness.settle();
-    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
-        sys::ui::testing::saveScreenshot(*harness.window,
-                                         std::filesystem::path(folder) / "quiz-hub.png", 3);
+    {
+        const auto faults = sys::ui::testing::takePicture(*harness.window, "quiz-hub.png");
+        EXPECT_TRUE(faults.empty()) << "quiz-hub.png" << ": " << ::testing::PrintToString(faults);
+    }
+
+    // A finger on the unfinished quiz asks first whether to continue it.
+    ASSERT_TRUE(harness.tapRow(2, 0));
+    ASSERT_EQ(harness.opened, std::vector<std::string>{"alert"});
+    harness.loop.advance(std::chrono::seconds(1));
+    harness.settle();
+    {
+        const auto faults =
+            sys::ui::testing::takePicture(*harness.window, "quiz-continue-alert.png");
+        EXPECT_TRUE(faults.empty())
+            << "quiz-continue-alert.png" << ": " << ::testing::PrintToString(faults);
     }
 }
 

@@ -5,7 +5,7 @@
 #include "system/objectdb/DatabaseError.hpp"
 #include "system/ui/BarButton.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
-#include "system/ui/testing/Screenshot.hpp"
+#include "system/ui/testing/PictureCheck.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 
 #include <cstdlib>
@@ -61,9 +61,10 @@ TEST(QuizTabScreen, ADatabaseThatCannotBeOpenedShowsItsMessageUntilItOpens) {
     EXPECT_GT(frame.size.height, 40) << "the message takes more than one line";
     EXPECT_GE(frame.origin.x, 0);
     EXPECT_LE(frame.origin.x + frame.size.width, harness.window->bounds().size.width);
-    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
-        sys::ui::testing::saveScreenshot(*harness.window,
-                                         std::filesystem::path(folder) / "quiz-unavailable.png", 3);
+    {
+        const auto faults = sys::ui::testing::takePicture(*harness.window, "quiz-unavailable.png");
+        EXPECT_TRUE(faults.empty())
+            << "quiz-unavailable.png" << ": " << ::testing::PrintToString(faults);
     }
     const auto menu = buttonFor(harness.window, unavailable->navigationItem()->leftBarButtonItem());
     ASSERT_TRUE(menu);

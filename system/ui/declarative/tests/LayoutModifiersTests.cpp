@@ -106,12 +106,13 @@ TEST_F(LayoutModifiersTests, ALoneRootTextSitsInTheMiddleOfTheSafeAreaAndAFormFi
     EXPECT_LT(text.height(), 40);
     EXPECT_DOUBLE_EQ(text.midX(), safeArea.midX());
     EXPECT_DOUBLE_EQ(text.midY(), safeArea.midY());
-    // The ink lies on both sides of the middle, none of it near the leading edge.
+    // The ink (the black text on the white screen) lies on both sides of the middle, none of it
+    // near the leading edge.
     const Image picture = render(*window, 1);
     const auto inked = [&](double from, double to) {
         for (double x = from; x < to; ++x) {
             for (double y = text.minY(); y < text.maxY(); ++y) {
-                if (pixel(picture, {x, y})[3] > 128) {
+                if (pixel(picture, {x, y})[0] < 128) {
                     return true;
                 }
             }

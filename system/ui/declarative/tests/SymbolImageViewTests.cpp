@@ -34,17 +34,18 @@ protected:
         const auto bytes = picture.pixels();
         return {bytes[offset], bytes[offset + 1], bytes[offset + 2], bytes[offset + 3]};
     }
-    // How many pixels of the view's frame have ink.
+    // How many pixels of the view's frame have ink: any colour but the screen's white.
     static int inked(const Image& picture, const View& view) {
         int count = 0;
         const Rect bounds = view.bounds();
         for (double y = 0; y < bounds.height(); ++y) {
             for (double x = 0; x < bounds.width(); ++x) {
-                count += pixel(picture, view, Point{x, y})[3] > 0 ? 1 : 0;
+                count += pixel(picture, view, Point{x, y}) != white ? 1 : 0;
             }
         }
         return count;
     }
+    static constexpr std::array<int, 4> white{255, 255, 255, 255};
     void TearDown() override { Application::shared().removeAllWindows(); }
 
     sys::TestMainLoop loop;
@@ -74,7 +75,7 @@ TEST_F(SymbolImageViewTests, KnownSymbolsDrawInTheirColourAtTheirFrameAndUnknown
     const Image picture = render(*window, 1);
     EXPECT_EQ(pixel(picture, *filled, Point{24, 26}), (std::array<int, 4>{255, 204, 0, 255}))
         << "a filled star is yellow in the middle";
-    EXPECT_EQ(pixel(picture, *empty, Point{24, 26})[3], 0) << "an outline is empty inside";
+    EXPECT_EQ(pixel(picture, *empty, Point{24, 26}), white) << "an outline is empty inside";
     EXPECT_GT(inked(picture, *empty), 40);
     EXPECT_GT(inked(picture, *check), 10);
     EXPECT_EQ(inked(picture, *unknown), 0);

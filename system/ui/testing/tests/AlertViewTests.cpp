@@ -93,6 +93,23 @@ TEST_F(AlertViewTests, AnAlertShowsItsTextsFieldAndButtonsAndIsAnsweredByTaps) {
     EXPECT_EQ(findViewWithText(window, "Redeem code"), nullptr);
 }
 
+// Two actions whose titles do not fit half the card stand one under the other, the cancel
+// action last, each title whole.
+TEST_F(AlertViewTests, TwoLongTitlesStandOneUnderTheOther) {
+    PangoTextEngine::install();
+    auto alert = make<AlertController>(std::string("Allow tracking?"), std::nullopt,
+                                       AlertControllerStyle::alert);
+    alert->addAction(make<AlertAction>("Keep my activity private", AlertActionStyle::cancel));
+    alert->addAction(make<AlertAction>("Allow", AlertActionStyle::defaultStyle));
+    root->present(alert, true);
+    pump();
+    const Rect keep = inWindow(findViewWithText(window, "Keep my activity private"));
+    const Rect allow = inWindow(findViewWithText(window, "Allow"));
+    EXPECT_LT(allow.maxY(), keep.minY() + 0.01) << "the cancel action last";
+    EXPECT_DOUBLE_EQ(allow.width(), keep.width());
+    EXPECT_DOUBLE_EQ(keep.width(), 270);
+}
+
 TEST_F(AlertViewTests, AnActionSheetStacksItsActionsAtTheBottomWithCancelApart) {
     auto sheet = make<AlertController>(std::nullopt, std::string("Clear the history?"),
                                        AlertControllerStyle::actionSheet);
