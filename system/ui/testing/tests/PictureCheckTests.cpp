@@ -62,7 +62,7 @@ TEST(PictureCheck, NamesWhatAPersonWouldNoticeAndPassesASoundScreen) {
          "a pure black band on a light screen from y 150 to 170"},
         {"a gradient only",
          [](View& screen) {
-             for (const auto& subview : std::vector(screen.subviews())) {
+             for (const auto& subview : std::vector<std::shared_ptr<View>>(screen.subviews())) {
                  subview->removeFromSuperview();
              }
              auto gradient = make<GradientLayer>();
