@@ -1,5 +1,6 @@
 #include "Velmora/Shared/HexColor.hpp"
 
+#include "system/foundation/Hex.hpp"
 #include "system/foundation/Unicode.hpp"
 
 #include <cstdint>
@@ -8,20 +9,6 @@
 namespace velmora {
 
 namespace {
-
-// The value of a hexadecimal digit, or -1.
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // Seven characters counted as a reader sees them (grapheme clusters).
 bool hasSevenCharacters(std::string_view text) {
@@ -37,7 +24,7 @@ sys::ui::Color colorWithHex(std::string_view hex, double alpha) {
     }
     std::uint32_t value = 0;
     for (const char c : hex.substr(1)) {
-        const int digit = hexDigit(c);
+        const int digit = sys::hexDigitValue(c);
         if (digit < 0) {
             break;
         }
