@@ -146,7 +146,10 @@ TEST(ArticlesDataProvider, RepliesLongerThanAskedForAreCutToThePage) {
     for (std::int64_t id = 40; id > 15; --id) {
         ids.push_back(id);
     }
-    harness.service.set("page", {200, pageBody(ids, 40)});
+    // Articles after the page are not read: one that would not decode fails nothing.
+    auto body = nlohmann::json::parse(pageBody(ids, 40));
+    body["items"].push_back({{"id", "not a number"}});
+    harness.service.set("page", {200, body.dump()});
     const auto page = harness.page(0);
     ASSERT_FALSE(page.error);
     ASSERT_EQ(page.articles.size(), static_cast<std::size_t>(ArticlesDataProvider::countOnPage));
@@ -157,6 +160,7 @@ TEST(ArticlesDataProvider, RepliesLongerThanAskedForAreCutToThePage) {
     for (std::int64_t id = 1; id <= 8; ++id) {
         unread.push_back(articleJSON(id));
     }
+    unread.push_back(nullptr);
     harness.service.set("unread", {200, nlohmann::json{{"unread", unread}}.dump()});
     std::optional<std::vector<Article>> answer;
     bool answered = false;

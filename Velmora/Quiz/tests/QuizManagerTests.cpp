@@ -5,9 +5,12 @@
 #include "system/nettesting/HandlerGate.hpp"
 #include "system/nettesting/LoopbackServer.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "system/runtime/ThreadPool.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
+#include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <gtest/gtest.h>
 
 namespace velmora {
@@ -241,18 +244,75 @@ TEST_F(QuizManagerTest, RepliesLongerThanAskedForAreCutToThePage) {
     for (int id = 1; id <= 150; ++id) {
         items += (id > 1 ? "," : "") + category(id, "C" + std::to_string(id));
     }
-    categoriesReply.body = R"({"items": [)" + items + "]}";
+    // Items after the page are not read: one that would not decode fails nothing.
+    categoriesReply.body = R"({"items": [)" + items + R"(, {"id": "not a number"}]})";
     EXPECT_EQ(loadCategories(), std::nullopt);
     EXPECT_EQ(realm.objects<QuizServerCategory>().size(), QuizManager::categoriesPerPage);
     EXPECT_TRUE(realm.object<QuizServerCategory>("100").has_value());
     EXPECT_FALSE(realm.object<QuizServerCategory>("101").has_value());
 
     questionsReply.body = questionsJSON(25);
+    questionsReply.body.back() = ',';
+    questionsReply.body += "7]";
     const auto result = createQuiz("3");
     ASSERT_TRUE(std::holds_alternative<Quiz>(result));
     const auto questions = std::get<Quiz>(result).get(Quiz::questions);
     ASSERT_EQ(questions.size(), QuizManager::questionsPerQuiz);
     EXPECT_EQ(questions.back().get(QuizQuestion::serverId), 109);
+}
+
+// The main loop as the manager's main queue, keeping the processor time of its longest job.
+class TimedMainQueue : public sys::Executor {
+public:
+    explicit TimedMainQueue(sys::MainLoop& loop)
+        : loop_(loop) {}
+    void post(sys::Job job) override {
+        loop_.post([this, job = std::move(job)]() mutable {
+            const double start = threadSeconds();
+            job();
+            longest = std::max(longest, threadSeconds() - start);
+        });
+    }
+    bool runningInThisThread() const override { return loop_.runningInThisThread(); }
+
+    double longest = 0;
+
+private:
+    static double threadSeconds() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    }
+    sys::MainLoop& loop_;
+};
+
+// Replies are read on the pool, as the app reads them: a reply of a hundred thousand items
+// holds the main loop no longer than a page of them does, and no longer than a frame.
+TEST_F(QuizManagerTest, AHugeReplyHoldsTheMainLoopNoLongerThanAFrame) {
+    const auto categories = [](int count) {
+        std::string items;
+        for (int id = 1; id <= count; ++id) {
+            items += (id > 1 ? "," : "") + category(id, "C" + std::to_string(id));
+        }
+        return R"({"items": [)" + items + "]}";
+    };
+    const auto longestMainJob = [&](int count) {
+        TimedMainQueue mainQueue(loop);
+        manager = std::make_unique<QuizManager>(
+            QuizManager::Environment{
+                server.url("/app"), "4.1 beta", [this] { return language; },
+                QuizManager::sessionTransport(std::make_shared<sys::net::UrlSession>(),
+                                              sys::globalQueue()),
+                &mainQueue},
+            realm);
+        categoriesReply.body = categories(count);
+        EXPECT_EQ(loadCategories(), std::nullopt);
+        return mainQueue.longest;
+    };
+    const double one = longestMainJob(1);
+    const double huge = longestMainJob(100'000);
+    EXPECT_LT(huge, 16 * std::max(one, 0.001))
+        << "a hundred thousand items: " << huge << " s, one item: " << one << " s";
 }
 
 // Quizzes stored with their statistics, for the deletions.
