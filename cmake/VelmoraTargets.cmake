@@ -24,6 +24,22 @@ function(velmora_folder_sources out folder)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# velmora_keep_fuzzed_sources(<target> <sources>)
+#
+# A fuzz build compiles only the sources that the fuzz programs link, as fuzz/linked-sources.txt
+# lists them (scripts/fuzz-sources.py writes it): the others stay in <target> as headers, so that
+# the targets, their links and their settings are those of every build. The test programs and
+# the other programs of a fuzz build do not link; only the fuzz programs are built there.
+function(velmora_keep_fuzzed_sources target sources)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/fuzz/linked-sources.txt linked REGEX "^[^#]")
+  foreach(source IN LISTS sources)
+    file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${source})
+    if(NOT path IN_LIST linked)
+      set_source_files_properties(${source} PROPERTIES HEADER_FILE_ONLY TRUE)
+    endif()
+  endforeach()
+endfunction()
+
 # velmora_library(<target> [DEPS <targets>...] [PRIVATE_DEPS <targets>...] [TEST_DEPS <targets>...])
 #
 # Builds <target> from every .cpp below the current folder except those in tests/ folders and
@@ -46,8 +62,14 @@ function(velmora_library target)
     endif()
   endforeach()
 
+  if(VELMORA_FUZZ AND NOT VELMORA_FUZZ_EVERY_SOURCE)
+    velmora_keep_fuzzed_sources(${target} "${sources}")
+  endif()
+
   if(sources)
     add_library(${target} STATIC ${sources})
+    # a library none of whose sources a fuzz build compiles is still a C++ one
+    set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   else()
