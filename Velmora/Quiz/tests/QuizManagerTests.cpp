@@ -2,6 +2,7 @@
 #include "Velmora/Quiz/QuizInfo/tests/QuizHubHarness.hpp"
 #include "Velmora/Quiz/QuizManager.hpp"
 #include "Velmora/Quiz/QuizStatistic.hpp"
+#include "Velmora/tests/TimedMainQueue.hpp"
 #include "system/nettesting/HandlerGate.hpp"
 #include "system/nettesting/LoopbackServer.hpp"
 #include "system/runtime/MainLoop.hpp"
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <ctime>
 #include <gtest/gtest.h>
 
 namespace velmora {
@@ -261,34 +261,9 @@ TEST_F(QuizManagerTest, RepliesLongerThanAskedForAreCutToThePage) {
     EXPECT_EQ(questions.back().get(QuizQuestion::serverId), 109);
 }
 
-// The main loop as the manager's main queue, keeping the processor time of its longest job.
-class TimedMainQueue : public sys::Executor {
-public:
-    explicit TimedMainQueue(sys::MainLoop& loop)
-        : loop_(loop) {}
-    void post(sys::Job job) override {
-        loop_.post([this, job = std::move(job)]() mutable {
-            const double start = threadSeconds();
-            job();
-            longest = std::max(longest, threadSeconds() - start);
-        });
-    }
-    bool runningInThisThread() const override { return loop_.runningInThisThread(); }
-
-    double longest = 0;
-
-private:
-    static double threadSeconds() {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-    }
-    sys::MainLoop& loop_;
-};
-
 // Replies are read on the pool, as the app reads them: a reply of a hundred thousand items
-// holds the main loop no longer than a page of them does, and no longer than a frame.
-TEST_F(QuizManagerTest, AHugeReplyHoldsTheMainLoopNoLongerThanAFrame) {
+// holds the main loop about as long as one of a single category does.
+TEST_F(QuizManagerTest, AHugeReplyHoldsTheMainLoopNoLongerThanASmallOne) {
     const auto categories = [](int count) {
         std::string items;
         for (int id = 1; id <= count; ++id) {
@@ -297,7 +272,7 @@ TEST_F(QuizManagerTest, AHugeReplyHoldsTheMainLoopNoLongerThanAFrame) {
         return R"({"items": [)" + items + "]}";
     };
     const auto longestMainJob = [&](int count) {
-        TimedMainQueue mainQueue(loop);
+        testing::TimedMainQueue mainQueue(loop);
         manager = std::make_unique<QuizManager>(
             QuizManager::Environment{
                 server.url("/app"), "4.1 beta", [this] { return language; },
@@ -307,7 +282,7 @@ TEST_F(QuizManagerTest, AHugeReplyHoldsTheMainLoopNoLongerThanAFrame) {
             realm);
         categoriesReply.body = categories(count);
         EXPECT_EQ(loadCategories(), std::nullopt);
-        return mainQueue.longest;
+        return mainQueue.longest();
     };
     const double one = longestMainJob(1);
     const double huge = longestMainJob(100'000);
