@@ -24,17 +24,18 @@ function(velmora_folder_sources out folder)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# velmora_keep_fuzzed_sources(<target> <sources>)
+# velmora_skip_unfuzzed_sources(<sources>)
 #
-# A fuzz build compiles only the sources that the fuzz programs link, as fuzz/linked-sources.txt
-# lists them (scripts/fuzz-sources.py writes it): the others stay in <target> as headers, so that
-# the targets, their links and their settings are those of every build. The test programs and
-# the other programs of a fuzz build do not link; only the fuzz programs are built there.
-function(velmora_keep_fuzzed_sources target sources)
-  file(STRINGS ${PROJECT_SOURCE_DIR}/fuzz/linked-sources.txt linked REGEX "^[^#]")
+# A fuzz build compiles only the sources that the fuzz programs link: those that
+# fuzz/unlinked-sources.txt lists (scripts/fuzz-sources.py writes it) stay in their targets as
+# headers, so that the targets, their links and their settings are those of every build, and a
+# source the list does not know is compiled. The test programs and the other programs of a fuzz
+# build do not link; only the fuzz programs are built there.
+function(velmora_skip_unfuzzed_sources sources)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/fuzz/unlinked-sources.txt unlinked REGEX "^[^#]")
   foreach(source IN LISTS sources)
     file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${source})
-    if(NOT path IN_LIST linked)
+    if(path IN_LIST unlinked)
       set_source_files_properties(${source} PROPERTIES HEADER_FILE_ONLY TRUE)
     endif()
   endforeach()
@@ -63,7 +64,7 @@ function(velmora_library target)
   endforeach()
 
   if(VELMORA_FUZZ AND NOT VELMORA_FUZZ_EVERY_SOURCE)
-    velmora_keep_fuzzed_sources(${target} "${sources}")
+    velmora_skip_unfuzzed_sources("${sources}")
   endif()
 
   if(sources)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes fuzz/linked-sources.txt: the sources of the libraries that the fuzz programs link, read
-from the linker maps of a fuzz build that compiled every source (scripts/fuzz.sh --list-sources
-makes it). A fuzz build compiles only these.
+"""Writes fuzz/unlinked-sources.txt: the sources of the fuzz programs' libraries that none of
+them links, read from the linker maps of a fuzz build that compiled every source
+(scripts/fuzz.sh --list-sources makes it). A fuzz build leaves these uncompiled.
 
 Usage: scripts/fuzz-sources.py BUILD_FOLDER"""
 import pathlib
@@ -17,14 +17,16 @@ missing = [program for program, linker_map in zip(programs, maps) if not linker_
 if missing:
     sys.exit(f"no linker map in {build}/fuzz for " + ", ".join(missing))
 
-# Each compiled source by its object: "<folder>/CMakeFiles/<target>.dir/<path>.o", a member of
-# the library "<folder>/lib<target>.a" under the object's file name.
+# Each compiled library source by its object: "<folder>/CMakeFiles/<target>.dir/<path>.o", a
+# member of the library "<folder>/lib<target>.a" under the object's file name.
 commands = subprocess.run(
     ["ninja", "-C", str(build), "-t", "commands"] + programs,
     check=True, capture_output=True, text=True).stdout
 sources = {}
 for compiled in re.finditer(r" -o (\S+)/CMakeFiles/([^/\s]+)\.dir/(\S+\.o) -c (\S+)", commands):
     folder, target, object_path, source = compiled.groups()
+    if target in programs:
+        continue
     member = (f"{folder}/lib{target}.a", pathlib.PurePath(object_path).name)
     sources.setdefault(member, set()).add(source)
 
@@ -36,8 +38,9 @@ for linker_map in maps:
         if member and member.groups() in sources:
             linked |= sources[member.groups()]
 
-paths = sorted(str((build / source).resolve().relative_to(root)) for source in linked)
-header = ["# The sources of the libraries that the fuzz programs link, the only ones a fuzz build",
-          "# compiles. Written by scripts/fuzz-sources.py."]
-(root / "fuzz/linked-sources.txt").write_text("\n".join(header + paths) + "\n")
-print(f"{len(paths)} sources linked by {len(maps)} fuzz programs")
+compiled = set().union(*sources.values())
+paths = sorted(str((build / source).resolve().relative_to(root)) for source in compiled - linked)
+header = ["# The sources of the fuzz programs' libraries that none of them links: a fuzz build",
+          "# leaves them uncompiled. Written by scripts/fuzz-sources.py."]
+(root / "fuzz/unlinked-sources.txt").write_text("\n".join(header + paths) + "\n")
+print(f"{len(compiled - linked)} of {len(compiled)} library sources linked by no fuzz program")

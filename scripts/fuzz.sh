@@ -3,14 +3,15 @@
 # runs each on its seed corpus. Slowness fails like a crash: an input may take at most 1 s and
 # the process at most 2 GiB. A failing input is left in build/fuzz/artifacts/.
 #
-# The build compiles only the library sources the programs link (fuzz/linked-sources.txt).
+# The build leaves uncompiled the library sources no program links (fuzz/unlinked-sources.txt);
+# when a program misses one at its link, the list is written again (--list-sources) and the
+# build done once more.
 #
 # Usage: scripts/fuzz.sh [--seconds N | --runs N | --list-sources] [Name...]
 #   --seconds N     run each program N seconds (default 20), from a random seed
 #   --runs N        run each program on exactly N inputs from a fixed seed (repeatable; CI uses it)
 #   --list-sources  build every program from every source in build/fuzz-every and write
-#                   fuzz/linked-sources.txt again from what they link (when a program misses a
-#                   symbol at its link)
+#                   fuzz/unlinked-sources.txt again from what they link
 #   Name...         only these programs (JSONValue, AnswerText, ...; default all)
 set -euo pipefail
 
@@ -46,7 +47,12 @@ if [ ${#names[@]} -eq 0 ]; then
     names+=("$name")
   done
 fi
-cmake --build "$build" --parallel "$(nproc)" --target "${names[@]/%/Fuzzer}"
+if ! cmake --build "$build" --parallel "$(nproc)" --target "${names[@]/%/Fuzzer}"; then
+  [ "$every_source" = ON ] && exit 1
+  echo "== the build failed; if a program missed a source the list skips, it is written again"
+  "$root/scripts/fuzz.sh" --list-sources
+  cmake --build "$build" --parallel "$(nproc)" --target "${names[@]/%/Fuzzer}"
+fi
 if [ "$every_source" = ON ]; then
   python3 scripts/fuzz-sources.py "$build"
   exit 0
