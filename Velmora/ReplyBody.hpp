@@ -7,17 +7,23 @@
 #include "system/net/HttpResponse.hpp"
 
 #include <optional>
+#include <string_view>
+#include <type_traits>
 
 namespace velmora {
 
-/// The body decoded as T; none when it is empty or does not decode.
-template <class T>
-std::optional<T> decodedBody(const sys::net::HttpResponse& response) {
+/// What `read` makes of the body's JSON; none when the body is empty, is not JSON or `read`
+/// fails to decode it.
+template <class Read>
+auto readBody(const sys::net::HttpResponse& response, Read&& read)
+    -> std::optional<std::invoke_result_t<Read&, const sys::Decoder&>> {
     if (response.body.empty()) {
         return std::nullopt;
     }
     try {
-        return sys::JSONDecoder().decode<T>(response.body);
+        const sys::JSONNode document = sys::JSONDecoder::parse(std::string_view(
+            reinterpret_cast<const char*>(response.body.data()), response.body.size()));
+        return read(sys::Decoder(document));
     } catch (const sys::DecodingError&) {
         return std::nullopt;
     }

@@ -24,6 +24,23 @@ function(velmora_folder_sources out folder)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# velmora_skip_unfuzzed_sources(<sources>)
+#
+# A fuzz build compiles only the sources that the fuzz programs link: those that
+# fuzz/unlinked-sources.txt lists (scripts/fuzz-sources.py writes it) stay in their targets as
+# headers, so that the targets, their links and their settings are those of every build, and a
+# source the list does not know is compiled. The test programs and the other programs of a fuzz
+# build do not link; only the fuzz programs are built there.
+function(velmora_skip_unfuzzed_sources sources)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/fuzz/unlinked-sources.txt unlinked REGEX "^[^#]")
+  foreach(source IN LISTS sources)
+    file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${source})
+    if(path IN_LIST unlinked)
+      set_source_files_properties(${source} PROPERTIES HEADER_FILE_ONLY TRUE)
+    endif()
+  endforeach()
+endfunction()
+
 # velmora_library(<target> [DEPS <targets>...] [PRIVATE_DEPS <targets>...] [TEST_DEPS <targets>...])
 #
 # Builds <target> from every .cpp below the current folder except those in tests/ folders and
@@ -46,8 +63,14 @@ function(velmora_library target)
     endif()
   endforeach()
 
+  if(VELMORA_FUZZ AND NOT VELMORA_FUZZ_EVERY_SOURCE)
+    velmora_skip_unfuzzed_sources("${sources}")
+  endif()
+
   if(sources)
     add_library(${target} STATIC ${sources})
+    # a library none of whose sources a fuzz build compiles is still a C++ one
+    set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   else()

@@ -3,10 +3,16 @@
 # runs each on its seed corpus. Slowness fails like a crash: an input may take at most 1 s and
 # the process at most 2 GiB. A failing input is left in build/fuzz/artifacts/.
 #
-# Usage: scripts/fuzz.sh [--seconds N | --runs N] [Name...]
-#   --seconds N  run each program N seconds (default 20), from a random seed
-#   --runs N     run each program on exactly N inputs from a fixed seed (repeatable; CI uses it)
-#   Name...      only these programs (JSONValue, AnswerText, ...; default all)
+# The build leaves uncompiled the library sources no program links (fuzz/unlinked-sources.txt);
+# when a program misses one at its link, the list is written again (--list-sources) and the
+# build done once more.
+#
+# Usage: scripts/fuzz.sh [--seconds N | --runs N | --list-sources] [Name...]
+#   --seconds N     run each program N seconds (default 20), from a random seed
+#   --runs N        run each program on exactly N inputs from a fixed seed (repeatable; CI uses it)
+#   --list-sources  build every program from every source in build/fuzz-every and write
+#                   fuzz/unlinked-sources.txt again from what they link
+#   Name...         only these programs (JSONValue, AnswerText, ...; default all)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -14,16 +20,23 @@ cd "$root"
 "$root/scripts/install-deps.sh"
 
 limit=(-max_total_time=20)
+build=build/fuzz
+every_source=OFF
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) limit=(-max_total_time="$2"); shift 2 ;;
     --runs) limit=(-runs="$2" -seed=1); shift 2 ;;
+    --list-sources) build=build/fuzz-every; every_source=ON; shift ;;
     *) break ;;
   esac
 done
 
-build=build/fuzz
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 cmake -S . -B "$build" -G Ninja -DVELMORA_WERROR=ON -DVELMORA_FUZZ=ON \
+  -DVELMORA_FUZZ_EVERY_SOURCE="$every_source" "${launcher[@]}" \
   -DCMAKE_C_COMPILER=clang-19 -DCMAKE_CXX_COMPILER=clang++-19 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVELMORA_SANITIZE=address,undefined -DVELMORA_BENCHMARKS=OFF >/dev/null
 
@@ -34,7 +47,16 @@ if [ ${#names[@]} -eq 0 ]; then
     names+=("$name")
   done
 fi
-cmake --build "$build" --parallel "$(nproc)" --target "${names[@]/%/Fuzzer}"
+if ! cmake --build "$build" --parallel "$(nproc)" --target "${names[@]/%/Fuzzer}"; then
+  [ "$every_source" = ON ] && exit 1
+  echo "== the build failed; if a program missed a source the list skips, it is written again"
+  "$root/scripts/fuzz.sh" --list-sources
+  cmake --build "$build" --parallel "$(nproc)" --target "${names[@]/%/Fuzzer}"
+fi
+if [ "$every_source" = ON ]; then
+  python3 scripts/fuzz-sources.py "$build"
+  exit 0
+fi
 
 mkdir -p "$build/artifacts"
 for name in "${names[@]}"; do

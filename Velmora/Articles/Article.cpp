@@ -1,5 +1,7 @@
 #include "Velmora/Articles/Article.hpp"
 
+#include "Velmora/ReplyText.hpp"
+
 namespace velmora::articles {
 
 namespace {
@@ -26,8 +28,8 @@ Article::Article(std::int64_t id, std::string title, std::string text, sys::URL 
 
 Article::Article(const sys::Decoder& decoder)
     : id(decoder.decode<std::int64_t>("id"))
-    , title(decoder.decode<std::string>("title"))
-    , text(decoder.decode<std::string>("text"))
+    , title(displayedText(decoder.decode<std::string>("title"), displayedTitleBytes))
+    , text(displayedText(decoder.decode<std::string>("text"), displayedSummaryBytes))
     , image(imageURL(decoder))
     , content(decoder.decode<std::string>("content"))
     , isNew(decoder.decode<bool>("new")) {}

@@ -1,11 +1,14 @@
 // An article of the app server's articles service and the three reply bodies that carry them.
-// Every key is required: a missing key or a value of the wrong kind fails the whole reply.
+// Every key is required: a missing key or a value of the wrong kind fails the whole reply. The
+// lists are read up to the page asked for; the articles after it are not read.
 #pragma once
 
+#include "Velmora/ReplyPage.hpp"
 #include "system/foundation/Decoder.hpp"
 #include "system/foundation/Encoder.hpp"
 #include "system/foundation/URL.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -33,8 +36,8 @@ struct ArticlesResponse {
     std::vector<Article> items;
     std::int64_t total = 0;
 
-    explicit ArticlesResponse(const sys::Decoder& decoder)
-        : items(decoder.decode<std::vector<Article>>("items"))
+    ArticlesResponse(const sys::Decoder& decoder, std::size_t pageSize)
+        : items(firstItems<Article>(decoder, "items", pageSize))
         , total(decoder.decode<std::int64_t>("total")) {}
     void encode(sys::Encoder& encoder) const {
         encoder.encode("items", items);
@@ -55,8 +58,8 @@ struct NewArticlesCountResponse {
 struct ArticlesUnreadResponse {
     std::vector<Article> unread;
 
-    explicit ArticlesUnreadResponse(const sys::Decoder& decoder)
-        : unread(decoder.decode<std::vector<Article>>("unread")) {}
+    ArticlesUnreadResponse(const sys::Decoder& decoder, std::size_t limit)
+        : unread(firstItems<Article>(decoder, "unread", limit)) {}
     void encode(sys::Encoder& encoder) const { encoder.encode("unread", unread); }
 };
 

@@ -3,7 +3,6 @@
 #include "Velmora/App/AppBuildSettings.hpp"
 #include "Velmora/Articles/Articles.hpp"
 #include "Velmora/ReplyBody.hpp"
-#include "Velmora/ReplyPage.hpp"
 #include "Velmora/ServiceReplyLimit.hpp"
 #include "system/bundle/Bundle.hpp"
 #include "system/foundation/CodingError.hpp"
@@ -20,11 +19,15 @@ namespace {
 
 constexpr std::chrono::seconds requestTimeout{60};
 
-// The reply's body decoded as T when a reply came (a transport error is none).
-template <class T>
-std::optional<T> decodedReply(const sys::net::DataTaskResult& result) {
+// The reply's body as T, made from its decoder and `arguments`, when a reply came (a transport
+// error is none).
+template <class T, class... Arguments>
+std::optional<T> decodedReply(const sys::net::DataTaskResult& result, Arguments... arguments) {
     const auto* response = std::get_if<sys::net::HttpResponse>(&result);
-    return response ? decodedBody<T>(*response) : std::nullopt;
+    if (!response) {
+        return std::nullopt;
+    }
+    return readBody(*response, [&](const sys::Decoder& body) { return T(body, arguments...); });
 }
 
 std::optional<std::int64_t> decimalInteger(std::string_view text) {
@@ -94,7 +97,7 @@ void ArticlesDataProvider::loadArticles(std::int64_t offset, PageCompletion comp
         sys::net::UrlRequest(*url, sys::net::CachePolicy::useProtocolCachePolicy, requestTimeout),
         [defaults = environment_.defaults, key = environment_.lastArticleIdKey, offset,
          completion = std::move(completion)](sys::net::DataTaskResult result) mutable {
-            auto page = decodedReply<ArticlesResponse>(result);
+            auto page = decodedReply<ArticlesResponse>(result, std::size_t{countOnPage});
             if (!page) {
                 completion({}, 0, Errors::loadDataFail);
                 return;
@@ -106,8 +109,7 @@ void ArticlesDataProvider::loadArticles(std::int64_t offset, PageCompletion comp
                     defaults.set(sys::PropertyListValue(page->items.front().id), key);
                 }
             }
-            completion(firstOf(std::move(page->items), static_cast<std::size_t>(countOnPage)),
-                       page->total, std::nullopt);
+            completion(std::move(page->items), page->total, std::nullopt);
         });
 }
 
@@ -169,14 +171,13 @@ void ArticlesDataProvider::loadUnreadArticles(std::int64_t limit, UnreadCompleti
     request.httpBody = sys::dataFromString(unreadRequestBody(environment_.viewedIds()));
     session_->dataTask(std::move(request), [limit, completion = std::move(completion)](
                                                sys::net::DataTaskResult result) {
-        auto reply = decodedReply<ArticlesUnreadResponse>(result);
+        auto reply = decodedReply<ArticlesUnreadResponse>(
+            result, static_cast<std::size_t>(std::max<std::int64_t>(limit, 0)));
         if (!reply) {
             completion(std::nullopt, Errors::loadDataFail);
             return;
         }
-        completion(firstOf(std::move(reply->unread),
-                           static_cast<std::size_t>(std::max<std::int64_t>(limit, 0))),
-                   std::nullopt);
+        completion(std::move(reply->unread), std::nullopt);
     });
 }
 

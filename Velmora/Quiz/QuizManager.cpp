@@ -20,14 +20,6 @@ namespace velmora {
 
 namespace {
 
-/// The body of the categories request.
-struct QuizCategoriesResponse {
-    std::vector<QuizServerCategory> items;
-
-    explicit QuizCategoriesResponse(const sys::Decoder& decoder)
-        : items(decoder.decode<std::vector<QuizServerCategory>>("items")) {}
-};
-
 std::mutex& serverMutex() {
     static std::mutex mutex;
     return mutex;
@@ -124,13 +116,17 @@ QuizManager::Transport QuizManager::sessionTransport(std::shared_ptr<sys::net::U
 
 std::optional<std::vector<QuizServerCategory>>
 QuizManager::categoriesOf(const sys::net::HttpResponse& response) {
-    auto body = decodedBody<QuizCategoriesResponse>(response);
-    return body ? std::optional(std::move(body->items)) : std::nullopt;
+    // The body of the categories request: {"items": [category…]}.
+    return readBody(response, [](const sys::Decoder& body) {
+        return firstItems<QuizServerCategory>(body, "items", categoriesPerPage);
+    });
 }
 
 std::optional<std::vector<QuizQuestion>>
 QuizManager::questionsOf(const sys::net::HttpResponse& response) {
-    return decodedBody<std::vector<QuizQuestion>>(response);
+    return readBody(response, [](const sys::Decoder& body) {
+        return firstItems<QuizQuestion>(body, questionsPerQuiz);
+    });
 }
 
 std::optional<sys::URL>
@@ -186,13 +182,11 @@ void QuizManager::loadCategories(CategoriesCompletion completion) {
                 (*shared)(Errors::loadDataFail);
                 return;
             }
-            // Decoded and cut to the page here, on the callback queue: the main queue gets
-            // only what the page asked for to store.
-            environment_.mainQueue->post(
-                [this, shared, categories = firstOf(std::move(*categories), categoriesPerPage)] {
-                    store(categories);
-                    (*shared)(std::nullopt);
-                });
+            // Decoded here, on the callback queue: the main queue gets only the page to store.
+            environment_.mainQueue->post([this, shared, categories = std::move(*categories)] {
+                store(categories);
+                (*shared)(std::nullopt);
+            });
         },
         [shared](Errors error) { (*shared)(error); });
 }
@@ -233,13 +227,12 @@ void QuizManager::createQuiz(const std::string& categoryId, QuizCompletion compl
                 (*shared)(Errors::loadDataFail);
                 return;
             }
-            mainQueue->post(
-                [shared, categoryId, questions = firstOf(std::move(*questions), questionsPerQuiz)] {
-                    Quiz quiz;
-                    quiz.set(Quiz::categoryId, categoryId);
-                    quiz.set(Quiz::questions, questions);
-                    (*shared)(std::move(quiz));
-                });
+            mainQueue->post([shared, categoryId, questions = std::move(*questions)] {
+                Quiz quiz;
+                quiz.set(Quiz::categoryId, categoryId);
+                quiz.set(Quiz::questions, questions);
+                (*shared)(std::move(quiz));
+            });
         },
         [shared](Errors error) { (*shared)(error); });
 }

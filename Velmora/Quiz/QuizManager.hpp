@@ -101,10 +101,11 @@ public:
     static Transport sessionTransport(std::shared_ptr<sys::net::UrlSession> session,
                                       sys::Executor& callbackQueue);
 
-    /// The categories of a reply: its body decoded when the status is 2xx, else nothing.
+    /// The first `categoriesPerPage` categories of a reply whose body decodes (whatever its
+    /// status; the ones after them are not read), else nothing.
     static std::optional<std::vector<QuizServerCategory>>
     categoriesOf(const sys::net::HttpResponse& response);
-    /// The questions of a reply: its body decoded when the status is 2xx, else nothing.
+    /// The first `questionsPerQuiz` questions of a reply whose body decodes, else nothing.
     static std::optional<std::vector<QuizQuestion>>
     questionsOf(const sys::net::HttpResponse& response);
 

@@ -1,6 +1,7 @@
 #include "Velmora/Quiz/QuizServerCategory.hpp"
 
 #include "Velmora/Database/RealmProvider.hpp"
+#include "Velmora/ReplyText.hpp"
 #include "system/foundation/UUID.hpp"
 
 #include <cstdint>
@@ -30,8 +31,8 @@ QuizServerCategory::QuizServerCategory()
 QuizServerCategory::QuizServerCategory(const sys::Decoder& decoder)
     : QuizServerCategory() {
     set(id, std::to_string(decoder.decode<std::int64_t>("id")));
-    set(title, decoder.decode<std::string>("title"));
-    set(example, decoder.decode<std::string>("example"));
+    set(title, displayedText(decoder.decode<std::string>("title"), displayedTitleBytes));
+    set(example, displayedText(decoder.decode<std::string>("example"), displayedSummaryBytes));
     set(icon, decoder.decode<std::string>("icon"));
     set(exampleType, decoder.decode<std::string>("exampleType"));
     set(premium, decoder.decode<bool>("premium"));

@@ -8,7 +8,9 @@
 
 namespace velmora {
 
-// "#" and six hexadecimal digits; any other text prints "Hex string should be in the format
+// A text of seven characters that begins with "#": the hexadecimal digits after the "#", read
+// as far as they continue (none read as 0), give red, green and blue from bits 16-23, 8-15 and
+// 0-7, so "#12345G" is 0x12345. Any other text prints "Hex string should be in the format
 // #RRGGBB" and gives black with the alpha.
 sys::ui::Color colorWithHex(std::string_view hex, double alpha = 1);
 

@@ -9,6 +9,7 @@
 #include "Velmora/Articles/ArticlesViewed.hpp"
 #include "Velmora/Articles/Controllers/ArticlesListViewController.hpp"
 #include "Velmora/Database/RealmProvider.hpp"
+#include "bench/support/ScratchFiles.hpp"
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/NavigationController.hpp"
 #include "system/ui/Window.hpp"
@@ -29,11 +30,7 @@ using namespace velmora::articles;
 struct ScratchDatabase {
     std::filesystem::path file = std::filesystem::temp_directory_path() /
                                  ("articles-bench-" + std::to_string(::getpid()) + ".realm");
-    ~ScratchDatabase() {
-        std::error_code ignored;
-        std::filesystem::remove(file, ignored);
-        std::filesystem::remove(file.string() + ".lock", ignored);
-    }
+    ~ScratchDatabase() { bench::removeDatabaseFiles(file); }
     sys::objectdb::Database open() const {
         return RealmProvider::open(
             RealmProvider::configuration(file),

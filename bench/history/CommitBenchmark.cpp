@@ -6,6 +6,7 @@
 
 #include "bench/history/AppHistory.hpp"
 #include "bench/support/PairedRatios.hpp"
+#include "bench/support/ScratchFiles.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -66,7 +67,7 @@ TimedRound timeRound(const bench::ScratchFiles& files, const std::string& name, 
                std::size_t(totalCommits)) {
         timed.error = "commits were lost";
     }
-    std::filesystem::remove(file);
+    bench::removeDatabaseFiles(file);
     return timed;
 }
 

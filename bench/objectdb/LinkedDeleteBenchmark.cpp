@@ -3,7 +3,7 @@
 // empties the links and list entries that point at the target, so its cost must not grow with
 // the number of owners: the time per 10× more objects should grow about 10×.
 
-#include "bench/support/HistoryBenchmarks.hpp"
+#include "bench/support/ScratchFiles.hpp"
 #include "system/objectdb/Database.hpp"
 
 #include <benchmark/benchmark.h>
@@ -52,7 +52,7 @@ void DeleteLinkedOneByOne(benchmark::State& state) {
     const auto file = files.fresh("delete");
     for (auto _ : state) {
         state.PauseTiming();
-        std::filesystem::remove(file);
+        bench::removeDatabaseFiles(file);
         auto database = odb::Database::open(
             odb::Configuration{file, 1, nullptr, {&Target::schema(), &Owner::schema()}});
         database.write([&] {
@@ -76,7 +76,7 @@ void DeleteLinkedOneByOne(benchmark::State& state) {
             }
         });
     }
-    std::filesystem::remove(file);
+    bench::removeDatabaseFiles(file);
     state.SetItemsProcessed(state.iterations() * count);
 }
 

@@ -4,6 +4,7 @@
 
 #include "bench/support/PairedRatios.hpp"
 #include "bench/support/ProcessorTime.hpp"
+#include "bench/support/ScratchFiles.hpp"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -13,7 +14,6 @@
 #include <sqlite3.h>
 #include <stdexcept>
 #include <string>
-#include <unistd.h>
 #include <utility>
 
 namespace bench {
@@ -42,23 +42,6 @@ struct HistoryStore {
 template <class Open, class Fill, class Read, class Empty>
 HistoryStore(std::string, Open, Fill, Read, Empty) -> HistoryStore<Open, Fill, Read, Empty>;
 
-/// Where a benchmark program keeps its scratch files: "<program>-<process id>-<name><extension>"
-/// in the temporary folder.
-struct ScratchFiles {
-    std::string program;
-    std::string extension;
-
-    /// The path of the scratch file `name`, with no file and no journal left there by an
-    /// earlier run.
-    std::filesystem::path fresh(const std::string& name) const {
-        const auto path = std::filesystem::temp_directory_path() /
-                          (program + "-" + std::to_string(::getpid()) + "-" + name + extension);
-        std::filesystem::remove(path);
-        std::filesystem::remove(path.string() + "-journal");
-        return path;
-    }
-};
-
 namespace detail {
 
 inline std::string lowercased(std::string text) {
@@ -72,12 +55,12 @@ template <class Store>
 void timeInsert(benchmark::State& state, const std::filesystem::path& file, const Store& store) {
     for (auto _ : state) {
         state.PauseTiming();
-        std::filesystem::remove(file);
+        removeDatabaseFiles(file);
         auto opened = store.open(file);
         state.ResumeTiming();
         std::invoke(store.fill, opened);
     }
-    std::filesystem::remove(file);
+    removeDatabaseFiles(file);
 }
 
 // Times reading one store, filled once beforehand.
@@ -91,7 +74,7 @@ void timeSortedQuery(benchmark::State& state, const std::filesystem::path& file,
             std::invoke(store.read, opened);
         }
     }
-    std::filesystem::remove(file);
+    removeDatabaseFiles(file);
 }
 
 // Copies every page of the file's write-ahead log into the file, from a connection of its own,
@@ -131,7 +114,7 @@ void timeDeleteAll(benchmark::State& state, const std::filesystem::path& file, c
             std::invoke(store.empty, opened);
         }
     }
-    std::filesystem::remove(file);
+    removeDatabaseFiles(file);
 }
 
 // One store's pieces of each operation, timed one at a time for the pairs below, on files of
@@ -145,21 +128,16 @@ public:
         , insertFile_(files.fresh(lowercased(store.name) + "-pair-insert"))
         , readFile_(files.fresh(lowercased(store.name) + "-pair-query"))
         , deleteFile_(files.fresh(lowercased(store.name) + "-pair-delete"))
-        , read_(store.open(readFile_))
-        , emptied_(store.open(deleteFile_)) {
+        , read_(store.open(readFile_.path()))
+        , emptied_(store.open(deleteFile_.path())) {
         std::invoke(store_.fill, read_);
-    }
-    ~PieceTimer() {
-        std::filesystem::remove(insertFile_);
-        std::filesystem::remove(readFile_);
-        std::filesystem::remove(deleteFile_);
     }
     PieceTimer(const PieceTimer&) = delete;
     PieceTimer& operator=(const PieceTimer&) = delete;
 
     double insert() {
-        std::filesystem::remove(insertFile_);
-        auto opened = store_.open(insertFile_);
+        removeDatabaseFiles(insertFile_.path());
+        auto opened = store_.open(insertFile_.path());
         return processorSecondsOf([&] { std::invoke(store_.fill, opened); });
     }
     double read() {
@@ -167,15 +145,16 @@ public:
     }
     double empty() {
         std::invoke(store_.fill, emptied_);
-        checkpointLog(deleteFile_);
+        checkpointLog(deleteFile_.path());
         return processorSecondsOf([&] { std::invoke(store_.empty, emptied_); });
     }
 
 private:
     Store store_;
-    std::filesystem::path insertFile_;
-    std::filesystem::path readFile_;
-    std::filesystem::path deleteFile_;
+    // Before the stores opened on them, so that they are removed after the stores close.
+    ScratchDatabaseFile insertFile_;
+    ScratchDatabaseFile readFile_;
+    ScratchDatabaseFile deleteFile_;
     decltype(std::declval<const Store&>().open(std::filesystem::path{})) read_;
     decltype(std::declval<const Store&>().open(std::filesystem::path{})) emptied_;
 };

@@ -1,5 +1,8 @@
 #include "Velmora/Articles/ArticlesDataProvider.hpp"
+#include "Velmora/Articles/ArticlesListPresenter.hpp"
+#include "Velmora/tests/TimedMainQueue.hpp"
 #include "system/nettesting/LoopbackServer.hpp"
+#include "system/runtime/ThreadPool.hpp"
 #include "system/testing/GrowthCheck.hpp"
 
 #include <gtest/gtest.h>
@@ -62,6 +65,7 @@ struct Harness {
     std::vector<std::chrono::seconds> retryDelays;
     std::vector<std::function<void()>> retries;
     std::vector<std::string> viewed;
+    sys::Executor* callbackQueue = &loop;
     std::shared_ptr<ArticlesDataProvider> provider = make("/app");
 
     std::shared_ptr<ArticlesDataProvider> make(const std::string& basePath) {
@@ -69,7 +73,7 @@ struct Harness {
             .baseURL = service.server.url(basePath),
             .defaults = defaults,
             .lastArticleIdKey = "test.lastArticleId",
-            .callbackQueue = &loop,
+            .callbackQueue = callbackQueue,
             .scheduleRetry =
                 [this](std::chrono::seconds delay, std::function<void()> job) {
                     retryDelays.push_back(delay);
@@ -146,7 +150,10 @@ TEST(ArticlesDataProvider, RepliesLongerThanAskedForAreCutToThePage) {
     for (std::int64_t id = 40; id > 15; --id) {
         ids.push_back(id);
     }
-    harness.service.set("page", {200, pageBody(ids, 40)});
+    // Articles after the page are not read: one that would not decode fails nothing.
+    auto body = nlohmann::json::parse(pageBody(ids, 40));
+    body["items"].push_back({{"id", "not a number"}});
+    harness.service.set("page", {200, body.dump()});
     const auto page = harness.page(0);
     ASSERT_FALSE(page.error);
     ASSERT_EQ(page.articles.size(), static_cast<std::size_t>(ArticlesDataProvider::countOnPage));
@@ -157,6 +164,7 @@ TEST(ArticlesDataProvider, RepliesLongerThanAskedForAreCutToThePage) {
     for (std::int64_t id = 1; id <= 8; ++id) {
         unread.push_back(articleJSON(id));
     }
+    unread.push_back(nullptr);
     harness.service.set("unread", {200, nlohmann::json{{"unread", unread}}.dump()});
     std::optional<std::vector<Article>> answer;
     bool answered = false;
@@ -168,6 +176,31 @@ TEST(ArticlesDataProvider, RepliesLongerThanAskedForAreCutToThePage) {
     ASSERT_TRUE(answer);
     ASSERT_EQ(answer->size(), 3u);
     EXPECT_EQ(answer->back().id, 3);
+}
+
+// Pages are read on the pool, as the app reads them: a reply of a hundred thousand articles
+// holds the main loop about as long as one of a single article does.
+TEST(ArticlesDataProvider, AHugeReplyHoldsTheMainLoopNoLongerThanASmallOne) {
+    Harness harness;
+    harness.callbackQueue = &sys::globalQueue();
+    const auto longestMainJob = [&](std::int64_t count) {
+        std::vector<std::int64_t> ids;
+        for (std::int64_t id = count; id > 0; --id) {
+            ids.push_back(id);
+        }
+        harness.service.set("page", {200, pageBody(ids, count)});
+        testing::TimedMainQueue mainQueue(harness.loop);
+        auto presenter = std::make_shared<ArticlesListPresenter>(harness.make("/app"), mainQueue);
+        presenter->refresh();
+        harness.loop.runUntil([&] { return !presenter->articles().empty(); });
+        EXPECT_EQ(presenter->articles().size(),
+                  std::min<std::size_t>(count, ArticlesDataProvider::countOnPage));
+        return mainQueue.longest();
+    };
+    const double one = longestMainJob(1);
+    const double huge = longestMainJob(100'000);
+    EXPECT_LT(huge, 16 * std::max(one, 0.001))
+        << "a hundred thousand articles: " << huge << " s, one: " << one << " s";
 }
 
 TEST(ArticlesDataProvider, PathsGetOneSlashAfterTheBaseURL) {

@@ -2,10 +2,14 @@
 // page indicator, the articles' actions, and sharing a solution as a rendered picture through
 // the share sheet (texts per activity, exclusions, one share at a time, the picture read back).
 #include "Velmora/Pager/OpenSolutionPager.hpp"
+#include "Velmora/Pager/SolutionPagerRelatedContent/Wikipedia/WikipediaSearchResponse.hpp"
 #include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubePrivacyPolicyViewController.hpp"
 #include "Velmora/Pager/tests/RelatedContentTestSupport.hpp"
+#include "Velmora/ReplyText.hpp"
 #include "Velmora/Share/ShareManager.hpp"
 #include "Velmora/Shared/tests/SharedViewsTestSupport.hpp"
+#include "system/foundation/JSONDecoder.hpp"
+#include "system/testing/GrowthCheck.hpp"
 #include "system/ui/ActivitySheetView.hpp"
 #include "system/ui/Screen.hpp"
 #include "system/ui/graphics/ImageCodec.hpp"
@@ -274,6 +278,32 @@ TEST(PagerScreen, RelatedCardsAreAsTallAsTheirContent) {
     EXPECT_GT(lines, 1.5 * oneLine) << "the title takes two lines";
     EXPECT_GE(title.height(), lines);
     EXPECT_EQ(onScreen(*page->textLabel).minY(), title.maxY() + 8);
+}
+
+// An encyclopedia reply whose title and snippet are each one word of two mebibytes: the reader
+// keeps of them what a card shows, and the screen lays the card out at once.
+TEST(PagerScreen, AnEncyclopediaReplyOfOneLongWordIsLaidOutAtOnce) {
+    PangoTextEngine::install();
+    PagerScreen screen(1);
+    ASSERT_TRUE(sys::ui::testing::pan(*screen.pager->scrollView, Point{0, -300}));
+    screen.loop.runUntilIdle();
+    const std::string word(std::size_t{2} << 20, 'w');
+    const auto reply = sys::JSONDecoder().decode<WikipediaSearchResponse>(
+        sys::dataFromString(R"({"query": {"search": [{"title": ")" + word + R"(", "snippet": ")" +
+                            word + R"(", "pageid": 1}]}})"));
+    const auto& hits = reply.query.search;
+    ASSERT_EQ(hits.size(), 1u);
+    ASSERT_EQ(hits[0].title, word.substr(0, displayedTitleBytes));
+    ASSERT_EQ(hits[0].description, word.substr(0, displayedSummaryBytes));
+
+    const double start = sys::testing::processorSeconds();
+    screen.wiki.completions[0](hits, std::nullopt);
+    screen.loop.advance(std::chrono::milliseconds(100)); // the screen's next frames
+    const double seconds = sys::testing::processorSeconds() - start;
+    EXPECT_LT(seconds, 0.1) << "the card's layout";
+    const auto card = screen.pager->wikipediaView->pages.at(0);
+    EXPECT_EQ(card->titleLabel->text(), hits[0].title);
+    EXPECT_GT(onScreen(*card->titleLabel).height(), 0);
 }
 
 // Before the video notice is accepted the cards show no thumbnail and ask for none; a finger that

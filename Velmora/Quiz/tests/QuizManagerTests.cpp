@@ -2,12 +2,15 @@
 #include "Velmora/Quiz/QuizInfo/tests/QuizHubHarness.hpp"
 #include "Velmora/Quiz/QuizManager.hpp"
 #include "Velmora/Quiz/QuizStatistic.hpp"
+#include "Velmora/tests/TimedMainQueue.hpp"
 #include "system/nettesting/HandlerGate.hpp"
 #include "system/nettesting/LoopbackServer.hpp"
 #include "system/nettesting/OfflineMachine.hpp"
 #include "system/runtime/MainLoop.hpp"
+#include "system/runtime/ThreadPool.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <optional>
@@ -243,18 +246,50 @@ TEST_F(QuizManagerTest, RepliesLongerThanAskedForAreCutToThePage) {
     for (int id = 1; id <= 150; ++id) {
         items += (id > 1 ? "," : "") + category(id, "C" + std::to_string(id));
     }
-    categoriesReply.body = R"({"items": [)" + items + "]}";
+    // Items after the page are not read: one that would not decode fails nothing.
+    categoriesReply.body = R"({"items": [)" + items + R"(, {"id": "not a number"}]})";
     EXPECT_EQ(loadCategories(), std::nullopt);
     EXPECT_EQ(realm.objects<QuizServerCategory>().size(), QuizManager::categoriesPerPage);
     EXPECT_TRUE(realm.object<QuizServerCategory>("100").has_value());
     EXPECT_FALSE(realm.object<QuizServerCategory>("101").has_value());
 
     questionsReply.body = questionsJSON(25);
+    questionsReply.body.back() = ',';
+    questionsReply.body += "7]";
     const auto result = createQuiz("3");
     ASSERT_TRUE(std::holds_alternative<Quiz>(result));
     const auto questions = std::get<Quiz>(result).get(Quiz::questions);
     ASSERT_EQ(questions.size(), QuizManager::questionsPerQuiz);
     EXPECT_EQ(questions.back().get(QuizQuestion::serverId), 109);
+}
+
+// Replies are read on the pool, as the app reads them: a reply of a hundred thousand items
+// holds the main loop about as long as one of a single category does.
+TEST_F(QuizManagerTest, AHugeReplyHoldsTheMainLoopNoLongerThanASmallOne) {
+    const auto categories = [](int count) {
+        std::string items;
+        for (int id = 1; id <= count; ++id) {
+            items += (id > 1 ? "," : "") + category(id, "C" + std::to_string(id));
+        }
+        return R"({"items": [)" + items + "]}";
+    };
+    const auto longestMainJob = [&](int count) {
+        testing::TimedMainQueue mainQueue(loop);
+        manager = std::make_unique<QuizManager>(
+            QuizManager::Environment{
+                server.url("/app"), "4.1 beta", [this] { return language; },
+                QuizManager::sessionTransport(std::make_shared<sys::net::UrlSession>(),
+                                              sys::globalQueue()),
+                &mainQueue},
+            realm);
+        categoriesReply.body = categories(count);
+        EXPECT_EQ(loadCategories(), std::nullopt);
+        return mainQueue.longest();
+    };
+    const double one = longestMainJob(1);
+    const double huge = longestMainJob(100'000);
+    EXPECT_LT(huge, 16 * std::max(one, 0.001))
+        << "a hundred thousand items: " << huge << " s, one item: " << one << " s";
 }
 
 // Quizzes stored with their statistics, for the deletions.

@@ -4,6 +4,7 @@
 #include "system/runtime/MainLoop.hpp"
 #include "system/ui/Window.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
+#include "system/web/WebView.hpp"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,10 @@ TEST(QuizQuestionPageTest, AFormulaIsNeverBrokenAcrossLines) {
         window->makeKeyAndVisible();
         std::optional<double> height;
         QuizQuestionPage page([&](double measured) { height = measured; });
-        if (!page.webView) {
-            GTEST_SKIP() << "no web engine here";
-        }
+        // Without a display there is no page to measure: the test fails with the reason, as
+        // every program that makes web views does.
+        ASSERT_NE(page.webView, nullptr)
+            << sys::web::webEngineUnavailableReason().value_or("the page made no web view");
         page.view->setFrame({{16, 100}, {358, 50}});
         window->addSubview(page.view);
         page.show(std::string(R"(<html><head><link rel="stylesheet" href="question.css"></head>)"

@@ -1,5 +1,6 @@
 #include "system/ui/graphics/PangoTextEngine.hpp"
 
+#include "system/foundation/Unicode.hpp"
 #include "system/ui/graphics/PangoTextEngineImpl.hpp"
 
 #include <algorithm>
@@ -7,7 +8,9 @@
 #include <cctype>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace sys::ui {
 
@@ -129,6 +132,52 @@ std::string validUtf8(const std::string& text) {
     return out;
 }
 
+// Pango shapes each stretch of text whose attributes do not change as one item, and a line
+// that ends inside an item shapes the rest of the item again: a word of many thousands of
+// characters, wrapped over as many lines, would cost the square of its length. Cutting the text
+// into pieces of at most this many bytes, each marked by an attribute that changes nothing,
+// bounds what every line shapes again. Shorter texts are not cut, so their shaping is Pango's.
+constexpr std::size_t longestPieceBytes = 256;
+
+// Where the piece that starts at `start` ends: after the last space or line end in its second
+// half, so that words stay whole and keep their kerning, or else at the end of the character
+// (grapheme cluster) around its last byte.
+std::size_t pieceEnd(std::string_view text, std::size_t start) {
+    std::size_t end = start + longestPieceBytes;
+    if (end >= text.size()) {
+        return text.size();
+    }
+    for (std::size_t at = end; at > start + longestPieceBytes / 2; --at) {
+        if (text[at - 1] == ' ' || text[at - 1] == '\n') {
+            return at;
+        }
+    }
+    while (end > start + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    // The first cluster of a short stretch from there ends where a character does.
+    constexpr std::size_t clusterWindow = 64;
+    const auto clusters = sys::unicode::characterBoundaries(text.substr(end, clusterWindow));
+    return clusters.size() > 1 ? end + clusters[1] : text.size();
+}
+
+// For a text longer than a piece, one attribute that changes nothing for each piece.
+std::vector<PangoAttribute*> pieceBoundaries(std::string_view text) {
+    std::vector<PangoAttribute*> pieces;
+    if (text.size() <= longestPieceBytes) {
+        return pieces;
+    }
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = pieceEnd(text, start);
+        PangoAttribute* piece = pango_attr_fallback_new(TRUE); // fallback is already on
+        piece->start_index = static_cast<guint>(start);
+        piece->end_index = static_cast<guint>(end);
+        pieces.push_back(piece);
+        start = end;
+    }
+    return pieces;
+}
+
 } // namespace
 
 struct PangoTextEngine::Impl::Built {
@@ -231,11 +280,11 @@ PangoTextEngine::Impl::Built PangoTextEngine::Impl::build(const AttributedString
     pango_layout_set_font_description(layout, base);
     pango_font_description_free(base);
 
-    PangoAttrList* attributes = pango_attr_list_new();
-    const auto insert = [attributes](PangoAttribute* attribute, const AttributedString::Run& run) {
+    std::vector<PangoAttribute*> pending = pieceBoundaries(utf8);
+    const auto insert = [&pending](PangoAttribute* attribute, const AttributedString::Run& run) {
         attribute->start_index = static_cast<guint>(run.location);
         attribute->end_index = static_cast<guint>(run.location + run.length);
-        pango_attr_list_insert(attributes, attribute);
+        pending.push_back(attribute);
     };
     for (const AttributedString::Run& run : text.runs()) {
         const TextAttributes& a = run.attributes;
@@ -272,6 +321,15 @@ PangoTextEngine::Impl::Built PangoTextEngine::Impl::build(const AttributedString
                        run);
             }
         }
+    }
+    // In the order of their starts, each one is appended to the list without a search.
+    std::stable_sort(pending.begin(), pending.end(),
+                     [](const PangoAttribute* a, const PangoAttribute* b) {
+                         return a->start_index < b->start_index;
+                     });
+    PangoAttrList* attributes = pango_attr_list_new();
+    for (PangoAttribute* attribute : pending) {
+        pango_attr_list_insert(attributes, attribute);
     }
     pango_layout_set_attributes(layout, attributes);
     pango_attr_list_unref(attributes);

@@ -1,16 +1,19 @@
 #include "Velmora/Pager/SolutionPagerRelatedContent/Wikipedia/WikipediaItem.hpp"
 
 #include "Velmora/Pager/SolutionPagerRelatedContent/Wikipedia/WikipediaManager.hpp"
+#include "Velmora/ReplyText.hpp"
 #include "system/foundation/PercentEncoding.hpp"
 #include "system/ui/MarkupText.hpp"
 
 namespace velmora {
 
 WikipediaItem::WikipediaItem(const sys::Decoder& decoder)
-    : title(decoder.decode<std::string>("title"))
+    : title(displayedText(decoder.decode<std::string>("title"), displayedTitleBytes))
     , description([&]() -> std::optional<std::string> {
         const auto snippet = decoder.decodeIfPresent<std::string>("snippet");
-        return snippet ? std::optional(sys::ui::plainTextFromMarkup(*snippet)) : std::nullopt;
+        return snippet ? std::optional(displayedText(sys::ui::plainTextFromMarkup(*snippet),
+                                                     displayedSummaryBytes))
+                       : std::nullopt;
     }())
     , id(decoder.decode<std::int64_t>("pageid")) {}
 

@@ -1,5 +1,6 @@
 #include "Velmora/Pager/SolutionPagerRelatedContent/YouTube/YouTubeVideoItem.hpp"
 
+#include "Velmora/ReplyText.hpp"
 #include "system/foundation/CodingError.hpp"
 #include "system/ui/MarkupText.hpp"
 
@@ -53,9 +54,11 @@ YouTubeVideoItem::YouTubeVideoItem(const sys::Decoder& decoder)
     : id(decoder.decode<VideoId>("id").videoId)
     , imageURL(*sys::URL::fromString("about:blank")) {
     const auto snippet = decoder.decode<Snippet>("snippet");
-    title = sys::ui::plainTextFromMarkup(snippet.title);
-    description = sys::ui::plainTextFromMarkup(snippet.description);
-    channelTitle = sys::ui::plainTextFromMarkup(snippet.channelTitle);
+    title = displayedText(sys::ui::plainTextFromMarkup(snippet.title), displayedTitleBytes);
+    description =
+        displayedText(sys::ui::plainTextFromMarkup(snippet.description), displayedSummaryBytes);
+    channelTitle =
+        displayedText(sys::ui::plainTextFromMarkup(snippet.channelTitle), displayedTitleBytes);
     channelId = snippet.channelId;
     imageURL = snippet.thumbnails.high.url;
 }

@@ -6,9 +6,8 @@
 namespace sys::sdk::ads {
 namespace {
 
-AdError malformed(const DecodingError& error) {
-    return {AdError::invalidReplyCode,
-            std::string("The ad server's reply is malformed: ") + error.what()};
+AdError malformed(const std::string& fault) {
+    return {AdError::invalidReplyCode, "The ad server's reply is malformed: " + fault};
 }
 
 // The server's "error" member: its code and message, each optional.
@@ -25,6 +24,10 @@ std::string text(const Decoder& reply, std::string_view key) {
     return reply.decodeIfPresent<std::string>(key).value_or(std::string());
 }
 
+// An address longer than this is no path the ad server serves, and no server takes it in a
+// request line.
+constexpr std::size_t longestCreativeAddress = 2048;
+
 } // namespace
 
 std::variant<FilledAdReply, AdError> readAdReply(std::string_view body, const std::string& unit) {
@@ -36,13 +39,21 @@ std::variant<FilledAdReply, AdError> readAdReply(std::string_view body, const st
             return AdError{error && error->code ? *error->code : AdError::noFillCode,
                            error && error->message ? *error->message : "No fill"};
         }
+        std::string creative = text(reply, "creative");
+        if (creative.empty()) {
+            return malformed("a filled ad names no creative");
+        }
+        if (creative.size() > longestCreativeAddress) {
+            return malformed("the creative's address is longer than " +
+                             std::to_string(longestCreativeAddress) + " bytes");
+        }
         return FilledAdReply{{unit, text(reply, "ad_id"), text(reply, "network"),
                               text(reply, "creative_id"),
                               reply.decodeIfPresent<double>("revenue").value_or(0),
                               text(reply, "currency"), nullptr},
-                             text(reply, "creative")};
+                             std::move(creative)};
     } catch (const DecodingError& error) {
-        return malformed(error);
+        return malformed(error.what());
     }
 }
 
@@ -53,10 +64,15 @@ std::variant<std::optional<Bid>, AdError> readBidReply(std::string_view body) {
         if (!reply.decodeIfPresent<bool>("bid").value_or(false)) {
             return std::optional<Bid>();
         }
+        std::string keyword = text(reply, "keyword");
+        // The keyword goes into the next ad request, where a NUL would end the text early.
+        if (keyword.find('\0') != std::string::npos) {
+            return malformed("the bid's keyword holds a NUL character");
+        }
         return std::optional(
-            Bid{text(reply, "keyword"), reply.decodeIfPresent<double>("price").value_or(0)});
+            Bid{std::move(keyword), reply.decodeIfPresent<double>("price").value_or(0)});
     } catch (const DecodingError& error) {
-        return malformed(error);
+        return malformed(error.what());
     }
 }
 

@@ -247,19 +247,24 @@ protected:
 // Members of the wrong kind, a body that is not an object or not JSON: each ends the load or
 // the bid with a clear error; nothing stops the process.
 TEST_F(ScriptedAdServerTests, RepliesOfTheWrongShapeFailTheLoadAndTheBid) {
-    for (const char* body :
-         {R"({"filled":"yes"})", R"({"filled":true,"revenue":"lots"})", R"({"error":{"code":"x"}})",
-          R"({"error":"x"})", R"({"filled":true,"creative":7})", R"([])", R"("filled")", "{",
-          R"({"filled":true,"ad_id":{}})"}) {
+    const std::string longAddress = "/creatives/" + std::string(std::size_t{4} << 20, 'x');
+    for (const std::string& body : std::vector<std::string>{
+             R"({"filled":"yes"})", R"({"filled":true,"revenue":"lots"})",
+             R"({"error":{"code":"x"}})", R"({"error":"x"})", R"({"filled":true,"creative":7})",
+             R"([])", R"("filled")", "{", R"({"filled":true,"ad_id":{}})",
+             R"({"filled":true,"creative":null})", R"({"filled":true})",
+             R"({"filled":true,"creative":""})",
+             nlohmann::json{{"filled", true}, {"creative", longAddress}}.dump()}) {
         answer(body);
         const Result result = load({"unit", "banner", std::nullopt, {}, {}});
-        ASSERT_TRUE(std::holds_alternative<AdError>(result)) << body;
-        EXPECT_EQ(std::get<AdError>(result).code, AdError::invalidReplyCode) << body;
+        ASSERT_TRUE(std::holds_alternative<AdError>(result)) << body.substr(0, 80);
+        EXPECT_EQ(std::get<AdError>(result).code, AdError::invalidReplyCode) << body.substr(0, 80);
         EXPECT_NE(std::get<AdError>(result).message.find("malformed"), std::string::npos)
             << std::get<AdError>(result).message;
     }
-    for (const char* body : {R"({"bid":true,"price":"high"})", R"({"bid":1})",
-                             R"({"bid":true,"keyword":["k"]})", R"(null)"}) {
+    for (const char* body :
+         {R"({"bid":true,"price":"high"})", R"({"bid":1})", R"({"bid":true,"keyword":["k"]})",
+          R"(null)", R"({"bid":true,"keyword":"k\u0000ey"})"}) {
         answer(body);
         const auto [bid, error] = requestBid();
         EXPECT_FALSE(bid) << body;

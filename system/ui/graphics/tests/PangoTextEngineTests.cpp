@@ -1,3 +1,4 @@
+#include "system/testing/GrowthCheck.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,46 @@ TEST(PangoTextEngineTests, LinksAndShrinkToFit) {
     EXPECT_EQ(engine.fittingScale(digits, dejaVu, 1000, 0.5), 1);
     EXPECT_NEAR(engine.fittingScale(digits, dejaVu, 5 * digit, 0.3), 0.5, 0.02);
     EXPECT_EQ(engine.fittingScale(digits, dejaVu, digit, 0.3), 0.3);
+}
+
+// A word thousands of characters long, with no place to break but between characters, is laid
+// out in time linear in its length, and in the lines its characters fill: a reply may hold one.
+TEST(PangoTextEngineTests, ALongWordWrapsInLinearTime) {
+    const PangoTextEngine& engine = *PangoTextEngine::shared();
+    const double tenDigits = 10 * digit + 2;
+    const struct {
+        std::string text;
+        std::size_t lines;
+    } cases[] = {
+        {std::string(3000, '0'), 300},
+        {std::string(2995, '0') + " 0000", 300},
+        {"0000 " + std::string(2995, '0'), 301},
+    };
+    for (const auto& c : cases) {
+        const TextLayout layout =
+            engine.layout(AttributedString(c.text), dejaVu, {tenDigits, 0, {}});
+        EXPECT_EQ(layout.lines.size(), c.lines) << c.text.substr(0, 20);
+        EXPECT_NEAR(layout.size.width, 10 * digit, 1) << c.text.substr(0, 20);
+        EXPECT_NEAR(layout.size.height, static_cast<double>(c.lines) * line, c.lines)
+            << c.text.substr(0, 20);
+    }
+
+    // Accented digits, each one character of two code points: no line parts one from its accent.
+    std::string accented;
+    for (int i = 0; i < 1000; ++i) {
+        accented += "0\u0301";
+    }
+    const TextLayout layout = engine.layout(AttributedString(accented), dejaVu, {tenDigits, 0, {}});
+    EXPECT_GT(layout.lines.size(), 99u);
+    for (const TextLine& wrapped : layout.lines) {
+        EXPECT_EQ(accented[wrapped.location], '0') << "a line starts at byte " << wrapped.location;
+    }
+
+    const auto growth = sys::testing::measureGrowthOn(
+        4096, [](std::size_t n) { return AttributedString(std::string(n, 'w')); },
+        [&](const AttributedString& word) { engine.measure(word, dejaVu, 300, 0); }, 3);
+    EXPECT_LT(growth.ratio(), sys::testing::linearGrowthBound)
+        << growth.smallSeconds << " s against " << growth.largeSeconds << " s";
 }
 
 } // namespace
