@@ -7,9 +7,11 @@
 #include "Velmora/Articles/Articles.hpp"
 #include "Velmora/Debug/DebugMenuButton.hpp"
 #include "Velmora/Onboarding/OnboardingCoordinator.hpp"
+#include "Velmora/Pager/GoogleTranslateManager.hpp"
 #include "Velmora/Pager/SolutionPagerRelatedContent/Wikipedia/WikipediaManager.hpp"
 #include "Velmora/Quiz/QuizManager.hpp"
 #include "Velmora/Shared/TopViewController.hpp"
+#include "Velmora/Solving/SolutionsRepository.hpp"
 #include "platform/ads/AdsManager.hpp"
 #include "system/ui/Screen.hpp"
 #include "system/ui/Storyboard.hpp"
@@ -34,6 +36,10 @@ std::shared_ptr<AppDelegate> sharedAppDelegate() {
 AppDelegateEnvironment AppDelegateEnvironment::live(AppBuildSettings buildSettings) {
     // the quiz tab's client talks to the quiz server of this configuration
     QuizManager::setServerBaseURL(buildSettings.quizServerBaseURL);
+    // the solving service translates the solutions' titles with the pager's translation service
+    SolutionsRepository::setLiveTranslation([](std::vector<Solution> solutions) {
+        return GoogleTranslateManager::shared().translatedSolutions(std::move(solutions));
+    });
     AppWraptonClient& wrapton = appWrapton();
     auto coordinator = std::make_shared<TorvSetupAndAppFlowCoordinator>(
         [wrapton] { wrapton.analytics().utilities.trackAppStarted({}); });

@@ -26,7 +26,7 @@ bool isTableOfTables(const sys::JSONNode& node) {
 
 } // namespace
 
-std::optional<std::string> AppConfigManager::youtubeRequest(EquationParser::EquationType type,
+std::optional<std::string> AppConfigManager::youtubeRequest(std::string_view problemType,
                                                             const sys::JSONNode& appConfiguration,
                                                             std::string_view languageCode) {
     if (!appConfiguration.is_object()) {
@@ -36,7 +36,7 @@ std::optional<std::string> AppConfigManager::youtubeRequest(EquationParser::Equa
     if (table == appConfiguration.end() || !isTableOfTables(*table)) {
         return std::nullopt;
     }
-    const auto languages = table->find(EquationParser::rawValue(type));
+    const auto languages = table->find(problemType);
     if (languages == table->end() || languages->empty()) {
         return std::nullopt;
     }
@@ -47,8 +47,8 @@ std::optional<std::string> AppConfigManager::youtubeRequest(EquationParser::Equa
     return text->get<std::string>();
 }
 
-std::optional<std::string> AppConfigManager::youtubeRequest(EquationParser::EquationType type) {
-    return youtubeRequest(type, platformAppConfiguration(),
+std::optional<std::string> AppConfigManager::youtubeRequest(std::string_view problemType) {
+    return youtubeRequest(problemType, platformAppConfiguration(),
                           sys::Locale::current().languageCode().value_or(""));
 }
 

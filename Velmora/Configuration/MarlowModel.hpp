@@ -1,7 +1,7 @@
 // The readers of the app's built-in default configuration: related-content kinds and counts.
 #pragma once
 
-#include "Velmora/Onboarding/OnboardingStep.hpp"
+#include "Velmora/Shared/OnboardingStep.hpp"
 #include "system/foundation/Decoder.hpp"
 
 #include <cstdint>

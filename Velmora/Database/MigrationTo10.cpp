@@ -1,10 +1,10 @@
 #include "Velmora/Database/MigrationTo10.hpp"
 
+#include "Velmora/Database/RealmProvider.hpp"
 #include "Velmora/ProductServer.hpp"
-#include "Velmora/Quiz/Quiz.hpp"
-#include "Velmora/Quiz/QuizHelp.hpp"
-#include "Velmora/Quiz/QuizQuestion.hpp"
-#include "Velmora/Solving/TextOperations.hpp"
+#include "system/foundation/UUID.hpp"
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -37,7 +37,17 @@ std::string escapingHTML(std::string_view text) {
     return escaped;
 }
 
-std::string pageTemplate() {
+// The registered class of that name; none in a program built without it.
+const sys::objectdb::ObjectSchema* registeredClass(std::string_view name) {
+    const auto classes = RealmProvider::objectClasses();
+    const auto found = std::ranges::find_if(
+        classes, [&](const sys::objectdb::ObjectSchema* schema) { return schema->name() == name; });
+    return found == classes.end() ? nullptr : *found;
+}
+
+} // namespace
+
+std::string MigrationTo10::questionPage(std::string_view question) {
     return "<!DOCTYPE html>\n"
            "<html lang=\"en\">\n"
            "<head>\n"
@@ -48,32 +58,37 @@ std::string pageTemplate() {
            "?v=4\";>\n"
            "</head>\n"
            "<body class=\"list\">\n"
-           "<p>QUESTION</p>\n"
+           "<p>" +
+           escapingHTML(question) +
+           "</p>\n"
            "</body>\n"
            "</html>\n";
 }
 
-} // namespace
-
-std::string MigrationTo10::questionPage(std::string_view question) {
-    return text::replacingAll(pageTemplate(), "QUESTION", escapingHTML(question));
-}
-
+// The step reaches the quiz records by their class and field names, as they stand in the file
+// it upgrades, so the database layer needs none of the quiz's record types.
 void MigrationTo10::migrate(sys::objectdb::Migration& migration) const {
-    migration.enumerateObjects<Quiz>(
-        [](const sys::objectdb::OldObject&, Quiz& quiz) { quiz.set(Quiz::categoryId, "1"); });
-    migration.enumerateObjects<QuizQuestion>(
-        [&](const sys::objectdb::OldObject& old, QuizQuestion& question) {
+    migration.enumerateObjects("Quiz",
+                               [](const sys::objectdb::OldObject&, sys::objectdb::Object& quiz) {
+                                   quiz.setValue("categoryId", std::string("1"));
+                               });
+    const auto* helpClass = registeredClass("QuizHelp");
+    migration.enumerateObjects(
+        "QuizQuestion", [&](const sys::objectdb::OldObject& old, sys::objectdb::Object& question) {
             const auto text = old.get<std::string>("question").value_or("");
-            question.set(QuizQuestion::answersType, "list");
-            question.set(QuizQuestion::question, questionPage(text));
-            question.set(QuizQuestion::serverId, -1);
-            question.setValue(QuizQuestion::questionImage.name, sys::objectdb::Value());
-            QuizHelp help;
-            help.set(QuizHelp::message, text);
-            help.set(QuizHelp::type, "wolfram");
+            question.setValue("answersType", std::string("list"));
+            question.setValue("question", questionPage(text));
+            question.setValue("serverId", std::int64_t{-1});
+            question.setValue("questionImage", sys::objectdb::Value());
+            if (!helpClass) {
+                return;
+            }
+            sys::objectdb::Object help(*helpClass);
+            help.setValue("id", sys::UUID().uuidString());
+            help.setValue("message", text);
+            help.setValue("type", std::string("wolfram"));
             migration.add(help);
-            question.set(QuizQuestion::help, help);
+            question.setValue("help", help);
         });
 }
 

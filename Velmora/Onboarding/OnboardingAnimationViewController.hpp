@@ -6,8 +6,8 @@
 #pragma once
 
 #include "Velmora/Onboarding/Onboarding.hpp"
-#include "Velmora/Onboarding/OnboardingStep.hpp"
 #include "Velmora/Shared/GreenGradientButton.hpp"
+#include "Velmora/Shared/OnboardingStep.hpp"
 #include "system/foundation/NotificationCenter.hpp"
 #include "system/sdk/animation/AnimationView.hpp"
 #include "system/ui/Device.hpp"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "Velmora/Onboarding/Onboarding.hpp"
-#include "Velmora/Onboarding/OnboardingStep.hpp"
+#include "Velmora/Shared/OnboardingStep.hpp"
 #include "system/defaults/UserDefaults.hpp"
 #include "system/ui/View.hpp"
 #include "system/ui/ViewController.hpp"

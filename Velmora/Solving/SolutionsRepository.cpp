@@ -1,6 +1,5 @@
 #include "Velmora/Solving/SolutionsRepository.hpp"
 
-#include "Velmora/Pager/GoogleTranslateManager.hpp"
 #include "Velmora/ServiceKeys.hpp"
 #include "Velmora/Solving/EquationsToOurServerSender.hpp"
 #include "Velmora/Solving/SolutionsError.hpp"
@@ -37,7 +36,18 @@ sys::JSONNode readReply(const sys::net::HttpResponse& response) {
     }
 }
 
+SolutionsRepository::TranslateSolutions& liveTranslation() {
+    static SolutionsRepository::TranslateSolutions translate = [](std::vector<Solution> solutions) {
+        return sys::rx::Single<std::vector<Solution>>::just(std::move(solutions));
+    };
+    return translate;
+}
+
 } // namespace
+
+void SolutionsRepository::setLiveTranslation(TranslateSolutions translate) {
+    liveTranslation() = std::move(translate);
+}
 
 SolutionsRepository::Environment SolutionsRepository::liveEnvironment() {
     Environment environment;
@@ -45,9 +55,7 @@ SolutionsRepository::Environment SolutionsRepository::liveEnvironment() {
     environment.sendStatistics = [](const std::string& text) {
         EquationsToOurServerSender::send(text);
     };
-    environment.translateSolutions = [](std::vector<Solution> solutions) {
-        return GoogleTranslateManager::shared().translatedSolutions(std::move(solutions));
-    };
+    environment.translateSolutions = liveTranslation();
     environment.caches = SolutionsCache::shared();
     environment.mainQueue = &sys::mainLoop();
     return environment;

@@ -39,9 +39,12 @@ public:
         sys::net::RequestProvider::LogLine log;
     };
 
-    /// The configured app id, the statistics sender, the shared translation manager, the system
-    /// clock, the process-wide caches and the main queue.
+    /// The configured app id, the statistics sender, the live translation, the system clock,
+    /// the process-wide caches and the main queue.
     static Environment liveEnvironment();
+    /// The translation of titles that `liveEnvironment` hands on: the app's start installs the
+    /// translation service's, on the main thread. Until then the titles stay as they come.
+    static void setLiveTranslation(TranslateSolutions translate);
 
     SolutionsRepository();
     explicit SolutionsRepository(Environment environment);

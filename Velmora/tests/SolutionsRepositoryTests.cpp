@@ -276,6 +276,24 @@ TEST_F(SolutionsRepositoryTest, DisposingTheSubscriptionCancelsTheRequest) {
     EXPECT_FALSE(caches->solutions.contains("slow"));
 }
 
+TEST_F(SolutionsRepositoryTest, LiveEnvironmentHandsOnTheTranslationTheAppInstalled) {
+    const auto titles = [&](const SolutionsRepository::Environment& live) {
+        Solution solution;
+        solution.title = "Result";
+        auto event = run(live.translateSolutions({solution}));
+        return event.index() == 0 ? std::get<0>(event).at(0).title : "failed";
+    };
+    EXPECT_EQ(titles(SolutionsRepository::liveEnvironment()), "Result") << "none installed yet";
+    SolutionsRepository::setLiveTranslation([](std::vector<Solution> solutions) {
+        solutions.at(0).title = "Ergebnis";
+        return sys::rx::Single<std::vector<Solution>>::just(std::move(solutions));
+    });
+    EXPECT_EQ(titles(SolutionsRepository::liveEnvironment()), "Ergebnis");
+    SolutionsRepository::setLiveTranslation([](std::vector<Solution> solutions) {
+        return sys::rx::Single<std::vector<Solution>>::just(std::move(solutions));
+    });
+}
+
 TEST_F(SolutionsRepositoryTest, WithoutAnAppIdNothingIsSent) {
     SolutionsRepository unconfigured(environment(std::nullopt));
     EXPECT_EQ(failureOf(unconfigured.solutions("x")), "The answer service is not configured");

@@ -157,19 +157,18 @@ TEST(ConfigurationTests, ServiceEndpointsAreTakenOnlyAsAbsoluteHttpsAddresses) {
 }
 
 TEST(ConfigurationTests, VideoSearchPhraseByProblemTypeAndLanguage) {
-    using Type = EquationParser::EquationType;
     const auto table = config(R"({"youtube_request": {
         "quadraticEquation": {"en": "quadratic equations", "de": "quadratische Gleichungen"},
         "limits": {}}})");
-    EXPECT_EQ(AppConfigManager::youtubeRequest(Type::quadraticEquation, table, "de"),
+    EXPECT_EQ(AppConfigManager::youtubeRequest("quadraticEquation", table, "de"),
               "quadratische Gleichungen");
-    EXPECT_FALSE(AppConfigManager::youtubeRequest(Type::quadraticEquation, table, "fr"));
-    EXPECT_FALSE(AppConfigManager::youtubeRequest(Type::quadraticEquation, table, ""));
-    EXPECT_FALSE(AppConfigManager::youtubeRequest(Type::limits, table, "en"));
-    EXPECT_FALSE(AppConfigManager::youtubeRequest(Type::algebra, table, "en"));
-    EXPECT_FALSE(AppConfigManager::youtubeRequest(Type::quadraticEquation, config("{}"), "en"));
+    EXPECT_FALSE(AppConfigManager::youtubeRequest("quadraticEquation", table, "fr"));
+    EXPECT_FALSE(AppConfigManager::youtubeRequest("quadraticEquation", table, ""));
+    EXPECT_FALSE(AppConfigManager::youtubeRequest("limits", table, "en"));
+    EXPECT_FALSE(AppConfigManager::youtubeRequest("algebra", table, "en"));
+    EXPECT_FALSE(AppConfigManager::youtubeRequest("quadraticEquation", config("{}"), "en"));
     EXPECT_FALSE(AppConfigManager::youtubeRequest(
-        Type::quadraticEquation, config(R"({"youtube_request": {"quadraticEquation": {"en": 1}}})"),
+        "quadraticEquation", config(R"({"youtube_request": {"quadraticEquation": {"en": 1}}})"),
         "en"));
 }
 

@@ -16,8 +16,8 @@ SolutionPagerRelatedContentVideoView::Environment::live() {
             YouTubeManager::shared().search(query, std::move(completion));
         },
         [](EquationParser::EquationType type) {
-            return AppConfigManager::youtubeRequest(type).value_or(
-                EquationParser::youtubeSearchRequest(type));
+            return AppConfigManager::youtubeRequest(EquationParser::rawValue(type))
+                .value_or(EquationParser::youtubeSearchRequest(type));
         },
         [] { return make<YouTubeVideoView>(); },
     };

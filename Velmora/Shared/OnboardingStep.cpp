@@ -1,4 +1,4 @@
-#include "Velmora/Onboarding/OnboardingStep.hpp"
+#include "Velmora/Shared/OnboardingStep.hpp"
 
 #include <array>
 #include <utility>
