@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <malloc.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -67,6 +68,14 @@ void stopWhenStdinCloses() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The listener serves each request on one of its pool's threads, and glibc's allocator gives
+    // each thread an arena of its own, which keeps what that thread freed for its own next
+    // requests: every thread that had read a photo kept the photo's pixels and pages, and the
+    // process grew with each photo until all of them had. The services serve one app, mostly a
+    // request at a time (photos are read one at a time, and the answer worker answers one query
+    // at a time), so every thread allocates from one arena and what a request frees serves the
+    // next. Set before any thread starts: a thread takes its arena at its first allocation.
+    mallopt(M_ARENA_MAX, 1);
     const auto arguments = parseArguments(argc, argv);
     if (!arguments) {
         std::cerr << "Usage: velmora-services --data <folder> [--port N] [--print-config <file>]"

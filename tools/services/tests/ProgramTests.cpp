@@ -1,10 +1,14 @@
+#include "system/foundation/Base64.hpp"
 #include "system/testing/TemporaryFolder.hpp"
 #include "tools/services/ServicesConfiguration.hpp"
+#include "tools/services/testing/ProblemPhotos.hpp"
 
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,6 +57,7 @@ public:
         return text;
     }
     void signal(int number) { ::kill(pid_, number); }
+    pid_t id() const { return pid_; }
     /// Its exit status, or -1 when a signal ended it.
     int wait() {
         int status = 0;
@@ -124,6 +129,55 @@ TEST(ProgramTest, KeepsTheDataFoldersCertificatesAndRemakesUnusableOnes) {
     start();
     EXPECT_NE(fileText(data / "ca.pem"), authority);
     EXPECT_NE(fileText(data / "server.pem").find("BEGIN CERTIFICATE"), std::string::npos);
+}
+
+/// The most memory `process` has had resident at once, in bytes (VmHWM in its /proc status).
+std::size_t peakResidentBytes(pid_t process) {
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmHWM:")) {
+            return std::stoull(line.substr(line.find_first_not_of(' ', 6))) * 1024;
+        }
+    }
+    return 0;
+}
+
+// Each request is served on one of the listener's threads, in turn: when each thread kept what
+// it freed for itself, every thread that had read a photo held on to that photo's memory (the
+// program's peak went from 74 to 196 MiB over these twelve photos).
+TEST(ProgramTest, PhotosReadOneAfterAnotherLeaveItsPeakMemoryAsItWas) {
+    sys::testing::TemporaryFolder folder;
+    const auto configurationFile = folder.path() / "services.json";
+    Program program({"--data", (folder.path() / "data").string(), "--port", "0", "--print-config",
+                     configurationFile.string()});
+    const auto first = program.line();
+    const auto origin = first.substr(first.find("https://"));
+    const auto configuration = ServicesConfiguration::read(configurationFile);
+    httplib::SSLClient client("127.0.0.1", std::stoi(origin.substr(origin.rfind(':') + 1)));
+    client.set_ca_cert_path(configuration.caFile.c_str());
+    client.enable_server_certificate_verification(true);
+    client.set_read_timeout(60);
+    const httplib::Headers keys{{"app_id", configuration.key("recognitionAppId")},
+                                {"app_key", configuration.key("recognitionAppKey")}};
+    const auto path = configuration.baseURL("recognition").substr(origin.size());
+    const auto problems = testing::problemCorpus(14, 5);
+    const auto read = [&](const testing::PrintedProblem& problem) {
+        const auto jpeg = testing::photographed(problem, testing::PhotoSettings{});
+        const auto body =
+            nlohmann::json{{"src", "data:image/jpeg;base64," + sys::base64EncodedString(jpeg)}};
+        const auto reply = client.Post(path, keys, body.dump(), "application/json");
+        ASSERT_TRUE(reply) << problem.describe();
+        EXPECT_EQ(reply->status, 200) << problem.describe();
+    };
+    // the first photos bring in what the OCR engine allocates once
+    read(problems[0]);
+    read(problems[1]);
+    const auto settled = peakResidentBytes(program.id());
+    ASSERT_GT(settled, 0u);
+    for (std::size_t i = 2; i < problems.size(); ++i) {
+        read(problems[i]);
+    }
+    EXPECT_LE(static_cast<double>(peakResidentBytes(program.id())), 1.1 * settled);
 }
 
 TEST(ProgramTest, RefusesAMissingDataFolderOrAnUnknownOption) {
