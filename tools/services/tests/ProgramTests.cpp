@@ -146,6 +146,13 @@ std::size_t peakResidentBytes(pid_t process) {
 // it freed for itself, every thread that had read a photo held on to that photo's memory (the
 // program's peak went from 74 to 196 MiB over these twelve photos).
 TEST(ProgramTest, PhotosReadOneAfterAnotherLeaveItsPeakMemoryAsItWas) {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    // The address sanitizer's allocator keeps freed blocks aside for a while, so its peak grows
+    // with the work done whatever the program's own allocator would keep.
+    GTEST_SKIP() << "the peak is the sanitizer's allocator's, not the program's";
+#endif
+#endif
     sys::testing::TemporaryFolder folder;
     const auto configurationFile = folder.path() / "services.json";
     Program program({"--data", (folder.path() / "data").string(), "--port", "0", "--print-config",
