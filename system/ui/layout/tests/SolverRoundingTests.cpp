@@ -25,22 +25,25 @@ std::vector<Variable> variables(int count) {
     return made;
 }
 
+void expectHolds(const Constraint& constraint, double tolerance) {
+    const double value = constraint.expression().value();
+    switch (constraint.relation()) {
+    case Relation::equal:
+        EXPECT_NEAR(value, 0.0, tolerance) << constraint.description();
+        break;
+    case Relation::lessThanOrEqual:
+        EXPECT_LE(value, tolerance) << constraint.description();
+        break;
+    case Relation::greaterThanOrEqual:
+        EXPECT_GE(value, -tolerance) << constraint.description();
+        break;
+    }
+}
+
 void expectRequiredHold(const std::vector<Constraint>& held, double tolerance) {
     for (const auto& constraint : held) {
-        if (!constraint.strength().isRequired()) {
-            continue;
-        }
-        const double value = constraint.expression().value();
-        switch (constraint.relation()) {
-        case Relation::equal:
-            EXPECT_NEAR(value, 0.0, tolerance) << constraint.description();
-            break;
-        case Relation::lessThanOrEqual:
-            EXPECT_LE(value, tolerance) << constraint.description();
-            break;
-        case Relation::greaterThanOrEqual:
-            EXPECT_GE(value, -tolerance) << constraint.description();
-            break;
+        if (constraint.strength().isRequired()) {
+            expectHolds(constraint, tolerance);
         }
     }
 }
@@ -298,6 +301,52 @@ TEST(SolverRounding, NoPivotIsTakenOnACoefficientOfRoundingSize) {
     script.add(x[17] - 0.5 * x[17] - 0.5 * x[8] - 89 == 0);
     script.solver.updateVariables();
     expectRequiredHold(script.heldConstraints(), 1e-4);
+}
+
+// 28 steps on 33 variables. The last, a required equality, is met with the search's artificial
+// variable at zero in the basis, and its row was solved for the first restricted symbol it
+// named, whatever that one's coefficient: with one of rounding's size the optional constraints
+// at 500 and 250 came out violated by 925 and 593, where a solution that meets them all exists.
+TEST(SolverRounding, AnArtificialVariableAtZeroGivesWayToItsLargestCoefficient) {
+    const std::vector<Variable> x = variables(33);
+    NumberedScript script;
+    script.solver.setConflictHandler([](const Conflict&) {});
+    script.add(at(x[29] + x[8] - 116.781 == 0, 750));
+    script.add(at(-0.5 * x[27] + 4 * x[25] + x[19] - 93 <= 0, 250));
+    script.add(at(1.5 * x[9] + 2 * x[3] - 73 <= 0, 750));
+    script.add(at(x[29] + 70 <= 0, 500));
+    script.add(at(x[31] - x[27] - 97 >= 0, 250));
+    script.add(at(0.5 * x[10] - 7 <= 0, 750));
+    script.add(at(0.5 * x[17] - x[18] + 4 * x[19] + 80.449 >= 0, 750));
+    script.add(4 * x[15] - x[29] - 55.024 == 0);
+    script.add(-x[1] - 4 * x[27] - 1.5 * x[25] + 28.271 == 0);
+    script.add(at(-2 * x[25] + 62 >= 0, 750));
+    script.add(at(x[9] - 0.5 * x[25] + x[17] + 38.605 >= 0, 250));
+    script.add(x[24] + 4 * x[31] - 0.5 * x[4] - 14.44 <= 0);
+    script.add(at(1.5 * x[4] + 69 == 0, 250));
+    script.add(1.5 * x[3] + 0.5 * x[31] + 1.5 * x[6] - 93.567 == 0);
+    script.add(at(1.5 * x[24] + x[3] + 0.5 * x[8] - 84.961 >= 0, 500));
+    script.add(at(4 * x[8] + x[0] - x[29] + 100 == 0, 750));
+    script.add(at(-x[0] + x[15] - x[19] + 27 == 0, 500));
+    script.add(at(x[27] - 87.402 <= 0, 250));
+    script.add(at(-x[18] - 53 == 0, 750));
+    script.remove(1);
+    script.add(at(x[10] + x[3] + 94 <= 0, 750));
+    script.add(-0.5 * x[9] - x[18] + x[29] - 3 == 0);
+    script.add(x[6] + 0.5 * x[19] - 31.384 == 0);
+    script.add(at(1.5 * x[31] - 2 * x[9] - 30.622 == 0, 750));
+    script.replace(21, -4012.4557055349733);
+    script.replace(20, -1261.9254117941675);
+    script.add(3 * x[6] + 1.5 * x[19] - 3 * x[1] - 12 * x[27] - 4.5 * x[25] - 11952.55411660492 ==
+               0);
+    script.solver.updateVariables();
+    const std::vector<Constraint> held = script.heldConstraints();
+    expectRequiredHold(held, 1e-4); // constants of 10⁴, rounding of 10⁻⁵
+    for (const auto& constraint : held) {
+        if (constraint.strength().priority <= 500) {
+            expectHolds(constraint, 1e-4);
+        }
+    }
 }
 
 } // namespace
