@@ -11,6 +11,10 @@ namespace {
 // Relative to the largest coefficient of the artificial objective, the size below which one of
 // its coefficients is taken for rounding (`enteringSymbol`).
 constexpr double artificialTolerance = 1e-6;
+// The size below which a row's coefficient is taken for rounding when a pivot is chosen on it:
+// in a dense system a coefficient that cancelled to zero comes out near 10⁻⁸, and a pivot on
+// it multiplies the row, and every row it is substituted into, by its inverse.
+constexpr double pivotTolerance = 1e-7;
 
 } // namespace
 
@@ -339,14 +343,18 @@ bool Tableau::addArtificialRow(const Row& row, const Row& constraint,
     if (isBasic(artificial)) {
         Row remaining = uninstall(artificial);
         if (satisfied) {
-            // The artificial variable sits at zero in the basis: swap it for any restricted
-            // symbol of its row. A row of dummies alone adds nothing and is dropped.
-            // The subject is copied out of the row first: solving rewrites the row's entries.
-            auto pivotable =
-                std::find_if(remaining.entries.begin(), remaining.entries.end(),
-                             [&](const Entry& entry) { return canEnter(entry.symbol); });
-            if (pivotable != remaining.entries.end()) {
-                const Symbol subject = pivotable->symbol;
+            // The artificial variable sits at zero in the basis: swap it for the restricted
+            // symbol of its row with the largest coefficient, never one of rounding's size. A
+            // row of dummies alone adds nothing and is dropped.
+            Symbol subject = noSymbol;
+            double largest = pivotTolerance;
+            for (const auto& entry : remaining.entries) {
+                if (canEnter(entry.symbol) && std::abs(entry.coefficient) > largest) {
+                    subject = entry.symbol;
+                    largest = std::abs(entry.coefficient);
+                }
+            }
+            if (subject != noSymbol) {
                 remaining.solveFor(artificial, subject);
                 install(subject, std::move(remaining));
             }
@@ -606,7 +614,15 @@ void Tableau::optimize(Row* artificial) {
         }
         Symbol leaving = leavingRow(entering);
         if (leaving == noSymbol) {
-            break; // unbounded, which a sum of non-negative errors cannot be
+            if (artificial != nullptr) {
+                break;
+            }
+            // Nothing bounds the symbol, which a sum of non-negative errors cannot allow: its
+            // negative coefficient is rounding. It waits among the non-candidates until its
+            // coefficient changes.
+            symbols_[entering].candidate = 0;
+            std::erase(candidates_, entering);
+            continue;
         }
         pivot(leaving, entering);
     }
@@ -653,7 +669,7 @@ Symbol Tableau::leavingRow(Symbol entering) const {
     double smallest = 0.0;
     symbols_[entering].columns.forEach([&](Symbol user) {
         double coefficient = rowOf(user).coefficientFor(entering);
-        if (coefficient >= 0.0) {
+        if (coefficient >= -pivotTolerance) {
             return;
         }
         double ratio = -rowOf(user).constant / coefficient;

@@ -25,25 +25,62 @@ std::vector<Variable> variables(int count) {
     return made;
 }
 
+void expectHolds(const Constraint& constraint, double tolerance) {
+    const double value = constraint.expression().value();
+    switch (constraint.relation()) {
+    case Relation::equal:
+        EXPECT_NEAR(value, 0.0, tolerance) << constraint.description();
+        break;
+    case Relation::lessThanOrEqual:
+        EXPECT_LE(value, tolerance) << constraint.description();
+        break;
+    case Relation::greaterThanOrEqual:
+        EXPECT_GE(value, -tolerance) << constraint.description();
+        break;
+    }
+}
+
 void expectRequiredHold(const std::vector<Constraint>& held, double tolerance) {
     for (const auto& constraint : held) {
-        if (!constraint.strength().isRequired()) {
-            continue;
-        }
-        const double value = constraint.expression().value();
-        switch (constraint.relation()) {
-        case Relation::equal:
-            EXPECT_NEAR(value, 0.0, tolerance) << constraint.description();
-            break;
-        case Relation::lessThanOrEqual:
-            EXPECT_LE(value, tolerance) << constraint.description();
-            break;
-        case Relation::greaterThanOrEqual:
-            EXPECT_GE(value, -tolerance) << constraint.description();
-            break;
+        if (constraint.strength().isRequired()) {
+            expectHolds(constraint, tolerance);
         }
     }
 }
+
+// Constraints numbered in the order they are added, as a script of steps names them: each can be
+// removed or given a new constant by its number, and the required ones held are checked at the
+// end.
+struct NumberedScript {
+    Solver solver;
+    std::vector<Constraint> made;
+    std::vector<bool> held;
+
+    void add(const Constraint& constraint) {
+        made.push_back(constraint);
+        held.push_back(solver.addConstraint(constraint));
+    }
+    void remove(std::size_t index) {
+        solver.removeConstraint(made[index]);
+        held[index] = false;
+    }
+    void replace(std::size_t index, double constant) {
+        const Constraint& before = made[index];
+        const Constraint after(Expression(before.expression().terms(), constant), before.relation(),
+                               before.strength());
+        held[index] = solver.replaceConstraint(before, after);
+        made[index] = after;
+    }
+    std::vector<Constraint> heldConstraints() const {
+        std::vector<Constraint> kept;
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            if (held[i]) {
+                kept.push_back(made[i]);
+            }
+        }
+        return kept;
+    }
+};
 
 // 91 constraints on 35 variables, one after the other. The 76th, the 84th and the 91st
 // contradict the required constraints before them (by 3.5, 5 and 9 in the least total
@@ -215,6 +252,101 @@ TEST(SolverRounding, AnEqualityAfterAConstantMovedFarIsHeld) {
     held.push_back(equality);
     solver.updateVariables();
     expectRequiredHold(held, 1e-6);
+}
+
+// 37 steps on 34 variables, among them a suggestion of 84,325 and constants moved by 10³ and 10⁴.
+// Without a floor on a pivot's coefficient the simplex pivoted on one of rounding's size (near
+// 10⁻⁸), the values grew past 10¹² and held required constraints ended off by 10⁶.
+TEST(SolverRounding, NoPivotIsTakenOnACoefficientOfRoundingSize) {
+    const std::vector<Variable> x = variables(34);
+    NumberedScript script;
+    script.solver.setConflictHandler([](const Conflict&) {});
+    script.add(2 * x[33] + 2 * x[30] - x[26] - 73.02 == 0);
+    script.add(at(4 * x[10] + 0.5 * x[8] + 0.5 * x[29] - 41 >= 0, 250));
+    script.add(at(-x[23] + 1.5 * x[4] - 21.359 == 0, 500));
+    script.add(at(x[11] + 4 * x[25] + 28.735 >= 0, 750));
+    script.add(at(-x[5] + 1.5 * x[15] - 96.003 <= 0, 250));
+    script.solver.updateVariables();
+    script.solver.addEditVariable(x[3], Strength{500});
+    script.solver.suggestValue(x[3], 84325);
+    script.add(x[31] - x[15] - 24 == 0);
+    script.remove(3);
+    script.add(at(-2 * x[4] + x[2] - 70.871 == 0, 750));
+    script.add(x[30] + 4 * x[6] + x[22] + 53.813 >= 0);
+    script.add(at(-x[32] + x[2] + x[10] + 28 >= 0, 750));
+    script.add(at(1.5 * x[17] - 2 * x[5] + 13 <= 0, 750));
+    script.add(4 * x[10] - x[2] - 0.5 * x[15] - 93 <= 0);
+    script.add(at(x[15] + x[17] - 2 * x[26] + 13 == 0, 750));
+    script.add(at(-0.5 * x[30] + 2 * x[6] - x[3] - 77 <= 0, 750));
+    script.add(at(x[33] + 2 * x[26] + 37 >= 0, 750));
+    script.add(-0.25 * x[16] - 46.041 <= 0);
+    script.add(at(-x[0] + x[24] - 40.894 >= 0, 250));
+    script.add(at(0.5 * x[31] - 0.5 * x[5] + 96 <= 0, 750));
+    script.add(at(x[30] - 46 >= 0, 500));
+    script.add(at(1.5 * x[16] + 1.5 * x[0] + 47.615 <= 0, 750));
+    script.add(x[19] - 90.25 == 0);
+    script.add(at(-x[2] - x[6] - 16 >= 0, 250));
+    script.replace(11, -2498.88643150958);
+    script.add(at(4 * x[26] - x[15] + 2 * x[23] + 1 == 0, 500));
+    script.add(-x[32] + 2 * x[31] + 79.363 <= 0);
+    script.replace(0, -39883.73705534969);
+    script.add(at(-2 * x[5] + 2 * x[19] + x[22] + 84 >= 0, 250));
+    script.remove(4);
+    script.add(-2 * x[32] + 0.5 * x[4] + 7.185 == 0);
+    script.add(-2 * x[30] - x[10] - 16 >= 0);
+    script.remove(21);
+    script.add(at(2 * x[24] + 0.5 * x[29] - x[4] - 9 <= 0, 500));
+    script.add(2 * x[26] + 17 == 0);
+    script.add(at(0.5 * x[17] + 6 <= 0, 500));
+    script.add(x[17] - 0.5 * x[17] - 0.5 * x[8] - 89 == 0);
+    script.solver.updateVariables();
+    expectRequiredHold(script.heldConstraints(), 1e-4);
+}
+
+// 28 steps on 33 variables. The last, a required equality, is met with the search's artificial
+// variable at zero in the basis, and its row was solved for the first restricted symbol it
+// named, whatever that one's coefficient: with one of rounding's size the optional constraints
+// at 500 and 250 came out violated by 925 and 593, where a solution that meets them all exists.
+TEST(SolverRounding, AnArtificialVariableAtZeroGivesWayToItsLargestCoefficient) {
+    const std::vector<Variable> x = variables(33);
+    NumberedScript script;
+    script.solver.setConflictHandler([](const Conflict&) {});
+    script.add(at(x[29] + x[8] - 116.781 == 0, 750));
+    script.add(at(-0.5 * x[27] + 4 * x[25] + x[19] - 93 <= 0, 250));
+    script.add(at(1.5 * x[9] + 2 * x[3] - 73 <= 0, 750));
+    script.add(at(x[29] + 70 <= 0, 500));
+    script.add(at(x[31] - x[27] - 97 >= 0, 250));
+    script.add(at(0.5 * x[10] - 7 <= 0, 750));
+    script.add(at(0.5 * x[17] - x[18] + 4 * x[19] + 80.449 >= 0, 750));
+    script.add(4 * x[15] - x[29] - 55.024 == 0);
+    script.add(-x[1] - 4 * x[27] - 1.5 * x[25] + 28.271 == 0);
+    script.add(at(-2 * x[25] + 62 >= 0, 750));
+    script.add(at(x[9] - 0.5 * x[25] + x[17] + 38.605 >= 0, 250));
+    script.add(x[24] + 4 * x[31] - 0.5 * x[4] - 14.44 <= 0);
+    script.add(at(1.5 * x[4] + 69 == 0, 250));
+    script.add(1.5 * x[3] + 0.5 * x[31] + 1.5 * x[6] - 93.567 == 0);
+    script.add(at(1.5 * x[24] + x[3] + 0.5 * x[8] - 84.961 >= 0, 500));
+    script.add(at(4 * x[8] + x[0] - x[29] + 100 == 0, 750));
+    script.add(at(-x[0] + x[15] - x[19] + 27 == 0, 500));
+    script.add(at(x[27] - 87.402 <= 0, 250));
+    script.add(at(-x[18] - 53 == 0, 750));
+    script.remove(1);
+    script.add(at(x[10] + x[3] + 94 <= 0, 750));
+    script.add(-0.5 * x[9] - x[18] + x[29] - 3 == 0);
+    script.add(x[6] + 0.5 * x[19] - 31.384 == 0);
+    script.add(at(1.5 * x[31] - 2 * x[9] - 30.622 == 0, 750));
+    script.replace(21, -4012.4557055349733);
+    script.replace(20, -1261.9254117941675);
+    script.add(3 * x[6] + 1.5 * x[19] - 3 * x[1] - 12 * x[27] - 4.5 * x[25] - 11952.55411660492 ==
+               0);
+    script.solver.updateVariables();
+    const std::vector<Constraint> held = script.heldConstraints();
+    expectRequiredHold(held, 1e-4); // constants of 10⁴, rounding of 10⁻⁵
+    for (const auto& constraint : held) {
+        if (constraint.strength().priority <= 500) {
+            expectHolds(constraint, 1e-4);
+        }
+    }
 }
 
 } // namespace
