@@ -8,6 +8,7 @@
 #include "system/ui/testing/PictureCheck.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 
+#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -75,16 +76,21 @@ protected:
         return result->value_or("timeout");
     }
     // The shown web app, checked, and written to VELMORA_SCREENSHOT_DIR when that is set. The
-    // snapshot the engine takes when the load finishes predates the page's first painted text, so a
-    // fresh one is taken after two animation frames have passed.
+    // snapshot the engine takes when the load finishes predates the page's first painted text, so
+    // fresh ones are taken after two animation frames have passed, until the page shows (a slow
+    // build can paint later than two frames), for at most 30 s.
     void savePicture(const char* name) {
-        evaluate(
-            "new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(1))))");
-        bool taken = false;
-        screen()->webView()->takeSnapshot(
-            [&taken](const std::optional<sys::ui::Image>&) { taken = true; });
-        ASSERT_TRUE(pumpUntil([&] { return taken; }, 60s));
-        const auto faults = sys::ui::testing::takePicture(*window, name);
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        std::vector<std::string> faults;
+        do {
+            evaluate(
+                "new Promise(r => requestAnimationFrame(() => requestAnimationFrame(() => r(1))))");
+            bool taken = false;
+            screen()->webView()->takeSnapshot(
+                [&taken](const std::optional<sys::ui::Image>&) { taken = true; });
+            ASSERT_TRUE(pumpUntil([&] { return taken; }, 60s));
+            faults = sys::ui::testing::takePicture(*window, name);
+        } while (!faults.empty() && std::chrono::steady_clock::now() < deadline);
         EXPECT_TRUE(faults.empty()) << name << ": " << ::testing::PrintToString(faults);
     }
     Wirelet::TriggerCompletion record() {
