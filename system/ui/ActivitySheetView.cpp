@@ -122,6 +122,7 @@ void ActivitySheetView::reload() {
     card_ = make<View>();
     card_->setBackgroundColor(sheetstyle::cardColor());
     card_->layer()->setCornerRadius(sheetstyle::cornerRadius);
+    card_->layer()->setMaskedCorners(minXMinYCorner | maxXMinYCorner);
     card_->setClipsToBounds(true);
     addSubview(card_);
 
@@ -170,11 +171,8 @@ void ActivitySheetView::reload() {
     }
     rowLine_->setHidden(targets_.empty() || actions_.empty());
 
-    cancelCard_ = make<View>();
-    cancelCard_->setBackgroundColor(sheetstyle::cardColor());
-    cancelCard_->layer()->setCornerRadius(sheetstyle::cornerRadius);
-    cancelCard_->setClipsToBounds(true);
-    addSubview(cancelCard_);
+    cancelLine_ = makeLine();
+    card_->addSubview(cancelLine_);
     cancelButton_ = make<Button>(ButtonType::system);
     cancelButton_->setTitle("Cancel", normalState);
     cancelButton_->setTitleColor(Color::sRGB(0, 0.48, 1, 1), normalState);
@@ -186,7 +184,7 @@ void ActivitySheetView::reload() {
             }
         },
         touchUpInside);
-    cancelCard_->addSubview(cancelButton_);
+    card_->addSubview(cancelButton_);
     setNeedsLayout();
 }
 
@@ -218,8 +216,7 @@ void ActivitySheetView::layoutSubviews() {
         return;
     }
     const Rect bounds = this->bounds();
-    const double width = std::min(bounds.width() - 2 * sheetstyle::margin, 400.0);
-    const double x = bounds.minX() + (bounds.width() - width) / 2;
+    const double width = bounds.width();
     const double inset = 16;
     const bool picture = !thumbnail_->isHidden();
     thumbnail_->setFrame(
@@ -233,12 +230,11 @@ void ActivitySheetView::layoutSubviews() {
     y += rowLine_->isHidden() ? 0 : sheetstyle::hairline;
     y += layOutRow(actions_, y, width);
     y += 8;
-
-    double bottom = bounds.maxY() - std::max(sheetstyle::margin, safeAreaInsets().bottom);
-    cancelButton_->setFrame(Rect{{0, 0}, {width, cancelHeight}});
-    cancelCard_->setFrame(Rect{{x, bottom - cancelHeight}, {width, cancelHeight}});
-    bottom -= cancelHeight + sheetstyle::margin;
-    card_->setFrame(Rect{{x, bottom - y}, {width, y}});
+    cancelLine_->setFrame(Rect{{0, y}, {width, sheetstyle::hairline}});
+    y += sheetstyle::hairline;
+    cancelButton_->setFrame(Rect{{0, y}, {width, cancelHeight}});
+    y += cancelHeight + std::max(sheetstyle::margin, safeAreaInsets().bottom);
+    card_->setFrame(Rect{{bounds.minX(), bounds.maxY() - y}, {width, y}});
 }
 
 std::shared_ptr<Button> ActivitySheetView::buttonFor(const std::string& activityType) const {

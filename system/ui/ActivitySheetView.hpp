@@ -1,8 +1,10 @@
 // The view a share sheet shows, laid out as the platform draws it on a phone: the screen dimmed
-// and, at the bottom, a rounded card with a preview of what is shared (its picture and text), a
-// row of share targets (coloured round icons with their names), a row of actions (grey round
-// icons: copy, save, print, ...), and a Cancel button in a card of its own below. A tap on a
-// target or an action completes the sheet with that activity; Cancel completes it with none.
+// and, rising from the bottom edge, one sheet with rounded top corners holding a preview of what
+// is shared (its picture and text), a row of share targets (coloured round icons with their
+// names), a row of actions (grey round icons: copy, save, print, ...), and a Cancel button above
+// the home indicator; the sheet covers everything below its top, the home indicator's band
+// included. A tap on a target or an action completes the sheet with that activity; Cancel
+// completes it with none.
 #pragma once
 
 #include "system/ui/Button.hpp"
@@ -47,7 +49,7 @@ private:
     std::shared_ptr<View> rowLine_;
     std::vector<Choice> targets_;
     std::vector<Choice> actions_;
-    std::shared_ptr<View> cancelCard_;
+    std::shared_ptr<View> cancelLine_;
     std::shared_ptr<Button> cancelButton_;
 };
 

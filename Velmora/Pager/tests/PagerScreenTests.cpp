@@ -559,8 +559,9 @@ TEST(PagerScreen, Pictures) {
     }
     const auto faults = sys::ui::testing::takePicture(*screen.window, "pager-solution-page.png");
     EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
-    // The block under the solutions on its own, its rounded top on nothing.
-    testing::saveViewPicture(*screen.pager->relatedContentView, "pager-related-content.png");
+    // The block under the solutions on its own, its rounded top on the page's colour.
+    testing::saveViewPicture(*screen.pager->relatedContentView, "pager-related-content.png",
+                             *screen.pager->view()->backgroundColor());
 }
 
 } // namespace

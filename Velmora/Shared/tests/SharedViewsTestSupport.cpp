@@ -2,11 +2,8 @@
 
 #include "system/ui/ShapeLayer.hpp"
 #include "system/ui/testing/PictureCheck.hpp"
-#include "system/ui/testing/Screenshot.hpp"
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace velmora::testing {
@@ -39,11 +36,9 @@ unsigned roundedCorners(const sys::ui::View& view) {
     return rounded;
 }
 
-void saveViewPicture(sys::ui::View& view, const char* name) {
-    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
-        view.layoutIfNeeded();
-        sys::ui::testing::saveScreenshot(view, std::filesystem::path(folder) / name, 3);
-    }
+void saveViewPicture(sys::ui::View& view, const char* name, const sys::ui::Color& behind) {
+    const auto faults = sys::ui::testing::takeViewPicture(view, name, behind);
+    EXPECT_TRUE(faults.empty()) << name << ": " << ::testing::PrintToString(faults);
 }
 
 void savePicture(sys::ui::View& view, const char* name) {

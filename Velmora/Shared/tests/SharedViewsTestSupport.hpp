@@ -10,9 +10,11 @@ namespace velmora::testing {
 // shape mask.
 unsigned roundedCorners(const sys::ui::View& view);
 
-// Saves the picture of a view shown on no screen of its own (a button, a card) when
-// VELMORA_SCREENSHOT_DIR names a folder.
-void saveViewPicture(sys::ui::View& view, const char* name);
+// Takes the picture of a view shown on no screen of its own (a button, a card) over `behind`,
+// the colour of the screen it sits on (saved when VELMORA_SCREENSHOT_DIR names a folder), and
+// fails the test on what a person would notice in it.
+void saveViewPicture(sys::ui::View& view, const char* name,
+                     const sys::ui::Color& behind = sys::ui::Color::white());
 
 // Takes the picture of `view` (saved when VELMORA_SCREENSHOT_DIR names a folder) and fails the
 // test on what a person would notice in it.

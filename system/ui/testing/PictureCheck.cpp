@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 namespace sys::ui::testing {
@@ -292,6 +293,13 @@ Image laidOutPicture(View& view, double scale) {
     return render(view, scale);
 }
 
+std::optional<std::filesystem::path> pictureFolder() {
+    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
+        return std::filesystem::path(folder);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::vector<std::string> saveCheckedScreenshot(View& view, const std::filesystem::path& path,
@@ -302,10 +310,18 @@ std::vector<std::string> saveCheckedScreenshot(View& view, const std::filesystem
 }
 
 std::vector<std::string> takePicture(View& view, const std::string& name) {
-    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
-        return saveCheckedScreenshot(view, std::filesystem::path(folder) / name, pictureScale);
+    if (const auto folder = pictureFolder()) {
+        return saveCheckedScreenshot(view, *folder / name, pictureScale);
     }
     return pictureFaults(view, laidOutPicture(view, pictureScale));
+}
+
+std::vector<std::string> takeViewPicture(View& view, const std::string& name, const Color& behind) {
+    const Image picture = over(laidOutPicture(view, pictureScale), behind);
+    if (const auto folder = pictureFolder()) {
+        savePicture(picture, *folder / name);
+    }
+    return pictureFaults(view, picture);
 }
 
 } // namespace sys::ui::testing

@@ -26,4 +26,9 @@ std::vector<std::string> saveCheckedScreenshot(View& view, const std::filesystem
 // when that names a folder. Answers the picture's faults.
 std::vector<std::string> takePicture(View& view, const std::string& name);
 
+// The same for a view shown on no screen of its own (a button, a card): its picture is drawn
+// over `behind`, the colour of what it sits on on its screen, so its rounded corners show that
+// colour as a person sees them.
+std::vector<std::string> takeViewPicture(View& view, const std::string& name, const Color& behind);
+
 } // namespace sys::ui::testing

@@ -3,18 +3,30 @@
 #include "system/ui/graphics/ImageCodec.hpp"
 #include "system/ui/graphics/ViewRenderer.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
 namespace sys::ui::testing {
 
 Image opaque(const Image& picture) {
+    return over(picture, Color::black());
+}
+
+Image over(const Image& picture, const Color& behind) {
+    const Color::Components components = behind.rgba();
+    const auto byte = [](double component) {
+        return static_cast<unsigned>(std::lround(std::clamp(component, 0.0, 1.0) * 255));
+    };
+    const unsigned backdrop[3] = {byte(components.red), byte(components.green),
+                                  byte(components.blue)};
     const auto pixels = picture.pixels();
     std::vector<std::uint8_t> shown(pixels.begin(), pixels.end());
     for (std::size_t at = 0; at < shown.size(); at += 4) {
         const unsigned alpha = shown[at + 3];
         for (std::size_t channel = 0; channel < 3; ++channel) {
-            shown[at + channel] =
-                static_cast<std::uint8_t>((shown[at + channel] * alpha + 127) / 255);
+            shown[at + channel] = static_cast<std::uint8_t>(
+                (shown[at + channel] * alpha + backdrop[channel] * (255 - alpha) + 127) / 255);
         }
         shown[at + 3] = 255;
     }

@@ -17,6 +17,10 @@ public:
 // The picture as a phone's screen shows it: what was left undrawn is black.
 Image opaque(const Image& picture);
 
+// The picture drawn over the opaque colour `behind`: what shows through its undrawn and
+// translucent pixels (the corners of a rounded card) is that colour.
+Image over(const Image& picture, const Color& behind);
+
 // Writes `picture` to `path` as PNG, replacing the file as a whole. Throws `ScreenshotError`
 // when the file cannot be written.
 void savePicture(const Image& picture, const std::filesystem::path& path);

@@ -3,6 +3,7 @@
 #include "system/ui/TextMeasurer.hpp"
 #include "system/ui/graphics/ViewRenderer.hpp"
 #include "system/ui/testing/PictureCheck.hpp"
+#include "system/ui/testing/Screenshot.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -105,6 +106,29 @@ TEST(PictureCheck, NamesWhatAPersonWouldNoticeAndPassesASoundScreen) {
         }
     }
     TextMeasurer::setCurrent(nullptr);
+}
+
+TEST(PictureCheck, DrawsAViewOfItsOwnOverTheColourItSitsOn) {
+    // A rounded card with a dark block, as the card under a page's solutions is.
+    auto card = soundScreen();
+    card->layer()->setCornerRadius(16);
+    const Image drawn = render(*card, 3);
+    EXPECT_EQ(pictureFaults(*card, drawn),
+              (std::vector<std::string>{"nothing is drawn from y 0 to 13",
+                                        "nothing is drawn from y 187 to 200"}));
+
+    const Color page = Color::sRGB(0.2, 0.4, 0.6, 1);
+    const Image shown = over(drawn, page);
+    EXPECT_TRUE(pictureFaults(*card, shown).empty());
+    EXPECT_EQ(takeViewPicture(*card, "card.png", page), pictureFaults(*card, shown));
+    // The corner shows the page's colour, the middle the card's own white.
+    const auto pixel = [&shown](int x, int y) {
+        const auto at =
+            shown.pixels().subspan((static_cast<std::size_t>(y) * shown.pixelWidth() + x) * 4, 4);
+        return std::vector<int>(at.begin(), at.end());
+    };
+    EXPECT_EQ(pixel(0, 0), (std::vector<int>{51, 102, 153, 255}));
+    EXPECT_EQ(pixel(150, 300), (std::vector<int>{255, 255, 255, 255}));
 }
 
 } // namespace

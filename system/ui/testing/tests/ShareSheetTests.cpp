@@ -11,6 +11,7 @@
 #include "system/ui/testing/ViewQuery.hpp"
 #include "system/ui/testing/tests/PresentedScreenTest.hpp"
 
+#include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
 #include <vector>
@@ -85,6 +86,29 @@ TEST_F(ShareSheetTests, ShowsThePictureTargetsActionsAndCancelLessTheExcluded) {
     const auto thumbnail = at(text.minX() - 30, text.midY());
     EXPECT_GT(thumbnail[0], 200);
     EXPECT_LT(thumbnail[1], 60) << "the shared picture's red";
+}
+
+TEST_F(ShareSheetTests, OneSheetCoversTheScreenFromItsTopToTheBottomEdge) {
+    // A black card on the lower half of the screen, as a video's is under a page's solutions.
+    auto card = make<View>(Rect{{0, 350}, {390, 350}});
+    card->setBackgroundColor(Color::black());
+    root->view()->addSubview(card);
+    ActivityViewController::setDeviceActivityTypes(
+        {ActivityType::message, ActivityType::mail, ActivityType::saveToCameraRoll});
+    present({});
+
+    // Down both edges of the screen, from the preview's text to the bottom edge, only the
+    // sheet's light colour and its hairlines are drawn: nothing of the card shows through.
+    const double top = inWindow(findViewWithText(window, "x = 2 or x = 3")).minY();
+    const Image drawn = render(*window, 1);
+    for (const double x : {2.0, 387.0}) {
+        for (double y = top; y < 700; ++y) {
+            const auto shown = pixel(drawn, {x, y});
+            ASSERT_GT(std::min({shown[0], shown[1], shown[2]}), 190) << "at " << x << ", " << y;
+        }
+    }
+    // Above the sheet the screen is dimmed.
+    EXPECT_LT(pixel(drawn, {195, top - 100})[0], 250);
 }
 
 TEST_F(ShareSheetTests, ATapOnATargetCompletesWithItAndCancelWithNone) {
