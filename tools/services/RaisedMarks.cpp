@@ -121,7 +121,12 @@ PageMarks lowerRaisedMarks(InkPage& page) {
     PageMarks marks;
     marks.typicalSize = typicalSizeOf(pieces);
     std::vector<int> shifts(pieces.size(), 0);
+    const double fullHeight = fullMarkHeight * marks.typicalSize;
     for (const auto& line : lines(pieces)) {
+        const auto full = std::count_if(line.begin(), line.end(), [&](const Piece* piece) {
+            return piece->height() >= fullHeight;
+        });
+        marks.lines += full >= 2 ? 1 : 0;
         int tallest = 0;
         for (const Piece* piece : line) {
             tallest = std::max(tallest, piece->height());
@@ -138,8 +143,8 @@ PageMarks lowerRaisedMarks(InkPage& page) {
         const int height = median(heights);
         for (const Piece* piece : line) {
             const int rise = baseline - piece->box.bottom;
-            // A mark a whole line's height up belongs to the line above, grouped with this one.
             const bool shapedAsACaret = caretShaped(*piece, page.width);
+            // A mark a whole line's height up belongs to the line above, grouped with this one.
             const bool raised = rise * 100 > height * 45 && rise * 100 < height * 95 &&
                                 piece->height() * 2 >= height &&
                                 piece->width() * 10 <= piece->height() * 12 && !shapedAsACaret;
@@ -152,19 +157,17 @@ PageMarks lowerRaisedMarks(InkPage& page) {
             if (!raised) {
                 continue;
             }
-            const int shift = rise;
             for (const int index : piece->pixels) {
                 page.pixels[index] = 255;
             }
             for (const int index : piece->pixels) {
-                page.pixels[index + shift * page.width] = 0;
+                page.pixels[index + rise * page.width] = 0;
             }
-            shifts[static_cast<std::size_t>(piece - pieces.data())] = shift;
-            marks.lowered.push_back({piece->box.left, piece->box.top + shift, piece->box.right,
-                                     piece->box.bottom + shift});
+            shifts[static_cast<std::size_t>(piece - pieces.data())] = rise;
+            marks.lowered.push_back({piece->box.left, piece->box.top + rise, piece->box.right,
+                                     piece->box.bottom + rise});
         }
     }
-    const double fullHeight = fullMarkHeight * marks.typicalSize;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         const auto& piece = pieces[i];
         if (std::max(piece.width(), piece.height()) * 10 >= marks.typicalSize * 3) {
@@ -175,12 +178,6 @@ PageMarks lowerRaisedMarks(InkPage& page) {
                 piece.height() >= fullHeight && piece.width() >= runTogetherWidth * piece.height();
             marks.printedMarks += runTogether ? 2 : 1;
         }
-    }
-    for (const auto& line : lines(pieces)) {
-        const auto full = std::count_if(line.begin(), line.end(), [&](const Piece* piece) {
-            return piece->height() >= fullHeight;
-        });
-        marks.lines += full >= 2 ? 1 : 0;
     }
     return marks;
 }

@@ -44,15 +44,22 @@ VideoSearchService::VideoSearchService(const nlohmann::json& seed, std::string a
         }
         // The tags a video's maker gave it are searched with its description; they are not
         // shown.
+        const std::string description = video.value("description", "");
         const auto tags = video.value("tags", nlohmann::json::array());
-        std::string searched = video.value("description", "");
-        for (const auto& tag : tags.is_array() ? tags : nlohmann::json::array({nullptr})) {
+        const auto badTags = [] {
+            return std::runtime_error("A video's tags are not a list of texts");
+        };
+        if (!tags.is_array()) {
+            throw badTags();
+        }
+        std::string searched = description;
+        for (const auto& tag : tags) {
             if (!tag.is_string()) {
-                throw std::runtime_error("A video's tags are not a list of texts");
+                throw badTags();
             }
             searched += " " + tag.get<std::string>();
         }
-        videos_.push_back({video["id"], video["title"], video.value("description", ""),
+        videos_.push_back({video["id"], video["title"], description,
                            channels[channel].value("id", ""),
                            channels[channel].value("title", "")});
         entries_.push_back({videos_.back().title, searched});

@@ -1,10 +1,9 @@
 // Photos of printed school problems for the recognition service's tests and its accuracy run:
 // problems of several shapes (linear and quadratic equations with "^" or raised exponents,
 // powers of numbers, "/" fractions, brackets, inequalities, systems of two lines), each with the
-// LaTeX the service
-// should read, drawn by the project's renderer on a paper-coloured page at phone-photo sizes,
-// in one of several fonts, turned, blurred, with noise, low contrast, a shadow or a slanted
-// page, as JPEG.
+// LaTeX the service should read, drawn by the project's renderer on a paper-coloured page at
+// phone-photo sizes, in one of several fonts, turned, blurred, with noise, low contrast, a shadow
+// or a slanted page, as JPEG.
 #pragma once
 
 #include "system/foundation/Data.hpp"

@@ -19,7 +19,7 @@
 #include "system/ui/graphics/ImageCodec.hpp"
 #include "system/ui/graphics/PangoTextEngine.hpp"
 #include "system/ui/graphics/SharedItemsFolder.hpp"
-#include "system/ui/testing/Screenshot.hpp"
+#include "system/ui/testing/PictureCheck.hpp"
 #include "system/ui/testing/TouchDriver.hpp"
 #include "system/ui/testing/ViewQuery.hpp"
 #include "tools/services/tests/LocalSolving.hpp"
@@ -120,11 +120,11 @@ protected:
         return pager;
     }
 
-    // Draws the window at the phone's 3x into VELMORA_SCREENSHOT_DIR, when that names a folder.
+    // Checks the window's picture at the phone's 3x, saved into VELMORA_SCREENSHOT_DIR when that
+    // names a folder.
     void picture(const std::string& name) {
-        if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
-            sys::ui::testing::saveScreenshot(*window, std::filesystem::path(folder) / name, 3);
-        }
+        const auto faults = sys::ui::testing::takePicture(*window, name);
+        EXPECT_TRUE(faults.empty()) << name << ": " << ::testing::PrintToString(faults);
     }
 
     bool waitFor(const std::function<bool()>& condition) {
@@ -321,10 +321,9 @@ TEST_F(PagerRoadTest, ComplexRootsStepsAndRelatedVideosReadAsAPersonExpects) {
     const auto shared = pager->shareView->solutionTxt->latex();
     EXPECT_NE(shared.find(" i"), std::string::npos) << shared;
     EXPECT_FALSE(holdsCapitalI(shared)) << shared;
-    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
-        sys::ui::testing::saveScreenshot(*pager->shareView, std::filesystem::path(folder) /
-                                                                "reads-complex-shared.png");
-    }
+    const auto faults = sys::ui::testing::takeViewPicture(
+        *pager->shareView, "reads-complex-shared.png", sys::ui::Color::white());
+    EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
     sheetOfShares->complete(sys::ui::ActivityType::message, true);
     loop.advance(std::chrono::seconds(1));
 }
