@@ -43,10 +43,6 @@ constexpr std::array<std::string_view, 18> operatorNames = {
     "arccot", "arccsc", "arcsec", "arg", "coth", "csch", "deg", "det",  "dim",
     "exp",    "gcd",    "ker",    "lg",  "ln",   "max",  "min", "sech", "sup"};
 
-bool isAsciiLetter(char character) {
-    return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z');
-}
-
 // One piece of a word between joining marks: a dictionary word, a long word or a word in
 // another script.
 bool isProsePiece(std::string_view piece) {
@@ -57,7 +53,7 @@ bool isProsePiece(std::string_view piece) {
                     [](char character) { return static_cast<unsigned char>(character) >= 0x80; })) {
         return piece.size() >= 2 && text::isLetterWord(piece, 2);
     }
-    if (!std::all_of(piece.begin(), piece.end(), isAsciiLetter)) {
+    if (!std::all_of(piece.begin(), piece.end(), text::isAsciiLetter)) {
         return false;
     }
     if (piece.size() >= longWordLength) {
@@ -86,7 +82,7 @@ bool isProseWord(std::string_view word) {
         const std::string_view piece = word.substr(start, end - start);
         if (isProsePiece(piece)) {
             anyProse = true;
-        } else if (!(piece.size() == 1 && isAsciiLetter(piece.front()))) {
+        } else if (!(piece.size() == 1 && text::isAsciiLetter(piece.front()))) {
             return false;
         }
         start = end + 1;

@@ -73,21 +73,17 @@ const std::unordered_map<std::string, std::string>& convertLookup() {
     return lookup;
 }
 
-bool isAsciiLetter(char character) {
-    return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z');
-}
-
 // A control word ("\times"), such as the step reader puts in place of a multiplication sign.
 bool isControlWord(std::string_view word) {
     return word.size() >= 2 && word.front() == '\\' &&
-           std::all_of(word.begin() + 1, word.end(), isAsciiLetter);
+           std::all_of(word.begin() + 1, word.end(), text::isAsciiLetter);
 }
 
 // LaTeX ends a control word at the first character that is not a letter, so a letter written
 // right after a piece that ends with one ("\leq" and "y") needs a blank between them.
 bool endsWithControlWord(std::string_view piece) {
     std::size_t letters = 0;
-    while (letters < piece.size() && isAsciiLetter(piece[piece.size() - 1 - letters])) {
+    while (letters < piece.size() && text::isAsciiLetter(piece[piece.size() - 1 - letters])) {
         ++letters;
     }
     return letters > 0 && letters < piece.size() && piece[piece.size() - 1 - letters] == '\\';
@@ -118,7 +114,7 @@ void appendWithArrows(std::string& latex, std::string_view piece) {
         latex.append(piece.substr(start, found - start));
         latex += "\\rightarrow";
         start = found + 2;
-        if (start < piece.size() && isAsciiLetter(piece[start])) {
+        if (start < piece.size() && text::isAsciiLetter(piece[start])) {
             latex += ' ';
         }
     }
@@ -143,18 +139,20 @@ void joinPieces(std::string& latex, std::size_t start) {
     constexpr std::size_t longestCommand = 16;
     const std::string_view before = std::string_view(latex).substr(
         start - std::min(start, longestCommand + 1), std::min(start, longestCommand + 1));
-    if (isAsciiLetter(latex[start]) && endsWithControlWord(before)) {
+    if (text::isAsciiLetter(latex[start]) && endsWithControlWord(before)) {
         latex.insert(start, 1, ' ');
     }
 }
 
 // A key that begins or ends with a letter only counts where it is not part of a longer word.
 bool isWholeWordAt(std::string_view text, std::size_t position, std::string_view key) {
-    if (isAsciiLetter(key.front()) && position > 0 && isAsciiLetter(text[position - 1])) {
+    if (text::isAsciiLetter(key.front()) && position > 0 &&
+        text::isAsciiLetter(text[position - 1])) {
         return false;
     }
     const std::size_t end = position + key.size();
-    return !(isAsciiLetter(key.back()) && end < text.size() && isAsciiLetter(text[end]));
+    return !(text::isAsciiLetter(key.back()) && end < text.size() &&
+             text::isAsciiLetter(text[end]));
 }
 
 // The inside of `text` when it is one group in round brackets ("(x + 1)"), else `text`.
@@ -458,7 +456,7 @@ SolutionNode::Conversion SolutionNode::convert(std::string_view input) const {
             result.changed = true;
         } else {
             const char character = input[position++];
-            if (afterCommand && isAsciiLetter(character)) {
+            if (afterCommand && text::isAsciiLetter(character)) {
                 result.text += ' ';
             }
             result.text += character;

@@ -1,5 +1,7 @@
 #include "Velmora/Solving/StackedFractions.hpp"
 
+#include "Velmora/Solving/TextOperations.hpp"
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -25,12 +27,9 @@ constexpr std::array<std::string_view, 12> operatorCommands = {
     "\\times", "\\cdot",       "\\pm",        "\\mp", "\\leq", "\\geq",
     "\\neq",   "\\rightarrow", "\\leftarrow", "\\le", "\\ge",  "\\quad"};
 
-bool isLetter(char character) {
-    return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z');
-}
-
 bool isRunCharacter(char character) {
-    return isLetter(character) || (character >= '0' && character <= '9') || character == '.';
+    return text::isAsciiLetter(character) || (character >= '0' && character <= '9') ||
+           character == '.';
 }
 
 template <std::size_t size>
@@ -130,7 +129,7 @@ private:
 
     void readBackslash() {
         std::size_t end = position_ + 1;
-        while (end < input_.size() && isLetter(input_[end])) {
+        while (end < input_.size() && text::isAsciiLetter(input_[end])) {
             ++end;
         }
         if (end == position_ + 1) {
@@ -198,7 +197,7 @@ private:
         out_.append(run);
         position_ = end;
         Operand operand{start, out_.size(), OperandKind::run};
-        operand.lettersOnly = std::all_of(run.begin(), run.end(), isLetter);
+        operand.lettersOnly = std::all_of(run.begin(), run.end(), text::isAsciiLetter);
         addOperand(operand);
     }
 
@@ -262,12 +261,7 @@ private:
             group.groupInside = std::pair{inner.opening + 1, out_.size() - 1};
         }
         if (inner.attachesToLast && level().last) {
-            Operand& last = *level().last;
-            last.end = group.end;
-            last.groupInside.reset();
-            last.lettersOnly = false;
-            last.fractionDepth = std::max(last.fractionDepth, group.fractionDepth);
-            level().attachNext = false;
+            extendLast(level(), group);
             return;
         }
         addOperand(group);
@@ -299,15 +293,20 @@ private:
         finishDivision(current);
     }
 
+    // The last operand of `current` runs on over `part`, which a "^" or "_" raised or lowered.
+    static void extendLast(Level& current, const Operand& part) {
+        Operand& last = *current.last;
+        last.end = part.end;
+        last.groupInside.reset();
+        last.lettersOnly = false;
+        last.fractionDepth = std::max(last.fractionDepth, part.fractionDepth);
+        current.attachNext = false;
+    }
+
     void addOperand(const Operand& operand) {
         Level& current = level();
         if (current.attachNext && current.last) {
-            current.last->end = operand.end;
-            current.last->groupInside.reset();
-            current.last->lettersOnly = false;
-            current.last->fractionDepth =
-                std::max(current.last->fractionDepth, operand.fractionDepth);
-            current.attachNext = false;
+            extendLast(current, operand);
             return;
         }
         current.attachNext = false;

@@ -8,6 +8,11 @@
 
 namespace velmora::text {
 
+// A letter of the Latin alphabet without marks, either case.
+inline bool isAsciiLetter(char character) {
+    return (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z');
+}
+
 inline bool contains(std::string_view text, std::string_view part) {
     return text.find(part) != std::string_view::npos;
 }

@@ -191,9 +191,10 @@ std::vector<SolutionStep> WolframReply::steps(std::string_view plainText) {
     forEachLine(body, addLine);
     // The answer is a step of its own only when the last step does not already show it; as a
     // step of its own it has a title, as every other step has: the heading before it, if any.
+    const std::string answerKey = withoutBlanks(answer);
     const bool repeatsLastStep =
-        !steps.empty() && withoutBlanks(steps.back().original) == withoutBlanks(answer);
-    if (!withoutBlanks(answer).empty() && !repeatsLastStep) {
+        !steps.empty() && withoutBlanks(steps.back().original) == answerKey;
+    if (!answerKey.empty() && !repeatsLastStep) {
         if (pendingTitle.empty()) {
             pendingTitle = std::string(answerTitle);
         }
