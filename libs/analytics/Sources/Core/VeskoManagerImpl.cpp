@@ -22,16 +22,19 @@ double nowSince1970() {
 class StartUnderWay {
 public:
     StartUnderWay(std::mutex& mutex, std::condition_variable& ended,
-                  std::optional<std::thread::id>& thread)
+                  std::optional<std::thread::id>& thread, std::atomic<bool>& running)
         : mutex_(mutex)
         , ended_(ended)
-        , thread_(thread) {
+        , thread_(thread)
+        , running_(running) {
         const std::scoped_lock lock(mutex_);
         thread_ = std::this_thread::get_id();
+        running_.store(true, std::memory_order_release);
     }
     ~StartUnderWay() {
         const std::scoped_lock lock(mutex_);
         thread_.reset();
+        running_.store(false, std::memory_order_release);
         ended_.notify_all();
     }
     StartUnderWay(const StartUnderWay&) = delete;
@@ -41,6 +44,7 @@ private:
     std::mutex& mutex_;
     std::condition_variable& ended_;
     std::optional<std::thread::id>& thread_;
+    std::atomic<bool>& running_;
 };
 
 } // namespace
@@ -62,6 +66,10 @@ const VeskoDependencies& VeskoManagerImpl::dependencies() const {
 }
 
 void VeskoManagerImpl::waitForStartElsewhere() const {
+    // Every tracking call asks: once no start runs, it goes on without taking the lock.
+    if (!startRunning_.load(std::memory_order_acquire)) {
+        return;
+    }
     std::unique_lock lock(startMutex_);
     if (!startingThread_ || *startingThread_ == std::this_thread::get_id()) {
         return;
@@ -72,7 +80,7 @@ void VeskoManagerImpl::waitForStartElsewhere() const {
 
 void VeskoManagerImpl::start(const VeskoDependencies& given) {
     std::call_once(started_, [&] {
-        const StartUnderWay underWay(startMutex_, startEnded_, startingThread_);
+        const StartUnderWay underWay(startMutex_, startEnded_, startingThread_, startRunning_);
         unwrappedDependencies_ = std::make_shared<const VeskoDependencies>(given);
         const auto& deps = *unwrappedDependencies_;
         currentProcessId_.setWrappedValue(deps.uuidProvider());

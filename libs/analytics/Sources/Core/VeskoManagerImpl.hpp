@@ -63,6 +63,8 @@ private:
     mutable std::condition_variable startEnded_;
     // The thread whose start runs, while it runs.
     std::optional<std::thread::id> startingThread_;
+    // Whether a start runs: read without the lock by every call that may have to wait for it.
+    std::atomic<bool> startRunning_ = false;
 };
 
 } // namespace vesko
