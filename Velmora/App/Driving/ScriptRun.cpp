@@ -20,7 +20,6 @@
 #include "system/bundle/Bundle.hpp"
 #include "system/camera/Camera.hpp"
 #include "system/privacy/CameraAuthorization.hpp"
-#include "system/sdk/skeleton/Skeleton.hpp"
 #include "system/ui/ActivitySheetView.hpp"
 #include "system/ui/ActivityViewController.hpp"
 #include "system/ui/NavigationController.hpp"
@@ -400,8 +399,7 @@ bool ScriptRun::relatedVideosShown() const {
         return true;
     }
     return !videos->pages.empty() && std::ranges::all_of(videos->pages, [](const auto& card) {
-        return (card->item || card->hasErrorStateView()) &&
-               !sys::sdk::skeleton::isSkeletonActive(*card);
+        return card->item || card->hasErrorStateView();
     });
 }
 

@@ -3,6 +3,7 @@
 #include "Velmora/Capture/tests/CaptureScreenFixture.hpp"
 #include "Velmora/Pager/SolutionPagerController.hpp"
 #include "system/ui/math/MathFormula.hpp"
+#include "system/ui/testing/PictureCheck.hpp"
 #include "system/ui/testing/Screenshot.hpp"
 
 namespace velmora::testing {
@@ -120,10 +121,7 @@ TEST_F(CaptureScreenTest, AFailedPhotosMessageIsGoneWhenTheNextPhotosCardShows) 
     EXPECT_EQ(camera->currentUIState, State::verify);
     EXPECT_FALSE(camera->equationCardContainer->isHidden());
     EXPECT_TRUE(snackbars().empty()) << "2 s after the failure, well within its 4.5 s";
-    if (const char* folder = std::getenv("VELMORA_SCREENSHOT_DIR"); folder && *folder) {
-        sys::ui::testing::saveScreenshot(
-            *window, std::filesystem::path(folder) / "capture-card-after-failure.png", 3);
-    }
+    sys::ui::testing::takePicture(*window, "capture-card-after-failure.png");
 }
 
 // The glyphs of a typeset formula in the order they are typeset.

@@ -429,16 +429,15 @@ bool Tableau::shiftConstant(Symbol marker, double markerCoefficient, Symbol othe
     }
     bool pinnedHold = true;
     auto move = [&](Symbol basic, double amount) {
-        const double before = rowOf(basic).constant;
+        const double moved = std::abs(rowOf(basic).constant) + std::abs(amount);
         rowOf(basic).constant += amount;
-        shiftMagnitude_ = std::max(shiftMagnitude_, std::abs(before) + std::abs(amount));
+        shiftMagnitude_ = std::max(shiftMagnitude_, moved);
         touch(basic);
         if (isRestricted(basic) && rowOf(basic).constant < -epsilon) {
             infeasible_.push_back(basic);
         }
         // A basic dummy's row holds only dummies: nothing can bring it back to zero.
-        if (symbols_[basic].kind == SymbolKind::dummy &&
-            !nearZero(rowOf(basic).constant, std::abs(before) + std::abs(amount))) {
+        if (symbols_[basic].kind == SymbolKind::dummy && !nearZero(rowOf(basic).constant, moved)) {
             pinnedHold = false;
         }
     };
